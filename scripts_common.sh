@@ -1,0 +1,34 @@
+# Shared set-up for run.sh and test.sh: install what is missing, configure and build.
+# Sourced, not run.
+set -euo pipefail
+cd "$(dirname "${BASH_SOURCE[0]}")"
+
+VEXMORA_PACKAGES=(
+  build-essential cmake pkg-config
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libasound2-dev
+  libgtest-dev googletest libbenchmark-dev
+  clang libclang-rt-14-dev
+  python3 python3-mido midicsv valgrind xvfb xauth
+)
+
+install_missing_packages() {
+  local missing=()
+  for p in "${VEXMORA_PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+  done
+  if [ ${#missing[@]} -gt 0 ]; then
+    echo "Installing: ${missing[*]}"
+    local sudo=""
+    [ "$(id -u)" -ne 0 ] && sudo="sudo"
+    $sudo apt-get update -qq
+    DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq "${missing[@]}"
+  fi
+}
+
+JOBS=$(nproc 2>/dev/null || echo 2)
+
+build_all() {
+  cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build build -j "$JOBS"
+}
