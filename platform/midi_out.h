@@ -1,0 +1,74 @@
+#pragma once
+// MidiOut: the MIDI output devices of the system, in the shape of a multimedia library's
+// MIDI-out calls: device count and names, open by index, short message, close.
+//
+// Device list (fixed order, so a list index is a device index):
+//   0      the FluidSynth software synthesizer (General MIDI soundfont, see
+//          MediaPlayer::soundFont()), sounding through the same audio output as the media
+//          player (silent where there is no audio device / VEXMORA_AUDIO=none);
+//   1..n   ALSA sequencer ports that accept writes (not the system client, not our own
+//          client), where /dev/snd/seq exists; none (and no error) where it does not.
+//
+// Tests select a recording backend instead, with the environment variable
+//   VEXMORA_MIDI_OUT=record:<file>
+// or with MidiOut::setRecordFile(<file>) (which wins over the environment). Then the
+// list is exactly two devices:
+//   0  "Vexmora Recorder"          opens; every call is appended to <file> as one line:
+//                                  "open 0", "msg 90 3c 7f" (the message's status and
+//                                  data bytes in lower-case hex), "close 0"
+//   1  "Vexmora Recorder (broken)" always fails to open
+// Read the lines back with MidiOut::readRecording(<file>).
+// VEXMORA_MIDI_OUT=none gives an empty device list (a machine without MIDI outputs).
+//
+// A short message is one 32-bit value: status byte in bits 0..7, first data byte in bits
+// 8..15, second data byte in bits 16..23. Sending without an open device does nothing.
+// Closing a device (or opening another through the same object) silences the notes it
+// still sounds on the synthesizer and on ALSA ports; the recorder logs only "close".
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class MidiOutBackend;
+
+class MidiOut {
+public:
+    MidiOut();
+    // Closes the device when open.
+    ~MidiOut();
+    MidiOut(const MidiOut&) = delete;
+    MidiOut& operator=(const MidiOut&) = delete;
+
+    // Number of output devices now.
+    static int deviceCount();
+    // Product name of device index (empty text for an index out of range).
+    static QString deviceName(int index);
+    // All product names in device order.
+    static QStringList deviceNames();
+
+    // Opens device index (closing one already open through this object). False when the
+    // index is out of range or the device cannot be opened; then no device is open and
+    // lastError() says why.
+    bool open(int index);
+    // Closes the open device; nothing when none is open.
+    void close();
+    // True while a device is open.
+    bool isOpen() const;
+    // Index of the open device, -1 when none.
+    int deviceIndex() const;
+    // Sends one short message (see above). False when no device is open or the send failed.
+    bool shortMessage(quint32 message);
+    // Convenience: status and data bytes packed as a short message.
+    bool send(int status, int data1, int data2 = 0);
+    // Text of the last failure of open() or shortMessage().
+    QString lastError() const;
+
+    // Test hook: record to this file (see above); empty text: back to the environment.
+    static void setRecordFile(const QString& path);
+    // The recorded lines of a recording file (empty list when missing).
+    static QStringList readRecording(const QString& path);
+
+private:
+    std::unique_ptr<MidiOutBackend> backend_;
+    int index_ = -1;
+    QString lastError_;
+};

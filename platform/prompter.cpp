@@ -1,0 +1,246 @@
+#include "prompter.h"
+
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFontDialog>
+#include <QGuiApplication>
+#include <QMessageBox>
+#include <QPageSetupDialog>
+#include <QPrintDialog>
+#include <QPrinter>
+
+namespace {
+
+Prompter::Answerer& answererSlot()
+{
+    static Prompter::Answerer a;
+    return a;
+}
+
+// Without an answerer on a platform that shows nothing, a modal box would wait forever.
+bool headless()
+{
+    const QString p = QGuiApplication::platformName();
+    return !QGuiApplication::instance() || p == QStringLiteral("offscreen") || p == QStringLiteral("minimal");
+}
+
+Prompter::Result defaultAnswerFor(Prompter::Buttons b)
+{
+    switch (b) {
+    case Prompter::OkOnly: return Prompter::Ok;
+    case Prompter::YesNo: return Prompter::No;
+    case Prompter::AbortRetryIgnore: return Prompter::Abort;
+    default: return Prompter::Cancel;
+    }
+}
+
+// "desc|*.txt;*.mml|desc2|*.*" -> Qt name filters.
+QStringList qtFilters(const QString& filter)
+{
+    QStringList out;
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
+        QString pats = parts[i + 1];
+        pats.replace(u';', u' ');
+        out << parts[i] + QStringLiteral(" (") + pats + u')';
+    }
+    return out;
+}
+
+QString startFolder(const Prompter::FileDialog& d)
+{
+    if (!d.fileName.isEmpty() && QFileInfo(d.fileName).isAbsolute()) return d.fileName;
+    QString dir = d.initialDir;
+    if (!dir.isEmpty() && QFileInfo(dir).isFile()) dir = QFileInfo(dir).absolutePath();
+    if (!d.fileName.isEmpty()) return dir.isEmpty() ? d.fileName : dir + u'/' + d.fileName;
+    return dir;
+}
+
+void applyFileAnswer(Prompter::FileDialog& d, const QStringList& files, int filterIndex)
+{
+    d.files = files;
+    d.fileName = files.isEmpty() ? QString() : files.first();
+    if (filterIndex > 0) d.filterIndex = filterIndex;
+}
+
+bool runFileDialog(QWidget* parent, Prompter::FileDialog& d, bool save)
+{
+    QFileDialog dlg(parent, d.title, startFolder(d));
+    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg.setFileMode(save ? QFileDialog::AnyFile : (d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    dlg.setOption(QFileDialog::DontConfirmOverwrite, !d.overwritePrompt);
+    dlg.setFilter(dlg.filter() | QDir::Hidden);
+    if (!d.defaultExt.isEmpty()) dlg.setDefaultSuffix(d.defaultExt);
+    const QStringList filters = qtFilters(d.filter);
+    if (!filters.isEmpty()) {
+        dlg.setNameFilters(filters);
+        const int idx = qBound(1, d.filterIndex, int(filters.size()));
+        dlg.selectNameFilter(filters[idx - 1]);
+    }
+    if (dlg.exec() != QDialog::Accepted) return false;
+    const QStringList files = dlg.selectedFiles();
+    if (files.isEmpty()) return false;
+    applyFileAnswer(d, files, int(filters.indexOf(dlg.selectedNameFilter())) + 1);
+    return true;
+}
+
+} // namespace
+
+void Prompter::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+
+bool Prompter::hasAnswerer() { return bool(answererSlot()); }
+
+bool Prompter::answerOnly(const Request& request, Answer& answer)
+{
+    if (answererSlot()) {
+        answer = answererSlot()(request);
+        return true;
+    }
+    if (headless()) {
+        qWarning("Prompter: no answerer installed on a headless platform; answering Cancel to \"%s\"",
+                 qUtf8Printable(request.text.isEmpty() ? request.caption : request.text));
+        answer = Answer{};
+        if (request.kind == MessageBox) answer.button = defaultAnswerFor(request.buttons);
+        return true;
+    }
+    return false;
+}
+
+Prompter::Result Prompter::message(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
+                                   Icon icon, Result defaultButton)
+{
+    Request r;
+    r.kind = MessageBox;
+    r.text = text;
+    r.caption = caption;
+    r.buttons = buttons;
+    r.icon = icon;
+    r.defaultButton = defaultButton;
+    Answer a;
+    if (answerOnly(r, a)) return a.button;
+
+    QMessageBox box(parent);
+    box.setText(text);
+    box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
+    switch (icon) {
+    case Information: box.setIcon(QMessageBox::Information); break;
+    case Warning: box.setIcon(QMessageBox::Warning); break;
+    case Critical: box.setIcon(QMessageBox::Critical); break;
+    case Question: box.setIcon(QMessageBox::Question); break;
+    case NoIcon: break;
+    }
+    struct Pair { Result r; QMessageBox::StandardButton b; };
+    static const Pair pairs[] = {{Ok, QMessageBox::Ok},         {Cancel, QMessageBox::Cancel}, {Abort, QMessageBox::Abort},
+                                 {Retry, QMessageBox::Retry},   {Ignore, QMessageBox::Ignore}, {Yes, QMessageBox::Yes},
+                                 {No, QMessageBox::No}};
+    QMessageBox::StandardButtons set;
+    switch (buttons) {
+    case OkOnly: set = QMessageBox::Ok; break;
+    case OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
+    case AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
+    case YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
+    case YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
+    case RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+    }
+    box.setStandardButtons(set);
+    for (const Pair& p : pairs) {
+        if (p.r == defaultButton && (set & p.b)) box.setDefaultButton(p.b);
+    }
+    const int pressed = box.exec();
+    for (const Pair& p : pairs) {
+        if (pressed == p.b) return p.r;
+    }
+    return defaultAnswerFor(buttons);
+}
+
+bool Prompter::openFile(QWidget* parent, FileDialog& dialog)
+{
+    Request r;
+    r.kind = OpenFile;
+    r.caption = dialog.title;
+    r.file = dialog;
+    Answer a;
+    if (answerOnly(r, a)) {
+        if (!a.accepted || a.files.isEmpty()) return false;
+        applyFileAnswer(dialog, dialog.multiSelect ? a.files : QStringList{a.files.first()}, a.filterIndex);
+        return true;
+    }
+    return runFileDialog(parent, dialog, false);
+}
+
+bool Prompter::saveFile(QWidget* parent, FileDialog& dialog)
+{
+    Request r;
+    r.kind = SaveFile;
+    r.caption = dialog.title;
+    r.file = dialog;
+    Answer a;
+    if (answerOnly(r, a)) {
+        if (!a.accepted || a.files.isEmpty()) return false;
+        applyFileAnswer(dialog, {a.files.first()}, a.filterIndex);
+        return true;
+    }
+    return runFileDialog(parent, dialog, true);
+}
+
+bool Prompter::chooseFont(QWidget* parent, QFont& font)
+{
+    Request r;
+    r.kind = Font;
+    r.font = font;
+    Answer a;
+    if (answerOnly(r, a)) {
+        if (a.accepted) font = a.font;
+        return a.accepted;
+    }
+    bool ok = false;
+    const QFont chosen = QFontDialog::getFont(&ok, font, parent);
+    if (ok) font = chosen;
+    return ok;
+}
+
+bool Prompter::printDialog(QWidget* parent, QPrinter* printer)
+{
+    Request r;
+    r.kind = Print;
+    Answer a;
+    if (answerOnly(r, a)) return a.accepted;
+    if (!printer) return false;
+    QPrintDialog dlg(printer, parent);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+bool Prompter::printerSetup(QWidget* parent, QPrinter* printer)
+{
+    Request r;
+    r.kind = PrinterSetup;
+    Answer a;
+    if (answerOnly(r, a)) return a.accepted;
+    if (!printer) return false;
+    QPageSetupDialog dlg(printer, parent);
+    return dlg.exec() == QDialog::Accepted;
+}
+
+ScriptedPrompter::ScriptedPrompter()
+{
+    Prompter::setAnswerer([this](const Prompter::Request& r) { return answer(r); });
+}
+
+ScriptedPrompter::~ScriptedPrompter() { Prompter::setAnswerer(nullptr); }
+
+Prompter::Answer ScriptedPrompter::answer(const Prompter::Request& request)
+{
+    requests_.push_back(request);
+    if (answers_.empty()) {
+        ++unexpected_;
+        Prompter::Answer a;
+        if (request.kind == Prompter::MessageBox)
+            a.button = request.buttons == Prompter::OkOnly ? Prompter::Ok
+                       : request.buttons == Prompter::YesNo ? Prompter::No
+                                                            : Prompter::Cancel;
+        return a;
+    }
+    Prompter::Answer a = answers_.front();
+    answers_.pop_front();
+    return a;
+}

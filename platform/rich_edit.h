@@ -1,0 +1,96 @@
+#pragma once
+// RichEdit: the editor control as the editor's code uses it, over a QPlainTextEdit.
+//
+// Everything it hands out or takes is in the editor's units: the text is CP932 bytes with
+// "\r\n" line ends, and a position counts bytes of that text, so a line break counts 2 and a
+// two-byte character 2. A position that falls inside a two-byte character (or between the CR
+// and the LF of a line break) means the start of that character; the end of a selection that
+// falls inside one is moved to the character's end, so a selection never cuts a character.
+//
+// The widget's own undo is off (the editor keeps its own undo ring), and so are dragging
+// selected text, dropping onto the editor and pasting with the middle button: every change
+// of the text goes through the editor's commands or plain typing.
+#include <QByteArray>
+#include <QPlainTextEdit>
+#include <vector>
+
+class RichEdit : public QPlainTextEdit {
+    Q_OBJECT
+public:
+    explicit RichEdit(QWidget* parent = nullptr);
+
+    // The whole text as CP932 bytes with CRLF line ends.
+    QByteArray text() const;
+    // Replaces the whole text (any of CRLF, CR, LF starts a line); the modified flag is cleared
+    // and the caret goes to 0.
+    void setText(const QByteArray& bytes);
+    // Length of text() in bytes, without building it.
+    int textLength() const;
+    bool isEmpty() const { return document()->isEmpty(); }
+
+    int selStart() const;
+    int selLength() const;
+    // Puts the caret at pos with nothing selected.
+    void setSelStart(int pos);
+    // Keeps the start, selects length bytes from it.
+    void setSelLength(int length);
+    // Selects length bytes from start (clamped to the text).
+    void select(int start, int length);
+    QByteArray selText() const;
+    // Replaces the selection by the bytes (the caret ends after them); sets the modified flag.
+    void replaceSelection(const QByteArray& bytes);
+    // Replaces length bytes at start by the bytes.
+    void replace(int start, int length, const QByteArray& bytes);
+
+    // Number of lines; an empty text has 1.
+    int lineCount() const;
+    // The line that holds byte position pos (-1: the caret's line).
+    int lineFromChar(int pos) const;
+    // Byte position of the first character of line (-1: the caret's line); -1 past the last line.
+    int lineIndex(int line) const;
+    // Bytes of one line without its line break.
+    QByteArray lineText(int line) const;
+    int firstVisibleLine() const;
+
+    bool modified() const { return modified_; }
+    void setModified(bool on) { modified_ = on; }
+
+    // While locked the widget does not repaint (many changes in a row).
+    void lock();
+    void unlock();
+
+    int vScroll() const;
+    void setVScroll(int value);
+    int hScroll() const;
+    void setHScroll(int value);
+
+    void setWordWrap(bool on);
+    bool wordWrap() const;
+
+    // Most bytes the text may hold; pasted or typed text beyond it is refused.
+    void setMaxLength(int bytes) { maxLength_ = bytes; }
+    int maxLength() const { return maxLength_; }
+
+    // Document position (UTF-16 based, one per line break) <-> byte position.
+    int docToByte(int docPos) const;
+    int byteToDoc(int bytePos, bool roundUp = false) const;
+
+protected:
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseReleaseEvent(QMouseEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    bool canInsertFromMimeData(const QMimeData* source) const override;
+    void insertFromMimeData(const QMimeData* source) override;
+
+private:
+    void rebuildIndex() const;
+    int clampByte(int pos) const;
+    bool modified_ = false;
+    int lockDepth_ = 0;
+    int maxLength_ = 1048576;
+    // Byte position of the start of each block; rebuilt after the text changes.
+    mutable std::vector<int> blockStart_;
+    mutable int totalBytes_ = 0;
+    mutable bool dirty_ = true;
+    bool settingText_ = false;
+};

@@ -1,0 +1,86 @@
+#pragma once
+// SettingsStore: the per-user settings of one program, in the shape of an ini-style
+// registry wrapper: a key per program ("Software\VexmoraEditor\Editor"), a section per
+// subkey, an ident per value, every value stored as a string and every read given a default.
+//
+// Storage: one INI file per program, written through QSettings, at
+//   <config root>/<key path without "Software">.ini
+// e.g. "Software\VexmoraEditor\Player" -> <config root>/VexmoraEditor/Player.ini.
+// The config root is, in this order of precedence:
+//   1. the folder set with SettingsStore::setConfigRoot() (tests),
+//   2. the environment variable VEXMORA_CONFIG_DIR (tests, ctest ENVIRONMENT),
+//   3. QStandardPaths::GenericConfigLocation (with QStandardPaths::setTestModeEnabled(true)
+//      that is ~/.qttest/config, also safe for tests).
+//
+// Section and ident names are kept exactly as given ("CoolBar1->Bands[0]", "fsItlic",
+// names holding '/' or '\'); like the registry, they are matched without regard to case,
+// and a write to an existing name keeps the spelling first stored.
+// Numbers are written as decimal text, booleans as "1" / "0". A stored text that is not a
+// decimal number reads as the default for ReadInteger and ReadBool (never a crash).
+//
+// Usage (one object per open/close of the store, as the programs do):
+//   SettingsStore ini("Software\\VexmoraEditor\\Keyboard");
+//   int h = ini.ReadInteger("Form1", "Height", height());
+//   ini.WriteString("ComboBox1", "Text", combo->currentText());
+// Values reach the file at the latest when the object is destroyed (or on UpdateFile()).
+#include <QString>
+#include <QStringList>
+#include <memory>
+
+class QSettings;
+
+class SettingsStore {
+public:
+    // Opens the store of the given registry-style key (see above for where it lives).
+    explicit SettingsStore(const QString& key);
+    // Writes pending values to the file.
+    ~SettingsStore();
+    SettingsStore(const SettingsStore&) = delete;
+    SettingsStore& operator=(const SettingsStore&) = delete;
+
+    // The stored text, or def when the value is absent.
+    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    // The stored decimal number (optional sign, blanks around allowed), else def.
+    int ReadInteger(const QString& section, const QString& ident, int def) const;
+    // The stored number read as "not 0", else def.
+    bool ReadBool(const QString& section, const QString& ident, bool def) const;
+
+    void WriteString(const QString& section, const QString& ident, const QString& value);
+    // Written as decimal text.
+    void WriteInteger(const QString& section, const QString& ident, int value);
+    // Written as "1" or "0".
+    void WriteBool(const QString& section, const QString& ident, bool value);
+
+    // True when the section (subkey) exists.
+    bool SectionExists(const QString& section) const;
+    // True when the value exists in the section.
+    bool ValueExists(const QString& section, const QString& ident) const;
+    // The idents of a section, in their stored spelling.
+    QStringList ReadSection(const QString& section) const;
+    // The section names of the store, in their stored spelling.
+    QStringList ReadSections() const;
+    // Removes one value; nothing when absent.
+    void DeleteKey(const QString& section, const QString& ident);
+    // Removes a section with all its values; nothing when absent.
+    void EraseSection(const QString& section);
+
+    // Writes pending values to the file now.
+    void UpdateFile();
+    // The full path of the INI file behind this store.
+    QString FileName() const;
+    // The key this store was opened with.
+    QString Key() const { return key_; }
+
+    // Test hook: put every store under this folder (empty text: back to the default search).
+    static void setConfigRoot(const QString& folder);
+    // The folder under which the INI files are kept now.
+    static QString configRoot();
+    // The INI file that holds the given key, without opening it.
+    static QString fileForKey(const QString& key);
+
+private:
+    QString findSection(const QString& section) const;
+    QString findIdent(const QString& storedSection, const QString& ident) const;
+    QString key_;
+    std::unique_ptr<QSettings> settings_;
+};
