@@ -29,7 +29,7 @@ QString escapeName(const QString& name)
         if (plain) {
             out += c;
         } else {
-            out += QStringLiteral("%%%1").arg(int(u), 2, 16, QChar(u'0'));
+            out += u'%' + QString::number(int(u), 16).rightJustified(2, u'0');
         }
     }
     // An empty name would address the parent group.

@@ -1,0 +1,129 @@
+#include "settings_store.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+// Each test gets its own config folder.
+class SettingsStoreTest : public ::testing::Test {
+protected:
+    void SetUp() override { SettingsStore::setConfigRoot(dir.path()); }
+    void TearDown() override { SettingsStore::setConfigRoot(QString()); }
+    QTemporaryDir dir;
+    const QString key = QStringLiteral("Software\\VexmoraEditor\\Player");
+};
+
+} // namespace
+
+TEST_F(SettingsStoreTest, OneFilePerProgramUnderTheConfigRoot)
+{
+    EXPECT_EQ(SettingsStore::fileForKey(key), dir.path() + QStringLiteral("/VexmoraEditor/Player.ini"));
+    EXPECT_EQ(SettingsStore::fileForKey(QStringLiteral("Software\\VexmoraEditor\\Editor")),
+              dir.path() + QStringLiteral("/VexmoraEditor/Editor.ini"));
+    {
+        SettingsStore ini(key);
+        ini.WriteString(QStringLiteral("Form1"), QStringLiteral("FileName"), QStringLiteral("a.mid"));
+    }
+    EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/VexmoraEditor/Player.ini")));
+}
+
+TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly)
+{
+    struct Case { const char* section; const char* ident; QString value; };
+    const Case cases[] = {
+        {"CoolBar1->Bands[0]", "Bands", QStringLiteral("1")},
+        {"Form24", "fsItlic", QStringLiteral("0")},
+        {"ComboBox1", "Text", QStringLiteral("c:\\*.*")},
+        {"Odd/Section\\Name", "a b=c;d", QStringLiteral("x, y, z")},
+        {"Form1", "FileName", QString::fromUtf8("C:\\曲\\テスト 1.mid")},
+        {"Form1", "Empty", QString()},
+        {"%41", "%", QStringLiteral("@Variant(junk)")},
+    };
+    {
+        SettingsStore ini(key);
+        for (const Case& c : cases) ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), c.value);
+    }
+    SettingsStore ini(key);
+    for (const Case& c : cases) {
+        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("def")), c.value)
+            << c.section << " " << c.ident;
+    }
+    EXPECT_TRUE(ini.ReadSections().contains(QStringLiteral("CoolBar1->Bands[0]")));
+    EXPECT_TRUE(ini.ReadSections().contains(QStringLiteral("Odd/Section\\Name")));
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Odd/Section\\Name")), QStringList{QStringLiteral("a b=c;d")});
+}
+
+TEST_F(SettingsStoreTest, NumbersAndBooleansAreWrittenAsTextAndReadBackWithDefaults)
+{
+    SettingsStore ini(key);
+    ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Left"), -12);
+    ini.WriteBool(QStringLiteral("Form1"), QStringLiteral("Visible"), true);
+    ini.WriteBool(QStringLiteral("Form1"), QStringLiteral("ShowHint"), false);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Left"), QString()), QStringLiteral("-12"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Visible"), QString()), QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("ShowHint"), QString()), QStringLiteral("0"));
+
+    struct Case { QString stored; int asInt; bool asBool; };
+    // Default 7 / true: a text that is not a decimal number gives them back.
+    const Case cases[] = {
+        {QStringLiteral("42"), 42, true},       {QStringLiteral(" 5 "), 5, true},
+        {QStringLiteral("0"), 0, false},        {QStringLiteral("+3"), 3, true},
+        {QStringLiteral("abc"), 7, true},       {QStringLiteral("1.5"), 7, true},
+        {QStringLiteral("$10"), 7, true},       {QString(), 7, true},
+        {QStringLiteral("99999999999"), 7, true}, {QStringLiteral("-"), 7, true},
+    };
+    for (const Case& c : cases) {
+        ini.WriteString(QStringLiteral("T"), QStringLiteral("v"), c.stored);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("T"), QStringLiteral("v"), 7), c.asInt) << c.stored.toStdString();
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("T"), QStringLiteral("v"), true), c.asBool) << c.stored.toStdString();
+    }
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Missing"), QStringLiteral("v"), 9), 9);
+    EXPECT_FALSE(ini.ReadBool(QStringLiteral("Missing"), QStringLiteral("v"), false));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Missing"), QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("d"));
+}
+
+TEST_F(SettingsStoreTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling)
+{
+    SettingsStore ini(key);
+    ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Height"), QStringLiteral("100"));
+    ini.WriteString(QStringLiteral("FORM1"), QStringLiteral("height"), QStringLiteral("200"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("form1"), QStringLiteral("HEIGHT"), 0), 200);
+    EXPECT_EQ(ini.ReadSections(), QStringList{QStringLiteral("Form1")});
+    EXPECT_EQ(ini.ReadSection(QStringLiteral("Form1")), QStringList{QStringLiteral("Height")});
+}
+
+TEST_F(SettingsStoreTest, DeleteAndErase)
+{
+    SettingsStore ini(key);
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
+    ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
+    ini.WriteString(QStringLiteral("B"), QStringLiteral("z"), QStringLiteral("3"));
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("x"));
+    ini.DeleteKey(QStringLiteral("A"), QStringLiteral("absent"));
+    EXPECT_FALSE(ini.ValueExists(QStringLiteral("A"), QStringLiteral("x")));
+    EXPECT_TRUE(ini.ValueExists(QStringLiteral("A"), QStringLiteral("y")));
+    ini.EraseSection(QStringLiteral("B"));
+    ini.EraseSection(QStringLiteral("absent"));
+    EXPECT_FALSE(ini.SectionExists(QStringLiteral("B")));
+    EXPECT_TRUE(ini.SectionExists(QStringLiteral("A")));
+}
+
+TEST_F(SettingsStoreTest, AHandEditedOrDamagedFileNeverCrashes)
+{
+    const QString file = SettingsStore::fileForKey(key);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Form1]\nHeight=abc\nWidth=1,2,3\nTop=@Variant(\\0\\0\\0\\x7f)\n\x01\xff garbage\n[PlayMode\nMode=2\n");
+    f.close();
+    SettingsStore ini(key);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Height"), 5), 5);
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Width"), 6), 6);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Width"), QString()), QStringLiteral("1,2,3"));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 8), 8);
+    ini.ReadString(QStringLiteral("PlayMode"), QStringLiteral("Mode"), QString());
+}
