@@ -1,0 +1,238 @@
+// The road of one conversion: the stages in their order over the seven work
+// buffers, the file, and the three calls that convert.
+#include "driver.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include "core.h"
+#include "flavour.h"
+#include "stages.h"
+
+namespace rendix {
+
+namespace {
+
+struct BufferFree {
+  void operator()(uint8_t* p) const { std::free(p); }
+};
+using Buffer = std::unique_ptr<uint8_t, BufferFree>;
+
+// Zero-filled, with a guard behind the kBufferSize usable bytes.
+Buffer AllocateBuffer() {
+  auto* p = static_cast<uint8_t*>(std::calloc(kBufferSize + kBufferGuard, 1));
+  if (p == nullptr) throw std::bad_alloc();
+  return Buffer(p);
+}
+
+// The seven work buffers of one call; freed whatever the outcome.
+struct WorkBuffers {
+  Buffer source = AllocateBuffer();
+  Buffer include = AllocateBuffer();
+  Buffer define = AllocateBuffer();
+  Buffer stageA = AllocateBuffer();
+  Buffer stageB = AllocateBuffer();
+  Buffer channel = AllocateBuffer();
+  Buffer smf = AllocateBuffer();
+};
+
+// Bytes from p to the end of a text of n bytes that starts at base.
+long Remaining(const uint8_t* base, long n, const uint8_t* p) {
+  long r = n - (p - base);
+  return r > 0 ? r : 0;
+}
+
+struct FrontResult {
+  long headerLength;   // m: the MThd bytes
+  long markedLength;   // length returned by MarkChannelEnds
+  int32_t trackTotal;  // result of CountTracks
+};
+
+// Steps 3 to 5 up to CountTracks, shared by X_Convert and X_MaxTrack.
+FrontResult RunFront(const char* smfFileName, const uint8_t* mml, long mmlLength,
+                     WorkBuffers& b, uint8_t*& smfCursor) {
+  uint8_t* source = b.source.get();
+  long n = RemoveComments(mml, source, mmlLength);
+  n = CheckTags(source, n);
+
+  const uint8_t* mthd = TagTable[kTagMthd].Found;
+  smfCursor = b.smf.get();
+  long m = ConvertMThd(mthd, smfCursor, Remaining(source, n, mthd));
+  Log(" ...data check!\n");
+
+  // The bound k = n - m handed to the track stages can lie past the end of
+  // the text; none of them may read beyond it.
+  const uint8_t* mtrk = TagTable[kTagMtrk].Found;
+  long k = std::min(n - m, Remaining(source, n, mtrk));
+  if (k < 0) k = 0;
+  long len = LoadIncludes(mtrk, b.include.get(), k, smfFileName);
+  len = InitIncludeBuffer(b.include.get(), b.define.get(), len);
+  len = ExpandDefines(mtrk, b.stageA.get(), k, b.define.get(), len);
+  len = ConvertEscapes(b.stageA.get(), b.stageB.get(), len);
+  len = MarkChannelEnds(b.stageB.get(), b.stageA.get(), len);
+  int32_t tracks = CountTracks(b.stageA.get(), len);
+  return {m, len, tracks};
+}
+
+// One channel block through the channel stages, the interpreter and the
+// chunk writer; returns the bytes appended to the image.
+long ConvertChannel(const ChannelTagEntry& tag, long bound, WorkBuffers& b,
+                    uint8_t*& smfCursor) {
+  uint8_t* A = b.stageA.get();
+  uint8_t* B = b.stageB.get();
+  long len = InitCodes(tag.Start, A, bound);
+  len = ConvertWordCodes(A, B, len);
+  len = ConvertKanaNotes(B, A, len);
+  len = ExpandLoops(A, B, len);
+  len = ConvertLabels(B, A, len);
+  len = OptimizeSigns(A, B, len);
+  len = InitNotes(B, A, len);
+  len = ConvertNoteCodes(A, B, len);
+  len = ConvertPortamento(B, A, len);
+  len = ConvertNotes(A, B, len);
+  len = ConvertNoteData(B, A, len);
+  len = ConvertNoteOffTime(A, B, len);
+  len = OptimizeNotes(B, A, len);
+  len = ConvertNoteCommas(A, B, len);
+  len = ConvertNumbers(B, A, len);
+  len = ConvertCodes(static_cast<uint8_t>(tag.MidiChannel), A, B, len);
+  len = MakeRunningStatus(B, A, len);
+  return WriteMTrk(A, smfCursor, b.smf.get(), len);
+}
+
+const char* NonNull(const char* s) { return s ? s : ""; }
+
+}  // namespace
+
+void ResetConversion() {
+  ResetConversionState();
+  ErrorState = ErrorStateRecord{};
+  ConversionResults.ConvertLog.clear();
+  ConversionResults.TrackData.clear();
+  ConversionResults.ErrorLog.clear();
+  ConversionResults.DataLength = 0;
+}
+
+long WriteSmfFile(const char* fileName, const uint8_t* data, long length) {
+  if (fileName == nullptr || fileName[0] == 0 || fileName[0] == ' ') return 0;
+  std::FILE* f = std::fopen(fileName, "wb");
+  if (f == nullptr) Raise("file write open err!");
+  size_t written = length > 0 ? std::fwrite(data, 1, static_cast<size_t>(length), f) : 0;
+  bool closed = std::fclose(f) == 0;
+  // A short write leaves a broken file: it is removed and reported.
+  if (written != static_cast<size_t>(length > 0 ? length : 0) || !closed) {
+    std::remove(fileName);
+    Raise("file write data err!");
+  }
+  return static_cast<long>(written);
+}
+
+int Convert(const char* smfFileName, const char* mmlText, long mmlLength, std::string& log) {
+  smfFileName = NonNull(smfFileName);
+  if (mmlText == nullptr) mmlLength = 0;
+  log.clear();
+  WorkBuffers b;
+  long result = 0;
+  try {
+    ResetConversion();
+    Log(kLogBanner);
+    Log("File \"");
+    Log(smfFileName);
+    Log("\"\n");
+    uint8_t* smfCursor = nullptr;
+    FrontResult front = RunFront(smfFileName, reinterpret_cast<const uint8_t*>(mmlText),
+                                 mmlLength, b, smfCursor);
+    long len = front.markedLength;
+    len = ChangeLabels(b.stageA.get(), b.stageB.get(), len);
+    len = CopyPhrases(b.stageB.get(), b.stageA.get(), len);
+    len = MergeTracks(b.stageA.get(), b.stageB.get(), len);
+    len = MergeSpaces(b.stageB.get(), b.channel.get(), len);
+    const long L = SplitChannels(b.channel.get(), len);
+
+    Log(" ...convert start!\n");
+    long total = front.headerLength;
+    ErrorState.Channel = 0;
+    for (int i = 0; ChannelTag[i].Text != nullptr; ++i, ++ErrorState.Channel) {
+      const ChannelTagEntry& tag = ChannelTag[i];
+      if (tag.Start == nullptr) continue;
+      Log(" ch.");
+      LogNumber(ErrorState.Channel);
+      Log(" convert ");
+      ResetChannel();
+      total += ConvertChannel(tag, Remaining(b.channel.get(), L, tag.Start), b, smfCursor);
+      Log("ok!\n");
+    }
+    ErrorState.Stage = 0;
+    ConversionResults.DataLength = static_cast<int32_t>(total);
+    result = WriteSmfFile(smfFileName, b.smf.get(), total);
+    Log("SaveFileLength ");
+    LogNumber(ConversionResults.DataLength);
+    Log("Byte");
+  } catch (const StageFailure& failure) {
+    ErrorReport(failure.message);
+    result = 0;
+  }
+  log = result != 0 ? ConversionResults.ConvertLog : ConversionResults.ErrorLog;
+  return static_cast<int>(result);
+}
+
+int MaxTrack(const char* smfFileName, const char* mmlText, long mmlLength, std::string& log) {
+  smfFileName = NonNull(smfFileName);
+  if (mmlText == nullptr) mmlLength = 0;
+  log.clear();
+  WorkBuffers b;
+  int result = 0;
+  bool failed = false;
+  try {
+    ResetConversion();
+    Log("\x81\xf4\x81\xf3\x81\xf2 CONVERTER MAX-TRACK DATA \x81\xf2\x81\xf3\x81\xf4\n");
+    Log("   File \"");
+    Log(smfFileName);
+    Log("\"\n");
+    uint8_t* smfCursor = nullptr;
+    FrontResult front = RunFront(smfFileName, reinterpret_cast<const uint8_t*>(mmlText),
+                                 mmlLength, b, smfCursor);
+    result = front.trackTotal;
+    Log("ok!\n");
+    ErrorState.Stage = 0;
+    ConversionResults.DataLength =
+        static_cast<int32_t>(front.headerLength + front.markedLength);
+  } catch (const StageFailure& failure) {
+    ErrorReport(failure.message);
+    result = 0;
+    failed = true;
+  }
+  log = failed ? ConversionResults.ErrorLog : ConversionResults.ConvertLog;
+  return result;
+}
+
+int MmlTime(const char* fragment, std::string& out) {
+  out.clear();
+  fragment = NonNull(fragment);
+  static const char head[] =
+      "<smf>\n<mthd> \"MThd\" $00$00$00$06 $00$01 $00$01 $01$E0 </mthd>\n<mtrk>\n < 1>=";
+  static const char tail[] = "\n</mtrk>\n</smf>\n";
+  const size_t fragmentLength = std::strlen(fragment);
+  const size_t total = sizeof head - 1 + fragmentLength + sizeof tail;  // with the zero
+  if (total > static_cast<size_t>(kBufferSize)) {
+    // The wrapped document must fit one page; a longer fragment is refused.
+    ResetConversion();
+    ErrorReport("buff over err!");
+    out = ConversionResults.ErrorLog;
+    return 0;
+  }
+  Buffer buffer = AllocateBuffer();
+  char* text = reinterpret_cast<char*>(buffer.get());
+  std::memcpy(text, head, sizeof head - 1);
+  std::memcpy(text + sizeof head - 1, fragment, fragmentLength);
+  std::memcpy(text + sizeof head - 1 + fragmentLength, tail, sizeof tail);
+  std::string log;
+  Convert("", text, static_cast<long>(total), log);
+  out = log;
+  return ChannelTrackData[1].TotalTicks[0];
+}
+
+}  // namespace rendix

@@ -1,0 +1,12 @@
+// Build constants of the GM1 converter library (included by flavour.h).
+// The keyword rows in which this build differs are picked by kFlavour in the
+// keyword table.
+#pragma once
+
+namespace rendix {
+inline constexpr Flavour kFlavour = Flavour::GM1;
+inline constexpr char kVersionText[] = "GM1MIDI\xa5" "CONVERTER Version 2.0";
+inline constexpr char kFlavourTag[] = "GM1";
+inline constexpr char kLogBanner[] = "--- GML1/GML2-CONVERTER ver1.3 ---\n";
+}  // namespace rendix
+#define RENDIX_EXPORT(name) GM1_##name

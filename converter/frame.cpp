@@ -1,0 +1,367 @@
+// The document frame: comments, tags, the MThd chunk, the channel blocks, and
+// the number and quote scanners every text stage shares.
+#include <climits>
+
+#include "core.h"
+#include "stages.h"
+
+namespace rendix {
+
+namespace {
+
+#define TAG(n) \
+  {"<" #n ">", static_cast<int32_t>(sizeof("<" #n ">") - 1), (n == 0 ? 0 : (n - 1) % 16), nullptr, 0}
+
+}  // namespace
+
+ChannelTagEntry ChannelTag[kChannelTags + 1] = {
+    TAG(0),  TAG(1),  TAG(2),  TAG(3),  TAG(4),  TAG(5),  TAG(6),  TAG(7),
+    TAG(8),  TAG(9),  TAG(10), TAG(11), TAG(12), TAG(13), TAG(14), TAG(15),
+    TAG(16), TAG(17), TAG(18), TAG(19), TAG(20), TAG(21), TAG(22), TAG(23),
+    TAG(24), TAG(25), TAG(26), TAG(27), TAG(28), TAG(29), TAG(30), TAG(31),
+    TAG(32), TAG(33), TAG(34), TAG(35), TAG(36), TAG(37), TAG(38), TAG(39),
+    TAG(40), TAG(41), TAG(42), TAG(43), TAG(44), TAG(45), TAG(46), TAG(47),
+    TAG(48), TAG(49), TAG(50), TAG(51), TAG(52), TAG(53), TAG(54), TAG(55),
+    TAG(56), TAG(57), TAG(58), TAG(59), TAG(60), TAG(61), TAG(62), TAG(63),
+    TAG(64), TAG(65), TAG(66), TAG(67), TAG(68), TAG(69), TAG(70), TAG(71),
+    TAG(72), TAG(73), TAG(74), TAG(75), TAG(76), TAG(77), TAG(78), TAG(79),
+    TAG(80), TAG(81), TAG(82), TAG(83), TAG(84), TAG(85), TAG(86), TAG(87),
+    TAG(88), TAG(89), TAG(90), TAG(91), TAG(92), TAG(93), TAG(94), TAG(95),
+    TAG(96), {nullptr, 0, 0, nullptr, 0}};
+#undef TAG
+
+TagEntry TagTable[kTagCount] = {
+    {"<smf>", 5, nullptr},     {"</smf>", 6, nullptr},    {"<midi>", 6, nullptr},
+    {"</midi>", 7, nullptr},   {"<mthd>", 6, nullptr},    {"</mthd>", 7, nullptr},
+    {"<mtrk>", 6, nullptr},    {"</mtrk>", 7, nullptr},   {"#include", 8, nullptr},
+    {"</include>", 10, nullptr}, {"#define", 7, nullptr}, {"</define>", 9, nullptr},
+};
+
+const TokenEntry TokenTable[kTokenCount] = {
+    {"//", 2},          {"MThd", 4},         {"MTrk", 4},
+    {"\xff\x2f\x00", 3}, {"SPACE", 5},        {"^^", 2},
+    {"COPY_PHRASE", 11}, {"COPY_TRACK", 10}, {"COPY_CHANNEL", 12},
+    {"PORT", 4},        {"NOTE", 4},         {"CODE", 4},
+    {"~", 1},           {"_", 1},
+};
+
+const char kQuoteMessage[] = " \",' not pair err\x81\x49";
+const char kQuoteCodeText[] = "\" , '";
+
+// ---------------------------------------------------------------------------
+// Scanning
+
+namespace {
+
+inline bool IsSpace(uint8_t c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
+
+inline int DigitValue(uint8_t c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'z') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'Z') return c - 'A' + 10;
+  return 99;
+}
+
+}  // namespace
+
+int32_t ConvertText(const uint8_t* p, const uint8_t* limit, int base,
+                    const uint8_t*& end) {
+  const uint8_t* start = p;
+  while (p < limit && IsSpace(*p)) ++p;
+  bool negative = false;
+  if (p < limit && (*p == '+' || *p == '-')) {
+    negative = *p == '-';
+    ++p;
+  }
+  if (base == 16 && limit - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      DigitValue(p[2]) < 16)
+    p += 2;
+  const uint8_t* digits = p;
+  int64_t value = 0;
+  while (p < limit && DigitValue(*p) < base) {
+    if (value <= INT64_C(0xffffffff)) value = value * base + DigitValue(*p);
+    ++p;
+  }
+  if (p == digits) {
+    end = start;
+    return 0;
+  }
+  end = p;
+  if (negative) value = -value;
+  if (value > INT32_MAX) return INT32_MAX;
+  if (value < INT32_MIN) return INT32_MIN;
+  return static_cast<int32_t>(value);
+}
+
+int32_t ScanNumber(const uint8_t* text, const uint8_t* limit, const uint8_t*& end,
+                   int& base) {
+  base = 10;
+  const uint8_t* p = text;
+  while (p < limit) {
+    if (*p == '$') {
+      base = 16;
+    } else if (*p == ',' || *p == ' ') {
+      base = 10;
+    } else {
+      break;
+    }
+    ++p;
+  }
+  const uint8_t* after;
+  if (p < limit && *p == '0') {
+    int32_t v = ConvertText(p, limit, base, after);
+    end = after;
+    return v;
+  }
+  int32_t v = ConvertText(p, limit, base, after);
+  if (v == 0) {
+    end = p;
+    return -1;
+  }
+  end = after;
+  return v;
+}
+
+int32_t CopyNumbers(const uint8_t*& in, const uint8_t* limit, uint8_t*& out,
+                    uint8_t* outEnd) {
+  const uint8_t* start = in;
+  if (in < limit && *in == ' ') return 0;
+  for (;;) {
+    while (in < limit && *in <= 0x0f) PutText(out, outEnd, *in++);
+    const uint8_t* end;
+    int base;
+    ScanNumber(in, limit, end, base);
+    if (end == in) break;
+    if (outEnd - out < end - in) RaiseLimit();
+    while (in < end) *out++ = *in++;
+  }
+  return static_cast<int32_t>(in - start);
+}
+
+int CopyQuoted(const uint8_t*& in, const uint8_t* limit, uint8_t*& out,
+               uint8_t* outEnd) {
+  if (in >= limit || (*in != '"' && *in != '\'')) return 0;
+  PutText(out, outEnd, *in++);
+  for (;;) {
+    if (in >= limit || *in == '^') {
+      ErrorState.CodeText = kQuoteCodeText;
+      Raise(kQuoteMessage);
+    }
+    uint8_t c = *in;
+    if (c == '"' || c == '\'') {
+      PutText(out, outEnd, c);
+      ++in;
+      return 0;
+    }
+    // A two-byte character travels whole: its second byte may look like a
+    // mark ("^" in U+30BF is 83 5E) but is part of the text.
+    if (IsLeadByte(c) && limit - in >= 2) {
+      PutText(out, outEnd, c);
+      PutText(out, outEnd, in[1]);
+      in += 2;
+      continue;
+    }
+    PutText(out, outEnd, c);
+    ++in;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x200: comments
+
+long RemoveComments(const uint8_t* in, uint8_t* out, long length) {
+  static const char message[] = "comment err!";
+  BeginStage(0, kStageRemoveComments, 0, 0, message);
+  const uint8_t* p = in;
+  const uint8_t* end = in + (length > 0 ? length : 0);
+  uint8_t* o = out;
+  uint8_t* const outEnd = out + kBufferSize;
+  for (;;) {
+    if (Matches(p, end, "</smf>")) {
+      if (outEnd - o < 6) Raise(message);
+      for (int i = 0; i < 6; ++i) *o++ = *p++;
+      *o = 0;
+      return o - out;
+    }
+    if (o >= outEnd || p >= end) Raise(message);
+    if (Matches(p, end, "/*")) {
+      p += 2;
+      while (p < end && !Matches(p, end, "*/")) ++p;
+      if (p < end) p += 2;
+      continue;
+    }
+    if (*p == '*' || Matches(p, end, "//")) {
+      while (p < end && *p != '\r') ++p;
+      if (p < end) ++p;
+      continue;
+    }
+    *o++ = *p++;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x100: frame tags
+
+long CheckTags(const uint8_t* in, long length) {
+  BeginStage(0, kStageCheckTags, 0, 0, "</smf> tag search err!");
+  static const int frame[] = {kTagSmf,     kTagMidi, kTagMidiEnd, kTagMthd,
+                              kTagMthdEnd, kTagMtrk, kTagMtrkEnd};
+  int count[kTagCount] = {};
+  int sequence[kTagCount] = {};
+  for (int i = kTagSmf; i <= kTagMtrkEnd; ++i) TagTable[i].Found = nullptr;
+  int n = 0;
+  const uint8_t* p = in;
+  const uint8_t* end = in + (length > 0 ? length : 0);
+  while (p < end) {
+    if (*p != '<') {
+      ++p;
+      continue;
+    }
+    if (Matches(p, end, "</smf>")) {
+      TagTable[kTagSmfEnd].Found = p + 6;
+      sequence[kTagSmfEnd] = n;
+      break;
+    }
+    bool tag = false;
+    for (int t : frame) {
+      if (Matches(p, end, TagTable[t].Text, TagTable[t].Length)) {
+        p += TagTable[t].Length;
+        TagTable[t].Found = p;
+        sequence[t] = n++;
+        ++count[t];
+        tag = true;
+        break;
+      }
+    }
+    if (!tag) ++p;
+  }
+
+  auto found = [&](int t) { return TagTable[t].Found != nullptr; };
+  if (!found(kTagSmf)) Raise("<smf> tag search err!");
+  bool midi = sequence[kTagMidi] != 0;
+  bool midiEnd = sequence[kTagMidiEnd] != 0;
+  if (midiEnd && !midi) Raise(" <midi> tag search err!");
+  if (midi && !midiEnd) Raise("</midi> tag search err!");
+  if (!found(kTagMthd)) Raise("<mthd> tag search err!");
+  if (!found(kTagMthdEnd)) Raise("</mthd> tag search err!");
+  if (!found(kTagMtrk)) Raise("<mtrk> tag search err!");
+  if (!found(kTagMtrkEnd)) Raise("</mtrk> tag search err!");
+  if (count[kTagSmf] > 1) Raise("<smf> tag plural err!");
+  if (count[kTagMidi] > 1) Raise("<midi> tag plural err!");
+  if (count[kTagMidiEnd] > 1) Raise("</midi> tag plural err!");
+  if (count[kTagMthd] > 1) Raise("<mthd> tag plural err!");
+  if (count[kTagMthdEnd] > 1) Raise("</mthd> tag plural err!");
+  if (count[kTagMtrk] > 1) Raise("<mtrk> tag plural err!");
+  if (count[kTagMtrkEnd] > 1) Raise("</mtrk> tag plural err!");
+  if (sequence[kTagSmf] != 0) Raise("<smf> tag line err!");
+  if (midi && midiEnd && sequence[kTagMidiEnd] != sequence[kTagMidi] + 1)
+    Raise("<midi> tag line err!");
+  if (sequence[kTagMthdEnd] != sequence[kTagMthd] + 1) Raise("<mthd> tag line err!");
+  if (sequence[kTagMtrkEnd] != sequence[kTagMtrk] + 1) Raise("<mtrk> tag line err!");
+  return length;
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x300: the MThd chunk
+
+void ParseHeaderByte(const uint8_t*& in, const uint8_t* limit, uint8_t*& cursor,
+                     uint8_t* cursorEnd, int& base) {
+  if (in >= limit || cursor >= cursorEnd) RaiseLimit();
+  uint8_t c = *in;
+  if (c == '$') {
+    base = 16;
+    ++in;
+    return;
+  }
+  if (c == ',' || c == ' ') {
+    base = 10;
+    ++in;
+    return;
+  }
+  const uint8_t* end;
+  if (c == '0') {
+    while (in < limit && *in == '0') ++in;
+    if (ConvertText(in, limit, base, end) == 0) {
+      *cursor++ = 0;
+      return;
+    }
+  }
+  int32_t v = ConvertText(in, limit, base, end);
+  if (v != 0) {
+    *cursor++ = static_cast<uint8_t>(v);
+    in = end;
+  } else {
+    *cursor++ = *in++;
+  }
+}
+
+long ConvertMThd(const uint8_t* in, uint8_t*& cursor, long length) {
+  static const char message[] = "MThd err!";
+  BeginStage(0, kStageConvertMThd, -1, -1, message);
+  const uint8_t* p = in;
+  const uint8_t* end = in + (length > 0 ? length : 0);
+  uint8_t* const start = cursor;
+  uint8_t* const cursorEnd = start + kBufferSize;
+  int base = 10;
+  for (;;) {
+    if (Matches(p, end, "</mthd>")) {
+      *cursor = 0;
+      return cursor - start;
+    }
+    if (cursor >= cursorEnd || p >= end) Raise(message);
+    if (*p == '"' || *p == '\'') {
+      ++p;
+      while (p < end && *p != '"' && *p != '\'') {
+        if (cursor >= cursorEnd) Raise("buff over err!");
+        *cursor++ = *p++;
+      }
+      if (p >= end) Raise("buff over err!");
+      ++p;
+    }
+    ParseHeaderByte(p, end, cursor, cursorEnd, base);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x101: channel blocks
+
+long SplitChannels(const uint8_t* in, long length) {
+  static const char message[] = "track search err!";
+  BeginStage(0, kStageSplitChannels, -1, -1, message);
+  for (int i = 0; i < kChannelTags; ++i) {
+    ChannelTag[i].Start = nullptr;
+    ChannelTag[i].TrackCount = 0;
+  }
+  int32_t count = 0;
+  const uint8_t* p = in;
+  const uint8_t* end = in + (length > 0 ? length : 0);
+  for (;;) {
+    if (Matches(p, end, "</mtrk>")) {
+      Log(" total channel = ");
+      LogNumber(count);
+      Log("\n");
+      return p - in;
+    }
+    if (p >= end) Raise(message);
+    if (*p == '<') {
+      const uint8_t* close;
+      ConvertText(p + 1, end, 10, close);
+      if (close < end && *close == '>' && close + 1 < end && close[1] == '=') {
+        bool taken = false;
+        for (int i = 0; i < kChannelTags && !taken; ++i) {
+          ChannelTagEntry& tag = ChannelTag[i];
+          if (tag.Start == nullptr && Matches(p, end, tag.Text, tag.Length)) {
+            tag.Start = close + 1;
+            ++count;
+            p = close + 2;
+            taken = true;
+          }
+        }
+        if (taken) continue;
+      }
+    }
+    ++p;
+  }
+}
+
+}  // namespace rendix

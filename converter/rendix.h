@@ -1,0 +1,25 @@
+// The seven functions every converter library exports, under its prefix.
+// Programs include this header and link GS_Rendix, XG_Rendix, GM1_Rendix and
+// GM2_Rendix; the strings are owned by the caller and filled by the library.
+#pragma once
+
+#include <string>
+
+#define RENDIX_DECLARE_EXPORTS(P)                                                      \
+  int P##Version(char* versionText, char* secondText);                                \
+  int P##DllCheck(char* tag);                                                          \
+  int P##Convert(char* smfFileName, char* mmlText, long mmlLength, std::string& log);  \
+  int P##MMLTime(char* fragment, std::string& out);                                    \
+  int P##TotalTime(std::string& report);                                               \
+  int P##ErrHandle(int& kind, int& stage, char*& message, int& channel, int& track,   \
+                   int& phrase, char*& code);                                          \
+  int P##MaxTrack(char* smfFileName, char* mmlText, long mmlLength, std::string& log);
+
+extern "C" {
+RENDIX_DECLARE_EXPORTS(GS_)
+RENDIX_DECLARE_EXPORTS(XG_)
+RENDIX_DECLARE_EXPORTS(GM1_)
+RENDIX_DECLARE_EXPORTS(GM2_)
+}
+
+#undef RENDIX_DECLARE_EXPORTS
