@@ -121,8 +121,9 @@ void RichEdit::select(int start, int length) {
     start = clampByte(start);
     const int end = clampByte(start + std::max(length, 0));
     QTextCursor c = textCursor();
-    c.setPosition(byteToDoc(start));
-    c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
+    const int from = byteToDoc(start);
+    c.setPosition(from);
+    if (end > start) c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
