@@ -1,38 +1,494 @@
 #include "media_player.h"
 
-// Placeholder until the player lands: every open fails cleanly.
-class MediaPlayerPrivate {
+#include "audio_output.h"
+#include "smf_file.h"
+#include "synth_host.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <atomic>
+#include <cmath>
+#include <sndfile.h>
+
+namespace {
+
+std::atomic<quint32> g_volume{0xFFFFFFFFu};
+QString& soundFontOverride()
+{
+    static QString s;
+    return s;
+}
+std::atomic<int> g_silentForced{-1};  // -1 not forced, 0 audible, 1 silent
+
+// Plays the events of an SMF into a synthesizer in step with the frames rendered.
+class SmfSequencer {
 public:
-    QString fileName;
+    SmfSequencer(std::shared_ptr<const SmfFile> smf, SynthHost* synth, int sampleRate)
+        : smf_(std::move(smf)), synth_(synth), rate_(sampleRate)
+    {
+    }
+
+    // Starts at ms: the synthesizer is reset and every event before that time except the
+    // notes is played at once, so programs, controllers and bends are as they would be.
+    void start(double ms)
+    {
+        startMs_ = ms;
+        frames_ = 0;
+        next_ = 0;
+        synth_->allSoundOff();
+        synth_->reset();
+        const auto& ev = smf_->events();
+        while (next_ < ev.size() && smf_->tickToMs(ev[next_].tick) < ms) {
+            const SmfEvent& e = ev[next_++];
+            const uint8_t kind = e.status & 0xF0;
+            if (kind == 0x80 || kind == 0x90 || kind == 0xA0) continue;
+            dispatch(e);
+        }
+    }
+
+    // Renders frames frames; false once the song and a short release tail are over.
+    bool render(float* out, int frames)
+    {
+        constexpr int Step = 64;
+        const auto& ev = smf_->events();
+        for (int done = 0; done < frames; done += Step) {
+            const int n = std::min(Step, frames - done);
+            const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
+            while (next_ < ev.size() && smf_->tickToMs(ev[next_].tick) <= nowMs) dispatch(ev[next_++]);
+            synth_->render(out + 2 * done, n);
+            frames_ += n;
+        }
+        const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
+        return next_ < ev.size() || nowMs < smf_->lengthMs() + 1500.0;
+    }
+
+private:
+    void dispatch(const SmfEvent& e)
+    {
+        if (e.status == 0xFF) return;
+        if (e.status == 0xF0) {
+            synth_->systemExclusive(e.data.constData(), int(e.data.size()));
+            return;
+        }
+        if (e.status == 0xF7) return;
+        synth_->channelMessage(e.status, e.data1, e.data2);
+    }
+
+    std::shared_ptr<const SmfFile> smf_;
+    SynthHost* synth_;
+    int rate_;
+    double startMs_ = 0;
+    int64_t frames_ = 0;
+    size_t next_ = 0;
 };
 
-MediaPlayer::MediaPlayer(QObject* parent) : QObject(parent), d(std::make_unique<MediaPlayerPrivate>()) {}
-MediaPlayer::~MediaPlayer() = default;
-void MediaPlayer::setFileName(const QString& f) { d->fileName = f; }
-QString MediaPlayer::fileName() const { return d->fileName; }
-bool MediaPlayer::open() { return false; }
-bool MediaPlayer::play() { return false; }
-bool MediaPlayer::pause() { return false; }
-bool MediaPlayer::pauseOnly() { return false; }
-bool MediaPlayer::resume() { return false; }
-bool MediaPlayer::stop() { return false; }
-bool MediaPlayer::setPosition(qint64) { return false; }
-void MediaPlayer::close() {}
-bool MediaPlayer::isOpen() const { return false; }
-qint64 MediaPlayer::length() const { return 0; }
-qint64 MediaPlayer::position() const { return 0; }
-MediaPlayer::Mode MediaPlayer::mode() const { return NotReady; }
-int MediaPlayer::error() const { return ErrNotOpen; }
-QString MediaPlayer::errorMessage() const { return QStringLiteral("not available yet"); }
-bool MediaPlayer::isMidi() const { return false; }
-bool MediaPlayer::silentOutput() { return true; }
-void MediaPlayer::setSilentOutput(bool) {}
-QString MediaPlayer::soundFont() { return QString(); }
-void MediaPlayer::setSoundFont(const QString&) {}
-quint32 MediaPlayer::waveOutVolume() { return 0xFFFFFFFFu; }
-void MediaPlayer::setWaveOutVolume(quint32) {}
-QVector<float> MediaPlayer::renderMidi(const QString&, int, int, QString* error)
+// Streams a sound file from a position, converted to stereo at the output rate.
+class WaveStream {
+public:
+    WaveStream(const QString& path, double startMs, int outRate)
+        : outRate_(outRate)
+    {
+        SF_INFO info{};
+        file_ = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        if (!file_) return;
+        channels_ = info.channels;
+        inRate_ = info.samplerate;
+        const sf_count_t startFrame = sf_count_t(startMs * inRate_ / 1000.0);
+        if (startFrame > 0) sf_seek(file_, std::min(startFrame, info.frames), SEEK_SET);
+    }
+    ~WaveStream()
+    {
+        if (file_) sf_close(file_);
+    }
+
+    bool render(float* out, int frames)
+    {
+        if (!file_) return false;
+        const double step = double(inRate_) / outRate_;
+        for (int i = 0; i < frames; ++i) {
+            // Linear interpolation between the two input frames around the output frame.
+            while (pos_ >= 1.0) {
+                if (!advance()) return i > 0;
+                pos_ -= 1.0;
+            }
+            out[2 * i] += float(prev_[0] + (cur_[0] - prev_[0]) * pos_);
+            out[2 * i + 1] += float(prev_[1] + (cur_[1] - prev_[1]) * pos_);
+            pos_ += step;
+        }
+        return true;
+    }
+
+private:
+    bool advance()
+    {
+        if (bufPos_ >= bufFrames_) {
+            buf_.resize(size_t(1024 * channels_));
+            bufFrames_ = int(sf_readf_float(file_, buf_.data(), 1024));
+            bufPos_ = 0;
+            if (bufFrames_ <= 0) return false;
+        }
+        prev_[0] = cur_[0];
+        prev_[1] = cur_[1];
+        const float* f = buf_.data() + size_t(bufPos_ * channels_);
+        cur_[0] = f[0];
+        cur_[1] = channels_ > 1 ? f[1] : f[0];
+        ++bufPos_;
+        return true;
+    }
+
+    SNDFILE* file_ = nullptr;
+    int channels_ = 1;
+    int inRate_ = 44100;
+    int outRate_;
+    std::vector<float> buf_;
+    int bufFrames_ = 0;
+    int bufPos_ = 0;
+    double pos_ = 1.0;
+    double prev_[2] = {0, 0};
+    double cur_[2] = {0, 0};
+};
+
+QString errorText(int code, const QString& detail = QString())
 {
-    if (error) *error = QStringLiteral("not available yet");
-    return {};
+    QString t;
+    switch (code) {
+    case MediaPlayer::ErrNotOpen: t = QString::fromUtf8("デバイスが開かれていません。"); break;
+    case MediaPlayer::ErrFileNotFound:
+        t = QString::fromUtf8("指定されたファイルが見つかりません。パス名とファイル名を確認してください。");
+        break;
+    case MediaPlayer::ErrInvalidFile:
+        t = QString::fromUtf8("ファイルを再生できません。ファイルが壊れているか、形式が正しくありません。");
+        break;
+    case MediaPlayer::ErrNoFileName: t = QString::fromUtf8("ファイル名が指定されていません。"); break;
+    case MediaPlayer::ErrSoundFont: t = QString::fromUtf8("音色データ(サウンドフォント)を読み込めません。"); break;
+    case MediaPlayer::ErrOutput: t = QString::fromUtf8("オーディオ出力を開けません。"); break;
+    default: break;
+    }
+    if (!detail.isEmpty()) t += QStringLiteral(" (") + detail + u')';
+    return t;
+}
+
+} // namespace
+
+class MediaPlayerPrivate {
+public:
+    enum State { Closed, Stopped, Playing, Paused };
+
+    QString fileName;
+    State state = Closed;
+    bool midi = false;
+    QString openedPath;
+    qint64 lengthMs = 0;
+    double baseMs = 0;     // position when the clock last started or stopped
+    QElapsedTimer clock;   // runs while playing
+    int error = 0;
+    QString errorMessage;
+    std::shared_ptr<const SmfFile> smf;
+    std::unique_ptr<SynthHost> synth;
+    QString synthFont;
+    AudioOutput output;
+
+    void setError(int code, const QString& detail = QString())
+    {
+        error = code;
+        errorMessage = errorText(code, detail);
+    }
+    void clearError()
+    {
+        error = 0;
+        errorMessage.clear();
+    }
+
+    // The clock, with the end of the medium applied: a player that has reached the end
+    // is stopped there.
+    double currentMs()
+    {
+        if (state != Playing) return baseMs;
+        const double p = baseMs + double(clock.nsecsElapsed()) / 1e6;
+        if (p >= double(lengthMs)) {
+            state = Stopped;
+            baseMs = double(lengthMs);
+            return baseMs;
+        }
+        return p;
+    }
+
+    void freeze()
+    {
+        baseMs = currentMs();
+        output.stop();
+        if (synth) synth->allSoundOff();
+    }
+
+    bool startRunning()
+    {
+        if (baseMs >= double(lengthMs)) {
+            // Playing at the end ends at once, as a device does.
+            baseMs = double(lengthMs);
+            state = Stopped;
+            return true;
+        }
+        if (!MediaPlayer::silentOutput()) {
+            QString why;
+            bool ok = false;
+            if (midi) {
+                auto seq = std::make_shared<SmfSequencer>(smf, synth.get(), AudioOutput::SampleRate);
+                seq->start(baseMs);
+                ok = output.start([seq](float* out, int frames) { return seq->render(out, frames); }, &why);
+            } else {
+                auto wave = std::make_shared<WaveStream>(openedPath, baseMs, AudioOutput::SampleRate);
+                ok = output.start([wave](float* out, int frames) { return wave->render(out, frames); }, &why);
+            }
+            if (!ok) {
+                setError(MediaPlayer::ErrOutput, why);
+                return false;
+            }
+        }
+        clock.start();
+        state = Playing;
+        return true;
+    }
+};
+
+MediaPlayer::MediaPlayer(QObject* parent)
+    : QObject(parent), d(std::make_unique<MediaPlayerPrivate>())
+{
+}
+
+MediaPlayer::~MediaPlayer() { close(); }
+
+void MediaPlayer::setFileName(const QString& fileName) { d->fileName = fileName; }
+
+QString MediaPlayer::fileName() const { return d->fileName; }
+
+bool MediaPlayer::open()
+{
+    close();
+    d->clearError();
+    const QString path = d->fileName;
+    if (path.isEmpty()) {
+        d->setError(ErrNoFileName);
+        return false;
+    }
+    QFile f(path);
+    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+        d->setError(ErrFileNotFound, path);
+        return false;
+    }
+    const QByteArray head = f.read(4);
+    f.close();
+
+    if (head == "MThd") {
+        auto smf = std::make_shared<SmfFile>();
+        QString why;
+        if (!smf->load(path, &why)) {
+            d->setError(ErrInvalidFile, why);
+            return false;
+        }
+        if (!silentOutput()) {
+            const QString font = soundFont();
+            if (!d->synth || d->synthFont != font) {
+                d->synth = std::make_unique<SynthHost>(font, AudioOutput::SampleRate);
+                d->synthFont = font;
+            }
+            if (!d->synth->ok()) {
+                d->setError(ErrSoundFont, d->synth->errorText());
+                d->synth.reset();
+                return false;
+            }
+        }
+        d->smf = smf;
+        d->midi = true;
+        d->lengthMs = qint64(std::llround(smf->lengthMs()));
+    } else {
+        SF_INFO info{};
+        SNDFILE* sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        if (!sf) {
+            d->setError(ErrInvalidFile, QString::fromLocal8Bit(sf_strerror(nullptr)));
+            return false;
+        }
+        sf_close(sf);
+        if (info.samplerate <= 0 || info.channels <= 0) {
+            d->setError(ErrInvalidFile);
+            return false;
+        }
+        d->midi = false;
+        d->smf.reset();
+        d->lengthMs = qint64(std::llround(double(info.frames) * 1000.0 / info.samplerate));
+    }
+    d->openedPath = path;
+    d->state = MediaPlayerPrivate::Stopped;
+    d->baseMs = 0;
+    return true;
+}
+
+bool MediaPlayer::play()
+{
+    if (d->state == MediaPlayerPrivate::Closed) {
+        d->setError(ErrNotOpen);
+        return false;
+    }
+    d->clearError();
+    d->currentMs();
+    if (d->state == MediaPlayerPrivate::Playing) return true;
+    d->output.stop();
+    return d->startRunning();
+}
+
+bool MediaPlayer::pause()
+{
+    d->currentMs();
+    if (d->state == MediaPlayerPrivate::Playing) return pauseOnly();
+    if (d->state == MediaPlayerPrivate::Paused) return resume();
+    d->clearError();
+    return true;
+}
+
+bool MediaPlayer::pauseOnly()
+{
+    if (d->state == MediaPlayerPrivate::Closed) {
+        d->setError(ErrNotOpen);
+        return false;
+    }
+    d->clearError();
+    d->currentMs();
+    if (d->state != MediaPlayerPrivate::Playing) return true;
+    d->freeze();
+    d->state = MediaPlayerPrivate::Paused;
+    return true;
+}
+
+bool MediaPlayer::resume()
+{
+    if (d->state == MediaPlayerPrivate::Closed) {
+        d->setError(ErrNotOpen);
+        return false;
+    }
+    d->clearError();
+    if (d->state != MediaPlayerPrivate::Paused) return true;
+    return d->startRunning();
+}
+
+bool MediaPlayer::stop()
+{
+    if (d->state == MediaPlayerPrivate::Closed) {
+        d->setError(ErrNotOpen);
+        return false;
+    }
+    d->clearError();
+    d->freeze();
+    d->state = MediaPlayerPrivate::Stopped;
+    return true;
+}
+
+bool MediaPlayer::setPosition(qint64 ms)
+{
+    if (d->state == MediaPlayerPrivate::Closed) {
+        d->setError(ErrNotOpen);
+        return false;
+    }
+    d->clearError();
+    d->currentMs();
+    const bool wasPlaying = d->state == MediaPlayerPrivate::Playing;
+    d->freeze();
+    d->baseMs = double(qBound<qint64>(0, ms, d->lengthMs));
+    if (wasPlaying) return d->startRunning();
+    return true;
+}
+
+void MediaPlayer::close()
+{
+    d->output.stop();
+    if (d->synth) d->synth->allSoundOff();
+    d->state = MediaPlayerPrivate::Closed;
+    d->smf.reset();
+    d->midi = false;
+    d->openedPath.clear();
+    d->lengthMs = 0;
+    d->baseMs = 0;
+}
+
+bool MediaPlayer::isOpen() const { return d->state != MediaPlayerPrivate::Closed; }
+
+qint64 MediaPlayer::length() const { return d->lengthMs; }
+
+qint64 MediaPlayer::position() const
+{
+    if (d->state == MediaPlayerPrivate::Closed) return 0;
+    return qint64(d->currentMs());
+}
+
+MediaPlayer::Mode MediaPlayer::mode() const
+{
+    d->currentMs();
+    switch (d->state) {
+    case MediaPlayerPrivate::Closed: return NotReady;
+    case MediaPlayerPrivate::Stopped: return Stopped;
+    case MediaPlayerPrivate::Playing: return Playing;
+    case MediaPlayerPrivate::Paused: return Paused;
+    }
+    return NotReady;
+}
+
+int MediaPlayer::error() const { return d->error; }
+
+QString MediaPlayer::errorMessage() const { return d->errorMessage; }
+
+bool MediaPlayer::isMidi() const { return d->state != MediaPlayerPrivate::Closed && d->midi; }
+
+bool MediaPlayer::silentOutput()
+{
+    const int forced = g_silentForced.load();
+    if (forced >= 0) return forced == 1;
+    return !AudioOutput::available();
+}
+
+void MediaPlayer::setSilentOutput(bool silent) { g_silentForced = silent ? 1 : 0; }
+
+QString MediaPlayer::soundFont()
+{
+    if (!soundFontOverride().isEmpty()) return soundFontOverride();
+    const QString env = qEnvironmentVariable("VEXMORA_SOUNDFONT");
+    if (!env.isEmpty()) return env;
+    static const char* const candidates[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+                                             "/usr/share/soundfonts/default.sf2"};
+    for (const char* c : candidates) {
+        if (QFileInfo(QString::fromLatin1(c)).isFile()) return QString::fromLatin1(c);
+    }
+    return QString();
+}
+
+void MediaPlayer::setSoundFont(const QString& path) { soundFontOverride() = path; }
+
+quint32 MediaPlayer::waveOutVolume() { return g_volume.load(); }
+
+void MediaPlayer::setWaveOutVolume(quint32 volume)
+{
+    g_volume = volume;
+    AudioOutput::setGain(float(volume & 0xFFFF) / 65535.0f, float(volume >> 16) / 65535.0f);
+}
+
+QVector<float> MediaPlayer::renderMidi(const QString& path, int maxMs, int sampleRate, QString* error)
+{
+    auto smf = std::make_shared<SmfFile>();
+    QString why;
+    if (!smf->load(path, &why)) {
+        if (error) *error = why;
+        return {};
+    }
+    SynthHost synth(soundFont(), sampleRate);
+    if (!synth.ok()) {
+        if (error) *error = synth.errorText();
+        return {};
+    }
+    SmfSequencer seq(smf, &synth, sampleRate);
+    seq.start(0);
+    const int frames = int(qint64(std::max(0, maxMs)) * sampleRate / 1000);
+    QVector<float> out(frames * 2, 0.0f);
+    constexpr int Block = 1024;
+    for (int done = 0; done < frames; done += Block) {
+        if (!seq.render(out.data() + 2 * done, std::min(Block, frames - done))) break;
+    }
+    return out;
 }

@@ -1,0 +1,127 @@
+#include "audio_output.h"
+
+#include <alsa/asoundlib.h>
+#include <QFileInfo>
+#include <vector>
+
+namespace {
+
+std::atomic<int> g_forced{-1};  // -1: not forced; 1: silent
+std::atomic<float> g_gainLeft{1.0f};
+std::atomic<float> g_gainRight{1.0f};
+
+// Keeps ALSA from printing its own complaints when no device exists.
+void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+
+snd_pcm_t* openPcm(QString* error)
+{
+    snd_lib_error_set_handler(quietAlsa);
+    snd_pcm_t* pcm = nullptr;
+    int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
+    if (rc < 0) {
+        if (error) *error = QString::fromLocal8Bit(snd_strerror(rc));
+        return nullptr;
+    }
+    // About 100 ms of buffer: short enough to follow the transport, long enough not to starve.
+    rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, AudioOutput::SampleRate, 1,
+                            100000);
+    if (rc < 0) {
+        if (error) *error = QString::fromLocal8Bit(snd_strerror(rc));
+        snd_pcm_close(pcm);
+        return nullptr;
+    }
+    return pcm;
+}
+
+} // namespace
+
+void AudioOutput::forceSilent(bool silent) { g_forced = silent ? 1 : -1; }
+
+bool AudioOutput::forcedSilent()
+{
+    if (g_forced.load() == 1) return true;
+    return qEnvironmentVariable("VEXMORA_AUDIO").compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0;
+}
+
+bool AudioOutput::available()
+{
+    if (forcedSilent()) return false;
+    // Probe once per process: opening a device is slow and its presence does not change
+    // while a program runs in any way this kit cares about.
+    static const bool present = [] {
+        snd_pcm_t* pcm = openPcm(nullptr);
+        if (!pcm) return false;
+        snd_pcm_close(pcm);
+        return true;
+    }();
+    return present;
+}
+
+void AudioOutput::setGain(float left, float right)
+{
+    g_gainLeft = left;
+    g_gainRight = right;
+}
+
+AudioOutput::~AudioOutput() { stop(); }
+
+bool AudioOutput::start(Render render, QString* error)
+{
+    stop();
+    if (forcedSilent()) {
+        if (error) *error = QStringLiteral("audio output is switched off");
+        return false;
+    }
+    snd_pcm_t* pcm = openPcm(error);
+    if (!pcm) return false;
+    stop_ = false;
+    failed_ = false;
+    running_ = true;
+    thread_ = std::thread([this, render = std::move(render), pcm]() mutable { run(std::move(render), pcm); });
+    return true;
+}
+
+void AudioOutput::stop()
+{
+    stop_ = true;
+    if (thread_.joinable()) thread_.join();
+    running_ = false;
+}
+
+void AudioOutput::run(Render render, void* handle)
+{
+    auto* pcm = static_cast<snd_pcm_t*>(handle);
+    constexpr int Frames = 512;
+    std::vector<float> buf(Frames * 2);
+    bool more = true;
+    while (!stop_.load() && more) {
+        std::fill(buf.begin(), buf.end(), 0.0f);
+        more = render(buf.data(), Frames);
+        const float gl = g_gainLeft.load();
+        const float gr = g_gainRight.load();
+        for (int i = 0; i < Frames; ++i) {
+            buf[2 * i] *= gl;
+            buf[2 * i + 1] *= gr;
+        }
+        const float* p = buf.data();
+        snd_pcm_sframes_t left = Frames;
+        while (left > 0 && !stop_.load()) {
+            snd_pcm_sframes_t n = snd_pcm_writei(pcm, p, snd_pcm_uframes_t(left));
+            if (n < 0) n = snd_pcm_recover(pcm, int(n), 1);
+            if (n < 0) {
+                failed_ = true;
+                more = false;
+                break;
+            }
+            p += n * 2;
+            left -= n;
+        }
+    }
+    if (stop_.load()) {
+        snd_pcm_drop(pcm);
+    } else {
+        snd_pcm_drain(pcm);
+    }
+    snd_pcm_close(pcm);
+    running_ = false;
+}

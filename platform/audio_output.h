@@ -1,0 +1,50 @@
+#pragma once
+// AudioOutput: the one sound output of the kit (the system's default ALSA PCM device),
+// fed from a thread of its own by a render function. The media player and the software
+// synthesizer of the MIDI output both play through it.
+//
+// Where there is no device, or the environment says VEXMORA_AUDIO=none, available() is
+// false and nothing is opened; callers then keep their clocks running silently.
+#include <QString>
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <thread>
+
+class AudioOutput {
+public:
+    static constexpr int SampleRate = 44100;
+    // Fills frames stereo frames of interleaved floats; returns false when the source has
+    // ended (the output then drains and stops by itself).
+    using Render = std::function<bool(float* interleaved, int frames)>;
+
+    AudioOutput() = default;
+    ~AudioOutput();
+    AudioOutput(const AudioOutput&) = delete;
+    AudioOutput& operator=(const AudioOutput&) = delete;
+
+    // True when an audio device can be used (not forced silent, a device opens).
+    static bool available();
+    // Test hook: force silence on (true) or back to the environment and the probe (false).
+    static void forceSilent(bool silent);
+    static bool forcedSilent();
+
+    // Opens the device and starts rendering; false with *error when the device fails.
+    bool start(Render render, QString* error = nullptr);
+    // Stops rendering and closes the device; waits for the thread. Safe when stopped.
+    void stop();
+    // True while the thread runs (false after the source ended and the device drained).
+    bool running() const { return running_.load(); }
+    // True when the device failed while playing.
+    bool failed() const { return failed_.load(); }
+
+    // Gain applied to everything played: left and right, 0..1.
+    static void setGain(float left, float right);
+
+private:
+    void run(Render render, void* pcm);
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> failed_{false};
+};

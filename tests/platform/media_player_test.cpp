@@ -1,0 +1,218 @@
+#include "media_player.h"
+#include "smf_fixture.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cmath>
+#include <gtest/gtest.h>
+#include <sndfile.h>
+#include <thread>
+
+namespace {
+
+void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+
+QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
+{
+    const QString path = dir.filePath(name);
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(data);
+    return path;
+}
+
+// A mono 22050 Hz sine of the given length.
+QString writeWave(const QTemporaryDir& dir, const QString& name, int ms)
+{
+    const QString path = dir.filePath(name);
+    SF_INFO info{};
+    info.samplerate = 22050;
+    info.channels = 1;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    const int frames = 22050 * ms / 1000;
+    std::vector<float> s(static_cast<size_t>(frames));
+    for (int i = 0; i < frames; ++i) s[size_t(i)] = 0.3f * std::sin(2 * M_PI * 440 * i / 22050.0);
+    sf_writef_float(f, s.data(), frames);
+    sf_close(f);
+    return path;
+}
+
+// Waits until the player leaves Playing, at most limitMs.
+bool waitForEnd(MediaPlayer& p, int limitMs)
+{
+    for (int waited = 0; waited < limitMs; waited += 10) {
+        if (p.mode() != MediaPlayer::Playing) return true;
+        sleepMs(10);
+    }
+    return false;
+}
+
+class MediaPlayerTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(MediaPlayer::silentOutput()) << "tests run with VEXMORA_AUDIO=none"; }
+    QTemporaryDir dir;
+};
+
+} // namespace
+
+TEST_F(MediaPlayerTest, PlaysAMidiFileThroughPauseSeekAndTheEnd)
+{
+    MediaPlayer p;
+    EXPECT_EQ(p.mode(), MediaPlayer::NotReady);
+    p.setFileName(writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
+    ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
+    EXPECT_TRUE(p.isMidi());
+    EXPECT_EQ(p.length(), 1000);   // known as soon as open returns, tempo changes included
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
+    EXPECT_EQ(p.position(), 0);
+
+    ASSERT_TRUE(p.play());
+    EXPECT_EQ(p.mode(), MediaPlayer::Playing);
+    sleepMs(120);
+    const qint64 early = p.position();
+    EXPECT_GT(early, 50);
+
+    ASSERT_TRUE(p.pause());                       // toggle: pauses
+    EXPECT_EQ(p.mode(), MediaPlayer::Paused);
+    const qint64 held = p.position();
+    sleepMs(60);
+    EXPECT_EQ(p.position(), held);                // the clock stands still while paused
+
+    ASSERT_TRUE(p.setPosition(850));              // a seek keeps the mode
+    EXPECT_EQ(p.mode(), MediaPlayer::Paused);
+    EXPECT_EQ(p.position(), 850);
+    ASSERT_TRUE(p.pause());                       // toggle: resumes
+    EXPECT_EQ(p.mode(), MediaPlayer::Playing);
+    EXPECT_GE(p.position(), 850);
+
+    ASSERT_TRUE(waitForEnd(p, 3000));
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);    // not playing after the natural end
+    EXPECT_EQ(p.position(), 1000);
+
+    // Playing again from the start, then stop keeps the position.
+    ASSERT_TRUE(p.setPosition(0));
+    ASSERT_TRUE(p.play());
+    sleepMs(80);
+    ASSERT_TRUE(p.stop());
+    const qint64 stoppedAt = p.position();
+    EXPECT_GT(stoppedAt, 0);
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
+    sleepMs(40);
+    EXPECT_EQ(p.position(), stoppedAt);
+
+    p.close();
+    p.close();                                    // safe twice
+    EXPECT_EQ(p.mode(), MediaPlayer::NotReady);
+    EXPECT_EQ(p.length(), 0);
+}
+
+TEST_F(MediaPlayerTest, PauseOnlyAndResumeActOnlyInTheirModes)
+{
+    MediaPlayer p;
+    p.setFileName(writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
+    ASSERT_TRUE(p.open());
+    EXPECT_TRUE(p.pauseOnly());                   // stopped: nothing happens
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
+    EXPECT_TRUE(p.resume());
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
+    EXPECT_TRUE(p.pause());                       // toggle on a stopped device: nothing
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
+    ASSERT_TRUE(p.play());
+    ASSERT_TRUE(p.pauseOnly());
+    ASSERT_TRUE(p.pauseOnly());
+    EXPECT_EQ(p.mode(), MediaPlayer::Paused);
+    ASSERT_TRUE(p.resume());
+    EXPECT_EQ(p.mode(), MediaPlayer::Playing);
+    // Seeking while playing goes on playing from there.
+    ASSERT_TRUE(p.setPosition(990));
+    EXPECT_EQ(p.mode(), MediaPlayer::Playing);
+    ASSERT_TRUE(waitForEnd(p, 2000));
+    // Seeks are clamped to the medium.
+    ASSERT_TRUE(p.setPosition(5000));
+    EXPECT_EQ(p.position(), 1000);
+    ASSERT_TRUE(p.setPosition(-5));
+    EXPECT_EQ(p.position(), 0);
+}
+
+TEST_F(MediaPlayerTest, PlaysAWaveFile)
+{
+    MediaPlayer p;
+    p.setFileName(writeWave(dir, QStringLiteral("tone.wav"), 400));
+    ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
+    EXPECT_FALSE(p.isMidi());
+    EXPECT_EQ(p.length(), 400);
+    ASSERT_TRUE(p.play());
+    sleepMs(100);
+    EXPECT_GT(p.position(), 30);
+    ASSERT_TRUE(p.setPosition(300));
+    ASSERT_TRUE(waitForEnd(p, 2000));
+    EXPECT_EQ(p.position(), 400);
+}
+
+TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText)
+{
+    struct Case { const char* what; QString path; int error; };
+    QByteArray cut = fixture::twoTempoSong();
+    cut.chop(5);
+    const Case cases[] = {
+        {"no name", QString(), MediaPlayer::ErrNoFileName},
+        {"missing", dir.filePath(QStringLiteral("absent.mid")), MediaPlayer::ErrFileNotFound},
+        {"a folder", dir.path(), MediaPlayer::ErrFileNotFound},
+        {"text", writeFile(dir, QStringLiteral("notes.txt"), "not music\r\n"), MediaPlayer::ErrInvalidFile},
+        {"empty", writeFile(dir, QStringLiteral("empty.mid"), QByteArray()), MediaPlayer::ErrInvalidFile},
+        {"cut SMF", writeFile(dir, QStringLiteral("cut.mid"), cut), MediaPlayer::ErrInvalidFile},
+        {"wave header only", writeFile(dir, QStringLiteral("bad.wav"), QByteArray("RIFF\x04\0\0\0WAVE", 12)), MediaPlayer::ErrInvalidFile},
+    };
+    for (const Case& c : cases) {
+        MediaPlayer p;
+        p.setFileName(c.path);
+        EXPECT_FALSE(p.open()) << c.what;
+        EXPECT_EQ(p.error(), c.error) << c.what;
+        EXPECT_FALSE(p.errorMessage().isEmpty()) << c.what;
+        EXPECT_EQ(p.mode(), MediaPlayer::NotReady) << c.what;
+        EXPECT_FALSE(p.play()) << c.what;
+        EXPECT_EQ(p.error(), int(MediaPlayer::ErrNotOpen)) << c.what;
+    }
+
+    // A failed open closes what was open before, as the device would.
+    MediaPlayer p;
+    p.setFileName(writeFile(dir, QStringLiteral("ok.mid"), fixture::twoTempoSong()));
+    ASSERT_TRUE(p.open());
+    p.setFileName(dir.filePath(QStringLiteral("absent.mid")));
+    EXPECT_FALSE(p.open());
+    EXPECT_FALSE(p.isOpen());
+    // A good open clears the error.
+    p.setFileName(dir.filePath(QStringLiteral("ok.mid")));
+    ASSERT_TRUE(p.open());
+    EXPECT_EQ(p.error(), 0);
+    EXPECT_TRUE(p.errorMessage().isEmpty());
+}
+
+TEST(MediaPlayerRender, FluidSynthRendersASongThatIsNotSilent)
+{
+    if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    QTemporaryDir dir;
+    const QString path = writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong());
+    QString error;
+    const QVector<float> pcm = MediaPlayer::renderMidi(path, 800, 22050, &error);
+    ASSERT_EQ(pcm.size(), 2 * 22050 * 800 / 1000) << error.toStdString();
+    double energy = 0;
+    for (float s : pcm) energy += double(s) * s;
+    EXPECT_GT(std::sqrt(energy / pcm.size()), 0.001);
+
+    // The same call on a damaged file fails with a reason instead.
+    QByteArray cut = fixture::twoTempoSong();
+    cut.chop(5);
+    EXPECT_TRUE(MediaPlayer::renderMidi(writeFile(dir, QStringLiteral("cut.mid"), cut), 100, 22050, &error).isEmpty());
+    EXPECT_FALSE(error.isEmpty());
+}
+
+TEST(MediaPlayerVolume, KeepsTheVolumeWord)
+{
+    const quint32 before = MediaPlayer::waveOutVolume();
+    MediaPlayer::setWaveOutVolume(0x8000FFFFu);
+    EXPECT_EQ(MediaPlayer::waveOutVolume(), 0x8000FFFFu);
+    MediaPlayer::setWaveOutVolume(before);
+}

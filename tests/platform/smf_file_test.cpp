@@ -1,0 +1,95 @@
+#include "smf_file.h"
+#include "smf_fixture.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using namespace fixture;
+
+TEST(SmfFile, TempoMapTurnsTicksIntoMillisecondsAndBack)
+{
+    SmfFile smf;
+    QString error;
+    ASSERT_TRUE(smf.parse(twoTempoSong(), &error)) << error.toStdString();
+    EXPECT_EQ(smf.format(), 1);
+    EXPECT_EQ(smf.trackCount(), 2);
+    EXPECT_EQ(smf.lengthTicks(), 1440);
+    EXPECT_DOUBLE_EQ(smf.lengthMs(), 1000.0);
+    struct Case { int64_t tick; double ms; };
+    const Case cases[] = {{0, 0}, {240, 250}, {480, 500}, {720, 625}, {1440, 1000}, {1920, 1250}};
+    for (const Case& c : cases) {
+        EXPECT_DOUBLE_EQ(smf.tickToMs(c.tick), c.ms) << c.tick;
+        EXPECT_EQ(smf.msToTick(c.ms), c.tick) << c.ms;
+    }
+    EXPECT_EQ(smf.msToTick(-5), 0);
+}
+
+TEST(SmfFile, SmpteDivisionIgnoresTempo)
+{
+    // 25 frames per second, 40 ticks per frame: 1000 ticks a second.
+    QByteArray smf = header(0, 1, (0xE7 << 8) | 40);
+    smf += track({{0, tempo(250000)}, {2000, bytes({0x90, 60, 1})}});
+    SmfFile f;
+    ASSERT_TRUE(f.parse(smf));
+    EXPECT_DOUBLE_EQ(f.lengthMs(), 2000.0);
+}
+
+TEST(SmfFile, DamagedFilesAreRefusedWithAReason)
+{
+    const QByteArray good = twoTempoSong();
+    struct Case { const char* what; QByteArray image; };
+    const Case cases[] = {
+        {"empty", QByteArray()},
+        {"not a MIDI file", QByteArray("RIFF....WAVEfmt ")},
+        {"header only", good.left(14)},
+        {"track cut short", good.left(good.size() - 3)},
+        {"zero tracks", header(1, 0, 480)},
+        {"division 0", header(0, 1, 0) + track({})},
+        {"format 3", header(3, 1, 480) + track({})},
+        {"data without status", header(0, 1, 480) + track({{0, bytes({0x3C, 0x40})}})},
+        {"delta time of five bytes", header(0, 1, 480) + QByteArray("MTrk") + be32(8) + bytes({0x81, 0x81, 0x81, 0x81, 0x01, 0xFF, 0x2F, 0})},
+        {"meta length past the chunk", header(0, 1, 480) + QByteArray("MTrk") + be32(5) + bytes({0, 0xFF, 0x01, 0x7F, 0x41})},
+        {"status F1 in a file", header(0, 1, 480) + track({{0, bytes({0xF1, 0x00})}})},
+    };
+    for (const Case& c : cases) {
+        SmfFile f;
+        QString error;
+        EXPECT_FALSE(f.parse(c.image, &error)) << c.what;
+        EXPECT_FALSE(error.isEmpty()) << c.what;
+    }
+}
+
+TEST(SmfFile, AgreesWithAnIndependentReader)
+{
+    if (!QFile::exists(QStringLiteral("/usr/bin/midicsv"))) GTEST_SKIP() << "midicsv is not installed";
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("song.mid"));
+    QFile out(path);
+    ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+    out.write(twoTempoSong());
+    out.close();
+
+    QProcess p;
+    p.start(QStringLiteral("/usr/bin/midicsv"), {path});
+    ASSERT_TRUE(p.waitForFinished());
+    // Lines: track, tick, kind, ... ; collect the note events as (tick, kind, note).
+    std::vector<std::tuple<int64_t, std::string, int>> theirs;
+    for (const QByteArray& line : p.readAllStandardOutput().split('\n')) {
+        const QList<QByteArray> f = line.split(',');
+        if (f.size() < 6) continue;
+        const QByteArray kind = f[2].trimmed();
+        if (kind != "Note_on_c" && kind != "Note_off_c") continue;
+        theirs.emplace_back(f[1].trimmed().toLongLong(), kind.toStdString(), f[4].trimmed().toInt());
+    }
+    SmfFile smf;
+    ASSERT_TRUE(smf.load(path));
+    std::vector<std::tuple<int64_t, std::string, int>> ours;
+    for (const SmfEvent& e : smf.events()) {
+        if ((e.status & 0xF0) == 0x90) ours.emplace_back(e.tick, "Note_on_c", e.data1);
+        if ((e.status & 0xF0) == 0x80) ours.emplace_back(e.tick, "Note_off_c", e.data1);
+    }
+    EXPECT_EQ(ours, theirs);
+    EXPECT_EQ(ours.size(), 4u);
+}
