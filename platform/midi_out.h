@@ -15,13 +15,16 @@
 // list is exactly two devices:
 //   0  "Vexmora Recorder"          opens; every call is appended to <file> as one line:
 //                                  "open 0", "msg 90 3c 7f" (the message's status and
-//                                  data bytes in lower-case hex), "close 0"
+//                                  data bytes in lower-case hex, as many as the status
+//                                  carries: "msg c0 05" for a program change), "close 0"
 //   1  "Vexmora Recorder (broken)" always fails to open
 // Read the lines back with MidiOut::readRecording(<file>).
 // VEXMORA_MIDI_OUT=none gives an empty device list (a machine without MIDI outputs).
 //
 // A short message is one 32-bit value: status byte in bits 0..7, first data byte in bits
 // 8..15, second data byte in bits 16..23. Sending without an open device does nothing.
+// A message whose data bytes (as many as its status carries) are not 0..127 is refused
+// (false, nothing sent), since the device would read such a byte as a new status.
 // Closing a device (or opening another through the same object) silences the notes it
 // still sounds on the synthesizer and on ALSA ports; the recorder logs only "close".
 #include <QString>

@@ -1,0 +1,81 @@
+#include "midi_out.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class MidiOutRecordTest : public ::testing::Test {
+protected:
+    void SetUp() override { MidiOut::setRecordFile(file); }
+    void TearDown() override { MidiOut::setRecordFile(QString()); }
+    QTemporaryDir dir;
+    QString file = dir.filePath(QStringLiteral("midi.log"));
+};
+
+} // namespace
+
+TEST_F(MidiOutRecordTest, ListsTwoDevicesAndRecordsWhatIsSent)
+{
+    EXPECT_EQ(MidiOut::deviceCount(), 2);
+    EXPECT_EQ(MidiOut::deviceNames(), (QStringList{QStringLiteral("Vexmora Recorder"), QStringLiteral("Vexmora Recorder (broken)")}));
+    EXPECT_EQ(MidiOut::deviceName(5), QString());
+    {
+        MidiOut out;
+        EXPECT_FALSE(out.shortMessage(0x7F3C90));      // nothing open: nothing sent
+        ASSERT_TRUE(out.open(0));
+        EXPECT_EQ(out.deviceIndex(), 0);
+        EXPECT_TRUE(out.shortMessage(0x7F3C90));       // note on, status in the low byte
+        EXPECT_TRUE(out.send(0xC3, 5, 0));             // program change: two bytes
+        EXPECT_TRUE(out.send(0x81, 60, 100));
+        EXPECT_FALSE(out.send(0x90, 130, 100));        // a data byte above 127 is refused
+        EXPECT_FALSE(out.shortMessage(0x3C));          // not a status byte
+        out.close();
+        out.close();
+        EXPECT_FALSE(out.isOpen());
+        ASSERT_TRUE(out.open(0));
+    }                                                  // the destructor closes
+    EXPECT_EQ(MidiOut::readRecording(file),
+              (QStringList{QStringLiteral("open 0"), QStringLiteral("msg 90 3c 7f"), QStringLiteral("msg c3 05"),
+                           QStringLiteral("msg 81 3c 64"), QStringLiteral("close 0"), QStringLiteral("open 0"),
+                           QStringLiteral("close 0")}));
+}
+
+TEST_F(MidiOutRecordTest, TheBrokenDeviceAndBadIndexesFailToOpen)
+{
+    MidiOut out;
+    for (int index : {1, 2, -1, 99}) {
+        EXPECT_FALSE(out.open(index)) << index;
+        EXPECT_FALSE(out.isOpen());
+        EXPECT_EQ(out.deviceIndex(), -1);
+        EXPECT_FALSE(out.lastError().isEmpty());
+    }
+    // Opening another device through the same object closes the first.
+    ASSERT_TRUE(out.open(0));
+    EXPECT_FALSE(out.open(1));
+    EXPECT_FALSE(out.isOpen());
+    EXPECT_EQ(MidiOut::readRecording(file), (QStringList{QStringLiteral("open 0"), QStringLiteral("close 0")}));
+}
+
+TEST(MidiOut, NoDevicesAtAllIsNotAnError)
+{
+    qputenv("VEXMORA_MIDI_OUT", "none");
+    EXPECT_EQ(MidiOut::deviceCount(), 0);
+    MidiOut out;
+    EXPECT_FALSE(out.open(0));
+    EXPECT_FALSE(out.send(0x90, 60, 1));
+    qunsetenv("VEXMORA_MIDI_OUT");
+}
+
+TEST(MidiOut, TheSynthesizerIsDeviceZeroAndTakesMessagesWithoutASoundCard)
+{
+    qunsetenv("VEXMORA_MIDI_OUT");
+    ASSERT_GE(MidiOut::deviceCount(), 1);
+    EXPECT_TRUE(MidiOut::deviceName(0).contains(QStringLiteral("FluidSynth")));
+    MidiOut out;
+    if (!out.open(0)) GTEST_SKIP() << "synthesizer unavailable: " << out.lastError().toStdString();
+    EXPECT_TRUE(out.send(0xC0, 0));
+    EXPECT_TRUE(out.send(0x90, 60, 100));
+    EXPECT_TRUE(out.send(0x80, 60, 100));
+    out.close();
+}
