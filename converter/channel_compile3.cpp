@@ -1,0 +1,349 @@
+// Channel compile, note stages: portamento doubling, upper-case notes, the
+// intermediate note letters, note times, sign clean-up, commas and numbers.
+#include "channel_compile3.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "channel_compile2.h"
+#include "channel_frame.h"
+#include "stages.h"
+
+namespace rendix {
+
+PortamentoStateRecord PortamentoState;
+
+namespace {
+
+constexpr ChannelStage kPortamento{kStageConvertPortamento, true, "portamento err!"};
+constexpr ChannelStage kNotes{kStageConvertNotes, true, "note oct err!"};
+constexpr ChannelStage kNoteData{kStageConvertNoteData, true, "note data err!"};
+constexpr ChannelStage kNoteOffTime{kStageConvertNoteOffTime, true, "note time err!"};
+constexpr ChannelStage kOptimizeNotes{kStageOptimizeNotes, true, "note sign err!"};
+constexpr ChannelStage kNoteCommas{kStageConvertNoteCommas, false, "note comma err!"};
+constexpr ChannelStage kNumbers{kStageConvertNumbers, false, "number err!"};
+
+constexpr char kGroupPhraseMessage[] = "')' , '}' not search!";
+constexpr char kDefaultLength[] = "127";
+
+bool IsRoot(uint8_t b) { return IsLowerNote(b) || IsUpperNote(b); }
+
+void CopyOne(ChannelCursor& c) {
+  c.Put(*c.in);
+  c.Skip(1);
+}
+
+void CopyUpTo(ChannelCursor& c, const uint8_t* stop) {
+  while (c.in < stop) CopyOne(c);
+}
+
+void CopyDots(ChannelCursor& c) {
+  while (c.in < c.end && *c.in == '.') CopyOne(c);
+}
+
+// A note's length number as written, or the default-length number 127 when
+// it has none.
+void CopyLengthOrDefault(ChannelCursor& c) {
+  const uint8_t* stop = NumberTextEnd(c.in, c.end);
+  if (stop == c.in)
+    c.Put(kDefaultLength);
+  else
+    CopyUpTo(c, stop);
+}
+
+// ---- 0x30a ------------------------------------------------------------------
+
+// Reads the pair after PORT and sets the key shift that doubles the notes. The
+// shift is kept as a plain decimal text, so it always fits its room and reads
+// back as the same two numbers whatever way the pair was written.
+void SetPortamento(ChannelCursor& c) {
+  if (c.Peek() == ',' && c.in < c.end) c.Skip(1);
+  const uint8_t* end;
+  int32_t relative = ScanPairNumber(c.in, c.end, end);
+  int32_t absolute = ScanPairNumber(end, c.end, end);
+  c.in = end;
+  // The comma that closes the pair goes with it: left alone it would stand
+  // between a tie and the next note.
+  if (c.Peek() == ',' && c.in < c.end) c.Skip(1);
+  int64_t shift;
+  if (relative == 1 && absolute == 1)
+    shift = 1;  // the keep form reads as the absolute pair (0, 1)
+  else if (relative != 0)
+    shift = static_cast<int64_t>(relative) + absolute;
+  else
+    shift = absolute;
+  int64_t amount = shift < 0 ? -shift : shift;
+  PortamentoState.PortamentoAmount =
+      amount > INT32_MAX ? INT32_MAX : static_cast<int32_t>(amount);
+  PortamentoState.PortamentoSign = shift < 0 ? '-' : '+';
+  std::snprintf(PortamentoState.PortamentoShiftText,
+                sizeof PortamentoState.PortamentoShiftText, "%lld,0,",
+                static_cast<long long>(amount));
+}
+
+// Copies one note with the notes tied to it: letter, accidental, length,
+// dots, an optional second number with its dots, then "&" (phrase marks may
+// stand between tied notes) and the next note.
+void TakeTiedNotes(ChannelCursor& c) {
+  for (;;) {
+    CopyOne(c);
+    while (c.in < c.end && *c.in == ' ') c.Skip(1);
+    if (c.in < c.end && IsAccidental(*c.in)) CopyOne(c);
+    CopyUpTo(c, NumberTextEnd(c.in, c.end));
+    CopyDots(c);
+    if (c.Peek() == ',') {
+      const uint8_t* second = NumberTextEnd(c.in, c.end);
+      if (second != c.in) {
+        CopyUpTo(c, second);
+        CopyDots(c);
+      }
+    }
+    if (c.Peek() != '&' || c.in >= c.end) return;
+    const uint8_t* p = c.in;
+    while (p < c.end && (*p == '&' || *p == '^')) ++p;
+    if (p < c.end && IsRoot(*p)) {
+      CopyUpTo(c, p);
+      continue;
+    }
+    // A tie with no note after it stays with this note.
+    while (c.in < c.end && *c.in == '&') CopyOne(c);
+    return;
+  }
+}
+
+void PutShift(ChannelCursor& c, char sign) {
+  c.Put('M');
+  c.Put(static_cast<uint8_t>(sign));
+  for (const char* t = PortamentoState.PortamentoShiftText; *t; ++t)
+    c.Put(static_cast<uint8_t>(*t));
+}
+
+// Writes the note (with its ties), a key shift, the same note again, the
+// shift back and the automatic-portamento sign.
+void DoubleNote(ChannelCursor& c) {
+  const uint8_t* start = c.in;
+  TakeTiedNotes(c);
+  const uint8_t* stop = c.in;
+  char sign = PortamentoState.PortamentoSign;
+  PutShift(c, sign);
+  for (const uint8_t* p = start; p < stop; ++p)
+    if (*p != ' ' && *p != '^') c.Put(*p);
+  PutShift(c, sign == '-' ? '+' : '-');
+  c.Put('\\');
+  c.Put(',');
+}
+
+// ---- 0x30e ------------------------------------------------------------------
+
+struct SignRule {
+  const char* text;
+  size_t length;
+  const char* written;
+};
+
+#define RULE(text, written) {text, sizeof(text) - 1, written}
+// Tried in order; longer groups stand before the groups they contain.
+constexpr SignRule kNoteSignRules[] = {
+    RULE("<&^&>", "&^&"), RULE(">&^&<", "&^&"), RULE("<%,>", "%,"),  RULE(">%,<", "%,"),
+    RULE("<\\,>", "\\,"), RULE(">\\,<", "\\,"), RULE("<&^>", "&^"),  RULE(">&^<", "&^"),
+    RULE("<^&>", "^&"),   RULE(">^&<", "^&"),   RULE(">&<", "&"),    RULE("<&>", "&"),
+    RULE("<^>", "^"),     RULE(">^<", "^"),     RULE("<,>", ""),     RULE(">,<", ""),
+    RULE("<>", ""),       RULE("><", ""),       RULE("()", ""),      RULE("{}", ""),
+    RULE("&&", "&"),      RULE(",,", ","),
+};
+constexpr SignRule kCommaRules[] = {RULE("&,", "&/"), RULE(",&", "/&")};
+#undef RULE
+
+template <size_t N>
+bool ApplySignRules(ChannelCursor& c, const SignRule (&rules)[N]) {
+  for (const SignRule& rule : rules) {
+    if (!c.At(rule.text, rule.length)) continue;
+    c.Skip(rule.length);
+    for (const char* t = rule.written; *t; ++t) c.Put(static_cast<uint8_t>(*t));
+    return true;
+  }
+  return false;
+}
+
+void PutNumber(uint8_t*& out, uint8_t* outEnd, int32_t value) {
+  PutText(out, outEnd, static_cast<uint8_t>((value >> 8) & 0xff));
+  PutText(out, outEnd, static_cast<uint8_t>(value & 0xff));
+}
+
+}  // namespace
+
+long ConvertPortamento(const uint8_t* in, uint8_t* out, long length) {
+  PortamentoState = {0, '+', {}};
+  return RunChannelStage(kPortamento, in, out, length, [](ChannelCursor& c) {
+    uint8_t b = c.Peek();
+    if ((b == '(' || b == '{') && c.in < c.end) {
+      // Chord groups are not doubled.
+      while (c.in < c.end) {
+        uint8_t x = *c.in;
+        if (x == '^') Raise(kGroupPhraseMessage);
+        CopyOne(c);
+        if (x == ')' || x == '}') break;
+      }
+      return true;
+    }
+    if (c.At("PORT")) {
+      c.Skip(4);
+      SetPortamento(c);
+      return true;
+    }
+    if (PortamentoState.PortamentoAmount != 0 && IsRoot(b) && c.in < c.end) {
+      DoubleNote(c);
+      return true;
+    }
+    return false;
+  });
+}
+
+// ---- 0x30b ------------------------------------------------------------------
+
+long ConvertNotes(const uint8_t* in, uint8_t* out, long length) {
+  return RunChannelStage(kNotes, in, out, length, [](ChannelCursor& c) {
+    uint8_t b = c.Peek();
+    if (!IsUpperNote(b) || c.in >= c.end) return false;
+    // An upper-case note is the lower-case one an octave up.
+    c.Skip(1);
+    c.Put('<');
+    c.Put(static_cast<uint8_t>(b | 0x20));
+    uint8_t accidental = c.Peek();
+    if ((accidental == '-' || accidental == '+') && c.in < c.end) {
+      CopyOne(c);
+    } else if (accidental == '#' && c.in < c.end) {
+      c.Skip(1);
+      c.Put('+');
+    }
+    CopyLengthOrDefault(c);
+    CopyDots(c);
+    c.Put('>');
+    while (c.in < c.end && *c.in == '&') CopyOne(c);
+    return true;
+  });
+}
+
+// ---- 0x30c ------------------------------------------------------------------
+
+long ConvertNoteData(const uint8_t* in, uint8_t* out, long length) {
+  return RunChannelStage(kNoteData, in, out, length, [](ChannelCursor& c) {
+    uint8_t b = c.Peek();
+    if (!IsLowerNote(b) || c.in >= c.end) return false;
+    c.Skip(1);
+    // Fifteen letters "a" to "o" from a- up to g+, in semitone order.
+    int letter = (b & 7) * 2 + 0x60;
+    uint8_t accidental = c.Peek();
+    if (IsAccidental(accidental) && c.in < c.end) {
+      c.Skip(1);
+      letter += accidental == '-' ? -1 : 1;
+    }
+    c.Put(static_cast<uint8_t>(letter));
+    CopyLengthOrDefault(c);
+    CopyDots(c);
+    return true;
+  });
+}
+
+// ---- 0x30d ------------------------------------------------------------------
+
+long ConvertNoteOffTime(const uint8_t* in, uint8_t* out, long length) {
+  return RunChannelStage(kNoteOffTime, in, out, length, [](ChannelCursor& c) {
+    uint8_t b = c.Peek();
+    if (b < 'a' || b > 'o' || c.in >= c.end) return false;
+    CopyOne(c);
+    if (c.Peek() == '0' && c.in < c.end)
+      CopyOne(c);
+    else
+      CopyUpTo(c, NumberTextEnd(c.in, c.end));
+    // An octave mark after the length goes behind the whole note, so that
+    // the second number stays with its note.
+    uint8_t pending = 0;
+    if ((c.Peek() == '<' || c.Peek() == '>') && c.in < c.end) {
+      pending = *c.in;
+      c.Skip(1);
+    }
+    c.Put(',');
+    if (c.Peek() == '0' && c.in < c.end) {
+      CopyOne(c);
+    } else {
+      const uint8_t* second = NumberTextEnd(c.in, c.end);
+      if (second == c.in)
+        c.Put('0');
+      else
+        CopyUpTo(c, second);
+    }
+    CopyDots(c);
+    while (c.in < c.end && *c.in == '&') CopyOne(c);
+    if (pending) c.Put(pending);
+    return true;
+  });
+}
+
+// ---- 0x30e, 0x30f -----------------------------------------------------------
+
+long OptimizeNotes(const uint8_t* in, uint8_t* out, long length) {
+  return RunChannelStage(kOptimizeNotes, in, out, length,
+                         [](ChannelCursor& c) { return ApplySignRules(c, kNoteSignRules); });
+}
+
+long ConvertNoteCommas(const uint8_t* in, uint8_t* out, long length) {
+  return RunChannelStage(kNoteCommas, in, out, length,
+                         [](ChannelCursor& c) { return ApplySignRules(c, kCommaRules); });
+}
+
+// ---- 0x310 ------------------------------------------------------------------
+
+int ConvertNumber(const uint8_t* end, int& base, const uint8_t*& in, uint8_t*& out,
+                  uint8_t* outEnd) {
+  if (in >= end) return 0;
+  uint8_t b = *in;
+  if (b == '$') {
+    base = 16;
+    ++in;
+    return 0;
+  }
+  if (b == ',' || b == ' ') {
+    base = 10;
+    ++in;
+    return 0;
+  }
+  const uint8_t* p = in;
+  const uint8_t* after;
+  if (b == '0') {
+    while (p < end && *p == '0') ++p;
+    if (ConvertText(p, end, base, after) == 0) {
+      PutNumber(out, outEnd, 0);
+      in = p;
+      return 1;
+    }
+  }
+  int32_t value = ConvertText(p, end, base, after);
+  if (value != 0) {
+    PutNumber(out, outEnd, value);
+    in = after;
+    return 1;
+  }
+  if (after != p && (*p == '+' || *p == '-')) {
+    // A signed zero is the number 0: leaving its sign behind as a byte of its
+    // own would shift every later operand of the item.
+    PutNumber(out, outEnd, 0);
+    in = after;
+    return 1;
+  }
+  PutText(out, outEnd, b);
+  ++in;
+  return 0;
+}
+
+long ConvertNumbers(const uint8_t* in, uint8_t* out, long length) {
+  int base = 10;
+  return RunChannelStage(kNumbers, in, out, length, [&base](ChannelCursor& c) {
+    if (c.in >= c.end) return false;
+    ChannelCursor::CountMark(*c.in);
+    ConvertNumber(c.end, base, c.in, c.out, c.outEnd);
+    return true;
+  });
+}
+
+}  // namespace rendix
