@@ -1,1 +1,360 @@
+// Drives the real keyboard window offscreen against the recording MIDI device.
+#include <QApplication>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include "key_map.h"
+#include "keyboard_window.h"
+#include "midi_out.h"
+#include "prompter.h"
+#include "settings_store.h"
+
+namespace {
+
+const QString kCannotOpen = QString::fromUtf8("MIDI出力デバイスをオープンできません.");
+
+class KeyboardWindowTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(config.isValid() && files.isValid());
+    SettingsStore::setConfigRoot(config.path());
+    record = files.path() + "/midi.log";
+    MidiOut::setRecordFile(record);
+  }
+  void TearDown() override {
+    window.reset();
+    MidiOut::setRecordFile(QString());
+    SettingsStore::setConfigRoot(QString());
+  }
+
+  TForm1 *Open() {
+    window = std::make_unique<TForm1>();
+    window->show();
+    mark = 0;
+    return window.get();
+  }
+
+  // Everything the device got since the last call.
+  QStringList Sent() {
+    const QStringList all = MidiOut::readRecording(record);
+    const QStringList fresh = all.mid(mark);
+    mark = int(all.size());
+    return fresh;
+  }
+
+  void Key(QWidget *to, QEvent::Type type, int qtKey, quint32 scanCode = 0, bool repeat = false) {
+    QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, QString(), repeat);
+    QApplication::sendEvent(to, &event);
+  }
+  void Press(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyPress, qtKey, scanCode); }
+  void Release(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyRelease, qtKey, scanCode); }
+
+  QTemporaryDir config, files;
+  QString record;
+  int mark = 0;
+  ScriptedPrompter prompter;
+  std::unique_ptr<TForm1> window;
+};
+
+TEST_F(KeyboardWindowTest, FirstStartOpensTheFirstDevice) {
+  TForm1 *w = Open();
+  EXPECT_EQ(w->windowTitle(), " Vexmora Keyboard");
+  EXPECT_EQ(w->size(), QSize(498, 97));
+  EXPECT_EQ(w->ComboBox1->currentText(), "Vexmora Recorder");
+  EXPECT_EQ(w->Edit1->value(), 1);
+  EXPECT_EQ(w->Edit2->value(), 0);
+  EXPECT_EQ(w->FOctave, 48);
+  EXPECT_EQ(w->FShift, 0);
+  EXPECT_EQ(w->FVelocity, 127);
+  EXPECT_EQ(MidiOut::readRecording(record), (QStringList{"open 0", "msg c0 00 00"}));
+  EXPECT_EQ(w->BitBtn[30]->geometry(), QRect(41, 24, 13, 49));
+  EXPECT_EQ(prompter.requests().size(), 0u);
+}
+
+TEST_F(KeyboardWindowTest, MouseLeftButtonPlaysOtherButtonsDoNot) {
+  TForm1 *w = Open();
+  Sent();
+  QTest::mousePress(w->BitBtn[1], Qt::LeftButton);
+  EXPECT_EQ(Sent(), QStringList{"msg 90 30 7f"});
+  QTest::mouseRelease(w->BitBtn[1], Qt::LeftButton);
+  EXPECT_EQ(Sent(), QStringList{"msg 80 30 7f"});
+  EXPECT_EQ(w->focusWidget(), w->Edit5);
+  QTest::mousePress(w->BitBtn[49], Qt::LeftButton);  // the highest black key, offset 46
+  QTest::mouseRelease(w->BitBtn[49], Qt::LeftButton);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 5e 7f", "msg 80 5e 7f"}));
+  for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
+    QTest::mousePress(w->BitBtn[5], b);
+    QTest::mouseRelease(w->BitBtn[5], b);
+  }
+  EXPECT_TRUE(Sent().isEmpty());
+}
+
+TEST_F(KeyboardWindowTest, ComputerKeysFollowTheMap) {
+  TForm1 *w = Open();
+  Sent();
+  struct Case {
+    int qtKey;
+    quint32 scanCode;
+    const char *on;
+  };
+  const Case cases[] = {
+      {Qt::Key_A, 0, "msg 90 30 7f"},         {Qt::Key_R, 0, "msg 90 35 7f"},
+      {Qt::Key_F, 0, "msg 90 35 7f"},         {Qt::Key_Q, 0, "msg 90 2f 7f"},
+      {Qt::Key_W, 0, "msg 90 31 7f"},         {Qt::Key_Semicolon, 0, "msg 90 40 7f"},
+      {Qt::Key_Apostrophe, 48, "msg 90 41 7f"},  // the ":" key of a Japanese keyboard
+      {Qt::Key_At, 0, "msg 90 41 7f"},        {Qt::Key_BracketRight, 0, "msg 90 43 7f"},
+      {Qt::Key_BracketLeft, 0, "msg 90 42 7f"},
+  };
+  for (const Case &c : cases) {
+    Press(w->Edit5, c.qtKey, c.scanCode);
+    Release(w->focusWidget(), c.qtKey, c.scanCode);
+    QString off = QString::fromLatin1(c.on);
+    off.replace("msg 90", "msg 80");
+    EXPECT_EQ(Sent(), (QStringList{c.on, off})) << c.on;
+  }
+  Press(w->Edit5, Qt::Key_Z);
+  EXPECT_EQ(w->FKeyState[0x5A], 1);
+  Release(w->Edit5, Qt::Key_Z);
+  EXPECT_EQ(w->FKeyState[0x5A], 0);
+  EXPECT_TRUE(Sent().isEmpty());
+}
+
+TEST_F(KeyboardWindowTest, HeldKeysSoundOnceAndChordsEndOneByOne) {
+  TForm1 *w = Open();
+  Sent();
+  Press(w->Edit5, Qt::Key_A);
+  EXPECT_EQ(w->focusWidget(), w->BitBtn[1]) << "the key that sounds takes the focus";
+  for (int i = 0; i < 3; ++i) {
+    Key(w->BitBtn[1], QEvent::KeyRelease, Qt::Key_A, 0, true);  // auto-repeat pairs
+    Key(w->BitBtn[1], QEvent::KeyPress, Qt::Key_A, 0, true);
+  }
+  Press(w->BitBtn[1], Qt::Key_A);  // a repeat that is not marked as one
+  Press(w->BitBtn[1], Qt::Key_D);
+  Release(w->BitBtn[3], Qt::Key_A);
+  Release(w->Edit5, Qt::Key_D);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 30 7f", "msg 90 34 7f", "msg 80 30 7f", "msg 80 34 7f"}));
+  EXPECT_EQ(w->focusWidget(), w->Edit5);
+}
+
+TEST_F(KeyboardWindowTest, VelocityBarAtTheBottomSendsVelocityZero) {
+  TForm1 *w = Open();
+  Sent();
+  w->TrackBar1->setValue(127);
+  EXPECT_EQ(w->FVelocity, 0);
+  Press(w->Edit5, Qt::Key_A);
+  Release(w->BitBtn[1], Qt::Key_A);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 30 00", "msg 80 30 00"}));
+}
+
+TEST_F(KeyboardWindowTest, ReleaseEndsTheNoteItStarted) {
+  TForm1 *w = Open();
+  Sent();
+  Press(w->Edit5, Qt::Key_A);
+  w->Edit3->stepBy(1);  // octave 5
+  w->Edit4->stepBy(2);
+  Release(w->BitBtn[1], Qt::Key_A);
+  QTest::mousePress(w->BitBtn[1], Qt::LeftButton);
+  w->Edit3->stepBy(-1);
+  QTest::mouseRelease(w->BitBtn[1], Qt::LeftButton);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 30 7f", "msg 80 30 7f", "msg 90 3e 7f", "msg 80 3e 7f"}));
+  EXPECT_EQ(w->SoundingNotes(), 0);
+}
+
+TEST_F(KeyboardWindowTest, NotesOutsideTheMidiRangeAreNeverSent) {
+  TForm1 *w = Open();
+  Sent();
+  w->Edit3->setValue(0);
+  Press(w->Edit5, Qt::Key_Q);  // note -1
+  Release(w->Edit5, Qt::Key_Q);
+  w->Edit3->setValue(8);
+  w->Edit4->setValue(99);
+  Press(w->Edit5, Qt::Key_A);  // note 195
+  Release(w->BitBtn[1], Qt::Key_A);
+  QTest::mousePress(w->BitBtn[29], Qt::LeftButton);
+  QTest::mouseRelease(w->BitBtn[29], Qt::LeftButton);
+  EXPECT_TRUE(Sent().isEmpty());
+  w->Edit4->setValue(31);  // 96 + 31 = 127, the top note, still fine
+  Press(w->Edit5, Qt::Key_A);
+  Release(w->BitBtn[1], Qt::Key_A);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 7f 7f", "msg 80 7f 7f"}));
+}
+
+TEST_F(KeyboardWindowTest, ReleaseWhileAnotherControlHasTheFocus) {
+  TForm1 *w = Open();
+  Sent();
+  Press(w->Edit5, Qt::Key_S);
+  w->ComboBox1->setFocus();
+  Release(w->ComboBox1, Qt::Key_S);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 32 7f", "msg 80 32 7f"}));
+  Press(w->Edit5, Qt::Key_S);
+  EXPECT_EQ(Sent(), QStringList{"msg 90 32 7f"}) << "the key is free again";
+}
+
+TEST_F(KeyboardWindowTest, ChannelAndProgramChanges) {
+  TForm1 *w = Open();
+  Sent();
+  w->Edit1->stepBy(1);  // channel 2; its program is 0 like the field: nothing sent
+  EXPECT_EQ(w->FChannel, 1);
+  EXPECT_TRUE(Sent().isEmpty());
+  w->Edit2->stepBy(5);
+  EXPECT_EQ(Sent(), QStringList{"msg c1 05 00"});
+  Press(w->Edit5, Qt::Key_A);
+  Release(w->BitBtn[1], Qt::Key_A);
+  EXPECT_EQ(Sent(), (QStringList{"msg 91 30 7f", "msg 81 30 7f"}));
+  w->Edit1->stepBy(-1);  // back to channel 1, whose program 0 differs from the field
+  EXPECT_EQ(Sent(), QStringList{"msg c0 00 00"});
+  w->Edit1->stepBy(1);
+  EXPECT_EQ(Sent(), QStringList{"msg c1 05 00"});
+  w->Edit1->stepBy(100);  // the up-down stops at 16
+  EXPECT_EQ(w->Edit1->value(), 16);
+  EXPECT_EQ(w->FChannel, 15);
+}
+
+TEST_F(KeyboardWindowTest, TypingIntoFieldsChangesNothing) {
+  TForm1 *w = Open();
+  Sent();
+  for (QWidget *field : std::initializer_list<QWidget *>{w->Edit1, w->Edit2, w->Edit3, w->Edit4}) {
+    QTest::keyClick(field, Qt::Key_Up);
+    QTest::keyClicks(field, "9");
+  }
+  QTest::keyClick(w->ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(w->Edit1->value(), 1);
+  EXPECT_EQ(w->Edit2->value(), 0);
+  EXPECT_EQ(w->Edit3->value(), 4);
+  EXPECT_EQ(w->Edit4->value(), 0);
+  EXPECT_EQ(w->ComboBox1->currentText(), "Vexmora Recorder");
+  EXPECT_TRUE(Sent().isEmpty());
+}
+
+TEST_F(KeyboardWindowTest, DeviceChoiceFailureAndDoubleClick) {
+  TForm1 *w = Open();
+  Sent();
+  Press(w->Edit5, Qt::Key_G);
+  ASSERT_EQ(w->ComboBox1->itemText(1), "Vexmora Recorder (broken)");
+  w->ComboBox1->setCurrentIndex(1);
+  w->ComboBox1Change();
+  ASSERT_EQ(prompter.requests().size(), 1u);
+  EXPECT_EQ(prompter.requests()[0].text, kCannotOpen);
+  // The held note ends before the device closes; then nothing is delivered.
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 37 7f", "msg 80 37 7f", "close 0"}));
+  Release(w->BitBtn[5], Qt::Key_G);
+  Press(w->Edit5, Qt::Key_A);
+  Release(w->BitBtn[1], Qt::Key_A);
+  EXPECT_TRUE(Sent().isEmpty());
+
+  w->ComboBox1->setCurrentIndex(0);
+  w->ComboBox1Change();
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00 00"}));
+  QTest::mouseDClick(w->ComboBox1->lineEdit(), Qt::LeftButton);
+  EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00 00"}));
+  EXPECT_EQ(w->focusWidget(), w->Edit5);
+  EXPECT_EQ(prompter.requests().size(), 1u);
+}
+
+TEST_F(KeyboardWindowTest, SameNamedDevicesOpenOnce) {
+  TForm1 *w = Open();
+  w->ComboBox1->addItem("Vexmora Recorder");
+  Sent();
+  w->ComboBox1->setCurrentIndex(2);
+  w->ComboBox1Change();
+  EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00 00"}));
+}
+
+TEST_F(KeyboardWindowTest, ClosingEndsHeldNotesAndKeepsTheSettings) {
+  TForm1 *w = Open();
+  w->Edit1->setValue(3);
+  w->Edit2->setValue(40);
+  w->Edit3->setValue(2);
+  w->Edit4->setValue(-5);
+  w->TrackBar1->setValue(27);
+  w->move(300, 200);
+  Sent();
+  QTest::mousePress(w->BitBtn[2], Qt::LeftButton);
+  w->close();
+  EXPECT_EQ(Sent(), (QStringList{"msg 92 15 64", "msg 82 15 64", "close 0"}));
+  window.reset();
+  {
+    SettingsStore ini(TForm1::SettingsKey());
+    EXPECT_EQ(ini.ReadString("ComboBox1", "Text", ""), "Vexmora Recorder");
+    EXPECT_EQ(ini.ReadString("Edit1", "Text", ""), "3");
+    EXPECT_EQ(ini.ReadString("Edit2", "Text", ""), "40");
+    EXPECT_EQ(ini.ReadString("Edit3", "Text", ""), "2");
+    EXPECT_EQ(ini.ReadString("Edit4", "Text", ""), "-5");
+    EXPECT_EQ(ini.ReadString("TrackBar1", "Position", ""), "27");
+    EXPECT_EQ(ini.ReadString("Form1", "Left", ""), "300");
+  }
+  w = Open();
+  EXPECT_EQ(w->FChannel, 2);
+  EXPECT_EQ(w->Edit2->value(), 40);
+  EXPECT_EQ(w->FPrograms[2], 40);
+  EXPECT_EQ(w->FPrograms[0], 0);
+  EXPECT_EQ(w->FOctave, 24);
+  EXPECT_EQ(w->FShift, -5);
+  EXPECT_EQ(w->FVelocity, 100);
+  EXPECT_EQ(w->pos(), QPoint(300, 200));
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c2 28 00"}));
+}
+
+TEST_F(KeyboardWindowTest, StoredValuesAreTakenIntoRange) {
+  {
+    SettingsStore ini(TForm1::SettingsKey());
+    ini.WriteString("Edit1", "Text", "0");
+    ini.WriteString("Edit2", "Text", "abc");
+    ini.WriteString("Edit3", "Text", "99");
+    ini.WriteString("Edit4", "Text", "-500");
+    ini.WriteString("TrackBar1", "Position", "300");
+    ini.WriteString("ComboBox1", "Text", "Vexmora Recorder");
+  }
+  TForm1 *w = Open();
+  EXPECT_EQ(w->FChannel, 0);
+  EXPECT_EQ(w->Edit2->value(), 0);
+  EXPECT_EQ(w->FOctave, 96);
+  EXPECT_EQ(w->FShift, -99);
+  EXPECT_EQ(w->FVelocity, 0);
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00 00"}));
+}
+
+TEST_F(KeyboardWindowTest, StoredDeviceThatIsGoneOpensNothingSilently) {
+  {
+    SettingsStore ini(TForm1::SettingsKey());
+    ini.WriteString("ComboBox1", "Text", "Some Synth That Left");
+  }
+  TForm1 *w = Open();
+  EXPECT_EQ(w->ComboBox1->currentText(), "Some Synth That Left");
+  EXPECT_FALSE(w->FMidiOut.isOpen());
+  EXPECT_TRUE(Sent().isEmpty());
+  EXPECT_EQ(prompter.requests().size(), 0u);
+}
+
+TEST_F(KeyboardWindowTest, NoDeviceAtAllStillComesUp) {
+  MidiOut::setRecordFile(QString());
+  const QByteArray old = qgetenv("VEXMORA_MIDI_OUT");
+  qputenv("VEXMORA_MIDI_OUT", "none");
+  TForm1 *w = Open();
+  EXPECT_EQ(w->ComboBox1->count(), 0);
+  EXPECT_FALSE(w->FMidiOut.isOpen());
+  Press(w->Edit5, Qt::Key_A);
+  Release(w->BitBtn[1], Qt::Key_A);
+  EXPECT_EQ(prompter.requests().size(), 0u);
+  window.reset();
+  if (old.isEmpty())
+    qunsetenv("VEXMORA_MIDI_OUT");
+  else
+    qputenv("VEXMORA_MIDI_OUT", old);
+}
+
+TEST_F(KeyboardWindowTest, KeyCaptureFieldNeverHoldsText) {
+  TForm1 *w = Open();
+  QTest::keyClicks(w->Edit5, "asdf");
+  EXPECT_EQ(w->Edit5->text(), "");
+  EXPECT_EQ(w->SoundingNotes(), 0);
+}
+
+}  // namespace
