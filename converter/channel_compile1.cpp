@@ -80,6 +80,14 @@ LoopFrame LoopFrames[kLoopFrames];
 
 long InitCodes(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kInitCodes, in, out, length, [](ChannelCursor& c) {
+    // Most characters start no rule; only these can.
+    switch (c.Peek()) {
+      case '<': case '>': case '(': case '{': case '+': case '-': case '&': case ',':
+      case '#': case '"': case '\'':
+        break;
+      default:
+        return false;
+    }
     for (const SignRule& rule : kSignRules) {
       size_t n = std::strlen(rule.text);
       if (c.At(rule.text, n)) {

@@ -22,9 +22,12 @@ using StageFn = long (*)(const uint8_t*, uint8_t*, long);
 inline StageOutcome RunStage(StageFn stage, std::string_view input) {
   static std::vector<uint8_t> in(rendix::kBufferSize + rendix::kBufferGuard);
   static std::vector<uint8_t> out(rendix::kBufferSize + rendix::kBufferGuard);
-  std::fill(in.begin(), in.end(), 0);
-  std::fill(out.begin(), out.end(), 0);
+  // Only the input needs clearing (bytes after the text read as zero, as in a
+  // fresh buffer); the stage writes its own output and end.
+  static size_t dirty = in.size();
+  std::fill(in.begin(), in.begin() + static_cast<long>(dirty), 0);
   std::memcpy(in.data(), input.data(), input.size());
+  dirty = input.size();
   rendix::ErrorState = {};
   try {
     long n = stage(in.data(), out.data(), static_cast<long>(input.size()));
