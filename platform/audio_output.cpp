@@ -17,7 +17,9 @@ snd_pcm_t* openPcm(QString* error)
 {
     snd_lib_error_set_handler(quietAlsa);
     snd_pcm_t* pcm = nullptr;
-    int rc = snd_pcm_open(&pcm, "default", SND_PCM_STREAM_PLAYBACK, 0);
+    QByteArray device = qgetenv("VEXMORA_AUDIO_DEVICE");
+    if (device.isEmpty()) device = "default";
+    int rc = snd_pcm_open(&pcm, device.constData(), SND_PCM_STREAM_PLAYBACK, 0);
     if (rc < 0) {
         if (error) *error = QString::fromLocal8Bit(snd_strerror(rc));
         return nullptr;
@@ -46,14 +48,17 @@ bool AudioOutput::forcedSilent()
 bool AudioOutput::available()
 {
     if (forcedSilent()) return false;
-    // Probe once per process: opening a device is slow and its presence does not change
-    // while a program runs in any way this kit cares about.
-    static const bool present = [] {
+    // Probe once per device name: opening a device is slow and its presence does not
+    // change while a program runs in any way this kit cares about.
+    static QByteArray probed;
+    static bool present = false;
+    const QByteArray device = qgetenv("VEXMORA_AUDIO_DEVICE") + '#';
+    if (probed != device) {
         snd_pcm_t* pcm = openPcm(nullptr);
-        if (!pcm) return false;
-        snd_pcm_close(pcm);
-        return true;
-    }();
+        present = pcm != nullptr;
+        if (pcm) snd_pcm_close(pcm);
+        probed = device;
+    }
     return present;
 }
 

@@ -5,6 +5,8 @@
 //
 // Where there is no device, or the environment says VEXMORA_AUDIO=none, available() is
 // false and nothing is opened; callers then keep their clocks running silently.
+// The ALSA device is "default", or the one named by VEXMORA_AUDIO_DEVICE (tests use
+// "null", which takes the sound and plays nothing, to run the audible path headless).
 #include <QString>
 #include <atomic>
 #include <functional>

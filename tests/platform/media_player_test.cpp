@@ -1,3 +1,4 @@
+#include "audio_output.h"
 #include "media_player.h"
 #include "smf_fixture.h"
 
@@ -215,4 +216,41 @@ TEST(MediaPlayerVolume, KeepsTheVolumeWord)
     MediaPlayer::setWaveOutVolume(0x8000FFFFu);
     EXPECT_EQ(MediaPlayer::waveOutVolume(), 0x8000FFFFu);
     MediaPlayer::setWaveOutVolume(before);
+}
+
+// The audible path (render thread, synthesizer, sequencer, wave stream) on ALSA's null
+// device, which takes the sound without a sound card.
+TEST(MediaPlayerAudible, RunsTheSameTransportThroughARealOutput)
+{
+    qputenv("VEXMORA_AUDIO", "");
+    qputenv("VEXMORA_AUDIO_DEVICE", "null");
+    MediaPlayer::setSilentOutput(false);
+    struct Restore {
+        ~Restore()
+        {
+            MediaPlayer::setSilentOutput(true);
+            qunsetenv("VEXMORA_AUDIO_DEVICE");
+            qputenv("VEXMORA_AUDIO", "none");
+        }
+    } restore;
+    if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    ASSERT_TRUE(AudioOutput::available()) << "ALSA's null device should always open";
+    QTemporaryDir dir;
+    MediaPlayer p;
+    p.setFileName(writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
+    ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
+    ASSERT_TRUE(p.play()) << p.errorMessage().toStdString();
+    sleepMs(60);
+    ASSERT_TRUE(p.pause());
+    EXPECT_EQ(p.mode(), MediaPlayer::Paused);
+    ASSERT_TRUE(p.setPosition(900));
+    ASSERT_TRUE(p.resume());
+    ASSERT_TRUE(waitForEnd(p, 2000));
+    EXPECT_EQ(p.position(), 1000);
+
+    p.setFileName(writeWave(dir, QStringLiteral("tone.wav"), 200));
+    ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
+    ASSERT_TRUE(p.play());
+    ASSERT_TRUE(waitForEnd(p, 2000));
+    p.close();
 }
