@@ -1,0 +1,603 @@
+// Whole-text stages between the MThd header and the copy stages: included
+// files and "#define" lines are gathered and cleaned, defined names replaced,
+// blanks dropped, channel end marks set and the tracks of every channel
+// counted.
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstring>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core.h"
+#include "stages.h"
+
+namespace rendix {
+
+namespace {
+
+constexpr char kIncludeErr[] = "#include err!";
+constexpr char kIncludeArgument[] =
+    "#include \x82\xcc\x88\xf8\x90\x94\x82\xc9\x8c\xeb\x82\xe8\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7";
+constexpr char kDefineArgument[] =
+    "#define \x82\xcc\x88\xf8\x90\x94\x82\xc9\x8c\xeb\x82\xe8\x82\xaa\x82\xa0\x82\xe8\x82\xdc\x82\xb7";
+constexpr char kIncludeOpen[] = "\"#include\" file open err!";
+constexpr char kIncludeRead[] = "\"#include\" file read err!";
+constexpr char kIncDefInit[] = "inc_def init  err!";
+constexpr char kNestedInclude[] =
+    "\x91\xbd\x8f" "d\"#include\"\x82\xcd\x83T\x83|\x81[\x83g\x82\xb5\x82\xc4\x82\xa2\x82\xdc\x82\xb9\x82\xf1\x81" "B";
+constexpr char kDefineTooFew[] =
+    "\"#define\"\x82\xcc\x88\xf8\x90\x94\x82\xaa\x91\xab\x82\xe8\x82\xdc\x82\xb9\x82\xf1";
+constexpr char kDefineTooMany[] =
+    "\"#define\"\x82\xcc\x88\xf8\x90\x94\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7";
+constexpr char kDefineTableFull[] =
+    "\"#define\"\x82\xcc\x8bL\x8fq\x82\xaa\x91\xbd\x82\xb7\x82\xac\x82\xdc\x82\xb7";
+constexpr char kDefineErr[] = "#define err!";
+constexpr char kEscapeErr[] = "escape err!";
+constexpr char kMtrkEndErr[] = "mtrk end err!";
+constexpr char kNoTrack[] = "track('=') not find err\x81I";
+
+// Include names and paths are held in texts of 512 bytes with their zero.
+constexpr size_t kPathLimit = 511;
+constexpr int kDefineLimit = 32000;
+
+// Appends n bytes, failing with the running stage's message when they do not
+// fit: a single step may append a whole file or value.
+inline void PutBytes(uint8_t*& out, uint8_t* outEnd, const void* data, size_t n) {
+  if (static_cast<size_t>(outEnd - out) < n) RaiseLimit();
+  std::memcpy(out, data, n);
+  out += n;
+}
+template <size_t N>
+inline void PutMark(uint8_t*& out, uint8_t* outEnd, const char (&text)[N]) {
+  PutBytes(out, outEnd, text, N - 1);
+}
+// Writes the end mark and the uncounted zero byte after it (the buffers keep
+// a guard for that byte).
+template <size_t N>
+inline long Finish(uint8_t* out, uint8_t*& o, uint8_t* outEnd, const char (&mark)[N]) {
+  PutMark(o, outEnd, mark);
+  *o = 0;
+  return o - out;
+}
+
+inline const uint8_t* EndOf(const uint8_t* in, long length) {
+  return in + (length > 0 ? length : 0);
+}
+
+// Index of the channel tag that starts at p ("<0>" ... "<96>", in table
+// order), or -1.
+int ChannelTagAt(const uint8_t* p, const uint8_t* end) {
+  if (p >= end || *p != '<') return -1;
+  for (int k = 0; k < kChannelTags; ++k)
+    if (Matches(p, end, ChannelTag[k].Text, ChannelTag[k].Length)) return k;
+  return -1;
+}
+
+// ---------------------------------------------------------------------------
+// Include files
+
+// The folder of "#include <name>": the kit's installed data folder beside the
+// library (share/vexmora/include under the install prefix), else the
+// resources folder of the source tree the library was built from.
+std::string IncludeFolder() {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  fs::path binary;
+  Dl_info info{};
+  if (dladdr(reinterpret_cast<void*>(&IncludeFolder), &info) && info.dli_fname &&
+      std::strchr(info.dli_fname, '/'))
+    binary = fs::canonical(info.dli_fname, ec);
+  if (binary.empty()) binary = fs::read_symlink("/proc/self/exe", ec);
+  if (!binary.empty()) {
+    fs::path installed = binary.parent_path().parent_path() / "share" / "vexmora" / "include";
+    if (fs::is_directory(installed, ec)) return installed.string() + "/";
+  }
+#ifdef RENDIX_BUILD_INCLUDE_DIR
+  return RENDIX_BUILD_INCLUDE_DIR;
+#else
+  return std::string();
+#endif
+}
+
+// Include names arrive as CP932 bytes; the system names its files in UTF-8.
+// A name that does not convert is used as it is.
+std::string FileSystemName(const char* name, size_t length) {
+  bool ascii = true;
+  for (size_t i = 0; i < length; ++i)
+    if (static_cast<uint8_t>(name[i]) >= 0x80) ascii = false;
+  if (ascii) return std::string(name, length);
+  iconv_t cd = iconv_open("UTF-8", "CP932");
+  if (cd == reinterpret_cast<iconv_t>(-1)) return std::string(name, length);
+  std::string result(length * 3 + 4, '\0');
+  char* inPtr = const_cast<char*>(name);
+  size_t inLeft = length;
+  char* outPtr = result.data();
+  size_t outLeft = result.size();
+  size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+  iconv_close(cd);
+  if (r == static_cast<size_t>(-1) || inLeft != 0) return std::string(name, length);
+  result.resize(result.size() - outLeft);
+  return result;
+}
+
+// Copies the folder part of path (up to and including its last "/" or "\")
+// into folder; empty when there is none.
+void IncludeDirectory(const char* path, std::string& folder) {
+  folder.clear();
+  if (!path) return;
+  size_t cut = 0;
+  for (size_t i = 0; i < kPathLimit && path[i]; ++i)
+    if (path[i] == '/' || path[i] == '\\') cut = i + 1;
+  folder.assign(path, cut);
+}
+
+// Appends the bytes of the file at path (a CP932 text whose last nameLength
+// bytes are the include name) to the include text, at most the room left.
+void ReadIncludeFile(const std::string& path, size_t nameLength, uint8_t*& out,
+                     uint8_t* outEnd) {
+  std::string opened = path.substr(0, path.size() - nameLength) +
+                       FileSystemName(path.data() + path.size() - nameLength, nameLength);
+  // Only regular files: a folder, device or pipe is no include text, and
+  // opening without blocking keeps a pipe from stalling the conversion.
+  int fd = open(opened.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  struct stat st {};
+  if (fd < 0 || fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    if (fd >= 0) close(fd);
+    SetCodeTextCopy(path.data(), path.size());
+    Raise(kIncludeOpen);
+  }
+  size_t room = static_cast<size_t>(outEnd - out);
+  size_t total = 0;
+  while (total < room) {
+    ssize_t n = read(fd, out + total, room - total);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    total += static_cast<size_t>(n);
+  }
+  close(fd);
+  if (total == 0) {
+    SetCodeTextCopy(path.data(), path.size());
+    Raise(kIncludeRead);
+  }
+  out += total;
+}
+
+// Reads "#include" with its name from p (just after the word) and appends the
+// file; returns the position after the name's closing mark.
+const uint8_t* IncludeFile(const uint8_t* p, const uint8_t* end, uint8_t*& out,
+                           uint8_t* outEnd, const char* smfFileName) {
+  while (p < end && (*p == ' ' || *p == '\t')) ++p;
+  if (p >= end || (*p != '"' && *p != '<')) Raise(kIncludeArgument);
+  const uint8_t close = *p == '"' ? '"' : '>';
+  const bool fixedFolder = *p == '<';
+  const uint8_t* name = ++p;
+  for (;; ++p) {
+    if (p >= end) Raise(kIncludeArgument);
+    if (*p == close) break;
+    // A zero byte would silently cut the file name short.
+    if (*p == '\t' || *p == '\n' || *p == '\r' || *p == 0) Raise(kIncludeArgument);
+  }
+  const size_t nameLength = static_cast<size_t>(p - name);
+  ++p;
+  if (nameLength > kPathLimit) Raise(kIncludeArgument);
+
+  std::string path;
+  if (fixedFolder)
+    path = IncludeFolder();
+  else
+    IncludeDirectory(smfFileName, path);
+  path.append(reinterpret_cast<const char*>(name), nameLength);
+  if (path.size() > kPathLimit) Raise(kIncludeArgument);
+
+  ReadIncludeFile(path, nameLength, out, outEnd);
+  PutMark(out, outEnd, "\r\n");
+  Log(" #include \"");
+  LogText(ConversionResults.ConvertLog, reinterpret_cast<const char*>(name), nameLength);
+  Log("\" ...load!\n");
+  return p;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------------------
+// Stage 0x201: gathers included files and "#define" lines of the track block.
+
+long LoadIncludes(const uint8_t* in, uint8_t* out, long length, const char* smfFileName) {
+  BeginStage(0, kStageLoadIncludes, -1, -1, kIncludeErr);
+  const uint8_t* p = in;
+  const uint8_t* const end = EndOf(in, length);
+  uint8_t* o = out;
+  uint8_t* const outEnd = out + kBufferSize;
+  for (;;) {
+    if (p < end && (*p == '"' || *p == '\'')) {
+      // Names inside quoted texts are text, not commands.
+      ++p;
+      for (;;) {
+        if (p >= end || *p == '^') {
+          ErrorState.CodeText = kQuoteCodeText;
+          Raise(kQuoteMessage);
+        }
+        if (*p == '"' || *p == '\'') break;
+        p += (IsLeadByte(*p) && end - p >= 2) ? 2 : 1;
+      }
+      ++p;
+    }
+    if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</include>");
+    if (o >= outEnd || p >= end) Raise(kIncludeErr);
+    if (Matches(p, end, "#include")) p = IncludeFile(p + 8, end, o, outEnd, smfFileName);
+    if (Matches(p, end, "#define")) {
+      // Held as "#define" plus the whole line, so that ExpandDefines finds
+      // the same layout for lines of the track block and of included files.
+      PutMark(o, outEnd, "#define");
+      for (;; ++p) {
+        if (p >= end) Raise(kDefineArgument);
+        if (*p == '\n' || *p == '\r') break;
+        PutText(o, outEnd, *p);
+      }
+      PutMark(o, outEnd, "\r\n");
+    }
+    if (p < end) ++p;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x202: comments out, white space shrunk, nested includes refused.
+
+long InitIncludeBuffer(const uint8_t* in, uint8_t* out, long length) {
+  BeginStage(0, kStageInitIncludeBuffer, -1, -1, kIncDefInit);
+  const uint8_t* p = in;
+  const uint8_t* const end = EndOf(in, length);
+  uint8_t* o = out;
+  uint8_t* const outEnd = out + kBufferSize;
+  for (;;) {
+    CopyQuoted(p, end, o, outEnd);
+    if (Matches(p, end, "</include>")) return Finish(out, o, outEnd, "</include>");
+    if (o >= outEnd || p >= end) Raise(kIncDefInit);
+    if (Matches(p, end, "/*")) {
+      p += 2;
+      while (p < end && !Matches(p, end, "*/")) ++p;
+      if (p < end) p += 2;
+      continue;
+    }
+    if (*p == '*' || Matches(p, end, "//")) {
+      while (p < end && *p != '\r') ++p;
+      if (p < end) ++p;
+      continue;
+    }
+    if (Matches(p, end, "#include")) Raise(kNestedInclude);
+    const uint8_t c = *p++;
+    if (o > out) {
+      const uint8_t prev = o[-1];
+      if ((c == '\t' || c == '\n' || c == '\r') && prev == c) continue;
+      if (prev == ' ' && (c == ' ' || c == '\t' || c == '\r' || c == '\n')) continue;
+    }
+    *o++ = c;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x203: definitions and their replacement.
+
+namespace {
+
+struct DefineEntry {
+  const uint8_t* Name;
+  const uint8_t* Value;
+  int32_t NameLength;
+  int32_t ValueLength;
+};
+
+// The names in a trie, so that one walk along the text finds every name that
+// starts at a position; each node lists the entries ending there in
+// definition order, and knows the last entry below it so a walk stops once no
+// entry later than the ones already used can match.
+class DefineIndex {
+ public:
+  void Build(const std::vector<DefineEntry>& entries) {
+    nodes_.clear();
+    nodes_.push_back(Node{});
+    std::fill(std::begin(root_), std::end(root_), -1);
+    std::vector<std::pair<int32_t, int32_t>> ends;  // node, entry
+    ends.reserve(entries.size());
+    for (int32_t i = 0; i < static_cast<int32_t>(entries.size()); ++i) {
+      int32_t node = 0;
+      nodes_[0].last = i;
+      for (int32_t j = 0; j < entries[i].NameLength; ++j) {
+        node = AddChild(node, entries[i].Name[j]);
+        nodes_[node].last = i;
+      }
+      ends.emplace_back(node, i);
+    }
+    // Entries per node, kept in definition order (a stable counting sort).
+    for (auto& n : nodes_) n.first = n.count = 0;
+    for (auto& e : ends) ++nodes_[e.first].count;
+    int32_t offset = 0;
+    for (auto& n : nodes_) {
+      n.first = offset;
+      offset += n.count;
+      n.count = 0;
+    }
+    order_.assign(ends.size(), 0);
+    for (auto& e : ends) {
+      Node& n = nodes_[e.first];
+      order_[n.first + n.count++] = e.second;
+    }
+  }
+
+  // The first entry, not before `from`, whose name starts at p; its index or
+  // -1, with the name's length.
+  int32_t Find(const uint8_t* p, const uint8_t* end, int32_t from, int32_t& nameLength) const {
+    int32_t best = -1;
+    int32_t node = 0;
+    for (const uint8_t* q = p;; ++q) {
+      const Node& n = nodes_[node];
+      if (n.last < from) break;
+      if (n.count) {
+        const int32_t* b = order_.data() + n.first;
+        const int32_t* e = b + n.count;
+        const int32_t* it = std::lower_bound(b, e, from);
+        if (it != e && (best < 0 || *it < best)) {
+          best = *it;
+          nameLength = static_cast<int32_t>(q - p);
+        }
+      }
+      if (q >= end) break;
+      node = ChildOf(node, *q);
+      if (node < 0) break;
+    }
+    return best;
+  }
+
+ private:
+  struct Node {
+    int32_t child = -1;    // first child (not used at the root)
+    int32_t sibling = -1;  // next child of the same parent
+    int32_t last = -1;     // last entry whose name passes through here
+    int32_t first = 0;     // entries ending here: order_[first, first + count)
+    int32_t count = 0;
+    uint8_t byte = 0;
+  };
+
+  int32_t ChildOf(int32_t node, uint8_t byte) const {
+    if (node == 0) return root_[byte];
+    for (int32_t c = nodes_[node].child; c >= 0; c = nodes_[c].sibling)
+      if (nodes_[c].byte == byte) return c;
+    return -1;
+  }
+  int32_t AddChild(int32_t node, uint8_t byte) {
+    int32_t c = ChildOf(node, byte);
+    if (c >= 0) return c;
+    c = NewNode(byte);
+    if (node == 0) {
+      root_[byte] = c;
+    } else {
+      nodes_[c].sibling = nodes_[node].child;
+      nodes_[node].child = c;
+    }
+    return c;
+  }
+  int32_t NewNode(uint8_t byte) {
+    Node n;
+    n.byte = byte;
+    nodes_.push_back(n);
+    return static_cast<int32_t>(nodes_.size() - 1);
+  }
+
+  std::vector<Node> nodes_;
+  std::vector<int32_t> order_;
+  int32_t root_[256];
+};
+
+inline bool AtIncludeEnd(const uint8_t* p, const uint8_t* end) {
+  return p >= end || Matches(p, end, "</include>");
+}
+
+// Reads the definitions of the cleaned include text. A line of the track
+// block reads "#define#define NAME VALUE\r\n", a line of an included file
+// "#define NAME VALUE\r\n": the part up to the first blank is stepped over.
+void ReadDefinitions(const uint8_t* d, const uint8_t* end, std::vector<DefineEntry>& entries) {
+  entries.clear();
+  while (d < end) {
+    if (Matches(d, end, "</define>") || Matches(d, end, "</include>")) return;
+    if (!Matches(d, end, "#define")) {
+      ++d;
+      continue;
+    }
+    d += 7;
+    // The word before the name, then the name: each runs to a blank, and a
+    // line that ends first lacks an argument. The value runs to the line end
+    // and may hold no blank. None of them runs past the include text.
+    const uint8_t* name = nullptr;
+    for (int part = 0; part < 2; ++part) {
+      if (part == 1) name = d;
+      for (;; ++d) {
+        if (AtIncludeEnd(d, end)) Raise(kDefineTooFew);
+        if (*d == ' ') break;
+        if (d + 1 < end && d[1] == '\r') Raise(kDefineTooFew);
+      }
+      if (part == 0) ++d;
+    }
+    const uint8_t* nameEnd = d++;
+    const uint8_t* value = d;
+    for (;; ++d) {
+      if (AtIncludeEnd(d, end)) Raise(kDefineTooFew);
+      if (*d == '\r') break;
+      if (d + 1 < end && d[1] == ' ') Raise(kDefineTooMany);
+    }
+    if (static_cast<int>(entries.size()) >= kDefineLimit) Raise(kDefineTableFull);
+    entries.push_back(DefineEntry{name, value, static_cast<int32_t>(nameEnd - name),
+                                  static_cast<int32_t>(d - value)});
+    ++d;
+  }
+}
+
+}  // namespace
+
+long ExpandDefines(const uint8_t* in, uint8_t* out, long length, const uint8_t* defines,
+                   long defineLength) {
+  BeginStage(0, kStageExpandDefines, -1, -1, kDefineErr);
+  static std::vector<DefineEntry> entries;
+  static DefineIndex index;
+  ReadDefinitions(defines, EndOf(defines, defineLength), entries);
+  index.Build(entries);
+  const int32_t count = static_cast<int32_t>(entries.size());
+
+  const uint8_t* p = in;
+  const uint8_t* const end = EndOf(in, length);
+  uint8_t* o = out;
+  uint8_t* const outEnd = out + kBufferSize;
+  for (;;) {
+    CopyNumbers(p, end, o, outEnd);
+    CopyQuoted(p, end, o, outEnd);
+    if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
+    if (o >= outEnd || p >= end) Raise(kDefineErr);
+    // Every entry is tried once, in definition order, each at the position
+    // the previous replacements reached; a value is not searched again.
+    for (int32_t from = 0; from < count;) {
+      int32_t nameLength = 0;
+      const int32_t i = index.Find(p, end, from, nameLength);
+      if (i < 0) break;
+      p += nameLength;
+      PutBytes(o, outEnd, entries[i].Value, static_cast<size_t>(entries[i].ValueLength));
+      from = i + 1;
+    }
+    if (p >= end) Raise(kDefineErr);
+    PutText(o, outEnd, *p++);
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x204: blanks and control characters out, one blank kept after a
+// capital letter, full-width blanks to blanks.
+
+long ConvertEscapes(const uint8_t* in, uint8_t* out, long length) {
+  BeginStage(0, kStageConvertEscapes, -1, -1, kEscapeErr);
+  const uint8_t* p = in;
+  const uint8_t* const end = EndOf(in, length);
+  uint8_t* o = out;
+  uint8_t* const outEnd = out + kBufferSize;
+  auto fullWidthBlank = [&](const uint8_t* q) {
+    return end - q >= 2 && q[0] == 0x81 && q[1] == 0x40;
+  };
+  for (;;) {
+    CopyQuoted(p, end, o, outEnd);
+    if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
+    if (o >= outEnd || p >= end) Raise(kEscapeErr);
+    const uint8_t c = *p;
+    if (c <= 0x20) {
+      ++p;
+    } else if (c >= 'A' && c <= 'Z') {
+      *o++ = c;
+      ++p;
+      if (p < end && (*p == ' ' || *p == '\r' || *p == '\n' || *p == '\t' || *p == 0)) {
+        PutText(o, outEnd, ' ');
+        ++p;
+      } else if (fullWidthBlank(p)) {
+        PutText(o, outEnd, ' ');
+        p += 2;
+      }
+    } else if (fullWidthBlank(p)) {
+      *o++ = ' ';
+      p += 2;
+    } else {
+      *o++ = c;
+      ++p;
+    }
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x205: the channel end mark "//" before every channel tag and before
+// "</mtrk>".
+
+long MarkChannelEnds(const uint8_t* in, uint8_t* out, long length) {
+  BeginStage(0, kStageMarkChannelEnds, -1, -1, kMtrkEndErr);
+  const uint8_t* p = in;
+  const uint8_t* const end = EndOf(in, length);
+  uint8_t* o = out;
+  uint8_t* const outEnd = out + kBufferSize;
+  for (;;) {
+    CopyQuoted(p, end, o, outEnd);
+    if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "//</mtrk>");
+    if (o >= outEnd || p >= end) Raise(kMtrkEndErr);
+    const int k = ChannelTagAt(p, end);
+    if (k >= 0) {
+      PutMark(o, outEnd, "//");
+      PutBytes(o, outEnd, ChannelTag[k].Text, static_cast<size_t>(ChannelTag[k].Length));
+      p += ChannelTag[k].Length;
+      continue;
+    }
+    *o++ = *p++;
+  }
+}
+
+// ---------------------------------------------------------------------------
+// Stage 0x206: tracks per channel and in all.
+
+int32_t CountTracks(const uint8_t* in, long length) {
+  BeginStage(0, kStageCountTracks, -1, -1, kNoTrack);
+  for (int k = 0; k < kChannelTags; ++k) {
+    ChannelTag[k].Start = nullptr;
+    ChannelTag[k].TrackCount = 0;
+  }
+  // A block of a tag holds the "=" from the tag to the next "//". One pass
+  // over the text: the "=" seen so far are counted, and for each tag met
+  // since the last "//" its earliest occurrence is kept (the one with the
+  // most "=" after it), settled when the next "//" or the end comes.
+  const uint8_t* const end = EndOf(in, length);
+  int32_t pendingAt[kChannelTags];
+  int pending[kChannelTags];
+  int pendingCount = 0;
+  std::fill(std::begin(pendingAt), std::end(pendingAt), -1);
+  int32_t equals = 0;
+  auto settle = [&] {
+    for (int i = 0; i < pendingCount; ++i) {
+      const int k = pending[i];
+      ChannelTag[k].TrackCount = std::max(ChannelTag[k].TrackCount, equals - pendingAt[k]);
+      pendingAt[k] = -1;
+    }
+    pendingCount = 0;
+  };
+  for (const uint8_t* p = in; p < end; ++p) {
+    if (*p == '=') {
+      ++equals;
+    } else if (*p == '/') {
+      if (end - p >= 2 && p[1] == '/') settle();
+    } else if (*p == '<') {
+      const int k = ChannelTagAt(p, end);
+      if (k >= 0 && pendingAt[k] < 0) {
+        pendingAt[k] = equals;
+        pending[pendingCount++] = k;
+      }
+    }
+  }
+  settle();
+
+  int32_t total = 0;
+  for (int k = 0; k < kChannelTags; ++k) {
+    const int32_t count = ChannelTag[k].TrackCount;
+    if (count == 0) continue;
+    Log(" ch.");
+    LogNumber(k);
+    Log(" track = ");
+    LogNumber(count);
+    Log("\n");
+    total += count;
+  }
+  Log(" total track = ");
+  LogNumber(total);
+  Log("\n");
+  if (total == 0) Raise(kNoTrack);
+  ConversionResults.TotalTrack = total;
+  return total;
+}
+
+}  // namespace rendix
