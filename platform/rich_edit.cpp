@@ -95,11 +95,12 @@ QByteArray RichEdit::text() const {
 }
 
 void RichEdit::setText(const QByteArray& bytes) {
+    // Cleared first: handlers of the change signals already see the new text as unmodified.
+    modified_ = false;
     settingText_ = true;
     setPlainText(normaliseBreaks(Cp932::decode(bytes)));
     settingText_ = false;
     dirty_ = true;
-    modified_ = false;
     QTextCursor c = textCursor();
     c.setPosition(0);
     setTextCursor(c);

@@ -26,6 +26,8 @@ public:
     void setText(const QByteArray& bytes);
     // Length of text() in bytes, without building it.
     int textLength() const;
+    // True while setText() replaces the text (change signals then come from the program).
+    bool settingText() const { return settingText_; }
     bool isEmpty() const { return document()->isEmpty(); }
 
     int selStart() const;

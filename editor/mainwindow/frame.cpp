@@ -143,6 +143,8 @@ void TForm1::buildWidgets() {
   });
   connect(TabControl1, &QTabBar::tabBarDoubleClicked, this, &TForm1::TabControl1DblClick);
   connect(RichEdit1, &QPlainTextEdit::textChanged, this, [this] {
+    // A text set by the program belongs to a page whose state the caller sets itself.
+    if (RichEdit1->settingText()) return;
     UpdateEditCommands();
     RefreshStatusBar();
   });

@@ -37,9 +37,10 @@ void TForm1::TabControl1Change() {
   const int i = PageIndex();
   if (i < 0) return;
   const size_t k = size_t(i);
+  const bool modified = FPageModified[k] != 0;
   RichEdit1->lock();
   RichEdit1->setText(FPageText[k]);
-  RichEdit1->setModified(FPageModified[k] != 0);
+  RichEdit1->setModified(modified);
   RichEdit1->select(FPageSelStart[k], FPageSelLength[k]);
   UpdateLineNumbers();
   RichEdit1->setVScroll(FPageVScroll[k]);
