@@ -19,7 +19,7 @@ QString& soundFontOverride()
     static QString s;
     return s;
 }
-std::atomic<int> g_silentForced{-1};  // -1 not forced, 0 audible, 1 silent
+std::atomic<bool> g_silentForced{false};
 
 // Plays the events of an SMF into a synthesizer in step with the frames rendered.
 class SmfSequencer {
@@ -439,12 +439,10 @@ bool MediaPlayer::isMidi() const { return d->state != MediaPlayerPrivate::Closed
 
 bool MediaPlayer::silentOutput()
 {
-    const int forced = g_silentForced.load();
-    if (forced >= 0) return forced == 1;
-    return !AudioOutput::available();
+    return g_silentForced.load() || !AudioOutput::available();
 }
 
-void MediaPlayer::setSilentOutput(bool silent) { g_silentForced = silent ? 1 : 0; }
+void MediaPlayer::setSilentOutput(bool silent) { g_silentForced = silent; }
 
 QString MediaPlayer::soundFont()
 {

@@ -219,6 +219,10 @@ void SettingsStore::EraseSection(const QString& section)
     if (!s.isEmpty()) settings_->remove(s);
 }
 
-void SettingsStore::UpdateFile() { settings_->sync(); }
+bool SettingsStore::UpdateFile()
+{
+    settings_->sync();
+    return settings_->status() == QSettings::NoError;
+}
 
 QString SettingsStore::FileName() const { return settings_->fileName(); }

@@ -64,8 +64,9 @@ public:
     // Removes a section with all its values; nothing when absent.
     void EraseSection(const QString& section);
 
-    // Writes pending values to the file now.
-    void UpdateFile();
+    // Writes pending values to the file now; false when the file cannot be written (a
+    // read-only folder, a full disk) or its text cannot be read.
+    bool UpdateFile();
     // The full path of the INI file behind this store.
     QString FileName() const;
     // The key this store was opened with.

@@ -228,7 +228,6 @@ TEST(MediaPlayerAudible, RunsTheSameTransportThroughARealOutput)
     struct Restore {
         ~Restore()
         {
-            MediaPlayer::setSilentOutput(true);
             qunsetenv("VEXMORA_AUDIO_DEVICE");
             qputenv("VEXMORA_AUDIO", "none");
         }

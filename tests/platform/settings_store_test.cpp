@@ -127,3 +127,13 @@ TEST_F(SettingsStoreTest, AHandEditedOrDamagedFileNeverCrashes)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 8), 8);
     ini.ReadString(QStringLiteral("PlayMode"), QStringLiteral("Mode"), QString());
 }
+
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported)
+{
+    // A folder where the file should be stands in for a place that cannot be written.
+    QDir().mkpath(SettingsStore::fileForKey(key));
+    SettingsStore ini(key);
+    ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("1"));
+    EXPECT_FALSE(ini.UpdateFile());
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Top"), QString()), QStringLiteral("1"));
+}
