@@ -16,6 +16,11 @@
 #include "prompter.h"
 #include "settings_store.h"
 
+// Readable failure output for Qt strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 const QString kCannotOpen = QString::fromUtf8("MIDI出力デバイスをオープンできません.");
@@ -35,9 +40,9 @@ class KeyboardWindowTest : public ::testing::Test {
   }
 
   TForm1 *Open() {
+    mark = int(MidiOut::readRecording(record).size());
     window = std::make_unique<TForm1>();
     window->show();
-    mark = 0;
     return window.get();
   }
 
@@ -73,7 +78,7 @@ TEST_F(KeyboardWindowTest, FirstStartOpensTheFirstDevice) {
   EXPECT_EQ(w->FOctave, 48);
   EXPECT_EQ(w->FShift, 0);
   EXPECT_EQ(w->FVelocity, 127);
-  EXPECT_EQ(MidiOut::readRecording(record), (QStringList{"open 0", "msg c0 00 00"}));
+  EXPECT_EQ(MidiOut::readRecording(record), (QStringList{"open 0", "msg c0 00"}));
   EXPECT_EQ(w->BitBtn[30]->geometry(), QRect(41, 24, 13, 49));
   EXPECT_EQ(prompter.requests().size(), 0u);
 }
@@ -204,14 +209,14 @@ TEST_F(KeyboardWindowTest, ChannelAndProgramChanges) {
   EXPECT_EQ(w->FChannel, 1);
   EXPECT_TRUE(Sent().isEmpty());
   w->Edit2->stepBy(5);
-  EXPECT_EQ(Sent(), QStringList{"msg c1 05 00"});
+  EXPECT_EQ(Sent(), QStringList{"msg c1 05"});
   Press(w->Edit5, Qt::Key_A);
   Release(w->BitBtn[1], Qt::Key_A);
   EXPECT_EQ(Sent(), (QStringList{"msg 91 30 7f", "msg 81 30 7f"}));
   w->Edit1->stepBy(-1);  // back to channel 1, whose program 0 differs from the field
-  EXPECT_EQ(Sent(), QStringList{"msg c0 00 00"});
+  EXPECT_EQ(Sent(), QStringList{"msg c0 00"});
   w->Edit1->stepBy(1);
-  EXPECT_EQ(Sent(), QStringList{"msg c1 05 00"});
+  EXPECT_EQ(Sent(), QStringList{"msg c1 05"});
   w->Edit1->stepBy(100);  // the up-down stops at 16
   EXPECT_EQ(w->Edit1->value(), 16);
   EXPECT_EQ(w->FChannel, 15);
@@ -251,9 +256,9 @@ TEST_F(KeyboardWindowTest, DeviceChoiceFailureAndDoubleClick) {
 
   w->ComboBox1->setCurrentIndex(0);
   w->ComboBox1Change();
-  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00 00"}));
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00"}));
   QTest::mouseDClick(w->ComboBox1->lineEdit(), Qt::LeftButton);
-  EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00 00"}));
+  EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00"}));
   EXPECT_EQ(w->focusWidget(), w->Edit5);
   EXPECT_EQ(prompter.requests().size(), 1u);
 }
@@ -264,7 +269,7 @@ TEST_F(KeyboardWindowTest, SameNamedDevicesOpenOnce) {
   Sent();
   w->ComboBox1->setCurrentIndex(2);
   w->ComboBox1Change();
-  EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00 00"}));
+  EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00"}));
 }
 
 TEST_F(KeyboardWindowTest, ClosingEndsHeldNotesAndKeepsTheSettings) {
@@ -299,7 +304,7 @@ TEST_F(KeyboardWindowTest, ClosingEndsHeldNotesAndKeepsTheSettings) {
   EXPECT_EQ(w->FShift, -5);
   EXPECT_EQ(w->FVelocity, 100);
   EXPECT_EQ(w->pos(), QPoint(300, 200));
-  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c2 28 00"}));
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c2 28"}));
 }
 
 TEST_F(KeyboardWindowTest, StoredValuesAreTakenIntoRange) {
@@ -318,7 +323,7 @@ TEST_F(KeyboardWindowTest, StoredValuesAreTakenIntoRange) {
   EXPECT_EQ(w->FOctave, 96);
   EXPECT_EQ(w->FShift, -99);
   EXPECT_EQ(w->FVelocity, 0);
-  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00 00"}));
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00"}));
 }
 
 TEST_F(KeyboardWindowTest, StoredDeviceThatIsGoneOpensNothingSilently) {

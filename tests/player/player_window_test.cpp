@@ -21,14 +21,17 @@
 #include "prompter.h"
 #include "settings_store.h"
 
+// Readable failure output for Qt strings.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
 namespace {
 
 // A format-0 file with one note of 240 ticks at 120 bpm: a quarter second.
 QByteArray ShortMidi() {
-  const char bytes[] = "MThd\0\0\0\6\0\0\0\1\1\xE0"
-                       "MTrk\0\0\0\x0E"
-                       "\x00\x90\x3C\x64\x81\x70\x80\x3C\x40\x00\xFF\x2F\x00";
-  return QByteArray(bytes, sizeof bytes - 1);
+  return QByteArray::fromHex("4d546864 00000006 0000 0001 01e0"
+                             "4d54726b 0000000d 00903c64 8170803c40 00ff2f00");
 }
 
 // 0.2 s of 16-bit mono silence at 8000 Hz.
@@ -131,7 +134,8 @@ TEST_F(PlayerWindowTest, FileArgumentIsPlayedAtOnce) {
   EXPECT_EQ(w->windowTitle(), "a.mid");
   EXPECT_EQ(w->StatusText(0), "File " + dir + "a.mid");
   EXPECT_EQ(w->TrackBar1->maximum(), w->MediaPlayer1->length());
-  EXPECT_EQ(prompter.requests().size(), 0u);
+  EXPECT_EQ(prompter.requests().size(), 0u)
+      << (prompter.requests().empty() ? "" : prompter.requests()[0].text.toStdString());
 }
 
 TEST_F(PlayerWindowTest, NoArgumentPlaysNothing) {
