@@ -82,6 +82,9 @@ TEST_F(ShellTest, DocumentsAndAddressesBecomeUrls)
         {QStringLiteral("/tmp/x y.html"), QUrl::fromLocalFile(QStringLiteral("/tmp/x y.html"))},
         {QStringLiteral("file:///tmp/z.html"), QUrl(QStringLiteral("file:///tmp/z.html"))},
         {QStringLiteral("page.html"), QUrl::fromLocalFile(cwd.filePath(QStringLiteral("page.html")))},
+        // The help address form: "file:" and a relative path with backslashes.
+        {QStringLiteral("file:..\\Help\\help.html"),
+         QUrl::fromLocalFile(QDir::cleanPath(cwd.path() + QStringLiteral("/../Help/help.html")))},
     };
     for (const Case& c : cases) EXPECT_EQ(Shell::toUrl(c.in), c.out) << c.in.toStdString();
 
