@@ -16,7 +16,7 @@ namespace rendix {
 inline constexpr char kDeltaMessage[] = "delta time err!";
 // A chord group with more notes than its tables hold.
 inline constexpr char kChordMessage[] = "chord note over err!";
-// A tempo of the letter command outside 1..255, or a negative TempoWord.
+// A negative tempo.
 inline constexpr char kTempoMessage[] = "tempo number err!";
 inline constexpr char kTempoZeroMessage[] = "tempo zero number err!";
 // A portamento mark that does not follow the note events it reworks.

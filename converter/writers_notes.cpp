@@ -523,10 +523,10 @@ void WriteTempoEvent(int64_t microseconds, uint8_t*& out) {
 int WriteTempo(uint8_t, const uint8_t*& in, uint8_t*& out) {
   ApplyPair(MmlState.Tempo, in);
   if (MmlState.Tempo == 0) Raise(kTempoZeroMessage);
-  // 'T' counts whole quarter notes per minute in one byte; a value outside
-  // 1..255 would be cut to its low byte (or divide by zero), so it is refused
-  // and TempoWord serves other tempos.
-  if (MmlState.Tempo < 0 || MmlState.Tempo > 255) Raise(kTempoMessage);
+  // The whole value counts: cutting it to its low byte would turn T294 into a
+  // tempo of 38 and T256 into a division by zero. A negative tempo has no
+  // meaning.
+  if (MmlState.Tempo < 0) Raise(kTempoMessage);
   WriteTempoEvent(60000000 / MmlState.Tempo, out);
   return 0;
 }

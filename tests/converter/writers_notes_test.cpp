@@ -84,6 +84,10 @@ INSTANTIATE_TEST_SUITE_P(
         NoteCase{"DevisionResetsDefaultSlot", "L" + A(8) + "\x11" + A(960) + Note('f', 127),
                  Bytes({0}) + kOnC + Bytes({0x87, 0x40}) + kOffC + Bytes({0}), 960},
         NoteCase{"TempoWord", "\x1c" + A(1200), Bytes({0, 0xff, 0x51, 3, 0x07, 0xa1, 0x20, 0}), 0},
+        // A tempo above 255 is taken whole; one too slow for three bytes is
+        // written as the slowest the event holds.
+        NoteCase{"TempoAboveOneByte", "T" + A(256), Bytes({0, 0xff, 0x51, 3, 0x03, 0x93, 0x87, 0}), 0},
+        NoteCase{"TempoTooSlowForThreeBytes", "T" + A(1), Bytes({0, 0xff, 0x51, 3, 0xff, 0xff, 0xff, 0}), 0},
         NoteCase{"LengthAboveTableIsZero", Note('f', 300), Bytes({0}) + kOnC + Bytes({0}) + kOffC + Bytes({0}),
                  0}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -131,7 +135,7 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         FailCase{"TempoZero", "T" + A(0), "tempo zero number err!"},
         FailCase{"TempoWordZero", "\x1c" + A(0), "tempo zero number err!"},
-        FailCase{"TempoBeyondOneByte", "T" + A(256), "tempo number err!"},
+        FailCase{"NegativeTempo", "T" + A(5) + "T" + P(-10, 0), "tempo number err!"},
         FailCase{"NegativeStaccatoGap", "Q" + P(-10, 0) + c4, "delta time err!"},
         FailCase{"NegativeWait", "W" + P(-5, 0), "delta time err!"},
         FailCase{"PopWithoutPush", "]",
