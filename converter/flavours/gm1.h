@@ -1,6 +1,6 @@
 // Build constants of the GM1 converter library (included by flavour.h).
-// The keyword rows in which this build differs are picked by kFlavour in the
-// keyword table.
+// The keyword rows in which this build differs stand in keyword_rows.h; the
+// keyword table picks them by kFlavour.
 #pragma once
 
 namespace rendix {

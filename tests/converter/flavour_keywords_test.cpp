@@ -13,8 +13,14 @@ using rendix::Flavour;
 
 // The code a word reaches in a build's table, or "" when it starts no keyword.
 std::string CodeOf(Flavour flavour, const char* word) {
-  std::vector<rendix::LabelRow> rows = rendix::BuildLabelRows(flavour);
-  rendix::LabelIndex index(rows);
+  struct Table {
+    std::vector<rendix::LabelRow> rows;
+    rendix::LabelIndex index{rows};
+    explicit Table(Flavour f) : rows(rendix::BuildLabelRows(f)) {}
+  };
+  static const Table tables[] = {Table(Flavour::GS), Table(Flavour::XG), Table(Flavour::GM2),
+                                 Table(Flavour::GM1)};
+  const rendix::LabelIndex& index = tables[static_cast<int>(flavour)].index;
   const uint8_t* p = reinterpret_cast<const uint8_t*>(word);
   const rendix::LabelRow* row = index.Match(p, p + std::strlen(word));
   return row ? std::string(row->Keyword) + " " + row->Code : "";
