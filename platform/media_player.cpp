@@ -205,6 +205,15 @@ public:
     double currentMs()
     {
         if (state != Playing) return baseMs;
+        if (output.failed()) {
+            // The sound device went away while playing: stop where the clock stands and
+            // leave the reason for the next look at error().
+            baseMs = std::min(double(lengthMs), baseMs + double(clock.nsecsElapsed()) / 1e6);
+            state = Stopped;
+            output.stop();
+            setError(MediaPlayer::ErrOutput);
+            return baseMs;
+        }
         const double p = baseMs + double(clock.nsecsElapsed()) / 1e6;
         if (p >= double(lengthMs)) {
             state = Stopped;

@@ -97,13 +97,8 @@ public:
             if (error) *error = synth_->errorText();
             return false;
         }
-        // Without an audio device the synthesizer still takes every message; it is only
-        // not heard, as with a sound module whose amplifier is off.
-        if (AudioOutput::available()) {
-            SynthHost* s = synth_.get();
-            output_.start([s](float* out, int frames) { s->render(out, frames); return true; }, nullptr);
-        }
-        return true;
+        SynthHost* s = synth_.get();
+        return output_.start([s](float* out, int frames) { s->render(out, frames); return true; }, error);
     }
     ~SynthBackend() override
     {
@@ -227,6 +222,8 @@ private:
     std::set<std::pair<int, int>> sounding_;
 };
 
+bool synthUsable() { return AudioOutput::available() && !MediaPlayer::soundFont().isEmpty(); }
+
 } // namespace
 
 MidiOut::MidiOut() = default;
@@ -240,7 +237,10 @@ QStringList MidiOut::deviceNames()
     case Mode::Record: return {kRecorderName, kBrokenName};
     case Mode::Normal: break;
     }
-    QStringList names{kSynthName};
+    QStringList names;
+    // The synthesizer is offered only where it can be heard: a device that opens but
+    // plays into nothing would fail the user without a word.
+    if (synthUsable()) names << kSynthName;
     for (const AlsaPort& p : alsaPorts()) names << p.name;
     return names;
 }
@@ -277,20 +277,22 @@ bool MidiOut::open(int index)
         index_ = 0;
         return true;
     }
-    if (index == 0) {
-        auto synth = std::make_unique<SynthBackend>();
-        if (!synth->start(&lastError_)) return false;
-        backend_ = std::move(synth);
+    const bool synth = synthUsable();
+    if (synth && index == 0) {
+        auto backend = std::make_unique<SynthBackend>();
+        if (!backend->start(&lastError_)) return false;
+        backend_ = std::move(backend);
         index_ = 0;
         return true;
     }
     const std::vector<AlsaPort> ports = alsaPorts();
-    if (size_t(index - 1) >= ports.size()) {
+    const size_t portIndex = size_t(index - (synth ? 1 : 0));
+    if (portIndex >= ports.size()) {
         lastError_ = QStringLiteral("no MIDI output device %1").arg(index);
         return false;
     }
     auto alsa = std::make_unique<AlsaBackend>();
-    if (!alsa->start(ports[size_t(index - 1)], &lastError_)) return false;
+    if (!alsa->start(ports[portIndex], &lastError_)) return false;
     backend_ = std::move(alsa);
     index_ = index;
     return true;

@@ -5,9 +5,12 @@
 // Device list (fixed order, so a list index is a device index):
 //   0      the FluidSynth software synthesizer (General MIDI soundfont, see
 //          MediaPlayer::soundFont()), sounding through the same audio output as the media
-//          player (silent where there is no audio device / VEXMORA_AUDIO=none);
-//   1..n   ALSA sequencer ports that accept writes (not the system client, not our own
+//          player; listed only where it can be heard: an audio device opens and a
+//          soundfont exists (so not with VEXMORA_AUDIO=none);
+//   then   ALSA sequencer ports that accept writes (not the system client, not our own
 //          client), where /dev/snd/seq exists; none (and no error) where it does not.
+// So a machine without sound card, soundfont and MIDI ports has no device at all, and the
+// programs say so instead of playing into nothing.
 //
 // Tests select a recording backend instead, with the environment variable
 //   VEXMORA_MIDI_OUT=record:<file>

@@ -1,3 +1,4 @@
+#include "media_player.h"
 #include "midi_out.h"
 
 #include <QTemporaryDir>
@@ -67,15 +68,34 @@ TEST(MidiOut, NoDevicesAtAllIsNotAnError)
     qunsetenv("VEXMORA_MIDI_OUT");
 }
 
-TEST(MidiOut, TheSynthesizerIsDeviceZeroAndTakesMessagesWithoutASoundCard)
+TEST(MidiOut, TheSynthesizerIsListedOnlyWhereItCanBeHeard)
 {
     qunsetenv("VEXMORA_MIDI_OUT");
+    // Under the tests' VEXMORA_AUDIO=none there is no audio output: no synthesizer.
+    for (const QString& name : MidiOut::deviceNames()) EXPECT_FALSE(name.contains(QStringLiteral("FluidSynth")));
+
+    // ALSA's null device stands in for a sound card.
+    qputenv("VEXMORA_AUDIO", "");
+    qputenv("VEXMORA_AUDIO_DEVICE", "null");
+    struct Restore {
+        ~Restore()
+        {
+            qunsetenv("VEXMORA_AUDIO_DEVICE");
+            qputenv("VEXMORA_AUDIO", "none");
+        }
+    } restore;
+    if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
     ASSERT_GE(MidiOut::deviceCount(), 1);
     EXPECT_TRUE(MidiOut::deviceName(0).contains(QStringLiteral("FluidSynth")));
     MidiOut out;
-    if (!out.open(0)) GTEST_SKIP() << "synthesizer unavailable: " << out.lastError().toStdString();
+    ASSERT_TRUE(out.open(0)) << out.lastError().toStdString();
     EXPECT_TRUE(out.send(0xC0, 0));
     EXPECT_TRUE(out.send(0x90, 60, 100));
     EXPECT_TRUE(out.send(0x80, 60, 100));
     out.close();
+
+    // A soundfont that is not there: the synthesizer is not offered.
+    MediaPlayer::setSoundFont(QStringLiteral("/nonexistent/font.sf2"));
+    EXPECT_FALSE(MidiOut::deviceNames().join(u'|').contains(QStringLiteral("FluidSynth")));
+    MediaPlayer::setSoundFont(QString());
 }
