@@ -222,7 +222,7 @@ private:
     std::set<std::pair<int, int>> sounding_;
 };
 
-bool synthUsable() { return AudioOutput::available() && !MediaPlayer::soundFont().isEmpty(); }
+bool synthUsable() { return AudioOutput::available() && QFileInfo(MediaPlayer::soundFont()).isFile(); }
 
 } // namespace
 
