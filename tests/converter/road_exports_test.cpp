@@ -191,6 +191,18 @@ TEST_F(Exports, MissingFolderFailsToOpenTheFile) {
   EXPECT_EQ(gs.TotalTime(report), size);
 }
 
+TEST_F(Exports, AShortWriteIsAFailure) {
+  // Writes to /dev/full open but never land.
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string log;
+  EXPECT_EQ(gs.ConvertText("/dev/full", Document("<1>=c4"), log), 0);
+  EXPECT_EQ(log, kErrHead + " \xa5Message: file write data err!\n\n");
+  EXPECT_TRUE(fs::exists("/dev/full"));
+  State s = ErrHandle();
+  EXPECT_GT(s.result, 0);
+  EXPECT_EQ(s.stage, 0);
+}
+
 TEST_F(Exports, ChannelStageFailureReportsTheChannel) {
   std::string log;
   // A two-byte character outside quotes is refused in the channel stages.
