@@ -55,6 +55,10 @@ TForm1::TForm1(QWidget* parent) : QMainWindow(parent) {
 
 TForm1::~TForm1() {
   if (Form1 == this) Form1 = nullptr;
+  // The tool windows are children of this window and go with it.
+  Form2 = nullptr;
+  Form10 = nullptr;
+  Form12 = nullptr;
 }
 
 QAction* TForm1::addCommand(QMenu* menu, const QString& name, const QString& caption, void (TForm1::*handler)(),
@@ -154,6 +158,9 @@ void TForm1::buildWidgets() {
     StatusPanel[2]->setText(QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - RichEdit1->lineIndex(line) + 1));
   });
   connect(RichEdit1, &QPlainTextEdit::selectionChanged, this, &TForm1::UpdateEditCommands);
+  connect(RichEdit1, &QPlainTextEdit::blockCountChanged, this, [this] {
+    if (!RichEdit1->settingText()) UpdateLineNumbers();
+  });
   connect(RichEdit1->verticalScrollBar(), &QScrollBar::valueChanged, RichEdit2->verticalScrollBar(),
           &QScrollBar::setValue);
 }
@@ -305,6 +312,7 @@ void TForm1::buildToolBars() {
   ComboBox1->setFont(bold);
   p1->addWidget(ComboBox1);
   connect(ComboBox1, &QComboBox::activated, this, [this] { RichEdit1->setFocus(); });
+  ComboBox1->installEventFilter(this);  // the source is chosen from the list only
 
   Panel2 = new QWidget;
   Panel2->setObjectName("Panel2");
@@ -321,6 +329,7 @@ void TForm1::buildToolBars() {
   p2->addWidget(TrackBar1);
   p2->addWidget(Memo3);
   connect(TrackBar1, &QSlider::valueChanged, this, &TForm1::TrackBar1Change);
+  Memo3->installEventFilter(this);
 
   // Design order of the bands: the menu bar alone on the first row, the rest on the second.
   CoolBar1->addBand("ToolBar6", ToolBar[6], false, 400);

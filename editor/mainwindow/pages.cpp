@@ -2,7 +2,9 @@
 // lives in the page arrays. Each command keeps the arrays aligned with the tabs.
 #include <QAction>
 #include <QEvent>
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QApplication>
 #include <QTabBar>
@@ -207,6 +209,11 @@ void TForm1::TabControl1DblClick(int index) {
 }
 
 bool TForm1::eventFilter(QObject* watched, QEvent* event) {
+  if ((watched == ComboBox1 || watched == Memo3) && event->type() == QEvent::KeyPress) {
+    // Keys neither change the sound source nor edit the position display; they go back to typing.
+    RichEdit1->setFocus();
+    return true;
+  }
   if (watched == TabControl1) {
     // Dragging a tab onto another reorders the pages.
     if (event->type() == QEvent::MouseButtonPress) {

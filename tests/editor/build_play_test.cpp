@@ -95,6 +95,8 @@ TEST_F(BuildPlay, BuildAndPlayThenPauseResumeAndStop) {
   EXPECT_EQ(w->FCaptionFileName, "song.mid");
   EXPECT_TRUE(w->Timer1->isActive());
   EXPECT_GT(w->TrackBar1->maximum(), 0);
+  QTest::qWait(150);  // the position display follows the clock
+  EXPECT_GT(w->Memo3->text().toInt(), 0);
 
   w->N14Click();
   EXPECT_EQ(caption(), QString::fromUtf8("song.mid - [一時停止]"));

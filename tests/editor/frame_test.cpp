@@ -24,6 +24,16 @@ TEST_F(EditorWindow, FirstStartThenSettingsComeBack) {
   EXPECT_TRUE(w->FPagePath[0].isEmpty());
   EXPECT_EQ(status(4), "Page 1/1");
   EXPECT_EQ(status(1), "Count 0");
+  // Showing the window again after minimising does not run the start-up steps again.
+  type("kept");
+  w->showMinimized();
+  w->showNormal();
+  QTest::qWait(10);
+  EXPECT_EQ(w->RichEdit1->text(), "kept");
+  w->RichEdit1->setText("");
+  // Keys in the sound-source box do not change it.
+  QTest::keyClick(w->ComboBox1, Qt::Key_Down);
+  EXPECT_EQ(w->ComboBox1->currentText(), "GM1");
 
   const QString layoutFile = w->ToolBarIniPath();
   w->ComboBox1->setCurrentText("XG");
