@@ -12,9 +12,13 @@
 
 #include "key_map.h"
 #include "keyboard_window.h"
+#include "media_player.h"
 #include "midi_out.h"
 #include "prompter.h"
 #include "settings_store.h"
+#include "synth_host.h"
+
+#include <cmath>
 
 // Readable failure output for Qt strings.
 QT_BEGIN_NAMESPACE
@@ -360,6 +364,52 @@ TEST_F(KeyboardWindowTest, KeyCaptureFieldNeverHoldsText) {
   QTest::keyClicks(w->Edit5, "asdf");
   EXPECT_EQ(w->Edit5->text(), "");
   EXPECT_EQ(w->SoundingNotes(), 0);
+}
+
+// The bytes a key sends, played into the same FluidSynth set-up that the
+// synthesizer device uses, make sound; before the key they make none.
+TEST_F(KeyboardWindowTest, KeysSoundOnTheSynthesizer) {
+  if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  TForm1 *w = Open();
+  Sent();
+  Press(w->Edit5, Qt::Key_A);
+  const QStringList noteOn = Sent();
+  ASSERT_EQ(noteOn, QStringList{"msg 90 30 7f"});
+
+  SynthHost synth(MediaPlayer::soundFont(), 44100);
+  ASSERT_TRUE(synth.ok()) << synth.errorText().toStdString();
+  auto peak = [&synth](int frames) {
+    std::vector<float> buffer(size_t(frames) * 2, 0.0f);
+    synth.render(buffer.data(), frames);
+    float top = 0;
+    for (float v : buffer) top = std::max(top, std::fabs(v));
+    return top;
+  };
+  EXPECT_LT(peak(4410), 1e-4f);
+  for (const QString &line : noteOn) {
+    const QStringList bytes = line.mid(4).split(' ');
+    synth.channelMessage(uint8_t(bytes[0].toUInt(nullptr, 16)), uint8_t(bytes[1].toUInt(nullptr, 16)),
+                         uint8_t(bytes.value(2).toUInt(nullptr, 16)));
+  }
+  EXPECT_GT(peak(13230), 0.01f);
+  Release(w->BitBtn[1], Qt::Key_A);
+}
+
+// Without the recorder the first device is the synthesizer; it opens without a word.
+TEST_F(KeyboardWindowTest, SynthesizerDeviceOpensAtStart) {
+  if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+  MidiOut::setRecordFile(QString());
+  const QByteArray old = qgetenv("VEXMORA_MIDI_OUT");
+  qunsetenv("VEXMORA_MIDI_OUT");
+  TForm1 *w = Open();
+  ASSERT_GE(w->ComboBox1->count(), 1);
+  EXPECT_TRUE(w->FMidiOut.isOpen()) << w->FMidiOut.lastError().toStdString();
+  EXPECT_EQ(w->FMidiOut.deviceIndex(), 0);
+  EXPECT_EQ(prompter.requests().size(), 0u);
+  Press(w->Edit5, Qt::Key_A);
+  Release(w->BitBtn[1], Qt::Key_A);
+  window.reset();
+  if (!old.isEmpty()) qputenv("VEXMORA_MIDI_OUT", old);
 }
 
 }  // namespace

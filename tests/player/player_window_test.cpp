@@ -1,5 +1,10 @@
 // Drives the real player window offscreen, with the silent clock output.
+#include <QApplication>
 #include <QCheckBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QUrl>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
@@ -378,6 +383,17 @@ TEST_F(PlayerWindowTest, Drops) {
   w->WMDropFiles({deep + "a.mid"});
   EXPECT_EQ(w->FCurFile, deep + "a.mid");
   EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+
+  // The same through a real drop on the window.
+  QMimeData mime;
+  mime.setUrls({QUrl::fromLocalFile(dir + "b.wav")});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(w, &drop);
+  EXPECT_EQ(w->FCurFile, dir + "b.wav");
+  EXPECT_EQ(w->MediaPlayer1->fileName(), dir + "b.wav");
 }
 
 TEST_F(PlayerWindowTest, MediaErrorIsShownInABox) {
