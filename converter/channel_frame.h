@@ -39,7 +39,7 @@ struct ChannelCursor {
 
   // The byte `ahead` places after the cursor, or 0 past the input.
   uint8_t Peek(size_t ahead = 0) const {
-    return static_cast<size_t>(end - in) > ahead ? in[ahead] : 0;
+    return in < end && static_cast<size_t>(end - in) > ahead ? in[ahead] : 0;
   }
   // True when the input at the cursor starts with the given text.
   template <size_t N>
