@@ -124,9 +124,9 @@ long WriteSmfFile(const char* fileName, const uint8_t* data, long length) {
   if (f == nullptr) Raise("file write open err!");
   size_t written = length > 0 ? std::fwrite(data, 1, static_cast<size_t>(length), f) : 0;
   bool closed = std::fclose(f) == 0;
-  // A short write leaves a broken file: it is reported, and removed when it
-  // is an ordinary file (never a device such as /dev/full).
-  if (written != static_cast<size_t>(length > 0 ? length : 0) || !closed) {
+  // Nothing written, or a short write, leaves no usable file: it is reported,
+  // and removed when it is an ordinary file (never a device such as /dev/full).
+  if (written == 0 || written != static_cast<size_t>(length) || !closed) {
     struct stat info;
     if (stat(fileName, &info) == 0 && S_ISREG(info.st_mode)) std::remove(fileName);
     Raise("file write data err!");
