@@ -77,31 +77,37 @@ void TForm1::BuildForm() {
   setFixedSize(498, 97);
   move(191, 80);
 
-  auto label = [this](const char *text, int x) {
+  // Along the top edge: each caption, then its field; the device combo
+  // takes the right end.
+  int x = 3;
+  auto label = [this, &x](const char *text) {
     auto *l = new QLabel(QString::fromLatin1(text), this);
     QFont f = l->font();
     f.setBold(true);
     l->setFont(f);
-    l->setGeometry(x, 3, 24, 18);
+    const int w = l->sizeHint().width();
+    l->setGeometry(x, 3, w, 18);
+    x += w + 2;
     return l;
   };
-  auto spin = [this](int x, int w, int lo, int hi, int value) {
+  auto spin = [this, &x](int w, int lo, int hi, int value) {
     auto *s = new QSpinBox(this);
     s->setRange(lo, hi);
     s->setValue(value);
     s->setGeometry(x, 2, w, 20);
     s->installEventFilter(this);
+    x += w + 4;
     return s;
   };
-  Label1 = label("Ch", 4);
-  Edit1 = spin(24, 38, 1, 16, 1);
-  Label2 = label("Ins", 66);
-  Edit2 = spin(88, 44, 0, 127, 0);
-  Label3 = label("Oct", 136);
-  Edit3 = spin(160, 34, 0, 8, 4);
-  Label4 = label("Maj", 198);
-  Edit4 = spin(224, 44, -99, 99, 0);
-  Label5 = label("Dev", 272);
+  Label1 = label("Ch");
+  Edit1 = spin(38, 1, 16, 1);
+  Label2 = label("Ins");
+  Edit2 = spin(44, 0, 127, 0);
+  Label3 = label("Oct");
+  Edit3 = spin(34, 0, 8, 4);
+  Label4 = label("Maj");
+  Edit4 = spin(46, -99, 99, 0);
+  Label5 = label("Dev");
   Label1->setObjectName(QStringLiteral("Label1"));
   Edit1->setObjectName(QStringLiteral("Edit1"));
   Edit2->setObjectName(QStringLiteral("Edit2"));
@@ -113,7 +119,7 @@ void TForm1::BuildForm() {
   ComboBox1->setEditable(true);
   ComboBox1->setInsertPolicy(QComboBox::NoInsert);
   ComboBox1->lineEdit()->setReadOnly(true);
-  ComboBox1->setGeometry(498 - 205 - 3, 2, 205, 20);
+  ComboBox1->setGeometry(qMax(x, 498 - 205 - 3), 2, qMin(205, 498 - 3 - x), 20);
   ComboBox1->installEventFilter(this);
   ComboBox1->lineEdit()->installEventFilter(this);
 

@@ -17,7 +17,7 @@ void CoolBar::addBand(QWidget *child, int width, bool rowBreak) {
   band.child = child;
   // A hidden control hides its band too, so no empty gap is left in the row.
   child->installEventFilter(this);
-  band.width = width;
+  band.width = qMax(width, child->sizeHint().width() + 4);
   band.rowBreak = rowBreak;
   bands_.push_back(band);
   relayout();
