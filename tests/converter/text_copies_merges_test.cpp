@@ -182,6 +182,11 @@ TEST(MergeTracks, FailsWhenATrackRunsIntoTheEndOfTheText) {
   EXPECT_EQ(Merge("//<1>=a").error, "marge data err!");
 }
 
+TEST(MergeTracks, FailsWhenTheMergedTracksOverflowTheOutput) {
+  // 400000 empty tracks merge to "=^^" each.
+  EXPECT_EQ(Merge("//<1>" + std::string(400000, '=') + "//</mtrk>").error, "marge err!");
+}
+
 // ---------------------------------------------------------------------------
 
 TEST(MergeSpaces, FillsEmptyPhrasesWithTheCurrentPattern) {

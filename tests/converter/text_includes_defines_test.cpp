@@ -89,6 +89,16 @@ TEST(LoadIncludes, SkipsQuotedTextsAndTheCommandRightAfterAnIncludeName) {
   EXPECT_EQ(r.out, "A\r\n</include>");
 }
 
+TEST(LoadIncludes, OpensACp932NameUnderTheSystemsFileName) {
+  IncludeFolder dir;
+  WriteFile(dir.path() / "\xe6\x9b\xb2.mml", "#define K c");  // the name in UTF-8
+  auto r = Load("#include \"\x8b\xc8.mml\"\r\n</mtrk>", dir.Smf());
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.out, "#define K c\r\n</include>");
+  // The log keeps the name as written.
+  EXPECT_EQ(rendix::ConversionResults.ConvertLog, " #include \"\x8b\xc8.mml\" ...load!\n");
+}
+
 TEST(LoadIncludes, ReadsAnEmptySmfPathsQuotedNameFromTheCurrentFolder) {
   const std::string name = "vexmora_text_cwd_" + std::to_string(getpid()) + ".mml";
   WriteFile(fs::current_path() / name, "#define Q r");
