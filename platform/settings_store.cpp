@@ -137,10 +137,16 @@ QString SettingsStore::findIdent(const QString& storedSection, const QString& id
 
 QString SettingsStore::ReadString(const QString& section, const QString& ident, const QString& def) const
 {
-    const QString s = findSection(section);
-    const QString k = findIdent(s, ident);
-    if (k.isEmpty()) return def;
-    const QVariant v = settings_->value(s + u'/' + k);
+    // The name as written is the usual case; the scan without regard to case only runs
+    // when it is not there.
+    QString path = escapeName(section) + u'/' + escapeName(ident);
+    if (!settings_->contains(path)) {
+        const QString s = findSection(section);
+        const QString k = findIdent(s, ident);
+        if (k.isEmpty()) return def;
+        path = s + u'/' + k;
+    }
+    const QVariant v = settings_->value(path);
     // A hand-edited value with commas comes back as a list; keep it as the text it was.
     if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(u',');
     if (!v.canConvert<QString>()) return def;
@@ -184,6 +190,7 @@ bool SettingsStore::SectionExists(const QString& section) const { return !findSe
 
 bool SettingsStore::ValueExists(const QString& section, const QString& ident) const
 {
+    if (settings_->contains(escapeName(section) + u'/' + escapeName(ident))) return true;
     return !findIdent(findSection(section), ident).isEmpty();
 }
 
