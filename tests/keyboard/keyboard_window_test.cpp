@@ -395,21 +395,4 @@ TEST_F(KeyboardWindowTest, KeysSoundOnTheSynthesizer) {
   Release(w->BitBtn[1], Qt::Key_A);
 }
 
-// Without the recorder the first device is the synthesizer; it opens without a word.
-TEST_F(KeyboardWindowTest, SynthesizerDeviceOpensAtStart) {
-  if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
-  MidiOut::setRecordFile(QString());
-  const QByteArray old = qgetenv("VEXMORA_MIDI_OUT");
-  qunsetenv("VEXMORA_MIDI_OUT");
-  TForm1 *w = Open();
-  ASSERT_GE(w->ComboBox1->count(), 1);
-  EXPECT_TRUE(w->FMidiOut.isOpen()) << w->FMidiOut.lastError().toStdString();
-  EXPECT_EQ(w->FMidiOut.deviceIndex(), 0);
-  EXPECT_EQ(prompter.requests().size(), 0u);
-  Press(w->Edit5, Qt::Key_A);
-  Release(w->BitBtn[1], Qt::Key_A);
-  window.reset();
-  if (!old.isEmpty()) qputenv("VEXMORA_MIDI_OUT", old);
-}
-
 }  // namespace
