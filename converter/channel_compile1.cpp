@@ -12,18 +12,16 @@ namespace {
 // ---- 0x301 -----------------------------------------------------------------
 
 struct SignRule {
-  const char* text;
-  const char* written;
+    const char *text;
+    const char *written;
 };
 
 // Tried in order; longer groups stand before the groups they contain.
 constexpr SignRule kSignRules[] = {
-    {"<&^&>", "&^&"}, {">&^&<", "&^&"}, {"<&^>", "&^"}, {">&^<", "&^"},
-    {"<^&>", "^&"},   {">^&<", "^&"},   {">&<", "&"},   {"<&>", "&"},
-    {"<^>", "^"},     {">^<", "^"},     {"<,>", ""},    {">,<", ""},
-    {"<>", ""},       {"><", ""},       {"()", ""},     {"{}", ""},
-    {"++", "+1,"},    {"--", "-1,"},    {"&&", "&"},    {",,", ","},
-    {"#", "+"},
+    {"<&^&>", "&^&"}, {">&^&<", "&^&"}, {"<&^>", "&^"}, {">&^<", "&^"}, {"<^&>", "^&"}, {">^&<", "^&"},
+    {">&<", "&"},     {"<&>", "&"},     {"<^>", "^"},   {">^<", "^"},   {"<,>", ""},    {">,<", ""},
+    {"<>", ""},       {"><", ""},       {"()", ""},     {"{}", ""},     {"++", "+1,"},  {"--", "-1,"},
+    {"&&", "&"},      {",,", ","},      {"#", "+"},
 };
 
 constexpr ChannelStage kInitCodes{kStageInitCodes, true, "init err!"};
@@ -40,8 +38,8 @@ constexpr char kWordCodeHigh[] = "word code is not convert!";
 // ---- 0x303 -----------------------------------------------------------------
 
 struct KanaRule {
-  const char* kana;
-  char letter;
+    const char *kana;
+    char letter;
 };
 
 // Two-byte names first, so "ﾄﾞ" and "ﾌｧ" are not read as "ﾄ" and "ﾌ".
@@ -55,8 +53,7 @@ constexpr ChannelStage kKanaNotes{kStageConvertKanaNotes, false, "cana mode err!
 // ---- 0x304 -----------------------------------------------------------------
 
 constexpr ChannelStage kLoops{kStageExpandLoops, false, "loop err!"};
-constexpr char kLoopNumberOver[] =
-    "loop number over!\x81\x69zero or no number\x81\x6a";
+constexpr char kLoopNumberOver[] = "loop number over!\x81\x69zero or no number\x81\x6a";
 constexpr char kLoopStartMissing[] = "loop start(\"|:\") number insufficiency err!";
 
 constexpr int kLoopFrames = 4096;
@@ -67,134 +64,149 @@ constexpr int kMaxRepeat = 127;
 constexpr long long kLoopStepBudget = 16LL * kBufferSize;
 
 struct LoopFrame {
-  uint8_t Open;
-  int8_t Remaining;
-  const uint8_t* BodyStart;
-  const uint8_t* RepeatMark;
-  const uint8_t* Exit;
+    uint8_t Open;
+    int8_t Remaining;
+    const uint8_t *BodyStart;
+    const uint8_t *RepeatMark;
+    const uint8_t *Exit;
 };
 
 LoopFrame LoopFrames[kLoopFrames];
 
-}  // namespace
+} // namespace
 
-long InitCodes(const uint8_t* in, uint8_t* out, long length) {
-  return RunChannelStage(kInitCodes, in, out, length, [](ChannelCursor& c) {
-    // Most characters start no rule; only these can.
-    switch (c.Peek()) {
-      case '<': case '>': case '(': case '{': case '+': case '-': case '&': case ',':
-      case '#': case '"': case '\'':
-        break;
-      default:
+long InitCodes(const uint8_t *in, uint8_t *out, long length) {
+    return RunChannelStage(kInitCodes, in, out, length, [](ChannelCursor &c) {
+        // Most characters start no rule; only these can.
+        switch (c.Peek()) {
+        case '<':
+        case '>':
+        case '(':
+        case '{':
+        case '+':
+        case '-':
+        case '&':
+        case ',':
+        case '#':
+        case '"':
+        case '\'':
+            break;
+        default:
+            return false;
+        }
+        for (const SignRule &rule : kSignRules) {
+            size_t n = std::strlen(rule.text);
+            if (c.At(rule.text, n)) {
+                c.Skip(n);
+                c.Put(rule.written, std::strlen(rule.written));
+                return true;
+            }
+        }
+        // An empty pair of quotes directly after a quoted text.
+        if (c.At("\"\"") || c.At("''")) {
+            ErrorState.CodeChar = static_cast<char>(c.Peek());
+            Raise(kSignCodeErr);
+        }
         return false;
-    }
-    for (const SignRule& rule : kSignRules) {
-      size_t n = std::strlen(rule.text);
-      if (c.At(rule.text, n)) {
-        c.Skip(n);
-        c.Put(rule.written, std::strlen(rule.written));
-        return true;
-      }
-    }
-    // An empty pair of quotes directly after a quoted text.
-    if (c.At("\"\"") || c.At("''")) {
-      ErrorState.CodeChar = static_cast<char>(c.Peek());
-      Raise(kSignCodeErr);
-    }
-    return false;
-  });
+    });
 }
 
-long ConvertWordCodes(const uint8_t* in, uint8_t* out, long length) {
-  return RunChannelStage(kWordCodes, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if (b == 0x81 && c.Peek(1) == 0x40) {
-      c.Skip(2);
-      c.Put(' ');
-      return true;
-    }
-    if (b >= 0x80 && b <= 0x9f) {
-      ErrorState.CodeChar = '?';
-      Raise(kWordCodeWide);
-    }
-    if (b >= 0xe0) {
-      ErrorState.CodeChar = '?';
-      Raise(kWordCodeHigh);
-    }
-    return false;
-  });
+long ConvertWordCodes(const uint8_t *in, uint8_t *out, long length) {
+    return RunChannelStage(kWordCodes, in, out, length, [](ChannelCursor &c) {
+        uint8_t b = c.Peek();
+        if (b == 0x81 && c.Peek(1) == 0x40) {
+            c.Skip(2);
+            c.Put(' ');
+            return true;
+        }
+        if (b >= 0x80 && b <= 0x9f) {
+            ErrorState.CodeChar = '?';
+            Raise(kWordCodeWide);
+        }
+        if (b >= 0xe0) {
+            ErrorState.CodeChar = '?';
+            Raise(kWordCodeHigh);
+        }
+        return false;
+    });
 }
 
-long ConvertKanaNotes(const uint8_t* in, uint8_t* out, long length) {
-  return RunChannelStage(kKanaNotes, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if (b < 0xa0 || b > 0xdf) return false;
-    for (const KanaRule& rule : kKanaRules) {
-      size_t n = std::strlen(rule.kana);
-      if (c.At(rule.kana, n)) {
-        c.Skip(n);
-        c.Put(static_cast<uint8_t>(rule.letter));
-        return true;
-      }
-    }
-    ErrorState.CodeChar = static_cast<char>(b);
-    Raise("cana code err!");
-  });
+long ConvertKanaNotes(const uint8_t *in, uint8_t *out, long length) {
+    return RunChannelStage(kKanaNotes, in, out, length, [](ChannelCursor &c) {
+        uint8_t b = c.Peek();
+        if (b < 0xa0 || b > 0xdf)
+            return false;
+        for (const KanaRule &rule : kKanaRules) {
+            size_t n = std::strlen(rule.kana);
+            if (c.At(rule.kana, n)) {
+                c.Skip(n);
+                c.Put(static_cast<uint8_t>(rule.letter));
+                return true;
+            }
+        }
+        ErrorState.CodeChar = static_cast<char>(b);
+        Raise("cana code err!");
+    });
 }
 
-long ExpandLoops(const uint8_t* in, uint8_t* out, long length) {
-  for (LoopFrame& f : LoopFrames) f = LoopFrame{};
-  int k = 0;
-  long long steps = 0;
-  return RunChannelStage(kLoops, in, out, length, [&](ChannelCursor& c) {
-    if (++steps > kLoopStepBudget) Raise(kLoops.boundMessage);
-    if (c.Peek() == '=') {
-      // The track's own frame; the "=" itself is copied and counted.
-      k = 0;
-      LoopFrames[0] = LoopFrame{1, 0, c.in + 1, nullptr, nullptr};
-      return false;
-    }
-    if (c.At("|:")) {
-      c.Skip(2);
-      if (k + 1 >= kLoopFrames) Raise(kLoops.boundMessage);
-      ++k;
-      LoopFrames[k] = LoopFrame{1, 0, c.in, nullptr, nullptr};
-      return true;
-    }
-    if (c.Peek() == '|') {
-      c.Skip(1);
-      if (k >= 0 && LoopFrames[k].Remaining != 0) c.in = LoopFrames[k].RepeatMark;
-      return true;
-    }
-    if (c.At(":|")) {
-      const uint8_t* mark = c.in;
-      c.Skip(2);
-      // A frame that was never opened (no "=" before the first mark) has
-      // nothing to repeat, like a frame that has already closed.
-      if (k < 0 || (!LoopFrames[k].Open && LoopFrames[k].Exit == nullptr))
-        Raise(kLoopStartMissing);
-      LoopFrame& f = LoopFrames[k];
-      if (f.Open) {
-        const uint8_t* after = c.in;
-        int base = 10;
-        int32_t count = ScanNumber(c.in, c.end, after, base);
-        // A negative count is refused like a zero one rather than wrapped.
-        if (count <= 0 || count > kMaxRepeat) Raise(kLoopNumberOver);
-        f.Remaining = static_cast<int8_t>(count);
-        f.Open = 0;
-        f.RepeatMark = mark;
-        f.Exit = after;
-        c.in = f.BodyStart;
-      } else if (--f.Remaining > 0) {
-        c.in = f.BodyStart;
-      } else {
-        c.in = f.Exit;
-        --k;
-      }
-      return true;
-    }
-    return false;
-  });
+long ExpandLoops(const uint8_t *in, uint8_t *out, long length) {
+    for (LoopFrame &f : LoopFrames)
+        f = LoopFrame{};
+    int k = 0;
+    long long steps = 0;
+    return RunChannelStage(kLoops, in, out, length, [&](ChannelCursor &c) {
+        if (++steps > kLoopStepBudget)
+            Raise(kLoops.boundMessage);
+        if (c.Peek() == '=') {
+            // The track's own frame; the "=" itself is copied and counted.
+            k = 0;
+            LoopFrames[0] = LoopFrame{1, 0, c.in + 1, nullptr, nullptr};
+            return false;
+        }
+        if (c.At("|:")) {
+            c.Skip(2);
+            if (k + 1 >= kLoopFrames)
+                Raise(kLoops.boundMessage);
+            ++k;
+            LoopFrames[k] = LoopFrame{1, 0, c.in, nullptr, nullptr};
+            return true;
+        }
+        if (c.Peek() == '|') {
+            c.Skip(1);
+            if (k >= 0 && LoopFrames[k].Remaining != 0)
+                c.in = LoopFrames[k].RepeatMark;
+            return true;
+        }
+        if (c.At(":|")) {
+            const uint8_t *mark = c.in;
+            c.Skip(2);
+            // A frame that was never opened (no "=" before the first mark) has
+            // nothing to repeat, like a frame that has already closed.
+            if (k < 0 || (!LoopFrames[k].Open && LoopFrames[k].Exit == nullptr))
+                Raise(kLoopStartMissing);
+            LoopFrame &f = LoopFrames[k];
+            if (f.Open) {
+                const uint8_t *after = c.in;
+                int base = 10;
+                int32_t count = ScanNumber(c.in, c.end, after, base);
+                // A negative count is refused like a zero one rather than wrapped.
+                if (count <= 0 || count > kMaxRepeat)
+                    Raise(kLoopNumberOver);
+                f.Remaining = static_cast<int8_t>(count);
+                f.Open = 0;
+                f.RepeatMark = mark;
+                f.Exit = after;
+                c.in = f.BodyStart;
+            } else if (--f.Remaining > 0) {
+                c.in = f.BodyStart;
+            } else {
+                c.in = f.Exit;
+                --k;
+            }
+            return true;
+        }
+        return false;
+    });
 }
 
-}  // namespace rendix
+} // namespace rendix

@@ -3,39 +3,42 @@
 
 namespace rendix {
 
-ChannelCursor BeginChannelStage(const ChannelStage& stage, const uint8_t* in,
-                                uint8_t* out, long length) {
-  // Every channel stage counts tracks and phrases of its own input afresh.
-  BeginStage(1, stage.code, 0, -1, stage.boundMessage);
-  if (length < 0) length = 0;
-  ChannelCursor c;
-  c.in = in;
-  c.start = in;
-  c.end = in + length;
-  c.out = out;
-  c.outStart = out;
-  c.outEnd = out + kBufferSize;
-  return c;
+ChannelCursor BeginChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length) {
+    // Every channel stage counts tracks and phrases of its own input afresh.
+    BeginStage(1, stage.code, 0, -1, stage.boundMessage);
+    if (length < 0)
+        length = 0;
+    ChannelCursor c;
+    c.in = in;
+    c.start = in;
+    c.end = in + length;
+    c.out = out;
+    c.outStart = out;
+    c.outEnd = out + kBufferSize;
+    return c;
 }
 
-bool ChannelStep(const ChannelStage& stage, ChannelCursor& c, long& written) {
-  // A cursor past its input has nothing left to pass through; the bound
-  // check below fails it.
-  if (c.in > c.end) Raise(stage.boundMessage);
-  if (stage.copyNumbers) CopyNumbers(c.in, c.end, c.out, c.outEnd);
-  CopyQuoted(c.in, c.end, c.out, c.outEnd);
-  if (c.At("//")) {
-    c.Put('/');
-    c.Put('/');
-    c.in += 2;
-    // The zero byte after the end mark is not counted; the buffer guard
-    // always has room for it.
-    *c.out = 0;
-    written = static_cast<long>(c.out - c.outStart);
-    return true;
-  }
-  if (c.out - c.outStart >= kBufferSize || c.in > c.end) Raise(stage.boundMessage);
-  return false;
+bool ChannelStep(const ChannelStage &stage, ChannelCursor &c, long &written) {
+    // A cursor past its input has nothing left to pass through; the bound
+    // check below fails it.
+    if (c.in > c.end)
+        Raise(stage.boundMessage);
+    if (stage.copyNumbers)
+        CopyNumbers(c.in, c.end, c.out, c.outEnd);
+    CopyQuoted(c.in, c.end, c.out, c.outEnd);
+    if (c.At("//")) {
+        c.Put('/');
+        c.Put('/');
+        c.in += 2;
+        // The zero byte after the end mark is not counted; the buffer guard
+        // always has room for it.
+        *c.out = 0;
+        written = static_cast<long>(c.out - c.outStart);
+        return true;
+    }
+    if (c.out - c.outStart >= kBufferSize || c.in > c.end)
+        Raise(stage.boundMessage);
+    return false;
 }
 
-}  // namespace rendix
+} // namespace rendix

@@ -21,83 +21,76 @@ namespace rendix {
 
 // What tells one channel stage apart inside the common loop.
 struct ChannelStage {
-  int32_t code;              // StageCode recorded in ErrorState
-  bool copyNumbers;          // pass runs of numbers and code bytes through
-  const char* boundMessage;  // raised at the end of the output or the input
+    int32_t code;             // StageCode recorded in ErrorState
+    bool copyNumbers;         // pass runs of numbers and code bytes through
+    const char *boundMessage; // raised at the end of the output or the input
 };
 
 // The read and write positions of one channel stage run. Reads never reach
 // `end` (the real end of the input: bytes there and beyond read as 0); writes
 // never reach `outEnd` (they fail with the stage's bound message instead).
 struct ChannelCursor {
-  const uint8_t* in;
-  const uint8_t* start;
-  const uint8_t* end;
-  uint8_t* out;
-  uint8_t* outStart;
-  uint8_t* outEnd;
+    const uint8_t *in;
+    const uint8_t *start;
+    const uint8_t *end;
+    uint8_t *out;
+    uint8_t *outStart;
+    uint8_t *outEnd;
 
-  // The byte `ahead` places after the cursor, or 0 past the input.
-  uint8_t Peek(size_t ahead = 0) const {
-    return in < end && static_cast<size_t>(end - in) > ahead ? in[ahead] : 0;
-  }
-  // True when the input at the cursor starts with the given text.
-  template <size_t N>
-  bool At(const char (&text)[N]) const {
-    return Matches(in, end, text, N - 1);
-  }
-  bool At(const char* text, size_t length) const {
-    return Matches(in, end, text, length);
-  }
-
-  void Put(uint8_t b) { PutText(out, outEnd, b); }
-  void Put(const char* text, size_t length) {
-    for (size_t i = 0; i < length; ++i) Put(static_cast<uint8_t>(text[i]));
-  }
-  template <size_t N>
-  void Put(const char (&text)[N]) {
-    Put(text, N - 1);
-  }
-  void Skip(size_t count) { in += count; }
-
-  // Copies one character and counts it for the error report: "=" starts a
-  // new track (phrase 0), "^" the next phrase.
-  void CopyCounted() {
-    uint8_t b = Peek();
-    Put(b);
-    ++in;
-    CountMark(b);
-  }
-  static void CountMark(uint8_t b) {
-    if (b == '=') {
-      ++ErrorState.Track;
-      ErrorState.Phrase = 0;
-    } else if (b == '^') {
-      ++ErrorState.Phrase;
+    // The byte `ahead` places after the cursor, or 0 past the input.
+    uint8_t Peek(size_t ahead = 0) const {
+        return in<end &&static_cast<size_t>(end - in)> ahead ? in[ahead] : 0;
     }
-  }
+    // True when the input at the cursor starts with the given text.
+    template <size_t N> bool At(const char (&text)[N]) const { return Matches(in, end, text, N - 1); }
+    bool At(const char *text, size_t length) const { return Matches(in, end, text, length); }
+
+    void Put(uint8_t b) { PutText(out, outEnd, b); }
+    void Put(const char *text, size_t length) {
+        for (size_t i = 0; i < length; ++i)
+            Put(static_cast<uint8_t>(text[i]));
+    }
+    template <size_t N> void Put(const char (&text)[N]) { Put(text, N - 1); }
+    void Skip(size_t count) { in += count; }
+
+    // Copies one character and counts it for the error report: "=" starts a
+    // new track (phrase 0), "^" the next phrase.
+    void CopyCounted() {
+        uint8_t b = Peek();
+        Put(b);
+        ++in;
+        CountMark(b);
+    }
+    static void CountMark(uint8_t b) {
+        if (b == '=') {
+            ++ErrorState.Track;
+            ErrorState.Phrase = 0;
+        } else if (b == '^') {
+            ++ErrorState.Phrase;
+        }
+    }
 };
 
 // Sets up ErrorState for a channel stage and the cursor over its buffers.
-ChannelCursor BeginChannelStage(const ChannelStage& stage, const uint8_t* in,
-                                uint8_t* out, long length);
+ChannelCursor BeginChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length);
 
 // Steps 1 to 3 of the loop: passes numbers and quoted texts, then either ends
 // the output at "//" (returning true with `written` set) or checks the
 // bounds. Kept out of line; the rules stay inline in the stage's template.
-bool ChannelStep(const ChannelStage& stage, ChannelCursor& c, long& written);
+bool ChannelStep(const ChannelStage &stage, ChannelCursor &c, long &written);
 
 // Runs one channel stage over its input and returns the bytes written (the
 // end mark included, the zero byte after it not).
 template <class Rules>
-long RunChannelStage(const ChannelStage& stage, const uint8_t* in, uint8_t* out,
-                     long length, Rules&& rules) {
-  ChannelCursor c = BeginChannelStage(stage, in, out, length);
-  long written = 0;
-  for (;;) {
-    if (ChannelStep(stage, c, written)) return written;
-    if (!rules(c)) c.CopyCounted();
-  }
+long RunChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length, Rules &&rules) {
+    ChannelCursor c = BeginChannelStage(stage, in, out, length);
+    long written = 0;
+    for (;;) {
+        if (ChannelStep(stage, c, written))
+            return written;
+        if (!rules(c))
+            c.CopyCounted();
+    }
 }
 
-}  // namespace rendix
+} // namespace rendix

@@ -640,105 +640,118 @@ constexpr LabelRow kGsRows[] = {
     {"&", 1, "&", 0},
 };
 
-}  // namespace
+} // namespace
 
 std::vector<LabelRow> BuildLabelRows(Flavour flavour) {
-  std::vector<LabelRow> rows(std::begin(kGsRows), std::end(kGsRows));
-  auto find = [&rows](const char* keyword) {
-    for (auto it = rows.begin(); it != rows.end(); ++it)
-      if (std::strcmp(it->Keyword, keyword) == 0) return it;
-    return rows.end();
-  };
-  auto remove = [&](const char* keyword) {
-    auto it = find(keyword);
-    if (it != rows.end()) rows.erase(it);
-  };
-  if (flavour == Flavour::GS) return rows;
+    std::vector<LabelRow> rows(std::begin(kGsRows), std::end(kGsRows));
+    auto find = [&rows](const char *keyword) {
+        for (auto it = rows.begin(); it != rows.end(); ++it)
+            if (std::strcmp(it->Keyword, keyword) == 0)
+                return it;
+        return rows.end();
+    };
+    auto remove = [&](const char *keyword) {
+        auto it = find(keyword);
+        if (it != rows.end())
+            rows.erase(it);
+    };
+    if (flavour == Flavour::GS)
+        return rows;
 
-  auto after = find(kXgRowsAfter);
-  rows.insert(after + 1, std::begin(kXgRows), std::end(kXgRows));
-  if (flavour == Flavour::XG) return rows;
+    auto after = find(kXgRowsAfter);
+    rows.insert(after + 1, std::begin(kXgRows), std::end(kXgRows));
+    if (flavour == Flavour::XG)
+        return rows;
 
-  for (const char* keyword : kGm2RemovedKeywords) remove(keyword);
-  if (flavour == Flavour::GM2) {
-    auto before = find(kGm2RowsBefore);
-    rows.insert(before, std::begin(kGm2Rows), std::end(kGm2Rows));
+    for (const char *keyword : kGm2RemovedKeywords)
+        remove(keyword);
+    if (flavour == Flavour::GM2) {
+        auto before = find(kGm2RowsBefore);
+        rows.insert(before, std::begin(kGm2Rows), std::end(kGm2Rows));
+        return rows;
+    }
+
+    for (const char *keyword : kGm1RemovedKeywords)
+        remove(keyword);
     return rows;
-  }
-
-  for (const char* keyword : kGm1RemovedKeywords) remove(keyword);
-  return rows;
 }
 
-const std::vector<LabelRow>& LabelTable() {
-  static const std::vector<LabelRow> table = BuildLabelRows(kFlavour);
-  return table;
+const std::vector<LabelRow> &LabelTable() {
+    static const std::vector<LabelRow> table = BuildLabelRows(kFlavour);
+    return table;
 }
 
 namespace {
-const LabelIndex& BuildIndex() {
-  static const LabelIndex index(LabelTable());
-  return index;
+const LabelIndex &BuildIndex() {
+    static const LabelIndex index(LabelTable());
+    return index;
 }
-}  // namespace
+} // namespace
 
-const LabelRow* MatchLabel(const uint8_t* p, const uint8_t* limit) {
-  return BuildIndex().Match(p, limit);
-}
+const LabelRow *MatchLabel(const uint8_t *p, const uint8_t *limit) { return BuildIndex().Match(p, limit); }
 
-LabelIndex::LabelIndex(const std::vector<LabelRow>& rows) : rows_(rows) {
-  // Built once through ordered maps, then flattened into two arrays.
-  struct Building {
-    int32_t row = -1;
-    std::map<uint8_t, uint32_t> children;
-  };
-  std::vector<Building> tree(1);
-  for (size_t i = 0; i < rows.size(); ++i) {
-    uint32_t node = 0;
-    for (int32_t j = 0; j < rows[i].KeywordLength; ++j) {
-      uint8_t b = static_cast<uint8_t>(rows[i].Keyword[j]);
-      auto it = tree[node].children.find(b);
-      if (it == tree[node].children.end()) {
-        tree.emplace_back();
-        uint32_t child = static_cast<uint32_t>(tree.size() - 1);
-        tree[node].children.emplace(b, child);
-        node = child;
-      } else {
-        node = it->second;
-      }
+LabelIndex::LabelIndex(const std::vector<LabelRow> &rows) : rows_(rows) {
+    // Built once through ordered maps, then flattened into two arrays.
+    struct Building {
+        int32_t row = -1;
+        std::map<uint8_t, uint32_t> children;
+    };
+    std::vector<Building> tree(1);
+    for (size_t i = 0; i < rows.size(); ++i) {
+        uint32_t node = 0;
+        for (int32_t j = 0; j < rows[i].KeywordLength; ++j) {
+            uint8_t b = static_cast<uint8_t>(rows[i].Keyword[j]);
+            auto it = tree[node].children.find(b);
+            if (it == tree[node].children.end()) {
+                tree.emplace_back();
+                uint32_t child = static_cast<uint32_t>(tree.size() - 1);
+                tree[node].children.emplace(b, child);
+                node = child;
+            } else {
+                node = it->second;
+            }
+        }
+        // Of two rows with the same keyword the first stays.
+        if (tree[node].row < 0)
+            tree[node].row = static_cast<int32_t>(i);
     }
-    // Of two rows with the same keyword the first stays.
-    if (tree[node].row < 0) tree[node].row = static_cast<int32_t>(i);
-  }
-  nodes_.resize(tree.size());
-  for (size_t n = 0; n < tree.size(); ++n) {
-    nodes_[n].row = tree[n].row;
-    nodes_[n].firstEdge = static_cast<uint32_t>(edges_.size());
-    nodes_[n].edgeCount = static_cast<uint32_t>(tree[n].children.size());
-    for (const auto& [b, child] : tree[n].children) edges_.push_back(Edge{b, child});
-  }
-  for (uint32_t& r : root_) r = 0;
-  for (const auto& [b, child] : tree[0].children) root_[b] = child;
+    nodes_.resize(tree.size());
+    for (size_t n = 0; n < tree.size(); ++n) {
+        nodes_[n].row = tree[n].row;
+        nodes_[n].firstEdge = static_cast<uint32_t>(edges_.size());
+        nodes_[n].edgeCount = static_cast<uint32_t>(tree[n].children.size());
+        for (const auto &[b, child] : tree[n].children)
+            edges_.push_back(Edge{b, child});
+    }
+    for (uint32_t &r : root_)
+        r = 0;
+    for (const auto &[b, child] : tree[0].children)
+        root_[b] = child;
 }
 
-const LabelRow* LabelIndex::Match(const uint8_t* p, const uint8_t* limit) const {
-  if (p >= limit) return nullptr;
-  uint32_t node = root_[*p++];
-  if (node == 0) return nullptr;
-  int32_t best = nodes_[node].row;
-  // Follow the text down the tree; the deepest node with a row is the
-  // longest keyword the text begins with.
-  while (p < limit) {
-    const Node& n = nodes_[node];
-    const Edge* e = edges_.data() + n.firstEdge;
-    const Edge* eEnd = e + n.edgeCount;
-    while (e != eEnd && e->byte < *p) ++e;
-    if (e == eEnd || e->byte != *p) break;
-    node = e->node;
-    if (nodes_[node].row >= 0) best = nodes_[node].row;
-    ++p;
-  }
-  return best >= 0 ? &rows_[best] : nullptr;
+const LabelRow *LabelIndex::Match(const uint8_t *p, const uint8_t *limit) const {
+    if (p >= limit)
+        return nullptr;
+    uint32_t node = root_[*p++];
+    if (node == 0)
+        return nullptr;
+    int32_t best = nodes_[node].row;
+    // Follow the text down the tree; the deepest node with a row is the
+    // longest keyword the text begins with.
+    while (p < limit) {
+        const Node &n = nodes_[node];
+        const Edge *e = edges_.data() + n.firstEdge;
+        const Edge *eEnd = e + n.edgeCount;
+        while (e != eEnd && e->byte < *p)
+            ++e;
+        if (e == eEnd || e->byte != *p)
+            break;
+        node = e->node;
+        if (nodes_[node].row >= 0)
+            best = nodes_[node].row;
+        ++p;
+    }
+    return best >= 0 ? &rows_[best] : nullptr;
 }
 
 // ---- 0x305 -----------------------------------------------------------------
@@ -748,105 +761,110 @@ namespace {
 constexpr ChannelStage kLabels{kStageConvertLabels, true, "label err!"};
 constexpr char kParameterErr[] = "code parameter err!";
 
-[[noreturn]] void ParameterError(const char* keyword) {
-  ErrorState.CodeText = keyword;
-  Raise(kParameterErr);
+[[noreturn]] void ParameterError(const char *keyword) {
+    ErrorState.CodeText = keyword;
+    Raise(kParameterErr);
 }
 
 bool IsDecimal(uint8_t b) { return b >= '0' && b <= '9'; }
-bool IsHex(uint8_t b) {
-  return IsDecimal(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F');
-}
+bool IsHex(uint8_t b) { return IsDecimal(b) || (b >= 'a' && b <= 'f') || (b >= 'A' && b <= 'F'); }
 
 // Characters that stand for themselves in the channel text: tracks, phrases,
 // note letters, accidentals, the dot and the blank.
 bool PassesUnchanged(uint8_t b) {
-  return b == '=' || b == '^' || (b >= 'a' && b <= 'g') || (b >= 'A' && b <= 'G') ||
-         b == '+' || b == '-' || b == '#' || b == '.' || b == ' ';
+    return b == '=' || b == '^' || (b >= 'a' && b <= 'g') || (b >= 'A' && b <= 'G') || b == '+' || b == '-' ||
+           b == '#' || b == '.' || b == ' ';
 }
 
-}  // namespace
+} // namespace
 
-int ConvertLabel(const char* keyword, int32_t keywordLength, const char* code,
-                 int32_t paramCount, const uint8_t*& in, const uint8_t* limit,
-                 uint8_t*& out, uint8_t* outEnd) {
-  if (keywordLength <= 0 || !Matches(in, limit, keyword, static_cast<size_t>(keywordLength)))
-    return 0;
-  in += keywordLength;
-  auto peek = [&](long ahead) -> uint8_t { return limit - in > ahead ? in[ahead] : 0; };
-  auto put = [&](const char* text) {
-    for (; *text; ++text) PutText(out, outEnd, static_cast<uint8_t>(*text));
-  };
-  auto copyRun = [&](bool (*digit)(uint8_t)) {
-    const uint8_t* first = in;
-    while (in < limit && digit(*in)) PutText(out, outEnd, *in++);
-    // A sign with no number after it would leave half a pair, which the
-    // number stage would misread as one number.
-    if (in == first) ParameterError(keyword);
-  };
+int ConvertLabel(const char *keyword, int32_t keywordLength, const char *code, int32_t paramCount,
+                 const uint8_t *&in, const uint8_t *limit, uint8_t *&out, uint8_t *outEnd) {
+    if (keywordLength <= 0 || !Matches(in, limit, keyword, static_cast<size_t>(keywordLength)))
+        return 0;
+    in += keywordLength;
+    auto peek = [&](long ahead) -> uint8_t { return limit - in > ahead ? in[ahead] : 0; };
+    auto put = [&](const char *text) {
+        for (; *text; ++text)
+            PutText(out, outEnd, static_cast<uint8_t>(*text));
+    };
+    auto copyRun = [&](bool (*digit)(uint8_t)) {
+        const uint8_t *first = in;
+        while (in < limit && digit(*in))
+            PutText(out, outEnd, *in++);
+        // A sign with no number after it would leave half a pair, which the
+        // number stage would misread as one number.
+        if (in == first)
+            ParameterError(keyword);
+    };
 
-  put(code);
-  put(",");
-  const uint8_t* end = in;
-  int base = 10;
-  if (paramCount == 0 && ScanNumber(in, limit, end, base) == -1) return 1;
+    put(code);
+    put(",");
+    const uint8_t *end = in;
+    int base = 10;
+    if (paramCount == 0 && ScanNumber(in, limit, end, base) == -1)
+        return 1;
 
-  int32_t counted = 0;
-  for (;;) {
-    uint8_t c = peek(0);
-    bool keep = c == '-' && ((in[-1] == ',' && ScanNumber(in + 1, limit, end, base) == -1) ||
-                             peek(1) == ',');
-    if (keep) {
-      put("1,1");
-      ++in;
-      ++counted;
-    } else if (c == '+' || c == '-') {
-      if (peek(1) == '$') {
-        PutText(out, outEnd, '$');
-        PutText(out, outEnd, c);
-        in += 2;
-        copyRun(IsHex);
-      } else {
-        PutText(out, outEnd, c);
-        ++in;
-        copyRun(IsDecimal);
-      }
-      put(",0");
-      ++counted;
-    } else if (ScanNumber(in, limit, end, base) != -1 || c == '0') {
-      if (c == '0' && end == in) end = in + 1;
-      put("0,");
-      while (in < end) PutText(out, outEnd, *in++);
-      ++counted;
-    } else {
-      // A missing parameter is written as (0, 0) but not counted.
-      put("0,0");
+    int32_t counted = 0;
+    for (;;) {
+        uint8_t c = peek(0);
+        bool keep =
+            c == '-' && ((in[-1] == ',' && ScanNumber(in + 1, limit, end, base) == -1) || peek(1) == ',');
+        if (keep) {
+            put("1,1");
+            ++in;
+            ++counted;
+        } else if (c == '+' || c == '-') {
+            if (peek(1) == '$') {
+                PutText(out, outEnd, '$');
+                PutText(out, outEnd, c);
+                in += 2;
+                copyRun(IsHex);
+            } else {
+                PutText(out, outEnd, c);
+                ++in;
+                copyRun(IsDecimal);
+            }
+            put(",0");
+            ++counted;
+        } else if (ScanNumber(in, limit, end, base) != -1 || c == '0') {
+            if (c == '0' && end == in)
+                end = in + 1;
+            put("0,");
+            while (in < end)
+                PutText(out, outEnd, *in++);
+            ++counted;
+        } else {
+            // A missing parameter is written as (0, 0) but not counted.
+            put("0,0");
+        }
+        if (peek(0) == ',') {
+            PutText(out, outEnd, ',');
+            ++in;
+            continue;
+        }
+        PutText(out, outEnd, ',');
+        break;
     }
-    if (peek(0) == ',') {
-      PutText(out, outEnd, ',');
-      ++in;
-      continue;
-    }
-    PutText(out, outEnd, ',');
-    break;
-  }
-  if (paramCount != -1 && counted != paramCount) ParameterError(keyword);
-  return 1;
+    if (paramCount != -1 && counted != paramCount)
+        ParameterError(keyword);
+    return 1;
 }
 
-long ConvertLabels(const uint8_t* in, uint8_t* out, long length) {
-  const LabelIndex& index = BuildIndex();
-  return RunChannelStage(kLabels, in, out, length, [&index](ChannelCursor& c) {
-    if (const LabelRow* row = index.Match(c.in, c.end)) {
-      ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in,
-                   c.end, c.out, c.outEnd);
-      return true;
-    }
-    uint8_t b = c.Peek();
-    if (PassesUnchanged(b)) return false;
-    ErrorState.CodeChar = static_cast<char>(b);
-    Raise(kLabels.boundMessage);
-  });
+long ConvertLabels(const uint8_t *in, uint8_t *out, long length) {
+    const LabelIndex &index = BuildIndex();
+    return RunChannelStage(kLabels, in, out, length, [&index](ChannelCursor &c) {
+        if (const LabelRow *row = index.Match(c.in, c.end)) {
+            ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
+                         c.outEnd);
+            return true;
+        }
+        uint8_t b = c.Peek();
+        if (PassesUnchanged(b))
+            return false;
+        ErrorState.CodeChar = static_cast<char>(b);
+        Raise(kLabels.boundMessage);
+    });
 }
 
-}  // namespace rendix
+} // namespace rendix

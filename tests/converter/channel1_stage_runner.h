@@ -13,28 +13,28 @@
 namespace rendix_test {
 
 struct StageOutcome {
-  std::string text;     // output up to the returned length
-  std::string message;  // raised message, empty on success
+    std::string text;    // output up to the returned length
+    std::string message; // raised message, empty on success
 };
 
-using StageFn = long (*)(const uint8_t*, uint8_t*, long);
+using StageFn = long (*)(const uint8_t *, uint8_t *, long);
 
 inline StageOutcome RunStage(StageFn stage, std::string_view input) {
-  static std::vector<uint8_t> in(rendix::kBufferSize + rendix::kBufferGuard);
-  static std::vector<uint8_t> out(rendix::kBufferSize + rendix::kBufferGuard);
-  // Only the input needs clearing (bytes after the text read as zero, as in a
-  // fresh buffer); the stage writes its own output and end.
-  static size_t dirty = in.size();
-  std::fill(in.begin(), in.begin() + static_cast<long>(dirty), 0);
-  std::memcpy(in.data(), input.data(), input.size());
-  dirty = input.size();
-  rendix::ErrorState = {};
-  try {
-    long n = stage(in.data(), out.data(), static_cast<long>(input.size()));
-    return {std::string(reinterpret_cast<const char*>(out.data()), static_cast<size_t>(n)), {}};
-  } catch (const rendix::StageFailure& failure) {
-    return {{}, failure.message};
-  }
+    static std::vector<uint8_t> in(rendix::kBufferSize + rendix::kBufferGuard);
+    static std::vector<uint8_t> out(rendix::kBufferSize + rendix::kBufferGuard);
+    // Only the input needs clearing (bytes after the text read as zero, as in a
+    // fresh buffer); the stage writes its own output and end.
+    static size_t dirty = in.size();
+    std::fill(in.begin(), in.begin() + static_cast<long>(dirty), 0);
+    std::memcpy(in.data(), input.data(), input.size());
+    dirty = input.size();
+    rendix::ErrorState = {};
+    try {
+        long n = stage(in.data(), out.data(), static_cast<long>(input.size()));
+        return {std::string(reinterpret_cast<const char *>(out.data()), static_cast<size_t>(n)), {}};
+    } catch (const rendix::StageFailure &failure) {
+        return {{}, failure.message};
+    }
 }
 
-}  // namespace rendix_test
+} // namespace rendix_test

@@ -17,138 +17,153 @@ using rendix_test::RendixLibrary;
 namespace {
 
 struct FlavourConstants {
-  const char* flavour;
-  const char* version;
-  const char* tag;
-  const char* banner;
+    const char *flavour;
+    const char *version;
+    const char *tag;
+    const char *banner;
 };
 
 const FlavourConstants kFlavours[] = {
-    {"GS", "GS MIDI\xa5" "CONVERTER Version 2.0", "GS", "--- Roland GS-CONVERTER ver1.3 ---\n"},
-    {"XG", "XG MIDI\xa5" "CONVERTER Version 2.0", "XG", "--- YAMAHA XG-CONVERTER ver1.3 ---\n"},
-    {"GM2", "GM2MIDI\xa5" "CONVERTER Version 2.0", "GM2", "--- GML1/GML2-CONVERTER ver1.3 ---\n"},
-    {"GM1", "GM1MIDI\xa5" "CONVERTER Version 2.0", "GM1", "--- GML1/GML2-CONVERTER ver1.3 ---\n"},
+    {"GS",
+     "GS MIDI\xa5"
+     "CONVERTER Version 2.0",
+     "GS", "--- Roland GS-CONVERTER ver1.3 ---\n"},
+    {"XG",
+     "XG MIDI\xa5"
+     "CONVERTER Version 2.0",
+     "XG", "--- YAMAHA XG-CONVERTER ver1.3 ---\n"},
+    {"GM2",
+     "GM2MIDI\xa5"
+     "CONVERTER Version 2.0",
+     "GM2", "--- GML1/GML2-CONVERTER ver1.3 ---\n"},
+    {"GM1",
+     "GM1MIDI\xa5"
+     "CONVERTER Version 2.0",
+     "GM1", "--- GML1/GML2-CONVERTER ver1.3 ---\n"},
 };
 
 class FlavourLibraries : public ::testing::Test {
- protected:
-  void SetUp() override {
-    for (int i = 0; i < 4; ++i) ASSERT_TRUE(lib[i].Load(kFlavours[i].flavour));
-    char name[] = "/tmp/vexmora_flavour_XXXXXX";
-    ASSERT_NE(mkdtemp(name), nullptr);
-    dir = name;
-  }
-  void TearDown() override { rendix_test::RunCommand("rm -rf '" + dir + "'"); }
+  protected:
+    void SetUp() override {
+        for (int i = 0; i < 4; ++i)
+            ASSERT_TRUE(lib[i].Load(kFlavours[i].flavour));
+        char name[] = "/tmp/vexmora_flavour_XXXXXX";
+        ASSERT_NE(mkdtemp(name), nullptr);
+        dir = name;
+    }
+    void TearDown() override { rendix_test::RunCommand("rm -rf '" + dir + "'"); }
 
-  RendixLibrary& Get(const std::string& flavour) {
-    for (int i = 0; i < 4; ++i)
-      if (flavour == kFlavours[i].flavour) return lib[i];
-    return lib[0];
-  }
-  std::string Path(const std::string& name) const { return dir + "/" + name + ".mid"; }
+    RendixLibrary &Get(const std::string &flavour) {
+        for (int i = 0; i < 4; ++i)
+            if (flavour == kFlavours[i].flavour)
+                return lib[i];
+        return lib[0];
+    }
+    std::string Path(const std::string &name) const { return dir + "/" + name + ".mid"; }
 
-  struct Error {
-    int result, kind, stage;
-    std::string message, code;
-  };
-  static Error ErrorOf(const RendixLibrary& l) {
-    Error e{};
-    int channel = 0, track = 0, phrase = 0;
-    char* message = nullptr;
-    char unset[] = "";
-    char* code = unset;
-    e.result = l.ErrHandle(e.kind, e.stage, message, channel, track, phrase, code);
-    e.message = message ? message : "";
-    e.code = code;
-    return e;
-  }
+    struct Error {
+        int result, kind, stage;
+        std::string message, code;
+    };
+    static Error ErrorOf(const RendixLibrary &l) {
+        Error e{};
+        int channel = 0, track = 0, phrase = 0;
+        char *message = nullptr;
+        char unset[] = "";
+        char *code = unset;
+        e.result = l.ErrHandle(e.kind, e.stage, message, channel, track, phrase, code);
+        e.message = message ? message : "";
+        e.code = code;
+        return e;
+    }
 
-  RendixLibrary lib[4];
-  std::string dir;
+    RendixLibrary lib[4];
+    std::string dir;
 };
 
 TEST_F(FlavourLibraries, EachHandsOutItsOwnConstants) {
-  const std::string doc = Document("<1>=c4");
-  for (const FlavourConstants& f : kFlavours) {
-    RendixLibrary& l = Get(f.flavour);
-    char version[256] = {}, second[256] = {}, tag[16] = {};
-    EXPECT_EQ(l.Version(version, second), 0);
-    EXPECT_STREQ(version, f.version);
-    EXPECT_NE(second[0], 0) << f.flavour;
-    EXPECT_EQ(l.DllCheck(tag), 0);
-    EXPECT_STREQ(tag, f.tag);
-    std::string log;
-    EXPECT_GT(l.ConvertText(Path(f.flavour), doc, log), 0) << f.flavour << log;
-    EXPECT_EQ(log.rfind(f.banner, 0), 0u) << f.flavour << log;
-  }
+    const std::string doc = Document("<1>=c4");
+    for (const FlavourConstants &f : kFlavours) {
+        RendixLibrary &l = Get(f.flavour);
+        char version[256] = {}, second[256] = {}, tag[16] = {};
+        EXPECT_EQ(l.Version(version, second), 0);
+        EXPECT_STREQ(version, f.version);
+        EXPECT_NE(second[0], 0) << f.flavour;
+        EXPECT_EQ(l.DllCheck(tag), 0);
+        EXPECT_STREQ(tag, f.tag);
+        std::string log;
+        EXPECT_GT(l.ConvertText(Path(f.flavour), doc, log), 0) << f.flavour << log;
+        EXPECT_EQ(log.rfind(f.banner, 0), 0u) << f.flavour << log;
+    }
 }
 
 TEST_F(FlavourLibraries, StateStaysWithItsLibrary) {
-  // "INST" is a program change in XG but no keyword in GS.
-  const std::string doc = Document("<1>=INST5 c4");
-  std::string log;
-  EXPECT_EQ(Get("GS").ConvertText(Path("gs"), doc, log), 0);
-  EXPECT_GT(Get("XG").ConvertText(Path("xg"), doc, log), 0) << log;
+    // "INST" is a program change in XG but no keyword in GS.
+    const std::string doc = Document("<1>=INST5 c4");
+    std::string log;
+    EXPECT_EQ(Get("GS").ConvertText(Path("gs"), doc, log), 0);
+    EXPECT_GT(Get("XG").ConvertText(Path("xg"), doc, log), 0) << log;
 
-  Error gs = ErrorOf(Get("GS"));
-  EXPECT_EQ(gs.result, 0);
-  EXPECT_EQ(gs.kind, 1);
-  EXPECT_EQ(gs.stage, 0x305);
-  EXPECT_EQ(gs.message, "label err!");
-  EXPECT_EQ(gs.code, "I");
-  Error xg = ErrorOf(Get("XG"));
-  EXPECT_GT(xg.result, 0);
-  EXPECT_EQ(xg.stage, 0);
-  EXPECT_EQ(xg.message, "");
-  EXPECT_EQ(access(Path("gs").c_str(), F_OK), -1) << "a failed conversion writes no file";
+    Error gs = ErrorOf(Get("GS"));
+    EXPECT_EQ(gs.result, 0);
+    EXPECT_EQ(gs.kind, 1);
+    EXPECT_EQ(gs.stage, 0x305);
+    EXPECT_EQ(gs.message, "label err!");
+    EXPECT_EQ(gs.code, "I");
+    Error xg = ErrorOf(Get("XG"));
+    EXPECT_GT(xg.result, 0);
+    EXPECT_EQ(xg.stage, 0);
+    EXPECT_EQ(xg.message, "");
+    EXPECT_EQ(access(Path("gs").c_str(), F_OK), -1) << "a failed conversion writes no file";
 }
 
 TEST_F(FlavourLibraries, EachUsesItsOwnKeywordTable) {
-  struct Case {
-    const char* body;
-    const char* failsIn;  // the build that lacks the word
-    const char* code;     // the character it then fails on
-  } cases[] = {
-      {"<1>=INST5 c4", "GS", "I"},
-      {"<1>=Bank1 c4", "GM1", "k"},
-      {"<1>=XG_On c4", "GM1", "X"},
-  };
-  for (const Case& c : cases) {
-    for (const FlavourConstants& f : kFlavours) {
-      std::string log;
-      int result = Get(f.flavour).ConvertText(Path(f.flavour), Document(c.body), log);
-      if (std::string(f.flavour) == c.failsIn) {
-        EXPECT_EQ(result, 0) << c.body << " in " << f.flavour;
-        Error e = ErrorOf(Get(f.flavour));
-        EXPECT_EQ(e.message, "label err!") << c.body;
-        EXPECT_EQ(e.code, c.code) << c.body;
-      } else {
-        EXPECT_GT(result, 0) << c.body << " in " << f.flavour << "\n" << log;
-      }
+    struct Case {
+        const char *body;
+        const char *failsIn; // the build that lacks the word
+        const char *code;    // the character it then fails on
+    } cases[] = {
+        {"<1>=INST5 c4", "GS", "I"},
+        {"<1>=Bank1 c4", "GM1", "k"},
+        {"<1>=XG_On c4", "GM1", "X"},
+    };
+    for (const Case &c : cases) {
+        for (const FlavourConstants &f : kFlavours) {
+            std::string log;
+            int result = Get(f.flavour).ConvertText(Path(f.flavour), Document(c.body), log);
+            if (std::string(f.flavour) == c.failsIn) {
+                EXPECT_EQ(result, 0) << c.body << " in " << f.flavour;
+                Error e = ErrorOf(Get(f.flavour));
+                EXPECT_EQ(e.message, "label err!") << c.body;
+                EXPECT_EQ(e.code, c.code) << c.body;
+            } else {
+                EXPECT_GT(result, 0) << c.body << " in " << f.flavour << "\n" << log;
+            }
+        }
     }
-  }
 }
 
 TEST_F(FlavourLibraries, SoundControllersFollowTheBuild) {
-  // GM2 writes controller 74 for "Brightness"; the others the NRPN 01 20.
-  const std::string doc = Document("<1>=Brightness64 c4");
-  for (const FlavourConstants& f : kFlavours) {
-    std::string log;
-    ASSERT_GT(Get(f.flavour).ConvertText(Path(f.flavour), doc, log), 0) << f.flavour << log;
-    rendix_test::SmfView smf = rendix_test::ReadWithMido(Path(f.flavour));
-    ASSERT_TRUE(smf.ok) << smf.error;
-    std::string events;
-    for (const auto& track : smf.tracks)
-      for (const std::string& e : track.events) events += e + "\n";
-    bool cc74 = events.find("control=74 value=64") != std::string::npos;
-    bool nrpn = events.find("control=99 value=1") != std::string::npos &&
-                events.find("control=98 value=32") != std::string::npos;
-    if (std::string(f.flavour) == "GM2") {
-      EXPECT_TRUE(cc74 && !nrpn) << events;
-    } else {
-      EXPECT_TRUE(nrpn && !cc74) << f.flavour << "\n" << events;
+    // GM2 writes controller 74 for "Brightness"; the others the NRPN 01 20.
+    const std::string doc = Document("<1>=Brightness64 c4");
+    for (const FlavourConstants &f : kFlavours) {
+        std::string log;
+        ASSERT_GT(Get(f.flavour).ConvertText(Path(f.flavour), doc, log), 0) << f.flavour << log;
+        rendix_test::SmfView smf = rendix_test::ReadWithMido(Path(f.flavour));
+        ASSERT_TRUE(smf.ok) << smf.error;
+        std::string events;
+        for (const auto &track : smf.tracks)
+            for (const std::string &e : track.events)
+                events += e + "\n";
+        bool cc74 = events.find("control=74 value=64") != std::string::npos;
+        bool nrpn = events.find("control=99 value=1") != std::string::npos &&
+                    events.find("control=98 value=32") != std::string::npos;
+        if (std::string(f.flavour) == "GM2") {
+            EXPECT_TRUE(cc74 && !nrpn) << events;
+        } else {
+            EXPECT_TRUE(nrpn && !cc74) << f.flavour << "\n" << events;
+        }
     }
-  }
 }
 
-}  // namespace
+} // namespace

@@ -14,9 +14,9 @@ using rendix_test::RunStage;
 namespace {
 
 struct KeywordGroup {
-  const char* code;
-  int params;
-  std::vector<const char*> spellings;
+    const char *code;
+    int params;
+    std::vector<const char *> spellings;
 };
 
 // The table as the language documents it: one line per code and parameter
@@ -38,7 +38,10 @@ const std::vector<KeywordGroup> kGsKeywords = {
     {"\x07$0059", 2, {"KeySignature"}},
     {"\x07$007f", -1, {"SpecificMetaEvent", "SpecificEvent"}},
     {"\x0a$a000", 2, {"Polyphonic", "POLYPHONIC", "Poly.KP", "POLY.KP"}},
-    {"\x0c$c000", 1, {"ProgramChange", "Program", "PROGRAM", "Prog", "PROG", "INSTRUMENT", "Instrument", "Inst", "PN", "Pn", "@"}},
+    {"\x0c$c000",
+     1,
+     {"ProgramChange", "Program", "PROGRAM", "Prog", "PROG", "INSTRUMENT", "Instrument", "Inst", "PN", "Pn",
+      "@"}},
     {"\x0d$d000", 1, {"ChannelPressure", "Chan.Prss", "CHAN.Prss", "Ch.Prss", "CH.Prss", "ChPrss", "CHPrss"}},
     {"\x0e$e000", 2, {"PitchBend", "Bend", "BEND", "Ben", "BEN"}},
     {"\x0b$b000", 1, {"BankSelectMSB", "BankMSB", "Bank", "BANK"}},
@@ -97,7 +100,9 @@ const std::vector<KeywordGroup> kGsKeywords = {
     {"\x09$0109", 1, {"VibratoDepth", "Vib.Dep", "VIB.DEP"}},
     {"\x09$010a", 1, {"VibratoDelay", "Vib.Del", "VIB.DEL"}},
     {"\x09$0120", 1, {"Brightness", "Bright", "BRIGHT", "LCut", "LCUT"}},
-    {"\x09$0121", 1, {"Timbre", "TIMBRE", "Harmonic", "HARMONIC", "Timb", "TIMB", "Resonance", "RESONANCE", "Reso", "RESO"}},
+    {"\x09$0121",
+     1,
+     {"Timbre", "TIMBRE", "Harmonic", "HARMONIC", "Timb", "TIMB", "Resonance", "RESONANCE", "Reso", "RESO"}},
     {"\x09$0124", 1, {"HighPassFCutOff", "HCut", "HCUT"}},
     {"\x09$0130", 1, {"EqBassGain", "BassGain", "BASSGAIN", "BasG", "BASG"}},
     {"\x09$0131", 1, {"EqTrebleGain", "TrebleGain", "TREBLEGAIN", "TrbG", "TRBG"}},
@@ -106,17 +111,44 @@ const std::vector<KeywordGroup> kGsKeywords = {
     {"\x09$0163", 1, {"AttackTime", "Attack", "ATTACK", "Atk", "ATK"}},
     {"\x09$0164", 1, {"DecayTime", "Decay", "DECAY", "Dcy", "DCY"}},
     {"\x09$0166", 1, {"ReleaseTime", "release", "RELEASE", "Rel", "REL", "Release"}},
-    {"\x09$1400", 0, {"DrumLowPassFCut", "Dr.Bright", "DR.BRIGHT", "Dr.LCut", "DR.LCUT", "!Bright", "!BRIGHT", "!LCUT"}},
-    {"\x09$1500", 0, {"DrumLowPassReso", "Dr.Harmonic", "DR.HARMONIC", "Dr.Resonance", "DR.RESONANCE", "DR.Timbre", "Dr.TIMBRE", "DR.Timb", "Dr.TIMB", "Dr.Reso", "DR.RESO", "!Timble", "!TIMBLE", "!Timb", "!TIMB", "!Reso", "!RESO"}},
-    {"\x09$1600", 0, {"DrumAttack", "Dr.Attack", "DR.ATTACK", "Dr.Atk", "DR.ATK", "!Attack", "!ATTACK", "!Atk", "!ATK"}},
-    {"\x09$1700", 0, {"DrumDecayRate", "Dr.Decay", "DR.DECAY", "Dr.Dcy", "DR.DCY", "!Decay", "!DECAY", "!Dcy", "!DCY"}},
-    {"\x09$1800", 0, {"DrumPitchCoase", "Dr.PCoase", "DR.PCOASE", "Dr.Coase", "DR.COASE", "Dr.Coa", "DR.COA", "!Coase", "!COASE", "!Coa", "!COA"}},
-    {"\x09$1900", 0, {"DrumPitchFine", "Dr.PFine", "DR.PFINE", "Dr.Fine", "DR.FINE", "Dr.PF", "DR.PF", "!Fine", "!FINE", "!Fin", "!FIN"}},
-    {"\x09$1a00", 0, {"DrumInstrument", "DR.TVA", "Dr.TVA", "Dr.Inst", "DR.INST", "!Tva", "!TVA", "!Inst", "!INST", "!Ins", "!INS"}},
-    {"\x09$1c00", 0, {"DrumPanpot", "Dr.Panpot", "DR.PANPOT", "Dr.Pan", "DR.PAN", "!Panpot", "!PANPOT", "!Pan", "!PAN"}},
-    {"\x09$1d00", 0, {"DrumReverb", "Dr.Reverb", "DR.REVERB", "Dr.Rev", "DR.REV", "!Reverb", "!REVERB", "!Rev", "!REV"}},
-    {"\x09$1e00", 0, {"DrumChorus", "Dr.Chorus", "DR.CHORUS", "Dr.Cho", "DR.CHO", "!Chorus", "!CHORUS", "!Cho", "!CHO"}},
-    {"\x09$1f00", 0, {"DrumDelay", "Dr.Delay", "DR.DELAY", "Dr.Del", "DR.DEL", "!Delay", "!DELAY", "!Del", "!DEL"}},
+    {"\x09$1400",
+     0,
+     {"DrumLowPassFCut", "Dr.Bright", "DR.BRIGHT", "Dr.LCut", "DR.LCUT", "!Bright", "!BRIGHT", "!LCUT"}},
+    {"\x09$1500",
+     0,
+     {"DrumLowPassReso", "Dr.Harmonic", "DR.HARMONIC", "Dr.Resonance", "DR.RESONANCE", "DR.Timbre",
+      "Dr.TIMBRE", "DR.Timb", "Dr.TIMB", "Dr.Reso", "DR.RESO", "!Timble", "!TIMBLE", "!Timb", "!TIMB",
+      "!Reso", "!RESO"}},
+    {"\x09$1600",
+     0,
+     {"DrumAttack", "Dr.Attack", "DR.ATTACK", "Dr.Atk", "DR.ATK", "!Attack", "!ATTACK", "!Atk", "!ATK"}},
+    {"\x09$1700",
+     0,
+     {"DrumDecayRate", "Dr.Decay", "DR.DECAY", "Dr.Dcy", "DR.DCY", "!Decay", "!DECAY", "!Dcy", "!DCY"}},
+    {"\x09$1800",
+     0,
+     {"DrumPitchCoase", "Dr.PCoase", "DR.PCOASE", "Dr.Coase", "DR.COASE", "Dr.Coa", "DR.COA", "!Coase",
+      "!COASE", "!Coa", "!COA"}},
+    {"\x09$1900",
+     0,
+     {"DrumPitchFine", "Dr.PFine", "DR.PFINE", "Dr.Fine", "DR.FINE", "Dr.PF", "DR.PF", "!Fine", "!FINE",
+      "!Fin", "!FIN"}},
+    {"\x09$1a00",
+     0,
+     {"DrumInstrument", "DR.TVA", "Dr.TVA", "Dr.Inst", "DR.INST", "!Tva", "!TVA", "!Inst", "!INST", "!Ins",
+      "!INS"}},
+    {"\x09$1c00",
+     0,
+     {"DrumPanpot", "Dr.Panpot", "DR.PANPOT", "Dr.Pan", "DR.PAN", "!Panpot", "!PANPOT", "!Pan", "!PAN"}},
+    {"\x09$1d00",
+     0,
+     {"DrumReverb", "Dr.Reverb", "DR.REVERB", "Dr.Rev", "DR.REV", "!Reverb", "!REVERB", "!Rev", "!REV"}},
+    {"\x09$1e00",
+     0,
+     {"DrumChorus", "Dr.Chorus", "DR.CHORUS", "Dr.Cho", "DR.CHO", "!Chorus", "!CHORUS", "!Cho", "!CHO"}},
+    {"\x09$1f00",
+     0,
+     {"DrumDelay", "Dr.Delay", "DR.DELAY", "Dr.Del", "DR.DEL", "!Delay", "!DELAY", "!Del", "!DEL"}},
     {"\x09$2400", 0, {"DrumHighPassCut", "Dr.HCut", "DR.HCUT", "!HCut", "!HCUT"}},
     {"\x09$3000", 0, {"DrumBassGain", "Dr.BassGain", "Dr.BasG", "DR.BASG", "!BasG", "!BASG"}},
     {"\x09$3100", 0, {"DrumTrebleGain", "Dr.TrebleGain", "Dr.TrbG", "DR.TRBG", "!TrbG", "!TRBG"}},
@@ -180,173 +212,178 @@ const std::vector<KeywordGroup> kGsKeywords = {
 // The parameters written after a spelling for a row of n parameters, and the
 // pairs the stage should write for them.
 std::string ParameterText(int n) {
-  if (n < 0) return "5";
-  std::string text;
-  for (int i = 1; i <= n; ++i) text += (i > 1 ? "," : "") + std::to_string(i);
-  return text;
+    if (n < 0)
+        return "5";
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += (i > 1 ? "," : "") + std::to_string(i);
+    return text;
 }
 std::string PairText(int n) {
-  if (n < 0) return "0,5,";
-  std::string text;
-  for (int i = 1; i <= n; ++i) text += "0," + std::to_string(i) + ",";
-  return text;
+    if (n < 0)
+        return "0,5,";
+    std::string text;
+    for (int i = 1; i <= n; ++i)
+        text += "0," + std::to_string(i) + ",";
+    return text;
 }
 
 TEST(KeywordTable, EverySpellingWritesItsCodeAndPairs) {
-  size_t spellings = 0;
-  for (const KeywordGroup& g : kGsKeywords) {
-    for (const char* keyword : g.spellings) {
-      ++spellings;
-      std::string input = std::string("=") + keyword + ParameterText(g.params) + "//";
-      auto r = RunStage(rendix::ConvertLabels, input);
-      EXPECT_EQ(r.message, "") << keyword;
-      EXPECT_EQ(r.text, std::string("=") + g.code + "," + PairText(g.params) + "//") << keyword;
+    size_t spellings = 0;
+    for (const KeywordGroup &g : kGsKeywords) {
+        for (const char *keyword : g.spellings) {
+            ++spellings;
+            std::string input = std::string("=") + keyword + ParameterText(g.params) + "//";
+            auto r = RunStage(rendix::ConvertLabels, input);
+            EXPECT_EQ(r.message, "") << keyword;
+            EXPECT_EQ(r.text, std::string("=") + g.code + "," + PairText(g.params) + "//") << keyword;
+        }
     }
-  }
-  // Nothing in the table beyond the documented spellings.
-  EXPECT_EQ(rendix::LabelTable().size(), spellings);
+    // Nothing in the table beyond the documented spellings.
+    EXPECT_EQ(rendix::LabelTable().size(), spellings);
 }
 
 TEST(KeywordTable, LongestKeywordWinsAndIsNeverCutShort) {
-  struct Case {
-    const char* input;
-    const char* expected;
-  } cases[] = {
-      {"=PitchBendSens2//", "=\x08$0000,0,2,//"},
-      {"=PitchBend1,2//", "=\x0e$e000,0,1,0,2,//"},
-      {"=Vib.Rate10//", "=\x09$0108,0,10,//"},
-      {"=TrebleGain70//", "=\x09$0131,0,70,//"},
-      {"=Tre70//", "=\x0b$b05c,0,70,//"},
-      {"=MetaType5//", "=\x14,0,5,//"},
-      {"=Meta5//", "=\x13,0,5,//"},
-      {"=Ch.3//", "=\x1f,0,3,//"},
-      {"=Release40//", "=\x09$0166,0,40,//"},
-      {"=t%1200//", "=\x1c,0,1200,//"},
-      {"=TempoWord1200//", "=\x1c,0,1200,//"},
-      {"=T120c//", "=T,0,120,c//"},
-      {"=EXPRESSION64//", "=\x0b$b00b,0,64,//"},
-      {"=BasG64//", "=\x09$0130,0,64,//"},
-      {"=Dr.Resonance c64//", "=\x09$1500, c64//"},
-      {"=ModulationDepth64,0//", "=\x08$0005,0,64,0,0,//"},
-      {"=!Rev c64//", "=\x09$1d00, c64//"},
-      {"=!1c//", "=PORT,0,1,c//"},
-  };
-  for (const Case& c : cases) {
-    auto r = RunStage(rendix::ConvertLabels, c.input);
-    EXPECT_EQ(r.message, "") << c.input;
-    EXPECT_EQ(r.text, c.expected) << c.input;
-  }
+    struct Case {
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"=PitchBendSens2//", "=\x08$0000,0,2,//"},
+        {"=PitchBend1,2//", "=\x0e$e000,0,1,0,2,//"},
+        {"=Vib.Rate10//", "=\x09$0108,0,10,//"},
+        {"=TrebleGain70//", "=\x09$0131,0,70,//"},
+        {"=Tre70//", "=\x0b$b05c,0,70,//"},
+        {"=MetaType5//", "=\x14,0,5,//"},
+        {"=Meta5//", "=\x13,0,5,//"},
+        {"=Ch.3//", "=\x1f,0,3,//"},
+        {"=Release40//", "=\x09$0166,0,40,//"},
+        {"=t%1200//", "=\x1c,0,1200,//"},
+        {"=TempoWord1200//", "=\x1c,0,1200,//"},
+        {"=T120c//", "=T,0,120,c//"},
+        {"=EXPRESSION64//", "=\x0b$b00b,0,64,//"},
+        {"=BasG64//", "=\x09$0130,0,64,//"},
+        {"=Dr.Resonance c64//", "=\x09$1500, c64//"},
+        {"=ModulationDepth64,0//", "=\x08$0005,0,64,0,0,//"},
+        {"=!Rev c64//", "=\x09$1d00, c64//"},
+        {"=!1c//", "=PORT,0,1,c//"},
+    };
+    for (const Case &c : cases) {
+        auto r = RunStage(rendix::ConvertLabels, c.input);
+        EXPECT_EQ(r.message, "") << c.input;
+        EXPECT_EQ(r.text, c.expected) << c.input;
+    }
 }
 
 TEST(ConvertLabel, ParameterForms) {
-  struct Case {
-    const char* input;
-    const char* expected;
-  } cases[] = {
-      {"=T+10//", "=T,+10,0,//"},                          // relative
-      {"=T-10//", "=T,-10,0,//"},
-      {"=T+$1F//", "=T,$+1F,0,//"},                        // hexadecimal relative
-      {"=T$1F//", "=T,0,$1F,//"},                          // hexadecimal absolute
-      {"=T+0//", "=T,+0,0,//"},
-      {"=T-0//", "=T,-0,0,//"},
-      {"=T0//", "=T,0,0,//"},
-      {"=Bend-,$40//", "=\x0e$e000,1,1,0,$40,//"},        // keep, then absolute
-      {"=Bend+5,-//", "=\x0e$e000,+5,0,1,1,//"},          // keep at the end of a list
-      {"=Bend+5,-c//", "=\x0e$e000,+5,0,1,1,c//"},
-      {"=GS_Reset//", "=\x0f$f003,//"},                    // no parameter
-      {"=GS_Resetc//", "=\x0f$f003,c//"},
-      {"=Rc//", "=R,0,0,c//"},                             // any number: missing pair kept
-      {"=R8,4c//", "=R,0,8,0,4,c//"},
-      {"=CFadeIn0,127,\"r1r1\"//", "=\x18,0,0,0,127,0,0,\"r1r1\"//"},
-      {"=SetTempo1,2,3//", "=\x07$0051,0,1,0,2,0,3,//"},
-  };
-  for (const Case& c : cases) {
-    auto r = RunStage(rendix::ConvertLabels, c.input);
-    EXPECT_EQ(r.message, "") << c.input;
-    EXPECT_EQ(r.text, c.expected) << c.input;
-  }
+    struct Case {
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"=T+10//", "=T,+10,0,//"}, // relative
+        {"=T-10//", "=T,-10,0,//"},
+        {"=T+$1F//", "=T,$+1F,0,//"}, // hexadecimal relative
+        {"=T$1F//", "=T,0,$1F,//"},   // hexadecimal absolute
+        {"=T+0//", "=T,+0,0,//"},
+        {"=T-0//", "=T,-0,0,//"},
+        {"=T0//", "=T,0,0,//"},
+        {"=Bend-,$40//", "=\x0e$e000,1,1,0,$40,//"}, // keep, then absolute
+        {"=Bend+5,-//", "=\x0e$e000,+5,0,1,1,//"},   // keep at the end of a list
+        {"=Bend+5,-c//", "=\x0e$e000,+5,0,1,1,c//"},
+        {"=GS_Reset//", "=\x0f$f003,//"}, // no parameter
+        {"=GS_Resetc//", "=\x0f$f003,c//"},
+        {"=Rc//", "=R,0,0,c//"}, // any number: missing pair kept
+        {"=R8,4c//", "=R,0,8,0,4,c//"},
+        {"=CFadeIn0,127,\"r1r1\"//", "=\x18,0,0,0,127,0,0,\"r1r1\"//"},
+        {"=SetTempo1,2,3//", "=\x07$0051,0,1,0,2,0,3,//"},
+    };
+    for (const Case &c : cases) {
+        auto r = RunStage(rendix::ConvertLabels, c.input);
+        EXPECT_EQ(r.message, "") << c.input;
+        EXPECT_EQ(r.text, c.expected) << c.input;
+    }
 }
 
 TEST(ConvertLabel, WrongParameterCountNamesTheKeyword) {
-  struct Case {
-    const char* input;
-    const char* keyword;
-  } cases[] = {
-      {"=TempoX//", "Tempo"},  // the missing parameter is not counted
-      {"=tempo120//", "t"},    // case-sensitive: "t", then "empo120" as its parameter
-      {"=GS_Reset5//", "GS_Reset"},
-      {"=Restc//", "Rest"},
-      {"=Bend,5//", "Bend"},
-      {"=CR//", "CR"},
-      {"=T1,2//", "T"},
-      // a sign with no number after it
-      {"=T-c//", "T"},
-      {"=T+//", "T"},
-      {"=T+$g//", "T"},
-  };
-  for (const Case& c : cases) {
-    auto r = RunStage(rendix::ConvertLabels, c.input);
-    EXPECT_EQ(r.message, "code parameter err!") << c.input;
-    ASSERT_NE(rendix::ErrorState.CodeText, nullptr) << c.input;
-    EXPECT_STREQ(rendix::ErrorState.CodeText, c.keyword) << c.input;
-    EXPECT_EQ(rendix::ErrorState.Stage, 0x305);
-  }
+    struct Case {
+        const char *input;
+        const char *keyword;
+    } cases[] = {
+        {"=TempoX//", "Tempo"}, // the missing parameter is not counted
+        {"=tempo120//", "t"},   // case-sensitive: "t", then "empo120" as its parameter
+        {"=GS_Reset5//", "GS_Reset"},
+        {"=Restc//", "Rest"},
+        {"=Bend,5//", "Bend"},
+        {"=CR//", "CR"},
+        {"=T1,2//", "T"},
+        // a sign with no number after it
+        {"=T-c//", "T"},
+        {"=T+//", "T"},
+        {"=T+$g//", "T"},
+    };
+    for (const Case &c : cases) {
+        auto r = RunStage(rendix::ConvertLabels, c.input);
+        EXPECT_EQ(r.message, "code parameter err!") << c.input;
+        ASSERT_NE(rendix::ErrorState.CodeText, nullptr) << c.input;
+        EXPECT_STREQ(rendix::ErrorState.CodeText, c.keyword) << c.input;
+        EXPECT_EQ(rendix::ErrorState.Stage, 0x305);
+    }
 }
 
 TEST(ConvertLabels, NotesSignsAndMarksPass) {
-  struct Case {
-    const char* input;
-    const char* expected;
-  } cases[] = {
-      {"=b-8//", "=b-8//"},
-      {"=b-c//", "=b-,c//"},
-      {"=C R4//", "=C R,0,4,//"},
-      {"=c4.e+8 g#//", "=c4.e+8 g#//"},
-      {"=c^d=e//", "=c^d=e//"},
-      {"=(ceg)<c>//", "=(,ceg),<,c>,//"},
-      {"=c&c[d]~_%\\{e}//", "=c&,c[,d],~,_,%,\\,{,e},//"},
-      {"=\"Tempo\"c//", "=\"Tempo\"c//"},
-  };
-  for (const Case& c : cases) {
-    auto r = RunStage(rendix::ConvertLabels, c.input);
-    EXPECT_EQ(r.message, "") << c.input;
-    EXPECT_EQ(r.text, c.expected) << c.input;
-  }
+    struct Case {
+        const char *input;
+        const char *expected;
+    } cases[] = {
+        {"=b-8//", "=b-8//"},
+        {"=b-c//", "=b-,c//"},
+        {"=C R4//", "=C R,0,4,//"},
+        {"=c4.e+8 g#//", "=c4.e+8 g#//"},
+        {"=c^d=e//", "=c^d=e//"},
+        {"=(ceg)<c>//", "=(,ceg),<,c>,//"},
+        {"=c&c[d]~_%\\{e}//", "=c&,c[,d],~,_,%,\\,{,e},//"},
+        {"=\"Tempo\"c//", "=\"Tempo\"c//"},
+    };
+    for (const Case &c : cases) {
+        auto r = RunStage(rendix::ConvertLabels, c.input);
+        EXPECT_EQ(r.message, "") << c.input;
+        EXPECT_EQ(r.text, c.expected) << c.input;
+    }
 }
 
 TEST(ConvertLabels, CodeBytesOfEarlierStagesPass) {
-  auto r = RunStage(rendix::ConvertLabels, std::string("=\x03\x00\x05T1//", 8));
-  EXPECT_EQ(r.text, std::string("=\x03\x00\x05T,0,1,//", 12));
+    auto r = RunStage(rendix::ConvertLabels, std::string("=\x03\x00\x05T1//", 8));
+    EXPECT_EQ(r.text, std::string("=\x03\x00\x05T,0,1,//", 12));
 }
 
 TEST(ConvertLabels, UnknownWordsFailWithTheirCharacter) {
-  struct Case {
-    const char* input;
-    char code;
-    int track;
-    int phrase;
-  } cases[] = {
-      {"=Xyz//", 'X', 1, 0},
-      {"=Bx//", 'x', 1, 0},
-      {"=c^d=e^f^h//", 'h', 2, 2},
-      {"=c\xb1//", static_cast<char>(0xb1), 1, 0},
-  };
-  for (const Case& c : cases) {
-    auto r = RunStage(rendix::ConvertLabels, c.input);
-    EXPECT_EQ(r.message, "label err!") << c.input;
-    EXPECT_EQ(rendix::ErrorState.CodeChar, c.code) << c.input;
-    EXPECT_EQ(rendix::ErrorState.Track, c.track) << c.input;
-    EXPECT_EQ(rendix::ErrorState.Phrase, c.phrase) << c.input;
-  }
+    struct Case {
+        const char *input;
+        char code;
+        int track;
+        int phrase;
+    } cases[] = {
+        {"=Xyz//", 'X', 1, 0},
+        {"=Bx//", 'x', 1, 0},
+        {"=c^d=e^f^h//", 'h', 2, 2},
+        {"=c\xb1//", static_cast<char>(0xb1), 1, 0},
+    };
+    for (const Case &c : cases) {
+        auto r = RunStage(rendix::ConvertLabels, c.input);
+        EXPECT_EQ(r.message, "label err!") << c.input;
+        EXPECT_EQ(rendix::ErrorState.CodeChar, c.code) << c.input;
+        EXPECT_EQ(rendix::ErrorState.Track, c.track) << c.input;
+        EXPECT_EQ(rendix::ErrorState.Phrase, c.phrase) << c.input;
+    }
 }
 
 TEST(ConvertLabels, OutputFullFailsWithoutWritingPastTheBuffer) {
-  // Each "T1" grows to "T,0,1,", so the output fills before the input ends.
-  std::string text = "=";
-  while (text.size() < rendix::kBufferSize - 8) text += "T1";
-  auto r = RunStage(rendix::ConvertLabels, text + "//");
-  EXPECT_EQ(r.message, "label err!");
-  EXPECT_EQ(rendix::ErrorState.CodeChar, 0);
+    // Each "T1" grows to "T,0,1,", so the output fills before the input ends.
+    std::string text = "=";
+    while (text.size() < rendix::kBufferSize - 8)
+        text += "T1";
+    auto r = RunStage(rendix::ConvertLabels, text + "//");
+    EXPECT_EQ(r.message, "label err!");
+    EXPECT_EQ(rendix::ErrorState.CodeChar, 0);
 }
 
-}  // namespace
+} // namespace
