@@ -22,9 +22,9 @@ QString normaliseBreaks(QString s) {
     return s;
 }
 
-}  // namespace
+} // namespace
 
-RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
+RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     setUndoRedoEnabled(false);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
@@ -32,22 +32,26 @@ RichEdit::RichEdit(QWidget* parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(false);
     connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
         dirty_ = true;
-        if (!settingText_ && (removed || added)) modified_ = true;
+        if (!settingText_ && (removed || added))
+            modified_ = true;
     });
 }
 
 void RichEdit::rebuildIndex() const {
-    if (!dirty_) return;
-    const QTextDocument* doc = document();
+    if (!dirty_)
+        return;
+    const QTextDocument *doc = document();
     blockStart_.clear();
     blockStart_.reserve(size_t(doc->blockCount()));
     int pos = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         blockStart_.push_back(pos);
         pos += int(Cp932::byteLength(b.text()));
-        if (b.next().isValid()) pos += 2;
+        if (b.next().isValid())
+            pos += 2;
     }
-    if (blockStart_.empty()) blockStart_.push_back(0);
+    if (blockStart_.empty())
+        blockStart_.push_back(0);
     totalBytes_ = pos;
     dirty_ = false;
 }
@@ -60,7 +64,8 @@ int RichEdit::clampByte(int pos) const {
 int RichEdit::docToByte(int docPos) const {
     rebuildIndex();
     const QTextBlock b = document()->findBlock(std::max(docPos, 0));
-    if (!b.isValid()) return totalBytes_;
+    if (!b.isValid())
+        return totalBytes_;
     const int inBlock = std::clamp(docPos - b.position(), 0, b.length() - 1);
     return blockStart_[size_t(b.blockNumber())] + int(Cp932::byteLength(b.text(), inBlock));
 }
@@ -79,7 +84,8 @@ int RichEdit::byteToDoc(int bytePos, bool roundUp) const {
         return roundUp && b.next().isValid() ? b.next().position() : b.position() + int(t.size());
     }
     qsizetype idx = Cp932::indexOfByte(t, offset);
-    if (roundUp && idx < t.size() && Cp932::byteLength(t, idx) < offset) ++idx;
+    if (roundUp && idx < t.size() && Cp932::byteLength(t, idx) < offset)
+        ++idx;
     return b.position() + int(idx);
 }
 
@@ -89,12 +95,13 @@ QByteArray RichEdit::text() const {
     out.reserve(totalBytes_);
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         out += Cp932::encode(b.text());
-        if (b.next().isValid()) out += "\r\n";
+        if (b.next().isValid())
+            out += "\r\n";
     }
     return out;
 }
 
-void RichEdit::setText(const QByteArray& bytes) {
+void RichEdit::setText(const QByteArray &bytes) {
     // Cleared first: handlers of the change signals already see the new text as unmodified.
     modified_ = false;
     settingText_ = true;
@@ -124,7 +131,8 @@ void RichEdit::select(int start, int length) {
     QTextCursor c = textCursor();
     const int from = byteToDoc(start);
     c.setPosition(from);
-    if (end > start) c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
+    if (end > start)
+        c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
     setTextCursor(c);
 }
 
@@ -138,14 +146,14 @@ QByteArray RichEdit::selText() const {
     return Cp932::encode(s);
 }
 
-void RichEdit::replaceSelection(const QByteArray& bytes) {
+void RichEdit::replaceSelection(const QByteArray &bytes) {
     QTextCursor c = textCursor();
     c.insertText(normaliseBreaks(Cp932::decode(bytes)));
     setTextCursor(c);
     modified_ = true;
 }
 
-void RichEdit::replace(int start, int length, const QByteArray& bytes) {
+void RichEdit::replace(int start, int length, const QByteArray &bytes) {
     select(start, length);
     replaceSelection(bytes);
 }
@@ -153,13 +161,16 @@ void RichEdit::replace(int start, int length, const QByteArray& bytes) {
 int RichEdit::lineCount() const { return document()->blockCount(); }
 
 int RichEdit::lineFromChar(int pos) const {
-    if (pos < 0) return textCursor().blockNumber();
+    if (pos < 0)
+        return textCursor().blockNumber();
     return document()->findBlock(byteToDoc(pos)).blockNumber();
 }
 
 int RichEdit::lineIndex(int line) const {
-    if (line < 0) line = textCursor().blockNumber();
-    if (line >= document()->blockCount()) return -1;
+    if (line < 0)
+        line = textCursor().blockNumber();
+    if (line >= document()->blockCount())
+        return -1;
     rebuildIndex();
     return blockStart_[size_t(line)];
 }
@@ -172,11 +183,13 @@ QByteArray RichEdit::lineText(int line) const {
 int RichEdit::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
 void RichEdit::lock() {
-    if (lockDepth_++ == 0) setUpdatesEnabled(false);
+    if (lockDepth_++ == 0)
+        setUpdatesEnabled(false);
 }
 
 void RichEdit::unlock() {
-    if (lockDepth_ > 0 && --lockDepth_ == 0) setUpdatesEnabled(true);
+    if (lockDepth_ > 0 && --lockDepth_ == 0)
+        setUpdatesEnabled(true);
 }
 
 int RichEdit::vScroll() const { return verticalScrollBar()->value(); }
@@ -184,15 +197,18 @@ void RichEdit::setVScroll(int value) { verticalScrollBar()->setValue(value); }
 int RichEdit::hScroll() const { return horizontalScrollBar()->value(); }
 void RichEdit::setHScroll(int value) { horizontalScrollBar()->setValue(value); }
 
-void RichEdit::setWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
+void RichEdit::setWordWrap(bool on) {
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
 bool RichEdit::wordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
 
-void RichEdit::mousePressEvent(QMouseEvent* e) {
+void RichEdit::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::MiddleButton) {
-        e->accept();  // no primary-selection paste
+        e->accept(); // no primary-selection paste
         return;
     }
-    if (e->button() == Qt::LeftButton && textCursor().hasSelection() && !(e->modifiers() & Qt::ShiftModifier)) {
+    if (e->button() == Qt::LeftButton && textCursor().hasSelection() &&
+        !(e->modifiers() & Qt::ShiftModifier)) {
         // A press inside the selection would start dragging the text; place the caret instead.
         const int at = cursorForPosition(e->position().toPoint()).position();
         const QTextCursor c = textCursor();
@@ -205,7 +221,7 @@ void RichEdit::mousePressEvent(QMouseEvent* e) {
     QPlainTextEdit::mousePressEvent(e);
 }
 
-void RichEdit::mouseReleaseEvent(QMouseEvent* e) {
+void RichEdit::mouseReleaseEvent(QMouseEvent *e) {
     if (e->button() == Qt::MiddleButton) {
         e->accept();
         return;
@@ -213,7 +229,7 @@ void RichEdit::mouseReleaseEvent(QMouseEvent* e) {
     QPlainTextEdit::mouseReleaseEvent(e);
 }
 
-void RichEdit::keyPressEvent(QKeyEvent* e) {
+void RichEdit::keyPressEvent(QKeyEvent *e) {
     if (isReadOnly()) {
         QPlainTextEdit::keyPressEvent(e);
         return;
@@ -227,7 +243,7 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
             e->accept();
             return;
         }
-        if (isEnter) {  // Shift+Enter would insert a soft line separator; a line break is meant
+        if (isEnter) { // Shift+Enter would insert a soft line separator; a line break is meant
             textCursor().insertBlock();
             ensureCursorVisible();
             e->accept();
@@ -237,19 +253,22 @@ void RichEdit::keyPressEvent(QKeyEvent* e) {
     QPlainTextEdit::keyPressEvent(e);
 }
 
-bool RichEdit::canInsertFromMimeData(const QMimeData* source) const { return source->hasText(); }
+bool RichEdit::canInsertFromMimeData(const QMimeData *source) const { return source->hasText(); }
 
-void RichEdit::insertFromMimeData(const QMimeData* source) {
-    if (!source->hasText()) return;
+void RichEdit::insertFromMimeData(const QMimeData *source) {
+    if (!source->hasText())
+        return;
     const QString t = normaliseBreaks(source->text());
     QByteArray bytes = Cp932::encode(t);
     int room = maxLength_ - (textLength() - selLength());
-    if (room <= 0) return;
+    if (room <= 0)
+        return;
     if (bytes.size() > room) {
         // Cut at a character boundary so no half character is inserted.
         const QString fitted = Cp932::decode(bytes.left(room));
         qsizetype keep = Cp932::indexOfByte(t, room);
-        if (Cp932::byteLength(t, keep) > room) --keep;
+        if (Cp932::byteLength(t, keep) > room)
+            --keep;
         Q_UNUSED(fitted);
         textCursor().insertText(t.left(keep));
         return;

@@ -16,14 +16,14 @@
 
 class RichEdit : public QPlainTextEdit {
     Q_OBJECT
-public:
-    explicit RichEdit(QWidget* parent = nullptr);
+  public:
+    explicit RichEdit(QWidget *parent = nullptr);
 
     // The whole text as CP932 bytes with CRLF line ends.
     QByteArray text() const;
     // Replaces the whole text (any of CRLF, CR, LF starts a line); the modified flag is cleared
     // and the caret goes to 0.
-    void setText(const QByteArray& bytes);
+    void setText(const QByteArray &bytes);
     // Length of text() in bytes, without building it.
     int textLength() const;
     // True while setText() replaces the text (change signals then come from the program).
@@ -40,9 +40,9 @@ public:
     void select(int start, int length);
     QByteArray selText() const;
     // Replaces the selection by the bytes (the caret ends after them); sets the modified flag.
-    void replaceSelection(const QByteArray& bytes);
+    void replaceSelection(const QByteArray &bytes);
     // Replaces length bytes at start by the bytes.
-    void replace(int start, int length, const QByteArray& bytes);
+    void replace(int start, int length, const QByteArray &bytes);
 
     // Number of lines; an empty text has 1.
     int lineCount() const;
@@ -77,14 +77,14 @@ public:
     int docToByte(int docPos) const;
     int byteToDoc(int bytePos, bool roundUp = false) const;
 
-protected:
-    void mousePressEvent(QMouseEvent* e) override;
-    void mouseReleaseEvent(QMouseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    bool canInsertFromMimeData(const QMimeData* source) const override;
-    void insertFromMimeData(const QMimeData* source) override;
+  protected:
+    void mousePressEvent(QMouseEvent *e) override;
+    void mouseReleaseEvent(QMouseEvent *e) override;
+    void keyPressEvent(QKeyEvent *e) override;
+    bool canInsertFromMimeData(const QMimeData *source) const override;
+    void insertFromMimeData(const QMimeData *source) override;
 
-private:
+  private:
     void rebuildIndex() const;
     int clampByte(int pos) const;
     bool modified_ = false;

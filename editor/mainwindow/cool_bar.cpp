@@ -2,8 +2,8 @@
 
 #include <QHBoxLayout>
 #include <QLayoutItem>
-#include <QVBoxLayout>
 #include <QSet>
+#include <QVBoxLayout>
 
 namespace vexmora::editor {
 
@@ -11,89 +11,101 @@ namespace {
 const QByteArray kLayoutHeader = "VexmoraEditor CoolBar 1";
 }
 
-CoolBar::CoolBar(QWidget* parent) : QWidget(parent) {
-  rows_ = new QVBoxLayout(this);
-  rows_->setContentsMargins(0, 0, 0, 0);
-  rows_->setSpacing(1);
+CoolBar::CoolBar(QWidget *parent) : QWidget(parent) {
+    rows_ = new QVBoxLayout(this);
+    rows_->setContentsMargins(0, 0, 0, 0);
+    rows_->setSpacing(1);
 }
 
-void CoolBar::addBand(const QString& name, QWidget* control, bool lineBreak, int width) {
-  control->setParent(this);
-  bands_.push_back(CoolBand{name, control, lineBreak, true, width});
+void CoolBar::addBand(const QString &name, QWidget *control, bool lineBreak, int width) {
+    control->setParent(this);
+    bands_.push_back(CoolBand{name, control, lineBreak, true, width});
 }
 
-int CoolBar::indexOf(const QString& name) const {
-  for (size_t i = 0; i < bands_.size(); ++i)
-    if (bands_[i].name == name) return int(i);
-  return -1;
+int CoolBar::indexOf(const QString &name) const {
+    for (size_t i = 0; i < bands_.size(); ++i)
+        if (bands_[i].name == name)
+            return int(i);
+    return -1;
 }
 
 void CoolBar::moveBand(int from, int to) {
-  if (from < 0 || to < 0 || from >= bandCount() || to >= bandCount() || from == to) return;
-  CoolBand b = bands_[size_t(from)];
-  bands_.erase(bands_.begin() + from);
-  bands_.insert(bands_.begin() + to, b);
+    if (from < 0 || to < 0 || from >= bandCount() || to >= bandCount() || from == to)
+        return;
+    CoolBand b = bands_[size_t(from)];
+    bands_.erase(bands_.begin() + from);
+    bands_.insert(bands_.begin() + to, b);
 }
 
 void CoolBar::relayout() {
-  // Take the old rows apart without deleting the band controls.
-  while (QLayoutItem* item = rows_->takeAt(0)) {
-    if (QLayout* row = item->layout()) {
-      while (QLayoutItem* inner = row->takeAt(0)) delete inner;
+    // Take the old rows apart without deleting the band controls.
+    while (QLayoutItem *item = rows_->takeAt(0)) {
+        if (QLayout *row = item->layout()) {
+            while (QLayoutItem *inner = row->takeAt(0))
+                delete inner;
+        }
+        delete item;
     }
-    delete item;
-  }
-  QHBoxLayout* row = nullptr;
-  for (CoolBand& b : bands_) {
-    b.control->setVisible(b.Visible);
-    if (!b.Visible) continue;
-    if (!row || b.Break) {
-      if (row) row->addStretch(1);
-      row = new QHBoxLayout;
-      row->setContentsMargins(0, 0, 0, 0);
-      row->setSpacing(2);
-      rows_->addLayout(row);
+    QHBoxLayout *row = nullptr;
+    for (CoolBand &b : bands_) {
+        b.control->setVisible(b.Visible);
+        if (!b.Visible)
+            continue;
+        if (!row || b.Break) {
+            if (row)
+                row->addStretch(1);
+            row = new QHBoxLayout;
+            row->setContentsMargins(0, 0, 0, 0);
+            row->setSpacing(2);
+            rows_->addLayout(row);
+        }
+        if (b.Width > 0)
+            b.control->setMinimumWidth(qMin(b.Width, b.control->sizeHint().width()));
+        row->addWidget(b.control);
     }
-    if (b.Width > 0) b.control->setMinimumWidth(qMin(b.Width, b.control->sizeHint().width()));
-    row->addWidget(b.control);
-  }
-  if (row) row->addStretch(1);
+    if (row)
+        row->addStretch(1);
 }
 
 QByteArray CoolBar::saveLayout() const {
-  QByteArray out = kLayoutHeader + "\n";
-  for (const CoolBand& b : bands_)
-    out += b.name.toLatin1() + ' ' + QByteArray::number(b.Break ? 1 : 0) + ' ' +
-           QByteArray::number(b.Visible ? 1 : 0) + ' ' + QByteArray::number(b.Width) + '\n';
-  return out;
+    QByteArray out = kLayoutHeader + "\n";
+    for (const CoolBand &b : bands_)
+        out += b.name.toLatin1() + ' ' + QByteArray::number(b.Break ? 1 : 0) + ' ' +
+               QByteArray::number(b.Visible ? 1 : 0) + ' ' + QByteArray::number(b.Width) + '\n';
+    return out;
 }
 
-bool CoolBar::restoreLayout(const QByteArray& data) {
-  const QList<QByteArray> lines = data.split('\n');
-  if (lines.isEmpty() || lines[0].trimmed() != kLayoutHeader) return false;
-  std::vector<CoolBand> ordered;
-  QSet<QString> seen;
-  for (qsizetype i = 1; i < lines.size(); ++i) {
-    const QByteArray line = lines[i].trimmed();
-    if (line.isEmpty()) continue;
-    const QList<QByteArray> f = line.split(' ');
-    if (f.size() != 4) return false;
-    const QString name = QString::fromLatin1(f[0]);
-    const int at = indexOf(name);
-    bool ok1 = false, ok2 = false, ok3 = false;
-    const int brk = f[1].toInt(&ok1), vis = f[2].toInt(&ok2), width = f[3].toInt(&ok3);
-    if (at < 0 || seen.contains(name) || !ok1 || !ok2 || !ok3 || width < 0 || width > 100000) return false;
-    seen.insert(name);
-    CoolBand b = bands_[size_t(at)];
-    b.Break = brk != 0;
-    b.Visible = vis != 0;
-    b.Width = width;
-    ordered.push_back(b);
-  }
-  if (int(ordered.size()) != bandCount()) return false;
-  bands_ = ordered;
-  relayout();
-  return true;
+bool CoolBar::restoreLayout(const QByteArray &data) {
+    const QList<QByteArray> lines = data.split('\n');
+    if (lines.isEmpty() || lines[0].trimmed() != kLayoutHeader)
+        return false;
+    std::vector<CoolBand> ordered;
+    QSet<QString> seen;
+    for (qsizetype i = 1; i < lines.size(); ++i) {
+        const QByteArray line = lines[i].trimmed();
+        if (line.isEmpty())
+            continue;
+        const QList<QByteArray> f = line.split(' ');
+        if (f.size() != 4)
+            return false;
+        const QString name = QString::fromLatin1(f[0]);
+        const int at = indexOf(name);
+        bool ok1 = false, ok2 = false, ok3 = false;
+        const int brk = f[1].toInt(&ok1), vis = f[2].toInt(&ok2), width = f[3].toInt(&ok3);
+        if (at < 0 || seen.contains(name) || !ok1 || !ok2 || !ok3 || width < 0 || width > 100000)
+            return false;
+        seen.insert(name);
+        CoolBand b = bands_[size_t(at)];
+        b.Break = brk != 0;
+        b.Visible = vis != 0;
+        b.Width = width;
+        ordered.push_back(b);
+    }
+    if (int(ordered.size()) != bandCount())
+        return false;
+    bands_ = ordered;
+    relayout();
+    return true;
 }
 
-}  // namespace vexmora::editor
+} // namespace vexmora::editor

@@ -12,37 +12,37 @@ class QVBoxLayout;
 namespace vexmora::editor {
 
 struct CoolBand {
-  QString name;  // component name of the band's control ("ToolBar1", "Panel1" ...)
-  QWidget* control = nullptr;
-  bool Break = false;
-  bool Visible = true;
-  int Width = 0;
+    QString name; // component name of the band's control ("ToolBar1", "Panel1" ...)
+    QWidget *control = nullptr;
+    bool Break = false;
+    bool Visible = true;
+    int Width = 0;
 };
 
 class CoolBar : public QWidget {
-  Q_OBJECT
- public:
-  explicit CoolBar(QWidget* parent = nullptr);
+    Q_OBJECT
+  public:
+    explicit CoolBar(QWidget *parent = nullptr);
 
-  // Appends a band in design order.
-  void addBand(const QString& name, QWidget* control, bool lineBreak, int width);
-  int bandCount() const { return int(bands_.size()); }
-  CoolBand& band(int i) { return bands_[size_t(i)]; }
-  int indexOf(const QString& name) const;
-  // Moves band `from` to position `to` (the others shift).
-  void moveBand(int from, int to);
-  // Rebuilds the rows after bands changed.
-  void relayout();
+    // Appends a band in design order.
+    void addBand(const QString &name, QWidget *control, bool lineBreak, int width);
+    int bandCount() const { return int(bands_.size()); }
+    CoolBand &band(int i) { return bands_[size_t(i)]; }
+    int indexOf(const QString &name) const;
+    // Moves band `from` to position `to` (the others shift).
+    void moveBand(int from, int to);
+    // Rebuilds the rows after bands changed.
+    void relayout();
 
-  // The layout as text: one line per band in band order.
-  QByteArray saveLayout() const;
-  // Applies a layout written by saveLayout. Anything unreadable or foreign leaves the bar as it
-  // was and returns false, so the design layout stays.
-  bool restoreLayout(const QByteArray& data);
+    // The layout as text: one line per band in band order.
+    QByteArray saveLayout() const;
+    // Applies a layout written by saveLayout. Anything unreadable or foreign leaves the bar as it
+    // was and returns false, so the design layout stays.
+    bool restoreLayout(const QByteArray &data);
 
- private:
-  std::vector<CoolBand> bands_;
-  QVBoxLayout* rows_ = nullptr;
+  private:
+    std::vector<CoolBand> bands_;
+    QVBoxLayout *rows_ = nullptr;
 };
 
-}  // namespace vexmora::editor
+} // namespace vexmora::editor

@@ -14,33 +14,33 @@ inline constexpr int kMaxPages = 2048;
 inline constexpr int kMaxPageBytes = 1048576;
 
 struct PageTable {
-  std::array<QString, kMaxPages> FPagePath;
-  std::array<QString, kMaxPages> FPageBackupPath;
-  std::array<QString, kMaxPages> FPageSmfPath;
-  std::array<QString, kMaxPages> FPageExt;
-  std::array<QByteArray, kMaxPages> FPageText;  // CP932 bytes, CRLF line ends
-  std::array<unsigned char, kMaxPages> FPageModified{};
-  std::array<int, kMaxPages> FPageSelStart{};
-  std::array<int, kMaxPages> FPageSelLength{};
-  std::array<int, kMaxPages> FPageAttr{};
-  std::array<int, kMaxPages> FPageLineCount{};
-  std::array<int, kMaxPages> FPageTopLine{};
-  std::array<QByteArray, kMaxPages> FPageIndent;
-  std::array<int, kMaxPages> FPageVScroll{};
-  std::array<int, kMaxPages> FPageHScroll{};
+    std::array<QString, kMaxPages> FPagePath;
+    std::array<QString, kMaxPages> FPageBackupPath;
+    std::array<QString, kMaxPages> FPageSmfPath;
+    std::array<QString, kMaxPages> FPageExt;
+    std::array<QByteArray, kMaxPages> FPageText; // CP932 bytes, CRLF line ends
+    std::array<unsigned char, kMaxPages> FPageModified{};
+    std::array<int, kMaxPages> FPageSelStart{};
+    std::array<int, kMaxPages> FPageSelLength{};
+    std::array<int, kMaxPages> FPageAttr{};
+    std::array<int, kMaxPages> FPageLineCount{};
+    std::array<int, kMaxPages> FPageTopLine{};
+    std::array<QByteArray, kMaxPages> FPageIndent;
+    std::array<int, kMaxPages> FPageVScroll{};
+    std::array<int, kMaxPages> FPageHScroll{};
 
-  // Entry `to` takes every array's entry `from`.
-  void copyEntry(int from, int to);
-  // Gives entry i the state of a freshly inserted page.
-  void resetEntry(int i);
-  // Makes room at `at` for a page count of `count` (count < kMaxPages): entries at..count-1 move
-  // one place up, then `at` is reset.
-  void insertAt(int at, int count);
-  // Removes entry `at` of `count` pages: entries above it move one place down; the vacated last
-  // entry is emptied.
-  void removeAt(int at, int count);
-  // Moves entry `from` to `to`, the entries between shifting by one.
-  void move(int from, int to);
+    // Entry `to` takes every array's entry `from`.
+    void copyEntry(int from, int to);
+    // Gives entry i the state of a freshly inserted page.
+    void resetEntry(int i);
+    // Makes room at `at` for a page count of `count` (count < kMaxPages): entries at..count-1 move
+    // one place up, then `at` is reset.
+    void insertAt(int at, int count);
+    // Removes entry `at` of `count` pages: entries above it move one place down; the vacated last
+    // entry is emptied.
+    void removeAt(int at, int count);
+    // Moves entry `from` to `to`, the entries between shifting by one.
+    void move(int from, int to);
 };
 
-}  // namespace vexmora::editor
+} // namespace vexmora::editor

@@ -5,18 +5,18 @@
 namespace vexmora::editor {
 
 struct EditStack {
-  int Top = 0;
-  int Current = 0;
+    int Top = 0;
+    int Current = 0;
 };
 
-inline EditStack& UndoStack() {
-  static EditStack stack;
-  return stack;
+inline EditStack &UndoStack() {
+    static EditStack stack;
+    return stack;
 }
 
-inline void ClearUndoRing(EditStack& stack) {
-  stack.Top = 0;
-  stack.Current = 0;
+inline void ClearUndoRing(EditStack &stack) {
+    stack.Top = 0;
+    stack.Current = 0;
 }
 
-}  // namespace vexmora::editor
+} // namespace vexmora::editor

@@ -17,60 +17,61 @@
 extern QString gConverterLoadError;
 
 class EditorWindow : public ::testing::Test {
- protected:
-  QTemporaryDir dir;
-  vexmora::editor::TForm1* w = nullptr;
+  protected:
+    QTemporaryDir dir;
+    vexmora::editor::TForm1 *w = nullptr;
 
-  void SetUp() override {
-    ASSERT_TRUE(dir.isValid());
-    QDir(dir.path()).mkpath("config");
-    SettingsStore::setConfigRoot(dir.filePath("config"));
-  }
-  void TearDown() override {
-    discard();
-    SettingsStore::setConfigRoot(QString());
-  }
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        QDir(dir.path()).mkpath("config");
+        SettingsStore::setConfigRoot(dir.filePath("config"));
+    }
+    void TearDown() override {
+        discard();
+        SettingsStore::setConfigRoot(QString());
+    }
 
-  // Creates and shows the window with these command-line arguments (after the program name).
-  void start(const QStringList& args = {}) {
-    using namespace vexmora::editor;
-    w = new TForm1;
-    w->FCommandLine = QStringList{"VexmoraEditor"} + args;
-    Form2 = new TForm2(w);
-    Form10 = new TForm10(w);
-    Form12 = new TForm12(w);
-    w->show();
-    w->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
-  }
-  // Closes the window as the user does; true when it closed.
-  bool closeWindow() {
-    const bool closed = w->close();
-    if (closed) discard();
-    return closed;
-  }
-  // Drops the window without its close steps.
-  void discard() {
-    using namespace vexmora::editor;
-    delete w;
-    w = nullptr;
-    Form2 = nullptr;
-    Form10 = nullptr;
-    Form12 = nullptr;
-  }
+    // Creates and shows the window with these command-line arguments (after the program name).
+    void start(const QStringList &args = {}) {
+        using namespace vexmora::editor;
+        w = new TForm1;
+        w->FCommandLine = QStringList{"VexmoraEditor"} + args;
+        Form2 = new TForm2(w);
+        Form10 = new TForm10(w);
+        Form12 = new TForm12(w);
+        w->show();
+        w->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    }
+    // Closes the window as the user does; true when it closed.
+    bool closeWindow() {
+        const bool closed = w->close();
+        if (closed)
+            discard();
+        return closed;
+    }
+    // Drops the window without its close steps.
+    void discard() {
+        using namespace vexmora::editor;
+        delete w;
+        w = nullptr;
+        Form2 = nullptr;
+        Form10 = nullptr;
+        Form12 = nullptr;
+    }
 
-  QString writeFile(const QString& name, const QByteArray& bytes) {
-    const QString path = dir.filePath(name);
-    QFile f(path);
-    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(bytes);
-    return path;
-  }
-  static QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-  }
-  QString status(int panel) const { return w->StatusText(panel); }
-  // Types text into the editor as the user does.
-  void type(const QString& text) { QTest::keyClicks(w->RichEdit1, text); }
+    QString writeFile(const QString &name, const QByteArray &bytes) {
+        const QString path = dir.filePath(name);
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(bytes);
+        return path;
+    }
+    static QByteArray readFile(const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+    QString status(int panel) const { return w->StatusText(panel); }
+    // Types text into the editor as the user does.
+    void type(const QString &text) { QTest::keyClicks(w->RichEdit1, text); }
 };

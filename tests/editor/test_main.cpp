@@ -8,14 +8,16 @@
 
 QString gConverterLoadError;
 
-int main(int argc, char** argv) {
-  if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-  if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO")) qputenv("VEXMORA_AUDIO", "none");
-  QTemporaryDir home;
-  qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
-  qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
-  QApplication app(argc, argv);
-  vexmora::editor::ConverterSet::instance().load(QStringLiteral(VEXMORA_LIB_DIR), &gConverterLoadError);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
+        qputenv("VEXMORA_AUDIO", "none");
+    QTemporaryDir home;
+    qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
+    qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
+    QApplication app(argc, argv);
+    vexmora::editor::ConverterSet::instance().load(QStringLiteral(VEXMORA_LIB_DIR), &gConverterLoadError);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -14,114 +14,114 @@ namespace {
 const QByteArray kMixed = QByteArray("ab\r\n\x82\xa0\xb1x\r\n\x8a\xbf");
 
 TEST(RichEdit, TextRoundTripsAsBytes) {
-  struct Case {
-    const char* name;
-    QByteArray in, out;
-    int length, lines;
-  } cases[] = {
-      {"empty", "", "", 0, 1},
-      {"ascii", "abc", "abc", 3, 1},
-      {"kana and half-width kana", "\x82\xa0\xb1", "\x82\xa0\xb1", 3, 1},
-      {"mixed lines", kMixed, kMixed, 12, 3},
-      {"final break", "a\r\n", "a\r\n", 3, 2},
-      {"LF and CR become CRLF", "a\nb\rc", "a\r\nb\r\nc", 7, 3},
-      {"unmapped byte survives", "\x80z", "\x80z", 2, 1},
-  };
-  RichEdit e;
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    e.setText(c.in);
-    EXPECT_EQ(e.text(), c.out);
-    EXPECT_EQ(e.textLength(), c.length);
-    EXPECT_EQ(e.lineCount(), c.lines);
-    EXPECT_FALSE(e.modified());
-  }
+    struct Case {
+        const char *name;
+        QByteArray in, out;
+        int length, lines;
+    } cases[] = {
+        {"empty", "", "", 0, 1},
+        {"ascii", "abc", "abc", 3, 1},
+        {"kana and half-width kana", "\x82\xa0\xb1", "\x82\xa0\xb1", 3, 1},
+        {"mixed lines", kMixed, kMixed, 12, 3},
+        {"final break", "a\r\n", "a\r\n", 3, 2},
+        {"LF and CR become CRLF", "a\nb\rc", "a\r\nb\r\nc", 7, 3},
+        {"unmapped byte survives", "\x80z", "\x80z", 2, 1},
+    };
+    RichEdit e;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        e.setText(c.in);
+        EXPECT_EQ(e.text(), c.out);
+        EXPECT_EQ(e.textLength(), c.length);
+        EXPECT_EQ(e.lineCount(), c.lines);
+        EXPECT_FALSE(e.modified());
+    }
 }
 
 TEST(RichEdit, PositionsCountBytes) {
-  RichEdit e;
-  e.setText(kMixed);
-  struct Case {
-    int start, length;   // asked for
-    int selStart, selLength;  // what the control then reports
-    QByteArray selected;
-    int line, lineStart;
-  } cases[] = {
-      {0, 2, 0, 2, "ab", 0, 0},
-      {2, 2, 2, 2, "\r\n", 0, 0},       // the line break counts 2
-      {4, 2, 4, 2, "\x82\xa0", 1, 4},   // a two-byte character counts 2
-      {6, 1, 6, 1, "\xb1", 1, 4},       // half-width kana counts 1
-      {5, 0, 4, 0, "", 1, 4},           // inside a two-byte character: its start
-      {5, 1, 4, 2, "\x82\xa0", 1, 4},   // an end inside one takes the whole character
-      {3, 0, 2, 0, "", 0, 0},           // between CR and LF: the end of the line
-      {10, 2, 10, 2, "\x8a\xbf", 2, 10},
-      {11, 5, 10, 2, "\x8a\xbf", 2, 10},  // clamped to the text
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << "select " << c.start << "," << c.length);
-    e.select(c.start, c.length);
-    EXPECT_EQ(e.selStart(), c.selStart);
-    EXPECT_EQ(e.selLength(), c.selLength);
-    EXPECT_EQ(e.selText(), c.selected);
-    EXPECT_EQ(e.lineFromChar(c.start), c.line);
-    EXPECT_EQ(e.lineIndex(c.line), c.lineStart);
-  }
-  EXPECT_EQ(e.lineIndex(3), -1);
-  EXPECT_EQ(e.lineText(1), QByteArray("\x82\xa0\xb1x"));
+    RichEdit e;
+    e.setText(kMixed);
+    struct Case {
+        int start, length;       // asked for
+        int selStart, selLength; // what the control then reports
+        QByteArray selected;
+        int line, lineStart;
+    } cases[] = {
+        {0, 2, 0, 2, "ab", 0, 0},
+        {2, 2, 2, 2, "\r\n", 0, 0},     // the line break counts 2
+        {4, 2, 4, 2, "\x82\xa0", 1, 4}, // a two-byte character counts 2
+        {6, 1, 6, 1, "\xb1", 1, 4},     // half-width kana counts 1
+        {5, 0, 4, 0, "", 1, 4},         // inside a two-byte character: its start
+        {5, 1, 4, 2, "\x82\xa0", 1, 4}, // an end inside one takes the whole character
+        {3, 0, 2, 0, "", 0, 0},         // between CR and LF: the end of the line
+        {10, 2, 10, 2, "\x8a\xbf", 2, 10},
+        {11, 5, 10, 2, "\x8a\xbf", 2, 10}, // clamped to the text
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "select " << c.start << "," << c.length);
+        e.select(c.start, c.length);
+        EXPECT_EQ(e.selStart(), c.selStart);
+        EXPECT_EQ(e.selLength(), c.selLength);
+        EXPECT_EQ(e.selText(), c.selected);
+        EXPECT_EQ(e.lineFromChar(c.start), c.line);
+        EXPECT_EQ(e.lineIndex(c.line), c.lineStart);
+    }
+    EXPECT_EQ(e.lineIndex(3), -1);
+    EXPECT_EQ(e.lineText(1), QByteArray("\x82\xa0\xb1x"));
 }
 
 TEST(RichEdit, ReplaceKeepsBytesAndSetsModified) {
-  RichEdit e;
-  e.setText(kMixed);
-  e.replace(4, 2, "\x83\x41\r\nQ");  // "ア", a line break and Q in place of "あ"
-  EXPECT_EQ(e.text(), QByteArray("ab\r\n\x83\x41\r\nQ\xb1x\r\n\x8a\xbf"));
-  EXPECT_EQ(e.selStart(), 9);
-  EXPECT_EQ(e.lineCount(), 4);
-  EXPECT_TRUE(e.modified());
-  e.setModified(false);
-  EXPECT_FALSE(e.modified());
+    RichEdit e;
+    e.setText(kMixed);
+    e.replace(4, 2, "\x83\x41\r\nQ"); // "ア", a line break and Q in place of "あ"
+    EXPECT_EQ(e.text(), QByteArray("ab\r\n\x83\x41\r\nQ\xb1x\r\n\x8a\xbf"));
+    EXPECT_EQ(e.selStart(), 9);
+    EXPECT_EQ(e.lineCount(), 4);
+    EXPECT_TRUE(e.modified());
+    e.setModified(false);
+    EXPECT_FALSE(e.modified());
 }
 
 TEST(RichEdit, OwnUndoDragAndMiddleClickPasteAreOff) {
-  RichEdit e;
-  e.resize(300, 200);
-  e.show();
-  e.setText("abc");
-  EXPECT_FALSE(e.isUndoRedoEnabled());
-  EXPECT_FALSE(e.acceptDrops());
-  EXPECT_FALSE(e.viewport()->acceptDrops());
-  if (QApplication::clipboard()->supportsSelection())
-    QApplication::clipboard()->setText("zzz", QClipboard::Selection);
-  QTest::mouseClick(e.viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
-  EXPECT_EQ(e.text(), QByteArray("abc"));
-  EXPECT_FALSE(e.modified());
+    RichEdit e;
+    e.resize(300, 200);
+    e.show();
+    e.setText("abc");
+    EXPECT_FALSE(e.isUndoRedoEnabled());
+    EXPECT_FALSE(e.acceptDrops());
+    EXPECT_FALSE(e.viewport()->acceptDrops());
+    if (QApplication::clipboard()->supportsSelection())
+        QApplication::clipboard()->setText("zzz", QClipboard::Selection);
+    QTest::mouseClick(e.viewport(), Qt::MiddleButton, {}, QPoint(5, 5));
+    EXPECT_EQ(e.text(), QByteArray("abc"));
+    EXPECT_FALSE(e.modified());
 }
 
 TEST(RichEdit, TypingMarksModifiedAndRespectsTheLimit) {
-  RichEdit e;
-  e.setText("ab");
-  e.setMaxLength(4);
-  e.setSelStart(2);
-  QTest::keyClicks(&e, "xyz");
-  EXPECT_EQ(e.text(), QByteArray("abxy"));  // the fifth byte is refused
-  EXPECT_TRUE(e.modified());
-  e.setText("ab");
-  e.setSelStart(2);
-  QTest::keyClick(&e, Qt::Key_Return, Qt::ShiftModifier);
-  EXPECT_EQ(e.text(), QByteArray("ab\r\n"));  // a real line break, never a soft separator
+    RichEdit e;
+    e.setText("ab");
+    e.setMaxLength(4);
+    e.setSelStart(2);
+    QTest::keyClicks(&e, "xyz");
+    EXPECT_EQ(e.text(), QByteArray("abxy")); // the fifth byte is refused
+    EXPECT_TRUE(e.modified());
+    e.setText("ab");
+    e.setSelStart(2);
+    QTest::keyClick(&e, Qt::Key_Return, Qt::ShiftModifier);
+    EXPECT_EQ(e.text(), QByteArray("ab\r\n")); // a real line break, never a soft separator
 }
 
 TEST(RichEdit, PasteIsCutAtACharacterBoundary) {
-  RichEdit e;
-  e.setText("a");
-  e.setMaxLength(4);
-  e.setSelStart(1);
-  QMimeData data;
-  data.setText(QString::fromUtf8("あい"));  // 4 bytes, only 3 fit
-  QApplication::clipboard()->setMimeData(new QMimeData);
-  QApplication::clipboard()->setText(data.text());
-  e.paste();
-  EXPECT_EQ(e.text(), QByteArray("a\x82\xa0"));
+    RichEdit e;
+    e.setText("a");
+    e.setMaxLength(4);
+    e.setSelStart(1);
+    QMimeData data;
+    data.setText(QString::fromUtf8("あい")); // 4 bytes, only 3 fit
+    QApplication::clipboard()->setMimeData(new QMimeData);
+    QApplication::clipboard()->setText(data.text());
+    e.paste();
+    EXPECT_EQ(e.text(), QByteArray("a\x82\xa0"));
 }
 
-}  // namespace
+} // namespace
