@@ -1,4 +1,5 @@
 // Drives the real player window offscreen, with the silent clock output.
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QDragEnterEvent>
@@ -218,6 +219,39 @@ TEST_F(PlayerWindowTest, ContinuousPlaySkipsWhatCannotPlayAndWraps) {
   ASSERT_EQ(prompter.requests().size(), 1u);
   EXPECT_TRUE(prompter.requests()[0].text.startsWith("Error ")) << prompter.requests()[0].text.toStdString();
   EXPECT_TRUE(prompter.requests()[0].caption.isEmpty());
+}
+
+TEST_F(PlayerWindowTest, ContinuousPlayWaitsAboutTwoSecondsOnItsOwnTimers) {
+  StorePattern(dir + "*.*", true, 2);
+  TForm1 *w = Open();
+  SelectEntry(w, dir + "a.mid");
+  w->N16Click();
+  QTRY_VERIFY_WITH_TIMEOUT(w->Timer2->isActive(), 3000);
+  QTest::qWait(1800);
+  EXPECT_EQ(w->FCurFile, dir + "a.mid") << "the next file came before 21 ticks";
+  QTRY_COMPARE_WITH_TIMEOUT(w->FCurFile, dir + "b.wav", 2000);
+  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+}
+
+TEST_F(PlayerWindowTest, ModeEntriesKeepExactlyOneChecked) {
+  TForm1 *w = Open();
+  struct Step {
+    QAction *entry;
+    int mode;
+  };
+  const Step steps[] = {{w->N17, 2}, {w->N17, 1}, {w->N18, 2}, {w->N18, 1}, {w->N18, 2}, {w->N17, 1}};
+  for (const Step &step : steps) {
+    step.entry->trigger();  // as chosen from the menu, which flips its check first
+    EXPECT_EQ(w->FPlayMode, step.mode);
+    EXPECT_EQ(w->N18->isChecked(), step.mode == 2);
+    EXPECT_EQ(w->N17->isChecked(), step.mode == 1);
+  }
+  w->N21->trigger();
+  EXPECT_TRUE(w->ListBox1->isSortingEnabled());
+  EXPECT_TRUE(w->N21->isChecked());
+  w->N21->trigger();
+  EXPECT_FALSE(w->ListBox1->isSortingEnabled());
+  EXPECT_FALSE(w->N21->isChecked());
 }
 
 TEST_F(PlayerWindowTest, ContinuousPlayWithNothingPlayable) {
