@@ -156,8 +156,9 @@ constexpr SignRule kCommaRules[] = {RULE("&,", "&/"), RULE(",&", "/&")};
 
 template <size_t N>
 bool ApplySignRules(ChannelCursor& c, const SignRule (&rules)[N]) {
+  const char first = static_cast<char>(c.Peek());
   for (const SignRule& rule : rules) {
-    if (!c.At(rule.text, rule.length)) continue;
+    if (rule.text[0] != first || !c.At(rule.text, rule.length)) continue;
     c.Skip(rule.length);
     for (const char* t = rule.written; *t; ++t) c.Put(static_cast<uint8_t>(*t));
     return true;
