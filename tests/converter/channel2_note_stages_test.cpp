@@ -170,6 +170,20 @@ TEST(NoteStages, InputWithoutEndMarkFailsWithTheBoundMessage) {
   }
 }
 
+TEST(NoteStages, QuotedTextsPassEveryStageUnchanged) {
+  const std::string quoted = "\"C c0,&, (~c{ $1F PORT,0,2,CODE,0,1,<>\"";
+  const StageFn stages[] = {
+      rendix::OptimizeSigns,      rendix::InitNotes,     rendix::ConvertNoteCodes,
+      rendix::ConvertPortamento,  rendix::ConvertNotes,  rendix::ConvertNoteData,
+      rendix::ConvertNoteOffTime, rendix::OptimizeNotes, rendix::ConvertNoteCommas,
+      rendix::ConvertNumbers};
+  for (StageFn stage : stages) {
+    auto r = RunStage(stage, "=" + quoted + "//");
+    EXPECT_EQ(r.message, "");
+    EXPECT_EQ(r.text, "=" + quoted + "//");
+  }
+}
+
 // ---- the whole chain ---------------------------------------------------------
 
 // Runs every channel stage from 0x301 to 0x310 on a block, as the driver does.
