@@ -22,6 +22,12 @@ QString normaliseBreaks(QString s) {
     return s;
 }
 
+// The byte length of one line, kept with the line until the line changes.
+struct LineBytes : QTextBlockUserData {
+    explicit LineBytes(int n) : bytes(n) {}
+    int bytes;
+};
+
 } // namespace
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
@@ -30,8 +36,12 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     viewport()->setAcceptDrops(false);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(false);
-    connect(document(), &QTextDocument::contentsChange, this, [this](int, int removed, int added) {
+    connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int removed, int added) {
         dirty_ = true;
+        // Forget the byte lengths of the lines the change touched; the others stay valid.
+        const QTextDocument *doc = document();
+        for (QTextBlock b = doc->findBlock(pos); b.isValid() && b.position() <= pos + added; b = b.next())
+            b.setUserData(nullptr);
         if (!settingText_ && (removed || added))
             modified_ = true;
     });
@@ -46,7 +56,12 @@ void RichEdit::rebuildIndex() const {
     int pos = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
         blockStart_.push_back(pos);
-        pos += int(Cp932::byteLength(b.text()));
+        auto *cached = static_cast<LineBytes *>(b.userData());
+        if (!cached) {
+            cached = new LineBytes(int(Cp932::byteLength(b.text())));
+            QTextBlock(b).setUserData(cached);
+        }
+        pos += cached->bytes;
         if (b.next().isValid())
             pos += 2;
     }

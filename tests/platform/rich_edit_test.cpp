@@ -82,6 +82,45 @@ TEST(RichEdit, ReplaceKeepsBytesAndSetsModified) {
     EXPECT_FALSE(e.modified());
 }
 
+// Line starts computed from the bytes themselves.
+std::vector<int> lineStarts(const QByteArray &t) {
+    std::vector<int> starts{0};
+    for (int i = 0; i + 1 < t.size(); ++i)
+        if (t[i] == '\r' && t[i + 1] == '\n')
+            starts.push_back(i + 2);
+    return starts;
+}
+
+TEST(RichEdit, PositionsStayRightThroughEdits) {
+    // The control remembers each line's byte length; edits that split, join and change lines must
+    // leave every position where the bytes say it is.
+    RichEdit e;
+    e.setText("aa\r\n\x82\xa0"
+              "b\r\ncc");
+    const struct {
+        int start, length;
+        QByteArray with;
+    } edits[] = {
+        {1, 0, "\x8a\xbf"},       // two-byte character inside a line
+        {4, 2, ""},               // join the first two lines
+        {0, 0, "x\r\ny\r\n"},     // new lines at the top
+        {6, 3, "\xb1\xb2\r\nz"},  // replace across a character and add a break
+        {0, 100, "\x82\xa0\r\n"}, // everything
+    };
+    for (const auto &edit : edits) {
+        e.replace(edit.start, edit.length, edit.with);
+        const QByteArray t = e.text();
+        SCOPED_TRACE(t.toHex().toStdString());
+        EXPECT_EQ(e.textLength(), t.size());
+        const std::vector<int> starts = lineStarts(t);
+        ASSERT_EQ(e.lineCount(), int(starts.size()));
+        for (int line = 0; line < int(starts.size()); ++line) {
+            EXPECT_EQ(e.lineIndex(line), starts[size_t(line)]);
+            EXPECT_EQ(e.lineFromChar(starts[size_t(line)]), line);
+        }
+    }
+}
+
 TEST(RichEdit, OwnUndoDragAndMiddleClickPasteAreOff) {
     RichEdit e;
     e.resize(300, 200);
