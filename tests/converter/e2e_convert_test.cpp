@@ -136,6 +136,9 @@ TEST_F(EndToEnd, NotesRestsAndChordsKeepTheirTimes) {
       {"<1>=T294 c4", 480, 1},
       {"<1>=o3 c1 > c1 < < c1", 5760, 3},
       {"<1>=[L8 cc] cc", 1440, 4},
+      {"<1>=KeyOnTiming10 (c4e4g4) Q20 c4", 960, 4},
+      {"<1>=GuiterMode1 (c4e4g4)", 480, 3},
+      {"<1>=c4 d4\n<1>=e2", 1920, 3},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
