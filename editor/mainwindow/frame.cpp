@@ -355,6 +355,16 @@ void TForm1::buildToolBars() {
     }
     CoolBar1->relayout();
     setMenuWidget(CoolBar1);
+
+    // The cool bar's own menu repeats the build and transport commands.
+    auto *popup2 = new QMenu(this);
+    popup2->setObjectName("PopupMenu2");
+    popup2->addActions({N15, N54, N16, N13, N39, N14, N35, N46});
+    for (QWidget *target : {static_cast<QWidget *>(CoolBar1), Panel1, Panel2}) {
+        target->setContextMenuPolicy(Qt::CustomContextMenu);
+        connect(target, &QWidget::customContextMenuRequested, this,
+                [popup2, target](const QPoint &at) { popup2->popup(target->mapToGlobal(at)); });
+    }
 }
 
 QString TForm1::WindowCaption() const { return windowTitle(); }
