@@ -170,6 +170,9 @@ TEST_F(EndToEnd, MmlTimeMeasuresAFragment) {
   EXPECT_EQ(lib_->MmlTimeText("c4.d8L16e", out), 1080);
   EXPECT_EQ(out, "");
   EXPECT_EQ(lib_->MmlTimeText("r1r1 c4", out), 4320);
+  // A failure while the events are written keeps the ticks reached so far.
+  EXPECT_EQ(lib_->MmlTimeText("c4 T0", out), 480);
+  EXPECT_NE(out.find("tempo zero number err!"), std::string::npos) << out;
 }
 
 TEST_F(EndToEnd, ControllersParametersAndSystemExclusive) {
