@@ -150,8 +150,10 @@ long ConvertKanaNotes(const uint8_t *in, uint8_t *out, long length) {
 }
 
 long ExpandLoops(const uint8_t *in, uint8_t *out, long length) {
-    for (LoopFrame &f : LoopFrames)
-        f = LoopFrame{};
+    // Frames above 0 are always written when a "|:" opens them, before they
+    // are read; only the track's own frame can be read unset (a ":|" before
+    // any "="). Clearing all frames per channel cost more than the stage.
+    LoopFrames[0] = LoopFrame{};
     int k = 0;
     long long steps = 0;
     return RunChannelStage(kLoops, in, out, length, [&](ChannelCursor &c) {
