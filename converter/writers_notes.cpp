@@ -110,7 +110,7 @@ void TakeBackDeltasTo(int count, uint8_t* position, uint8_t*& out) {
 
 int32_t DotLength(int32_t ticks, const uint8_t*& in) {
   int32_t extra = 0;
-  while (PeekCodeByte(in) == '.' && in < CodeCursor.InEnd) {
+  while (PeekCodeByte(in) == '.') {
     ++in;
     ticks >>= 1;
     extra = static_cast<int32_t>(static_cast<int64_t>(extra) + ticks);
@@ -128,11 +128,8 @@ uint8_t KeyOf(uint8_t letter) {
 
 bool IsNoteLetter(uint8_t b) { return b >= 'a' && b <= 'o'; }
 
-// Ticks of a length number plus its dots.
-int32_t ReadLength(const uint8_t*& in) {
-  int32_t ticks = NoteLengthTicks(CodeNumber16(in));
-  return ticks;
-}
+// Ticks of the length number at in; numbers beyond the table give 0.
+int32_t ReadLength(const uint8_t*& in) { return NoteLengthTicks(CodeNumber16(in)); }
 
 }  // namespace
 

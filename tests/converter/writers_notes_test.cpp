@@ -196,6 +196,12 @@ TEST(ChordWriting, NumberBytesInsideAGroupAreNoTies) {
   CodeRun run = RunCode("(" + Note('f', 4, 38) + e4 + ")");
   ASSERT_EQ(run.error, "");
   EXPECT_EQ(std::count(run.raw.begin(), run.raw.end(), '\x90'), 4);
+  // 41 is the byte ')': the group still ends at its own bracket.
+  run = RunCode("{" + Note('f', 4, 41) + e4 + "}" + c4);
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(Hex(run.raw), Hex(Stream(Bytes({0, 0x90, 0x30, 0x50, 0, 0x90, 0x34, 0x50, 0x83, 0x60, 0x90, 0x30, 0, 0,
+                                            0x90, 0x34, 0, 0}) +
+                                     kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}))));
   // Likewise before a brace group.
   run = RunCode("V" + A(38) + "{" + c4 + "}");
   ASSERT_EQ(run.error, "");
