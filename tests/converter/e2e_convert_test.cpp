@@ -198,6 +198,34 @@ TEST_F(EndToEnd, ControllersParametersAndSystemExclusive) {
   EXPECT_EQ(t.totalTicks, 480);
 }
 
+TEST_F(EndToEnd, MetaEventsNrpnAndPressure) {
+  ASSERT_GT(Convert("<1>=SequenceNumber1000 TimeSingnature4,2,24,8 KeySignature0,0 "
+                    "SpecificEvent3,1,2,3 VibratoRate64 !Rev c64 Polyphonic60,100 ChannelPressure50 "
+                    "FineTune64,0 MasterFineTune0,64 SystemMode[88]1 GM1SystemOn "
+                    "CopyRight\"x\" Text\"hi\" c4"),
+            0)
+      << log_;
+  SmfView view = ReadBack();
+  ASSERT_EQ(view.tracks.size(), 1u);
+  const SmfTrackView& t = view.tracks[0];
+  EXPECT_TRUE(HasEvent(t, "MetaMessage('sequence_number', number=1000"));
+  EXPECT_TRUE(HasEvent(t, "MetaMessage('time_signature', numerator=4, denominator=4, clocks_per_click=24"));
+  EXPECT_TRUE(HasEvent(t, "MetaMessage('key_signature', key='C'"));
+  EXPECT_TRUE(HasEvent(t, "MetaMessage('sequencer_specific', data=(1, 2, 3, 247)"));
+  EXPECT_TRUE(HasEvent(t, "control_change channel=0 control=98 value=8"));
+  EXPECT_TRUE(HasEvent(t, "control_change channel=0 control=99 value=29"));
+  EXPECT_TRUE(HasEvent(t, "control_change channel=0 control=98 value=48"));
+  EXPECT_EQ(CountEvents(t, "control_change channel=0 control=6 value=64"), 3);
+  EXPECT_TRUE(HasEvent(t, "polytouch channel=0 note=60 value=100"));
+  EXPECT_TRUE(HasEvent(t, "aftertouch channel=0 value=50"));
+  EXPECT_TRUE(HasEvent(t, "sysex data=(127,16,4,3,0,64)"));
+  EXPECT_TRUE(HasEvent(t, "sysex data=(65,16,66,18,0,0,127,0,1)"));
+  EXPECT_TRUE(HasEvent(t, "sysex data=(126,16,9,1)"));
+  EXPECT_TRUE(HasEvent(t, "MetaMessage('copyright', text='x'"));
+  EXPECT_TRUE(HasEvent(t, "MetaMessage('text', text='hi'"));
+  EXPECT_EQ(t.totalTicks, 480);
+}
+
 TEST_F(EndToEnd, TextsFadesAndRawEvents) {
   // A raw number needs a command before it: after a note it would be the
   // note's second number, after a quoted text no number is read.
