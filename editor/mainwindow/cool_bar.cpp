@@ -1,9 +1,6 @@
 #include "cool_bar.h"
 
-#include <QHBoxLayout>
-#include <QLayoutItem>
 #include <QSet>
-#include <QVBoxLayout>
 
 namespace vexmora::editor {
 
@@ -11,11 +8,7 @@ namespace {
 const QByteArray kLayoutHeader = "VexmoraEditor CoolBar 1";
 }
 
-CoolBar::CoolBar(QWidget *parent) : QWidget(parent) {
-    rows_ = new QVBoxLayout(this);
-    rows_->setContentsMargins(0, 0, 0, 0);
-    rows_->setSpacing(1);
-}
+CoolBar::CoolBar(QWidget *parent) : QWidget(parent) {}
 
 void CoolBar::addBand(const QString &name, QWidget *control, bool lineBreak, int width) {
     control->setParent(this);
@@ -38,33 +31,35 @@ void CoolBar::moveBand(int from, int to) {
 }
 
 void CoolBar::relayout() {
-    // Take the old rows apart without deleting the band controls.
-    while (QLayoutItem *item = rows_->takeAt(0)) {
-        if (QLayout *row = item->layout()) {
-            while (QLayoutItem *inner = row->takeAt(0))
-                delete inner;
-        }
-        delete item;
-    }
-    QHBoxLayout *row = nullptr;
-    for (CoolBand &b : bands_) {
+    for (CoolBand &b : bands_)
         b.control->setVisible(b.Visible);
+    setFixedHeight(placeBands(width()));
+}
+
+void CoolBar::resizeEvent(QResizeEvent *e) {
+    QWidget::resizeEvent(e);
+    const int h = placeBands(width());
+    if (h != height())
+        setFixedHeight(h);
+}
+
+int CoolBar::placeBands(int width) {
+    int x = 0, y = 0, rowHeight = 0;
+    for (CoolBand &b : bands_) {
         if (!b.Visible)
             continue;
-        if (!row || b.Break) {
-            if (row)
-                row->addStretch(1);
-            row = new QHBoxLayout;
-            row->setContentsMargins(0, 0, 0, 0);
-            row->setSpacing(2);
-            rows_->addLayout(row);
+        const QSize hint = b.control->sizeHint();
+        const int w = qMax(b.Width, hint.width());
+        if (x > 0 && (b.Break || x + w > width)) {
+            y += rowHeight + 1;
+            x = 0;
+            rowHeight = 0;
         }
-        if (b.Width > 0)
-            b.control->setMinimumWidth(qMin(b.Width, b.control->sizeHint().width()));
-        row->addWidget(b.control);
+        b.control->setGeometry(x, y, qMin(w, qMax(width, 1)), hint.height());
+        x += w + 2;
+        rowHeight = qMax(rowHeight, hint.height());
     }
-    if (row)
-        row->addStretch(1);
+    return y + rowHeight;
 }
 
 QByteArray CoolBar::saveLayout() const {

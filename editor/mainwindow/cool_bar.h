@@ -7,8 +7,6 @@
 #include <QWidget>
 #include <vector>
 
-class QVBoxLayout;
-
 namespace vexmora::editor {
 
 struct CoolBand {
@@ -40,9 +38,14 @@ class CoolBar : public QWidget {
     // was and returns false, so the design layout stays.
     bool restoreLayout(const QByteArray &data);
 
+  protected:
+    void resizeEvent(QResizeEvent *e) override;
+
   private:
+    // Places the visible bands in rows: a band starts a new row at its line break or when the
+    // row has no room left for it. Returns the height the rows need.
+    int placeBands(int width);
     std::vector<CoolBand> bands_;
-    QVBoxLayout *rows_ = nullptr;
 };
 
 } // namespace vexmora::editor
