@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -264,7 +265,8 @@ TEST_F(Exports, TextLongerThanAPageFailsInTheFirstStage) {
 // Whatever the bytes, a conversion ends with a file and a nonzero result, or
 // with 0, an error report and no file.
 TEST_F(Exports, AnyInputEndsInAResultOrAReport) {
-  std::mt19937 random(12345);
+  const char* seedText = std::getenv("ROAD_FUZZ_SEED");
+  std::mt19937 random(seedText ? static_cast<unsigned>(std::atoi(seedText)) : 12345u);
   const std::string seeds[] = {
       Document("<1>=T120 c4d8e16 r4 [cde]2 <5>=V100 'text' o3 g.\n<0>=\"\x83\x5e\"\n"),
       Document("#define X c4\n<1>=X X |: a b :|2 ^ =ch\n<2>=COPY_TRACK 1,1,1\n", 2),
@@ -272,7 +274,10 @@ TEST_F(Exports, AnyInputEndsInAResultOrAReport) {
   };
   const char alphabet[] = "<>=^/*\"'$,0123456789abcdefgrlovtqnLMORSTVW[]()|:&%\\{}\r\n \x81\x83\xf9\xff";
   std::string path = (dir / "fuzz.mid").string();
-  for (int round = 0; round < 400; ++round) {
+  // ROAD_FUZZ_ROUNDS lets a longer search run by hand.
+  const char* wanted = std::getenv("ROAD_FUZZ_ROUNDS");
+  const int rounds = wanted ? std::atoi(wanted) : 400;
+  for (int round = 0; round < rounds; ++round) {
     std::string text = seeds[round % 3];
     int edits = 1 + static_cast<int>(random() % 8);
     for (int e = 0; e < edits; ++e) {
