@@ -53,6 +53,33 @@ TEST_F(EditorWindow, FirstStartThenSettingsComeBack) {
     EXPECT_TRUE(QFileInfo::exists(layoutFile));
     EXPECT_EQ(QFileInfo(layoutFile).dir(), QFileInfo(SettingsStore::fileForKey(editorKey())).dir());
     EXPECT_EQ(SettingsStore(editorKey()).ReadInteger("Form1", "InitPos", -1), 1);
+    {
+        // Other programs' tools and older settings files know these names.
+        SettingsStore ini(editorKey());
+        const char *const values[][2] = {
+            {"Form1", "Height"},
+            {"Form1", "Splitter"},
+            {"Form1", "ShowHint"},
+            {"CoolBar1", "Visible"},
+            {"TabControl1", "Visible"},
+            {"StatusBar1", "Visible"},
+            {"ToolBar11", "TabStop"},
+            {"Panel2", "TabOrder"},
+            {"CoolBar1->Bands[12]", "Index"},
+            {"CoolBar1->Bands[0]", "Bands"},
+            {"ComboBox1", "Text"},
+            {"N8", "ImageIndex"},
+            {"SaveDialog1", "FilterIndex"},
+            {"OpenDialog2", "InitialDir"},
+            {"RichEdit1->Font", "Chaset"},
+            {"RichEdit1->Font", "Name"},
+            {"RichEdit1->Font->Style", "fsItlic"},
+            {"RichEdit1->Font->Style", "fsStrikeOut"},
+        };
+        for (const auto &v : values)
+            EXPECT_TRUE(ini.ValueExists(v[0], v[1])) << v[0] << " / " << v[1];
+        EXPECT_FALSE(ini.SectionExists("CoolBar1->Bands[13]"));
+    }
 
     start();
     EXPECT_EQ(w->ComboBox1->currentText(), "XG");
