@@ -3,7 +3,9 @@
 #include "driver.h"
 
 #include <algorithm>
+#include <sys/mman.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -14,20 +16,75 @@
 #include "flavour.h"
 #include "stages.h"
 
+// Under AddressSanitizer the slack in front of each buffer is marked as
+// unusable, so even a one-byte run before a buffer is reported.
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define RENDIX_ASAN 1
+#endif
+#endif
+#if defined(__SANITIZE_ADDRESS__)
+#define RENDIX_ASAN 1
+#endif
+#ifdef RENDIX_ASAN
+#include <sanitizer/asan_interface.h>
+#define RENDIX_POISON(p, n) ASAN_POISON_MEMORY_REGION(p, n)
+#define RENDIX_UNPOISON(p, n) ASAN_UNPOISON_MEMORY_REGION(p, n)
+#else
+#define RENDIX_POISON(p, n) ((void)(p), (void)(n))
+#define RENDIX_UNPOISON(p, n) ((void)(p), (void)(n))
+#endif
+
 namespace rendix {
 
 namespace {
 
+// The work buffers come straight from anonymous system memory: it arrives
+// zero-filled page by page as it is first touched, so a short document pays
+// for the few pages it uses instead of clearing seven megabytes per call.
+// Each buffer (kBufferSize usable bytes and its zero guard) ends flush
+// against a page that cannot be touched, and another such page lies before
+// it, so a run past either end stops at once instead of damaging memory.
+struct BufferLayout {
+  size_t page;
+  size_t mapped;  // whole mapping, both fences included
+  size_t offset;  // first usable byte from the mapping's start
+};
+const BufferLayout& Layout() {
+  static const BufferLayout layout = [] {
+    long pageSize = sysconf(_SC_PAGESIZE);
+    const size_t page = pageSize > 0 ? static_cast<size_t>(pageSize) : 4096;
+    const size_t body = static_cast<size_t>(kBufferSize + kBufferGuard);
+    const size_t rounded = (body + page - 1) / page * page;
+    return BufferLayout{page, rounded + 2 * page, page + rounded - body};
+  }();
+  return layout;
+}
+
 struct BufferFree {
-  void operator()(uint8_t* p) const { std::free(p); }
+  void operator()(uint8_t* p) const {
+    const BufferLayout& l = Layout();
+    uint8_t* base = p - l.offset;
+    // The slack before the buffer was fenced off for the address checker.
+    RENDIX_UNPOISON(base + l.page, l.offset - l.page);
+    munmap(base, l.mapped);
+  }
 };
 using Buffer = std::unique_ptr<uint8_t, BufferFree>;
 
 // Zero-filled, with a guard behind the kBufferSize usable bytes.
 Buffer AllocateBuffer() {
-  auto* p = static_cast<uint8_t*>(std::calloc(kBufferSize + kBufferGuard, 1));
-  if (p == nullptr) throw std::bad_alloc();
-  return Buffer(p);
+  const BufferLayout& l = Layout();
+  void* m = mmap(nullptr, l.mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (m == MAP_FAILED) throw std::bad_alloc();
+  auto* base = static_cast<uint8_t*>(m);
+  if (mprotect(base, l.page, PROT_NONE) != 0 ||
+      mprotect(base + l.mapped - l.page, l.page, PROT_NONE) != 0) {
+    munmap(base, l.mapped);
+    throw std::bad_alloc();
+  }
+  RENDIX_POISON(base + l.page, l.offset - l.page);
+  return Buffer(base + l.offset);
 }
 
 // The seven work buffers of one call; freed whatever the outcome.
