@@ -1,5 +1,6 @@
 // The conversion state of the code interpreter and stage 0x400, which turns
 // one channel's intermediate code into its raw chunk stream.
+#include <algorithm>
 #include <array>
 #include <cstring>
 
@@ -77,14 +78,22 @@ void ComputeNoteLengthTable() {
 }
 
 void ResetConversionState() {
+  // The table holds 97 x 1024 slots, far more than a conversion registers.
+  // Slots are written only below their entry's TrackCount, so after the
+  // first full reset only those need their reset values again; a short
+  // conversion then costs no megabyte of clearing.
+  static bool everReset = false;
   for (ChannelTrackEntry& e : ChannelTrackData) {
+    const bool counted = everReset && e.TrackCount >= 0 && e.TrackCount <= kTrackSlots;
+    const size_t used = counted ? static_cast<size_t>(e.TrackCount) : kTrackSlots;
     e.TrackCount = 0;
     e.ChannelTag = 0;
-    std::memset(e.TrackNo, 0, sizeof e.TrackNo);
-    std::fill(std::begin(e.PhraseCount), std::end(e.PhraseCount), -1);
-    std::memset(e.Division, 0, sizeof e.Division);
-    std::memset(e.TotalTicks, 0, sizeof e.TotalTicks);
+    std::fill_n(e.TrackNo, used, 0);
+    std::fill_n(e.PhraseCount, used, -1);
+    std::fill_n(e.Division, used, 0);
+    std::fill_n(e.TotalTicks, used, 0);
   }
+  everReset = true;
   ChannelCounter = 0;
   ResetMmlValues();
   MmlState.Devision = 480;
