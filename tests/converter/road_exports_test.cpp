@@ -100,10 +100,11 @@ TEST(ExportTable, VersionAndTagNameTheBuild) {
     lib.MaxTrackText("", Document("<1>="), log);  // MaxTrack has its own header line
     EXPECT_EQ(log.find("--- "), std::string::npos);
     std::string convertLog;
-    EXPECT_GT(lib.ConvertText((fs::temp_directory_path() / ("road_banner_" + c.flavour + ".mid")).string(),
-                              Document("<1>="), convertLog), 0);
+    const fs::path file = fs::temp_directory_path() /
+                          ("road_banner_" + std::to_string(getpid()) + c.flavour + ".mid");
+    EXPECT_GT(lib.ConvertText(file.string(), Document("<1>="), convertLog), 0);
     EXPECT_EQ(convertLog.rfind(c.banner, 0), 0u) << c.flavour;
-    fs::remove(fs::temp_directory_path() / ("road_banner_" + c.flavour + ".mid"));
+    fs::remove(file);
   }
 }
 

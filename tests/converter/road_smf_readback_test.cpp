@@ -53,6 +53,14 @@ TEST_F(ReadBack, MidoFindsTracksEventsAndTimes) {
   EXPECT_EQ(v.type, 1);
   EXPECT_EQ(v.ticksPerBeat, 480);
   ASSERT_EQ(v.tracks.size(), 2u);
+  EXPECT_TRUE(v.chunksCoverFile);
+  ASSERT_EQ(v.chunks.size(), 3u);
+  EXPECT_EQ(v.chunks[0].type, "MThd");
+  EXPECT_EQ(v.chunks[0].length, 6);
+  for (size_t i = 1; i < v.chunks.size(); ++i) {
+    EXPECT_EQ(v.chunks[i].type, "MTrk");
+    EXPECT_TRUE(v.chunks[i].endsWithEndOfTrack);
+  }
 
   const auto& first = v.tracks[0];
   EXPECT_EQ(first.totalTicks, 1920);
@@ -81,6 +89,8 @@ TEST_F(ReadBack, TracksOfOneChannelEachStartWithAFullStatus) {
   SmfView v = rendix_test::ReadWithMido(path);
   ASSERT_TRUE(v.ok) << v.error;
   ASSERT_EQ(v.tracks.size(), 2u);
+  EXPECT_TRUE(v.chunksCoverFile);
+  EXPECT_EQ(v.chunks.size(), 3u);
   EXPECT_EQ(Notes(v.tracks[0]).size(), 6u);
   EXPECT_EQ(Notes(v.tracks[1]).front(), "note_on channel=0 note=52 velocity=80 time=0");
   EXPECT_EQ(v.tracks[0].totalTicks, 720);

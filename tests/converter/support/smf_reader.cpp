@@ -41,6 +41,14 @@ try:
 except Exception as e:
     print("ERR", repr(e)); sys.exit(0)
 print("OK", f.type, f.ticks_per_beat)
+data = open(sys.argv[1], "rb").read()
+pos = 0
+while pos + 8 <= len(data):
+    size = int.from_bytes(data[pos + 4:pos + 8], "big")
+    body = data[pos + 8:pos + 8 + size]
+    print("CHUNK", data[pos:pos + 4].decode("latin-1"), size, int(body.endswith(b"\xff\x2f\x00")))
+    pos += 8 + size
+print("COVERED", int(pos == len(data)))
 for t in f.tracks:
     print("TRACK", sum(m.time for m in t))
     for m in t:
@@ -65,6 +73,16 @@ SmfView ReadWithMido(const std::string& path) {
       words >> view.type >> view.ticksPerBeat;
     } else if (head == "ERR") {
       view.error = line;
+    } else if (head == "CHUNK") {
+      SmfChunk chunk;
+      int endsWithEndOfTrack = 0;
+      words >> chunk.type >> chunk.length >> endsWithEndOfTrack;
+      chunk.endsWithEndOfTrack = endsWithEndOfTrack != 0;
+      view.chunks.push_back(chunk);
+    } else if (head == "COVERED") {
+      int covered = 0;
+      words >> covered;
+      view.chunksCoverFile = covered != 0;
     } else if (head == "TRACK") {
       view.tracks.emplace_back();
       words >> view.tracks.back().totalTicks;

@@ -13,12 +13,20 @@ struct SmfTrackView {
   std::vector<std::string> events; // mido's text of each message, in order
 };
 
+struct SmfChunk {
+  std::string type;
+  long length = 0;
+  bool endsWithEndOfTrack = false;
+};
+
 struct SmfView {
   bool ok = false;        // the reader accepted the file
   std::string error;      // reader's complaint when not ok
   int type = -1;
   int ticksPerBeat = 0;
   std::vector<SmfTrackView> tracks;
+  std::vector<SmfChunk> chunks;  // walked by their declared lengths
+  bool chunksCoverFile = false;  // the chunks end exactly at the file's end
 };
 
 // Parses the file with mido (strict: chunk lengths and event data must agree).
