@@ -5,6 +5,7 @@
 #include <array>
 #include <climits>
 #include <cstring>
+#include <unordered_map>
 #include <vector>
 
 #include "core.h"
@@ -257,6 +258,59 @@ int FindPhrase(int32_t ch, int32_t tr, int32_t ph, const uint8_t* text, const Ma
   return 0;
 }
 
+// Where a run of phrases whose track is empty ends, by (channel, track,
+// first phrase of the run). Whether a track is empty depends only on the
+// marks, so a run walked once is jumped over by every later COPY_CHANNEL:
+// many commands over a channel of many empty phrases stay linear.
+class EmptyRuns {
+ public:
+  void Clear() { next_.clear(); }
+  static uint64_t Key(int32_t ch, int32_t tr, int32_t ph) {
+    return (static_cast<uint64_t>(ch) << 40) | (static_cast<uint64_t>(tr & 0xff) << 32) |
+           static_cast<uint32_t>(ph);
+  }
+  // The phrase to try instead of ph.
+  int32_t Resume(int32_t ch, int32_t tr, int32_t ph) const {
+    auto it = next_.find(Key(ch, tr, ph));
+    return it == next_.end() ? ph : it->second;
+  }
+  void Walked(int32_t ph) { walked_.push_back(ph); }
+  // Every phrase walked since the last call leads to ph.
+  void Settle(int32_t ch, int32_t tr, int32_t ph) {
+    for (int32_t w : walked_) next_[Key(ch, tr, w)] = ph;
+    walked_.clear();
+  }
+
+ private:
+  std::unordered_map<uint64_t, int32_t> next_;
+  std::vector<int32_t> walked_;
+};
+
+EmptyRuns& SharedEmptyRuns() {
+  static EmptyRuns runs;
+  return runs;
+}
+
+// Appends track tr of the phrases ph, ph + 1, ... of channel ch up to the
+// first one FindPhrase does not find; returns that result.
+int CopyChannelTrack(int32_t ch, int32_t tr, int32_t ph, const uint8_t* text,
+                     const MarkIndex& index, uint8_t*& out, uint8_t* outEnd, bool& wrote) {
+  EmptyRuns& runs = SharedEmptyRuns();
+  for (;; ++ph) {
+    ph = runs.Resume(ch, tr, ph);
+    const uint8_t* before = out;
+    const int result = FindPhrase(ch, tr, ph, text, index, out, outEnd);
+    if (result != 0 || out != before) runs.Settle(ch, tr, ph);
+    if (result != 0) return result;
+    wrote = true;
+    if (out == before) runs.Walked(ph);
+    if (ph == INT32_MAX) {
+      runs.Settle(ch, tr, ph);
+      return 0;
+    }
+  }
+}
+
 // Reads the three numbers of a copy command from p; returns false when a
 // fourth follows.
 bool ReadCopyNumbers(const uint8_t*& p, const uint8_t* end, int32_t (&v)[3]) {
@@ -281,6 +335,7 @@ long CopyPhrases(uint8_t* in, uint8_t* out, long length) {
   BeginStage(0, kStageCopyPhrases, -1, -1, kPhraseCopyErr);
   MarkIndex& index = SharedIndex();
   index.Build(in, length);
+  SharedEmptyRuns().Clear();
   const uint8_t* p = in;
   const uint8_t* const end = EndOf(in, length);
   uint8_t* o = out;
@@ -329,14 +384,8 @@ long CopyPhrases(uint8_t* in, uint8_t* out, long length) {
       Blank(start, p);
       const bool equalFollows = p < end && *p == '=';
       for (int32_t tr = v[1]; tr <= 96; ++tr) {
-        int result = 0;
         bool wrote = false;
-        for (int32_t ph = v[2];; ++ph) {
-          result = FindPhrase(v[0], tr, ph, in, index, o, outEnd);
-          if (result != 0) break;
-          wrote = true;
-          if (ph == INT32_MAX) break;
-        }
+        const int result = CopyChannelTrack(v[0], tr, v[2], in, index, o, outEnd, wrote);
         if (result == -2) {
           PutBytes(o, outEnd, "=", 1);
           wrote = true;

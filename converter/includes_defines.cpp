@@ -295,29 +295,60 @@ struct DefineEntry {
   int32_t ValueLength;
 };
 
-// The names in a trie, so that one walk along the text finds every name that
-// starts at a position; each node lists the entries ending there in
-// definition order, and knows the last entry below it so a walk stops once no
-// entry later than the ones already used can match.
+// Finds, at a position of the track text, the first definition (from a given
+// one on, in definition order) whose name starts there.
+//
+// The names form a trie; one walk along the text meets every name that
+// starts at the position. A walk stops once no entry at or after `from` lies
+// below it. Deep parts of long names are not walked byte by byte: below
+// kWalkDepth every node is also found by its length and hash, and the deepest
+// node the text reaches is found by a galloping search over hashes of the
+// text (prefix hashes make each probe O(1)); the names met on the way down
+// are that node's chain of name-ending ancestors. So a name of thousands of
+// bytes that recurs in the text costs no more than a short one. Two
+// independent 61-bit hashes make a false match practically impossible, and a
+// name found that way is still compared byte by byte.
 class DefineIndex {
  public:
   void Build(const std::vector<DefineEntry>& entries) {
-    nodes_.clear();
-    nodes_.push_back(Node{});
+    entries_ = &entries;
+    nodes_.assign(1, Node{});
     std::fill(std::begin(root_), std::end(root_), -1);
+    maxLength_ = 0;
+    size_t deepBytes = 1;
+    for (const DefineEntry& e : entries) {
+      maxLength_ = std::max(maxLength_, e.NameLength);
+      if (e.NameLength > kWalkDepth) deepBytes += static_cast<size_t>(e.NameLength - kWalkDepth);
+    }
+    hashed_ = maxLength_ > kWalkDepth;
+    slots_.clear();
+    if (hashed_) {
+      size_t capacity = 16;
+      while (capacity < 2 * deepBytes) capacity *= 2;
+      slots_.assign(capacity, Slot{});
+    }
+
     std::vector<std::pair<int32_t, int32_t>> ends;  // node, entry
     ends.reserve(entries.size());
     for (int32_t i = 0; i < static_cast<int32_t>(entries.size()); ++i) {
       int32_t node = 0;
+      Key key{0, 0, 0};
       nodes_[0].last = i;
       for (int32_t j = 0; j < entries[i].NameLength; ++j) {
-        node = AddChild(node, entries[i].Name[j]);
+        const uint8_t byte = entries[i].Name[j];
+        if (hashed_) key = Extend(key, byte);
+        int32_t child = ChildOf(node, byte);
+        if (child < 0) {
+          child = AddChild(node, byte);
+          if (hashed_ && key.length > kWalkDepth) Insert(key, child);
+        }
+        node = child;
         nodes_[node].last = i;
       }
       ends.emplace_back(node, i);
     }
-    // Entries per node, kept in definition order (a stable counting sort).
-    for (auto& n : nodes_) n.first = n.count = 0;
+
+    // Entries per node in definition order (a stable counting sort).
     for (auto& e : ends) ++nodes_[e.first].count;
     int32_t offset = 0;
     for (auto& n : nodes_) {
@@ -330,39 +361,126 @@ class DefineIndex {
       Node& n = nodes_[e.first];
       order_[n.first + n.count++] = e.second;
     }
+    // A parent is always made before its children.
+    for (size_t i = 0; i < nodes_.size(); ++i) {
+      Node& n = nodes_[i];
+      const Node* up = n.parent >= 0 ? &nodes_[n.parent] : nullptr;
+      n.nameUp = n.count ? static_cast<int32_t>(i) : (up ? up->nameUp : -1);
+      n.chainLast = up ? up->chainLast : -1;
+      if (n.count) n.chainLast = std::max(n.chainLast, order_[n.first + n.count - 1]);
+    }
+  }
+
+  // Hashes of every prefix of the text, for the probes below kWalkDepth;
+  // needed only when some name is that long.
+  void Prepare(const uint8_t* text, const uint8_t* end) {
+    text_ = text;
+    if (!hashed_) return;
+    const size_t n = static_cast<size_t>(end - text);
+    prefix1_.resize(n + 1);
+    prefix2_.resize(n + 1);
+    prefix1_[0] = prefix2_[0] = 0;
+    for (size_t i = 0; i < n; ++i) {
+      prefix1_[i + 1] = AddMod(MulMod(prefix1_[i], kBase1), text[i] + 1u);
+      prefix2_[i + 1] = AddMod(MulMod(prefix2_[i], kBase2), text[i] + 1u);
+    }
+    const size_t powers = static_cast<size_t>(maxLength_) + 1;
+    power1_.resize(powers);
+    power2_.resize(powers);
+    power1_[0] = power2_[0] = 1;
+    for (size_t i = 1; i < powers; ++i) {
+      power1_[i] = MulMod(power1_[i - 1], kBase1);
+      power2_[i] = MulMod(power2_[i - 1], kBase2);
+    }
   }
 
   // The first entry, not before `from`, whose name starts at p; its index or
   // -1, with the name's length.
   int32_t Find(const uint8_t* p, const uint8_t* end, int32_t from, int32_t& nameLength) const {
     int32_t best = -1;
+    auto consider = [&](const Node& n) {
+      if (!n.count) return;
+      const int32_t* b = order_.data() + n.first;
+      const int32_t* e = b + n.count;
+      const int32_t* it = std::lower_bound(b, e, from);
+      if (it != e && (best < 0 || *it < best)) {
+        best = *it;
+        nameLength = n.depth;
+      }
+    };
     int32_t node = 0;
     for (const uint8_t* q = p;; ++q) {
       const Node& n = nodes_[node];
-      if (n.last < from) break;
-      if (n.count) {
-        const int32_t* b = order_.data() + n.first;
-        const int32_t* e = b + n.count;
-        const int32_t* it = std::lower_bound(b, e, from);
-        if (it != e && (best < 0 || *it < best)) {
-          best = *it;
-          nameLength = static_cast<int32_t>(q - p);
-        }
-      }
-      if (q >= end) break;
+      if (n.last < from) return best;
+      consider(n);
+      if (q >= end) return best;
+      if (n.depth == kWalkDepth) break;
       node = ChildOf(node, *q);
-      if (node < 0) break;
+      if (node < 0) return best;
     }
+
+    // Below kWalkDepth: the deepest node the text reaches, by hashes.
+    const int32_t limit = static_cast<int32_t>(std::min<long>(maxLength_, end - p));
+    const size_t at = static_cast<size_t>(p - text_);
+    int32_t reached = kWalkDepth;
+    int32_t missing = limit + 1;
+    for (int32_t d = 2 * kWalkDepth; d <= limit; d *= 2) {
+      const int32_t found = Lookup(Slice(at, d));
+      if (found < 0) {
+        missing = d;
+        break;
+      }
+      reached = d;
+      node = found;
+      if (d > limit / 2) break;
+    }
+    while (missing - reached > 1) {
+      const int32_t mid = reached + (missing - reached) / 2;
+      const int32_t found = Lookup(Slice(at, mid));
+      if (found < 0) {
+        missing = mid;
+      } else {
+        reached = mid;
+        node = found;
+      }
+    }
+    const int32_t walked = best;
+    for (int32_t y = nodes_[node].nameUp;
+         y >= 0 && nodes_[y].depth > kWalkDepth && nodes_[y].chainLast >= from;) {
+      consider(nodes_[y]);
+      y = nodes_[nodes_[y].parent].nameUp;
+    }
+    if (best != walked && !Matches(p, end, reinterpret_cast<const char*>((*entries_)[best].Name),
+                                   static_cast<size_t>(nameLength)))
+      return FindByCompare(p, end, from, nameLength);
     return best;
   }
 
  private:
+  static constexpr int32_t kWalkDepth = 32;
+  static constexpr uint64_t kMod = (uint64_t{1} << 61) - 1;
+  static constexpr uint64_t kBase1 = 0x1f3d5b79a2c4e6f1ULL % kMod;
+  static constexpr uint64_t kBase2 = 0x0b8e6c4a29d7f35dULL % kMod;
+
+  struct Key {
+    uint64_t h1, h2;
+    int32_t length;
+  };
+  struct Slot {
+    uint64_t h1 = 0, h2 = 0;
+    int32_t length = -1;  // -1: empty slot
+    int32_t node = -1;
+  };
   struct Node {
     int32_t child = -1;    // first child (not used at the root)
     int32_t sibling = -1;  // next child of the same parent
-    int32_t last = -1;     // last entry whose name passes through here
-    int32_t first = 0;     // entries ending here: order_[first, first + count)
+    int32_t parent = -1;
+    int32_t depth = 0;
+    int32_t last = -1;       // last entry whose name passes through here
+    int32_t first = 0;       // entries ending here: order_[first, first + count)
     int32_t count = 0;
+    int32_t nameUp = -1;     // nearest node at or above this one that ends a name
+    int32_t chainLast = -1;  // last entry ending at or above this node
     uint8_t byte = 0;
   };
 
@@ -373,27 +491,82 @@ class DefineIndex {
     return -1;
   }
   int32_t AddChild(int32_t node, uint8_t byte) {
-    int32_t c = ChildOf(node, byte);
-    if (c >= 0) return c;
-    c = NewNode(byte);
+    const int32_t c = static_cast<int32_t>(nodes_.size());
+    Node n;
+    n.byte = byte;
+    n.parent = node;
+    n.depth = nodes_[node].depth + 1;
     if (node == 0) {
       root_[byte] = c;
     } else {
-      nodes_[c].sibling = nodes_[node].child;
+      n.sibling = nodes_[node].child;
       nodes_[node].child = c;
     }
+    nodes_.push_back(n);
     return c;
   }
-  int32_t NewNode(uint8_t byte) {
-    Node n;
-    n.byte = byte;
-    nodes_.push_back(n);
-    return static_cast<int32_t>(nodes_.size() - 1);
+
+  static uint64_t MulMod(uint64_t a, uint64_t b) {
+    const unsigned __int128 r = static_cast<unsigned __int128>(a) * b;
+    uint64_t x = static_cast<uint64_t>(r & kMod) + static_cast<uint64_t>(r >> 61);
+    while (x >= kMod) x -= kMod;
+    return x;
+  }
+  static uint64_t AddMod(uint64_t a, uint64_t b) {
+    const uint64_t x = a + b;
+    return x >= kMod ? x - kMod : x;
+  }
+  static Key Extend(const Key& k, uint8_t byte) {
+    return Key{AddMod(MulMod(k.h1, kBase1), byte + 1u), AddMod(MulMod(k.h2, kBase2), byte + 1u),
+               k.length + 1};
+  }
+  // Key of text_[at, at + length).
+  Key Slice(size_t at, int32_t length) const {
+    const size_t to = at + static_cast<size_t>(length);
+    const size_t n = static_cast<size_t>(length);
+    return Key{AddMod(prefix1_[to], kMod - MulMod(prefix1_[at], power1_[n])),
+               AddMod(prefix2_[to], kMod - MulMod(prefix2_[at], power2_[n])), length};
+  }
+  size_t SlotOf(const Key& k) const {
+    const uint64_t mixed = k.h1 ^ (k.h2 * 0x9e3779b97f4a7c15ULL) ^ static_cast<uint64_t>(k.length);
+    return static_cast<size_t>(mixed & (slots_.size() - 1));
+  }
+  int32_t Lookup(const Key& k) const {
+    for (size_t s = SlotOf(k);; s = (s + 1) & (slots_.size() - 1)) {
+      const Slot& slot = slots_[s];
+      if (slot.length < 0) return -1;
+      if (slot.length == k.length && slot.h1 == k.h1 && slot.h2 == k.h2) return slot.node;
+    }
+  }
+  void Insert(const Key& k, int32_t node) {
+    size_t s = SlotOf(k);
+    while (slots_[s].length >= 0) s = (s + 1) & (slots_.size() - 1);
+    slots_[s] = Slot{k.h1, k.h2, k.length, node};
+  }
+  // Byte-by-byte search, should two texts ever share both hashes.
+  int32_t FindByCompare(const uint8_t* p, const uint8_t* end, int32_t from,
+                        int32_t& nameLength) const {
+    for (int32_t i = from; i < static_cast<int32_t>(entries_->size()); ++i) {
+      const DefineEntry& e = (*entries_)[i];
+      if (Matches(p, end, reinterpret_cast<const char*>(e.Name),
+                  static_cast<size_t>(e.NameLength))) {
+        nameLength = e.NameLength;
+        return i;
+      }
+    }
+    return -1;
   }
 
+  const std::vector<DefineEntry>* entries_ = nullptr;
+  const uint8_t* text_ = nullptr;
+  int32_t maxLength_ = 0;
+  bool hashed_ = false;
   std::vector<Node> nodes_;
-  std::vector<int32_t> order_;
   int32_t root_[256];
+  std::vector<int32_t> order_;
+  std::vector<Slot> slots_;
+  std::vector<uint64_t> prefix1_, prefix2_;
+  std::vector<uint64_t> power1_, power2_;
 };
 
 inline bool AtIncludeEnd(const uint8_t* p, const uint8_t* end) {
@@ -444,6 +617,7 @@ void ReadDefinitions(const uint8_t* d, const uint8_t* end, std::vector<DefineEnt
 long ExpandDefines(const uint8_t* in, uint8_t* out, long length, const uint8_t* defines,
                    long defineLength) {
   BeginStage(0, kStageExpandDefines, -1, -1, kDefineErr);
+  // Kept between runs so that their memory is reused.
   static std::vector<DefineEntry> entries;
   static DefineIndex index;
   ReadDefinitions(defines, EndOf(defines, defineLength), entries);
@@ -452,6 +626,7 @@ long ExpandDefines(const uint8_t* in, uint8_t* out, long length, const uint8_t* 
 
   const uint8_t* p = in;
   const uint8_t* const end = EndOf(in, length);
+  if (count > 0) index.Prepare(in, end);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
   for (;;) {

@@ -147,6 +147,21 @@ TEST(CopyPhrases, ManyCommandsOverALongBlock) {
   EXPECT_EQ(r.out.size(), text.size() - 20000 * 18 + 9);
 }
 
+TEST(CopyPhrases, ManyChannelCopiesOfManyEmptyPhrases) {
+  // Every command walks the same 60000 empty phrases of "<1>" and writes
+  // only the "=" after them.
+  std::string blocks;
+  for (int i = 0; i < 60000; ++i) blocks += "//<1>=";
+  std::string text = blocks, expected = blocks;
+  for (int i = 0; i < 20000; ++i) {
+    text += "//<2>=COPY_CHANNEL,1,1,1";
+    expected += "//<2>==";
+  }
+  auto r = Copy(text + "//</mtrk>");
+  ASSERT_EQ(r.error, "");
+  EXPECT_EQ(r.out, expected + "//</mtrk>");
+}
+
 // ---------------------------------------------------------------------------
 
 StageResult Merge(const std::string& text) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
 
 #include "text_stage_runner.h"
@@ -253,6 +254,50 @@ TEST(ExpandDefines, AcceptsTheFullTableAndRefusesOneMore) {
   ASSERT_EQ(r.error, "");
   EXPECT_EQ(r.out, "v0 v31999 n</mtrk>");
   EXPECT_EQ(Expand(defs + "#define M x\r\n</include>", "</mtrk>").error, kTableFull);
+}
+
+TEST(ExpandDefines, MatchesTheNaiveSearchForLongAndSharedNames) {
+  // Names over "ab" of up to 300 bytes, many sharing prefixes, in a text
+  // built from them: the result must equal trying every definition in
+  // order at every position.
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20; ++round) {
+    std::vector<std::pair<std::string, std::string>> defs;
+    std::string defineText;
+    std::uniform_int_distribution<int> length(1, round < 10 ? 40 : 300), bit(0, 1);
+    for (int i = 0; i < 60; ++i) {
+      std::string name;
+      if (!defs.empty() && bit(rng)) name = defs[rng() % defs.size()].first.substr(0, length(rng));
+      while (static_cast<int>(name.size()) < length(rng)) name += bit(rng) ? 'a' : 'b';
+      std::string value = "<" + std::to_string(i) + ">";
+      defs.emplace_back(name, value);
+      defineText += "#define " + name + " " + value + "\r\n";
+    }
+    std::string text;
+    while (text.size() < 20000) {
+      if (bit(rng)) text += defs[rng() % defs.size()].first;
+      text += bit(rng) ? "a" : bit(rng) ? "b" : ".";
+    }
+    text += ".</mtrk>";
+
+    std::string expected;
+    for (size_t p = 0;;) {
+      if (text.compare(p, 7, "</mtrk>") == 0) {
+        expected += "</mtrk>";
+        break;
+      }
+      for (const auto& [name, value] : defs) {
+        if (text.compare(p, name.size(), name) == 0) {
+          p += name.size();
+          expected += value;
+        }
+      }
+      expected += text[p++];
+    }
+    auto r = Expand(defineText + "</include>", text);
+    ASSERT_EQ(r.error, "") << round;
+    ASSERT_EQ(r.out, expected) << round;
+  }
 }
 
 TEST(ExpandDefines, RefusesMalformedDefinitions) {
