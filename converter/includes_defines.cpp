@@ -96,8 +96,10 @@ std::string IncludeFolder() {
       std::strchr(info.dli_fname, '/'))
     binary = fs::canonical(info.dli_fname, ec);
   if (binary.empty()) binary = fs::read_symlink("/proc/self/exe", ec);
-  if (!binary.empty()) {
-    fs::path installed = binary.parent_path().parent_path() / "share" / "vexmora" / "include";
+  // The library sits in <prefix>/lib or <prefix>/lib/<multiarch>.
+  fs::path prefix = binary.parent_path().parent_path();
+  for (int up = 0; up < 2 && !binary.empty(); ++up, prefix = prefix.parent_path()) {
+    fs::path installed = prefix / "share" / "vexmora" / "include";
     if (fs::is_directory(installed, ec)) return installed.string() + "/";
   }
 #ifdef RENDIX_BUILD_INCLUDE_DIR
