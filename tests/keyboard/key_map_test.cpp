@@ -32,7 +32,9 @@ TEST(KeyMap, RowsOfTheComputerKeyboard) {
     ASSERT_NE(row, nullptr) << c.vk;
     EXPECT_EQ(row->button, c.button) << c.vk;
     EXPECT_EQ(row->offset, c.offset) << c.vk;
-    if (c.button) EXPECT_EQ(ButtonOffset(c.button), c.offset) << c.vk;
+    if (c.button) {
+      EXPECT_EQ(ButtonOffset(c.button), c.offset) << c.vk;
+    }
   }
   EXPECT_EQ(FindKey(0x5A), nullptr);  // Z
   EXPECT_EQ(FindKey(0), nullptr);
