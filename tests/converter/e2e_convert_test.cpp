@@ -257,6 +257,8 @@ TEST_F(EndToEnd, BadInputFailsWithAClearMessageAndNoFile) {
       {"<1>=ChannelFadeIn1,127,\"\" c4", "channel fade-in err!"},
       {"<1>=SpecificEvent 40,1,2", "specific event err!"},
       {"<1>=$F0,90,1,2,3", "raw event err!"},
+      // An end of track in mid-track ends the chunk early: what follows is refused.
+      {"<1>=EndOfTrack c4", "running statas err!"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.body);
