@@ -226,6 +226,24 @@ TEST_F(EndToEnd, MetaEventsNrpnAndPressure) {
   EXPECT_EQ(t.totalTicks, 480);
 }
 
+TEST_F(EndToEnd, PortamentoMarksReworkTheNotes) {
+  // PORT doubles each note with a key shift and glides from the first to the
+  // second; '%' does the same for two written notes with the switch around.
+  ASSERT_GT(Convert("<1>=PORT2 c4 PORT0 PortamentoSW127 d4 g4 %"), 0) << log_;
+  SmfView view = ReadBack();
+  ASSERT_EQ(view.tracks.size(), 1u);
+  const std::vector<std::string> expected = {
+      "note_on channel=0 note=48 velocity=80 time=0",    "control_change channel=0 control=84 value=48 time=0",
+      "note_on channel=0 note=50 velocity=80 time=0",    "note_on channel=0 note=48 velocity=0 time=480",
+      "note_on channel=0 note=50 velocity=0 time=0",     "control_change channel=0 control=65 value=127 time=0",
+      "control_change channel=0 control=65 value=127 time=0", "note_on channel=0 note=50 velocity=80 time=0",
+      "control_change channel=0 control=84 value=50 time=0",  "note_on channel=0 note=55 velocity=80 time=0",
+      "note_on channel=0 note=50 velocity=0 time=480",   "note_on channel=0 note=55 velocity=0 time=0",
+      "control_change channel=0 control=65 value=0 time=0",   "MetaMessage('end_of_track', time=0)"};
+  EXPECT_EQ(view.tracks[0].events, expected);
+  EXPECT_EQ(view.tracks[0].totalTicks, 960);
+}
+
 TEST_F(EndToEnd, TextsFadesAndRawEvents) {
   // A raw number needs a command before it: after a note it would be the
   // note's second number, after a quoted text no number is read.
