@@ -138,6 +138,8 @@ TEST_F(EndToEnd, NotesRestsAndChordsKeepTheirTimes) {
       {"<1>=[L8 cc] cc", 1440, 4},
       {"<1>=KeyOnTiming10 (c4e4g4) Q20 c4", 960, 4},
       {"<1>=GuiterMode1 (c4e4g4)", 480, 3},
+      {"<1>=Code1 ~c4 _c4 Code2 ~A8", 1200, 9},
+      {"<1>=Note1 c4 d4", 960, 6},
       {"<1>=c4 d4\n<1>=e2", 1920, 3},
   };
   for (const Case& c : cases) {
