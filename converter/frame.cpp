@@ -122,12 +122,26 @@ int32_t ScanNumber(const uint8_t* text, const uint8_t* limit, const uint8_t*& en
   return v;
 }
 
+namespace {
+
+// The bytes at which ScanNumber can consume anything: code bytes and white
+// space, "$", ",", a sign and the digits. Every channel stage calls
+// CopyNumbers once per character, so the common case (a letter) must not pay
+// for a whole number scan that finds nothing.
+inline bool MayStartNumber(uint8_t c) {
+  return c <= 0x0f || c == ' ' || c == '$' || c == ',' || c == '+' || c == '-' ||
+         (c >= '0' && c <= '9');
+}
+
+}  // namespace
+
 int32_t CopyNumbers(const uint8_t*& in, const uint8_t* limit, uint8_t*& out,
                     uint8_t* outEnd) {
   const uint8_t* start = in;
   if (in < limit && *in == ' ') return 0;
   for (;;) {
     while (in < limit && *in <= 0x0f) PutText(out, outEnd, *in++);
+    if (in >= limit || !MayStartNumber(*in)) break;
     const uint8_t* end;
     int base;
     ScanNumber(in, limit, end, base);
