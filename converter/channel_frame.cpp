@@ -23,9 +23,16 @@ bool ChannelStep(const ChannelStage &stage, ChannelCursor &c, long &written) {
     // check below fails it.
     if (c.in > c.end)
         Raise(stage.boundMessage);
-    if (stage.copyNumbers)
-        CopyNumbers(c.in, c.end, c.out, c.outEnd);
-    CopyQuoted(c.in, c.end, c.out, c.outEnd);
+    // Most characters are letters and signs: look before calling the number
+    // and quote copiers, which this loop would otherwise call for every byte.
+    // The bytes tested are those at which they can consume anything.
+    if (c.in < c.end) {
+        const uint8_t b = *c.in;
+        if (stage.copyNumbers && (b <= 0x0f || b == '$' || b == ',' || b == '+' || b == '-' || (b >= '0' && b <= '9')))
+            CopyNumbers(c.in, c.end, c.out, c.outEnd);
+        if (c.in < c.end && (*c.in == '"' || *c.in == '\''))
+            CopyQuoted(c.in, c.end, c.out, c.outEnd);
+    }
     if (c.At("//")) {
         c.Put('/');
         c.Put('/');
