@@ -8,6 +8,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "copies_merges.h"
 #include "core.h"
 #include "stages.h"
 
@@ -96,12 +97,8 @@ class MarkIndex {
             mtrks_.push_back(i);
             break;
           }
-          for (int k = 0; k < kChannelTags; ++k) {
-            if (Matches(text + i, end, ChannelTag[k].Text, ChannelTag[k].Length)) {
-              tags_[k].push_back(i);
-              break;
-            }
-          }
+          const int k = ChannelTagAt(text + i, end);
+          if (k >= 0) tags_[k].push_back(i);
           break;
         }
         default:

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "copies_merges.h"
 #include "core.h"
 #include "stages.h"
 
@@ -70,15 +71,6 @@ inline long Finish(uint8_t* out, uint8_t*& o, uint8_t* outEnd, const char (&mark
 
 inline const uint8_t* EndOf(const uint8_t* in, long length) {
   return in + (length > 0 ? length : 0);
-}
-
-// Index of the channel tag that starts at p ("<0>" ... "<96>", in table
-// order), or -1.
-int ChannelTagAt(const uint8_t* p, const uint8_t* end) {
-  if (p >= end || *p != '<') return -1;
-  for (int k = 0; k < kChannelTags; ++k)
-    if (Matches(p, end, ChannelTag[k].Text, ChannelTag[k].Length)) return k;
-  return -1;
 }
 
 // ---------------------------------------------------------------------------

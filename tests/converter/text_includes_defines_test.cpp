@@ -7,6 +7,7 @@
 #include <random>
 #include <string>
 
+#include "copies_merges.h"
 #include "text_stage_runner.h"
 
 using text_test::RunStage;
@@ -365,6 +366,28 @@ TEST(MarkChannelEnds, PutsTheEndMarkBeforeEveryTagAndTheEnd) {
     EXPECT_EQ(r.out, c.out) << c.in;
   }
   EXPECT_EQ(RunStage("<1>=a", rendix::MarkChannelEnds).error, "mtrk end err!");
+}
+
+TEST(MarkChannelEnds, ReadsTagsAsTheTagTableInOrderWould) {
+  // Every text of up to four characters from "<", digits, ">" and a letter.
+  const std::string chars = "0123456789>x<";
+  auto byTable = [](const std::string& t) {
+    const auto* p = reinterpret_cast<const uint8_t*>(t.data());
+    for (int k = 0; k < rendix::kChannelTags; ++k)
+      if (rendix::Matches(p, p + t.size(), rendix::ChannelTag[k].Text,
+                          static_cast<size_t>(rendix::ChannelTag[k].Length)))
+        return k;
+    return -1;
+  };
+  for (char a : chars)
+    for (char b : chars)
+      for (char c : chars)
+        for (size_t n = 2; n <= 4; ++n) {
+          const std::string t = std::string("<") + a + b + c;
+          const std::string text = t.substr(0, n);
+          const auto* p = reinterpret_cast<const uint8_t*>(text.data());
+          EXPECT_EQ(rendix::ChannelTagAt(p, p + text.size()), byTable(text)) << text;
+        }
 }
 
 // ---------------------------------------------------------------------------
