@@ -229,6 +229,29 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
         RichEdit1->setFocus();
         return true;
     }
+    if (watched == TabControl1 && event->type() == QEvent::Wheel) {
+        // The tab bar turns the wheel into a change of tab on its own. Let it pick the tab, then
+        // make the switch as a click does, so the shown page is saved under its own index.
+        const int before = PageIndex();
+        {
+            const QSignalBlocker block(TabControl1);
+            static_cast<QObject *>(TabControl1)->event(event);
+        }
+        const int after = PageIndex();
+        if (after != before && after >= 0) {
+            {
+                const QSignalBlocker block(TabControl1);
+                TabControl1->setCurrentIndex(before);
+            }
+            TabControl1Changing();
+            {
+                const QSignalBlocker block(TabControl1);
+                TabControl1->setCurrentIndex(after);
+            }
+            TabControl1Change();
+        }
+        return true;
+    }
     if (watched == TabControl1) {
         // Dragging a tab onto another reorders the pages.
         if (event->type() == QEvent::MouseButtonPress) {

@@ -2,6 +2,7 @@
 // page commands keep the arrays in step with the tabs.
 #include <QScrollBar>
 #include <QTabBar>
+#include <QWheelEvent>
 
 #include "editor_fixture.h"
 
@@ -65,6 +66,29 @@ TEST_F(Pages, SwitchingKeepsTextSelectionScrollAndModified) {
     QTest::mouseClick(w->TabControl1, Qt::LeftButton, {}, r.center());
     EXPECT_EQ(w->PageIndex(), 0);
     EXPECT_EQ(w->RichEdit1->text(), textA);
+}
+
+TEST_F(Pages, TheWheelOverTheTabsSwitchesPagesLikeAClick) {
+    // The tab bar turns the wheel into a change of tab by itself; the editor must follow it, or
+    // the next switch would store the shown page's text under another page.
+    startWithThree();
+    type("A ");
+    const QByteArray textA = w->RichEdit1->text();
+    const QPoint at = w->TabControl1->tabRect(0).center();
+    auto wheel = [&](int steps) {
+        QWheelEvent e(at, w->TabControl1->mapToGlobal(at), QPoint(), QPoint(0, 120 * steps), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(w->TabControl1, &e);
+    };
+    wheel(-1);
+    ASSERT_EQ(w->PageIndex(), 1);
+    EXPECT_EQ(w->RichEdit1->text(), manyLines("b"));
+    EXPECT_EQ(status(4), "Page 2/3");
+    wheel(1);
+    ASSERT_EQ(w->PageIndex(), 0);
+    EXPECT_EQ(w->RichEdit1->text(), textA);
+    EXPECT_TRUE(w->RichEdit1->modified());
+    EXPECT_EQ(w->FPageText[1], manyLines("b"));
 }
 
 TEST_F(Pages, InsertDeleteAndMoveKeepEachPageWhole) {
