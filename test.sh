@@ -12,3 +12,7 @@ cmake -S . -B build-asan -DCMAKE_BUILD_TYPE=Debug -DVEXMORA_CONVERTER_ONLY=ON -D
 cmake --build build-asan -j "$JOBS"
 ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --test-dir build-asan --output-on-failure -j "$JOBS"
+
+# The converter fuzz targets (clang, AddressSanitizer, UndefinedBehaviorSanitizer): each of the four flavours runs
+# for a bounded time with the corpus and the dictionary; a crash, sanitizer report, leak or slow input fails here.
+FUZZ_JOBS="$JOBS" fuzz/run_fuzz.sh "${VEXMORA_FUZZ_SECONDS:-60}"

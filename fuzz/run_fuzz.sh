@@ -1,0 +1,72 @@
+#!/usr/bin/env bash
+# Runs the four converter fuzz targets (GS, XG, GM1, GM2) side by side with
+# the corpus and the dictionary, and fails when any of them finds a crash, a
+# sanitizer report, a leak or an input slower than a second.
+#   fuzz/run_fuzz.sh [seconds per target]     (default 60)
+# FUZZ_RUNS=n stops each target after n executions instead of a time;
+# FUZZ_JOBS=n runs at most n targets at once (default: the processor count,
+# at most 4). Builds build-fuzz with clang when its targets are missing.
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+seconds="${1:-60}"
+build="$root/build-fuzz"
+cpus=$(nproc 2>/dev/null || echo 2)
+jobs="${FUZZ_JOBS:-$(( cpus < 4 ? cpus : 4 ))}"
+
+if [ ! -x "$build/bin/fuzz_gm2" ] || [ "${FUZZ_REBUILD:-1}" = 1 ]; then
+  CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVEXMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+  cmake --build "$build" -j "$cpus" --target fuzz_gs fuzz_xg fuzz_gm1 fuzz_gm2
+fi
+
+work="$build/fuzz-work"
+rm -rf "$work/seeds"
+mkdir -p "$work"
+python=/usr/bin/python3
+"$python" "$root/fuzz/make_corpus.py" "$root" "$work"
+
+limit=(-max_total_time="$seconds")
+[ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
+
+run_one() {
+  local flavour=$1
+  local corpus="$work/corpus_$flavour" artifacts="$work/artifacts_$flavour"
+  mkdir -p "$corpus" "$artifacts"
+  rm -f "$artifacts"/*
+  # The fuzzer writes what it learns into the first folder only; the shared
+  # corpus and the seeds are read.
+  "$build/bin/fuzz_$flavour" "$corpus" "$root/fuzz/corpus" "$work/seeds" \
+    -dict="$work/mml.dict" -max_len=8192 -timeout=1 -rss_limit_mb=2048 \
+    "${limit[@]}" -print_final_stats=1 -artifact_prefix="$artifacts/" \
+    >"$work/log_$flavour.txt" 2>&1
+}
+
+status=0
+pids=()
+names=()
+for flavour in gs xg gm1 gm2; do
+  run_one "$flavour" &
+  pids+=($!)
+  names+=("$flavour")
+  if [ ${#pids[@]} -ge "$jobs" ]; then
+    wait "${pids[0]}" || { echo "fuzz_${names[0]}: failed"; status=1; }
+    pids=("${pids[@]:1}")
+    names=("${names[@]:1}")
+  fi
+done
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || { echo "fuzz_${names[$i]}: failed"; status=1; }
+done
+
+for flavour in gs xg gm1 gm2; do
+  log="$work/log_$flavour.txt"
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
+  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
+  found=$(ls "$work/artifacts_$flavour" | wc -l)
+  echo "fuzz_$flavour: $runs executions, $cov coverage edges, $found findings"
+  if [ "$found" -ne 0 ]; then
+    status=1
+    ls "$work/artifacts_$flavour"
+    grep -m1 -A12 'ERROR\|SUMMARY\|timeout' "$log" || true
+  fi
+done
+exit $status
