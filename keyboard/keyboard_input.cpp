@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimerEvent>
 
 #include "key_map.h"
 #include "keyboard_window.h"
@@ -60,6 +61,7 @@ void TForm1::EndNote(int source) {
 }
 
 void TForm1::ReleaseAllNotes() {
+  DropPendingReleases();
   while (!sounding_.empty()) EndNote(sounding_.begin()->first);
   FKeyState.fill(0);
 }
@@ -114,6 +116,46 @@ void TForm1::Edit5KeyUp(int vk) {
   if (row->button) Edit5->setFocus();
 }
 
+void TForm1::KeyPressed(int vk, quint64 time) {
+  const auto pending = pendingReleases_.find(vk);
+  if (pending != pendingReleases_.end()) {
+    const quint64 releasedAt = pending->second.time;
+    killTimer(pending->second.timerId);
+    pendingReleases_.erase(pending);
+    // The second half of an auto-repeat pair: the note sounds on.
+    if (releasedAt == time) return;
+    Edit5KeyUp(vk);
+  }
+  Edit5KeyDown(vk);
+}
+
+void TForm1::KeyReleased(int vk, quint64 time) {
+  if (vk <= 0 || vk >= int(FKeyState.size()) || FKeyState[vk] != 1) {
+    Edit5KeyUp(vk);
+    return;
+  }
+  const auto pending = pendingReleases_.find(vk);
+  if (pending != pendingReleases_.end()) killTimer(pending->second.timerId);
+  pendingReleases_[vk] = PendingRelease{time, startTimer(kReleaseSettleMs)};
+}
+
+void TForm1::DropPendingReleases() {
+  for (const auto &[vk, pending] : pendingReleases_) killTimer(pending.timerId);
+  pendingReleases_.clear();
+}
+
+void TForm1::timerEvent(QTimerEvent *event) {
+  for (auto it = pendingReleases_.begin(); it != pendingReleases_.end(); ++it) {
+    if (it->second.timerId != event->timerId()) continue;
+    const int vk = it->first;
+    killTimer(it->second.timerId);
+    pendingReleases_.erase(it);
+    Edit5KeyUp(vk);
+    return;
+  }
+  QWidget::timerEvent(event);
+}
+
 void TForm1::Edit5Change() { ClearKeyEdit(); }
 
 void TForm1::ClearKeyEdit() {
@@ -151,9 +193,9 @@ bool TForm1::eventFilter(QObject *watched, QEvent *event) {
   if (capture) {
     if (!key->isAutoRepeat()) {
       if (type == QEvent::KeyPress)
-        Edit5KeyDown(vk);
+        KeyPressed(vk, key->timestamp());
       else
-        Edit5KeyUp(vk);
+        KeyReleased(vk, key->timestamp());
     }
     // Enter typed into the capture field is dropped; other keys pass on.
     if (type == QEvent::KeyPress && widget == Edit5 &&

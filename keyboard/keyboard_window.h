@@ -106,6 +106,10 @@ class TForm1 : public QWidget {
 
   // Sends the note off of every note still sounding and forgets the held keys.
   void ReleaseAllNotes();
+  // How long a key release waits for the press of an auto-repeat pair.
+  static constexpr int kReleaseSettleMs = 30;
+  // The number of key releases still waiting for that press.
+  int PendingReleases() const { return int(pendingReleases_.size()); }
   // The number of notes sounding now (started and not yet released).
   int SoundingNotes() const { return int(sounding_.size()); }
 
@@ -114,6 +118,7 @@ class TForm1 : public QWidget {
   void showEvent(QShowEvent *event) override;
   void closeEvent(QCloseEvent *event) override;
   void changeEvent(QEvent *event) override;
+  void timerEvent(QTimerEvent *event) override;
 
  private:
   void BuildForm();
@@ -123,12 +128,24 @@ class TForm1 : public QWidget {
   void StartNote(int source, int offset);
   void EndNote(int source);
   void SendShort(int status, int data1, int data2);
+  // X11 reports a held key's auto-repeat as release/press pairs that Qt does
+  // not always mark as repeats; both events of a pair carry the same time.
+  // A release therefore waits kReleaseSettleMs for such a press before it
+  // ends the note.
+  void KeyPressed(int vk, quint64 time);
+  void KeyReleased(int vk, quint64 time);
+  void DropPendingReleases();
 
   struct Note {
     int channel;
     int note;
   };
   std::map<int, Note> sounding_;
+  struct PendingRelease {
+    quint64 time;
+    int timerId;
+  };
+  std::map<int, PendingRelease> pendingReleases_;
   bool closedOnce_ = false;
 };
 

@@ -58,9 +58,18 @@ class KeyboardWindowTest : public ::testing::Test {
     return fresh;
   }
 
-  void Key(QWidget *to, QEvent::Type type, int qtKey, quint32 scanCode = 0, bool repeat = false) {
+  // A release ends its note only after the wait for an auto-repeat press;
+  // settle lets that wait pass, as the gap before the next real key does.
+  void Key(QWidget *to, QEvent::Type type, int qtKey, quint32 scanCode = 0, bool repeat = false,
+           quint64 time = 0, bool settle = true) {
     QKeyEvent event(type, qtKey, Qt::NoModifier, scanCode, 0, 0, QString(), repeat);
+    event.setTimestamp(time);
     QApplication::sendEvent(to, &event);
+    if (type == QEvent::KeyRelease && !repeat && settle) Settle();
+  }
+  void Settle() {
+    QTest::qWait(TForm1::kReleaseSettleMs);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->PendingReleases() == 0; }, 5000));
   }
   void Press(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyPress, qtKey, scanCode); }
   void Release(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyRelease, qtKey, scanCode); }
@@ -150,6 +159,30 @@ TEST_F(KeyboardWindowTest, HeldKeysSoundOnceAndChordsEndOneByOne) {
   Release(w->Edit5, Qt::Key_D);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 30 7f", "msg 90 34 7f", "msg 80 30 7f", "msg 80 34 7f"}));
   EXPECT_EQ(w->focusWidget(), w->Edit5);
+}
+
+// X11 delivers a held key's repeats as release/press pairs with one time,
+// often not marked as repeats.
+TEST_F(KeyboardWindowTest, UnmarkedRepeatPairsKeepTheNoteSounding) {
+  TForm1 *w = Open();
+  Sent();
+  Key(w->Edit5, QEvent::KeyPress, Qt::Key_A, 38, false, 1000);
+  for (quint64 t = 1500; t < 1700; t += 40) {
+    Key(w->BitBtn[1], QEvent::KeyRelease, Qt::Key_A, 38, false, t, false);
+    Key(w->BitBtn[1], QEvent::KeyPress, Qt::Key_A, 38, false, t);
+  }
+  EXPECT_EQ(Sent(), QStringList{"msg 90 30 7f"});
+  Key(w->BitBtn[1], QEvent::KeyRelease, Qt::Key_A, 38, false, 2000);
+  EXPECT_EQ(Sent(), QStringList{"msg 80 30 7f"});
+  EXPECT_EQ(w->FKeyState[0x41], 0);
+
+  // A quick real second press (its own time) still ends the first note first.
+  Key(w->Edit5, QEvent::KeyPress, Qt::Key_S, 39, false, 3000);
+  Key(w->BitBtn[2], QEvent::KeyRelease, Qt::Key_S, 39, false, 3010, false);
+  Key(w->BitBtn[2], QEvent::KeyPress, Qt::Key_S, 39, false, 3015);
+  Key(w->BitBtn[2], QEvent::KeyRelease, Qt::Key_S, 39, false, 3100);
+  EXPECT_EQ(Sent(), (QStringList{"msg 90 32 7f", "msg 80 32 7f", "msg 90 32 7f", "msg 80 32 7f"}));
+  EXPECT_EQ(w->SoundingNotes(), 0);
 }
 
 TEST_F(KeyboardWindowTest, VelocityBarAtTheBottomSendsVelocityZero) {
@@ -363,6 +396,7 @@ TEST_F(KeyboardWindowTest, KeyCaptureFieldNeverHoldsText) {
   TForm1 *w = Open();
   QTest::keyClicks(w->Edit5, "asdf");
   EXPECT_EQ(w->Edit5->text(), "");
+  Settle();
   EXPECT_EQ(w->SoundingNotes(), 0);
 }
 
