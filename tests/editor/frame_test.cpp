@@ -236,6 +236,9 @@ TEST(EditorProgram, SecondInstanceIsRefused) {
     second.start(QStringLiteral(VEXMORA_EDITOR_BIN), {});
     ASSERT_TRUE(second.waitForFinished(20000));
     EXPECT_EQ(second.exitCode(), 255); // -1
+    // Headless, the box is answered for the user and named on the error output.
+    EXPECT_TRUE(
+        QString::fromUtf8(second.readAllStandardError()).contains(QString::fromUtf8("２重起動されました。")));
 }
 
 } // namespace
