@@ -164,7 +164,12 @@ void TForm1::buildWidgets() {
         StatusPanel[2]->setText(
             QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - RichEdit1->lineIndex(line) + 1));
     });
-    connect(RichEdit1, &QPlainTextEdit::selectionChanged, this, &TForm1::UpdateEditCommands);
+    connect(RichEdit1, &QPlainTextEdit::selectionChanged, this, [this] {
+        // While the program replaces the text, the editor's flag does not yet belong to the page
+        // at the tab index; copying it would clear the flag of the page just left.
+        if (!RichEdit1->settingText())
+            UpdateEditCommands();
+    });
     connect(RichEdit1, &QPlainTextEdit::blockCountChanged, this, [this] {
         if (!RichEdit1->settingText())
             UpdateLineNumbers();

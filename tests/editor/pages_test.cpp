@@ -143,6 +143,21 @@ TEST_F(Pages, InsertDeleteAndMoveKeepEachPageWhole) {
     EXPECT_EQ(w->RichEdit1->text(), "c");
 }
 
+TEST_F(Pages, AnInsertedPageLeavesTheEditedPageModified) {
+    // The page left behind keeps its modified flag, even when text was selected in it, so the
+    // close question still asks about it.
+    startWithThree();
+    type("edit ");
+    w->RichEdit1->select(0, 4);
+    ASSERT_TRUE(w->PageCreateClick());
+    EXPECT_EQ(w->FPageModified[0], 1);
+    EXPECT_TRUE(w->AllSave->isEnabled());
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::press(Prompter::Cancel));
+    EXPECT_FALSE(w->close());
+    EXPECT_EQ(script.requests().size(), 1u);
+}
+
 TEST_F(Pages, DeleteAndCloseAllStopWhenTheUserKeepsAPage) {
     startWithThree();
     type("changed ");
