@@ -228,6 +228,10 @@ void TForm1::FormCreate() {
   const QString stored = ComboBox1->currentText();
   ComboBox1->clear();
   ComboBox1->addItems(MidiOut::deviceNames());
+  // Without any output the user is told so where the device would stand; the
+  // combo's own text stays empty, so nothing false is stored.
+  if (ComboBox1->count() == 0)
+    ComboBox1->lineEdit()->setPlaceholderText(QString::fromUtf8("MIDI出力デバイスなし"));
   ComboBox1->setEditText(stored);
   if (stored.isEmpty() && ComboBox1->count() > 0) ComboBox1->setEditText(ComboBox1->itemText(0));
   // Read the stored values into the keyboard state before the device opens.

@@ -381,6 +381,8 @@ TEST_F(KeyboardWindowTest, NoDeviceAtAllStillComesUp) {
   qputenv("VEXMORA_MIDI_OUT", "none");
   TForm1 *w = Open();
   EXPECT_EQ(w->ComboBox1->count(), 0);
+  EXPECT_EQ(w->ComboBox1->currentText(), "");
+  EXPECT_EQ(w->ComboBox1->lineEdit()->placeholderText(), QString::fromUtf8("MIDI出力デバイスなし"));
   EXPECT_FALSE(w->FMidiOut.isOpen());
   Press(w->Edit5, Qt::Key_A);
   Release(w->BitBtn[1], Qt::Key_A);
