@@ -10,6 +10,7 @@ VEXMORA_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-mido midicsv valgrind xvfb xauth
+  fonts-ipafont-gothic
 )
 
 install_missing_packages() {
