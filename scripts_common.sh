@@ -11,6 +11,7 @@ VEXMORA_PACKAGES=(
   clang libclang-rt-14-dev
   python3 python3-mido midicsv valgrind xvfb xauth
   fonts-ipafont-gothic
+  fonts-ipafont-gothic
 )
 
 install_missing_packages() {
