@@ -11,7 +11,6 @@ VEXMORA_PACKAGES=(
   clang libclang-rt-14-dev
   python3 python3-mido midicsv valgrind xvfb xauth
   fonts-ipafont-gothic
-  fonts-ipafont-gothic
 )
 
 install_missing_packages() {
