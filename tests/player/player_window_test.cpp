@@ -221,6 +221,21 @@ TEST_F(PlayerWindowTest, ContinuousPlaySkipsWhatCannotPlayAndWraps) {
   EXPECT_TRUE(prompter.requests()[0].caption.isEmpty());
 }
 
+TEST_F(PlayerWindowTest, ContinuousPlayWrapsPastTheLastEntry) {
+  ASSERT_TRUE(QFile::remove(dir + "bad.mid"));
+  StorePattern(dir + "*.*", true, 2);
+  TForm1 *w = Open();
+  // Sorted: Live/*.*, SONG.MID, a.mid, b.wav, notes.txt
+  SelectEntry(w, dir + "b.wav");
+  w->N16Click();
+  ASSERT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  PlayOutAndPause(w);
+  EXPECT_EQ(w->FCurFile, dir + "a.mid");
+  EXPECT_EQ(w->FPlayNumber, 2);
+  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(prompter.requests().size(), 0u);
+}
+
 TEST_F(PlayerWindowTest, ContinuousPlayWaitsAboutTwoSecondsOnItsOwnTimers) {
   StorePattern(dir + "*.*", true, 2);
   TForm1 *w = Open();
