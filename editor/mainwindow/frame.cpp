@@ -6,6 +6,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QDir>
+#include <QFontDatabase>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -109,6 +110,9 @@ void TForm1::buildWidgets() {
     RichEdit1 = new ::RichEdit(splitter);
     RichEdit1->setObjectName("RichEdit1");
     RichEdit1->setMaxLength(kMaxPageBytes);
+    // The design font is a fixed-pitch Gothic, so that the columns of a document line up; the
+    // system's fixed font stands in for it (kana and kanji come from its Japanese fallback).
+    RichEdit1->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
     splitter->addWidget(RichEdit2);
     splitter->addWidget(RichEdit1);
     splitter->setStretchFactor(0, 0);

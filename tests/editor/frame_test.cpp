@@ -2,6 +2,8 @@
 // the command line and the question before closing.
 #include <QComboBox>
 #include <QFileInfo>
+#include <QFontInfo>
+#include <QFontMetrics>
 #include <QProcess>
 #include <QScreen>
 #include <QTabBar>
@@ -24,6 +26,11 @@ TEST_F(EditorWindow, FirstStartThenSettingsComeBack) {
     EXPECT_TRUE(w->FPagePath[0].isEmpty());
     EXPECT_EQ(status(4), "Page 1/1");
     EXPECT_EQ(status(1), "Count 0");
+    // An MML editor lines its columns up: the design font is a fixed-pitch Gothic, as is the gutter.
+    const QFontMetrics metrics(w->RichEdit1->font());
+    EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("MMMM"))
+        << QFontInfo(w->RichEdit1->font()).family().toStdString();
+    EXPECT_EQ(w->RichEdit2->font(), w->RichEdit1->font());
     // Showing the window again after minimising does not run the start-up steps again.
     type("kept");
     w->showMinimized();
