@@ -59,7 +59,9 @@ bool TForm1::StartFile(const QString &file, bool fromZero, bool reportInStatus) 
 
 void TForm1::PlayParamFile() {
   if (paramFile_.isEmpty()) return;
-  FCurFile = paramFile_;
+  // The current file is kept as a full path: it is stored for the next run,
+  // which may start in another folder.
+  FCurFile = QFileInfo(paramFile_).absoluteFilePath();
   ShowFile(FCurFile);
   StartFile(FCurFile, true);
 }

@@ -144,6 +144,14 @@ TEST_F(PlayerWindowTest, FileArgumentIsPlayedAtOnce) {
       << (prompter.requests().empty() ? "" : prompter.requests()[0].text.toStdString());
 }
 
+TEST_F(PlayerWindowTest, RelativeFileArgumentBecomesAFullPath) {
+  TForm1 *w = Open("a.mid");  // the fixture's folder is the current one
+  EXPECT_EQ(w->FCurFile, dir + "a.mid");
+  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  w->close();
+  EXPECT_EQ(SettingsStore(TForm1::SettingsKey()).ReadString("Form1", "FileName", ""), dir + "a.mid");
+}
+
 TEST_F(PlayerWindowTest, NoArgumentPlaysNothing) {
   TForm1 *w = Open();
   EXPECT_EQ(w->windowTitle(), "Vexmora Player");
