@@ -221,7 +221,7 @@ void TForm1::TabControl1DblClick(int index) {
 
 bool TForm1::eventFilter(QObject *watched, QEvent *event) {
     if (watched == Memo3 && event->type() == QEvent::MouseButtonPress) {
-        RichEdit1->setFocus();  // the position display is for reading only
+        RichEdit1->setFocus(); // the position display is for reading only
         return true;
     }
     if ((watched == ComboBox1 || watched == Memo3) && event->type() == QEvent::KeyPress) {
