@@ -78,9 +78,18 @@ int32_t ConvertText(const uint8_t* p, const uint8_t* limit, int base,
     p += 2;
   const uint8_t* digits = p;
   int64_t value = 0;
-  while (p < limit && DigitValue(*p) < base) {
-    if (value <= INT64_C(0xffffffff)) value = value * base + DigitValue(*p);
-    ++p;
+  if (base == 10) {
+    // Nearly every number of a document is decimal and short; this loop is
+    // the same rule without the letter digits.
+    while (p < limit && *p >= '0' && *p <= '9') {
+      if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
+      ++p;
+    }
+  } else {
+    while (p < limit && DigitValue(*p) < base) {
+      if (value <= INT64_C(0xffffffff)) value = value * base + DigitValue(*p);
+      ++p;
+    }
   }
   if (p == digits) {
     end = start;
