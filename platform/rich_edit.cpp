@@ -2,6 +2,7 @@
 
 #include "cp932.h"
 
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
@@ -264,8 +265,39 @@ void RichEdit::keyPressEvent(QKeyEvent *e) {
             e->accept();
             return;
         }
+        if (!Cp932::canEncode(typed)) {
+            textCursor().insertText(Cp932::fitText(typed));
+            ensureCursorVisible();
+            e->accept();
+            return;
+        }
     }
     QPlainTextEdit::keyPressEvent(e);
+}
+
+// Text committed by an input method gets the same treatment as typed text:
+// characters outside the code page show as '?', and the page size is kept.
+void RichEdit::inputMethodEvent(QInputMethodEvent *e) {
+    const QString commit = e->commitString();
+    if (commit.isEmpty() || isReadOnly()) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QString fitted = Cp932::fitText(normaliseBreaks(commit));
+    const int room = maxLength_ - (textLength() - selLength());
+    if (Cp932::byteLength(fitted) > room) {
+        qsizetype keep = room > 0 ? Cp932::indexOfByte(fitted, room) : 0;
+        if (keep > 0 && Cp932::byteLength(fitted, keep) > room)
+            --keep;
+        fitted = fitted.left(keep);
+    }
+    if (fitted == commit) {
+        QPlainTextEdit::inputMethodEvent(e);
+        return;
+    }
+    QInputMethodEvent changed(e->preeditString(), e->attributes());
+    changed.setCommitString(fitted, e->replacementStart(), e->replacementLength());
+    QPlainTextEdit::inputMethodEvent(&changed);
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData *source) const { return source->hasText(); }
@@ -273,18 +305,17 @@ bool RichEdit::canInsertFromMimeData(const QMimeData *source) const { return sou
 void RichEdit::insertFromMimeData(const QMimeData *source) {
     if (!source->hasText())
         return;
-    const QString t = normaliseBreaks(source->text());
-    QByteArray bytes = Cp932::encode(t);
-    int room = maxLength_ - (textLength() - selLength());
+    // Characters the page's code page cannot hold show as '?' at once, so what is
+    // saved is what the user sees.
+    const QString t = Cp932::fitText(normaliseBreaks(source->text()));
+    const int room = maxLength_ - (textLength() - selLength());
     if (room <= 0)
         return;
-    if (bytes.size() > room) {
+    if (Cp932::byteLength(t) > room) {
         // Cut at a character boundary so no half character is inserted.
-        const QString fitted = Cp932::decode(bytes.left(room));
         qsizetype keep = Cp932::indexOfByte(t, room);
         if (Cp932::byteLength(t, keep) > room)
             --keep;
-        Q_UNUSED(fitted);
         textCursor().insertText(t.left(keep));
         return;
     }

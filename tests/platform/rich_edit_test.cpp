@@ -2,10 +2,13 @@
 // byte positions map onto the text, including positions inside a two-byte character.
 #include <QApplication>
 #include <QClipboard>
+#include <QInputMethodEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include "cp932.h"
 #include "rich_edit.h"
 
 namespace {
@@ -161,6 +164,33 @@ TEST(RichEdit, PasteIsCutAtACharacterBoundary) {
     QApplication::clipboard()->setText(data.text());
     e.paste();
     EXPECT_EQ(e.text(), QByteArray("a\x82\xa0"));
+}
+
+// Characters outside CP932 ("€", "😀") show as '?' the moment they enter the page, so saving
+// never drops anything the user can see.
+TEST(RichEdit, CharactersOutsideTheCodePageShowAsQuestionMarks) {
+    const QString foreign = QString::fromUtf8("a\u20ac\xf0\x9f\x98\x80\xe3\x81\x82");
+    const QByteArray expected("a??\x82\xa0");
+
+    RichEdit pasted;
+    QApplication::clipboard()->setText(foreign);
+    pasted.paste();
+    EXPECT_EQ(pasted.text(), expected);
+    EXPECT_EQ(Cp932::encode(pasted.toPlainText()), expected); // what is shown is what is saved
+
+    RichEdit typed; // one key at a time, as a keyboard layout delivers them
+    for (const QChar c : QString::fromUtf8("a\u20ac\xe3\x81\x82")) {
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+        QApplication::sendEvent(&typed, &press);
+    }
+    EXPECT_EQ(typed.text(), QByteArray("a?\x82\xa0"));
+
+    RichEdit composed;
+    composed.setMaxLength(4);
+    QInputMethodEvent commit;
+    commit.setCommitString(foreign);
+    QApplication::sendEvent(&composed, &commit);
+    EXPECT_EQ(composed.text(), QByteArray("a??")); // the two-byte "あ" no longer fits in 4 bytes
 }
 
 } // namespace
