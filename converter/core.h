@@ -174,6 +174,24 @@ inline bool Matches(const uint8_t* p, const uint8_t* end, const char (&text)[N])
   return Matches(p, end, text, N - 1);
 }
 
+// Steps p over a comment that starts at it: "/*" to "*/", or "//" or "*" to
+// the next carriage return (which goes with the comment). Returns false, with
+// p unchanged, when no comment starts at p. Never reads at or past end.
+inline bool SkipComment(const uint8_t*& p, const uint8_t* end) {
+  if (Matches(p, end, "/*")) {
+    p += 2;
+    while (p < end && !Matches(p, end, "*/")) ++p;
+    if (p < end) p += 2;
+    return true;
+  }
+  if (p < end && (*p == '*' || Matches(p, end, "//"))) {
+    while (p < end && *p != '\r') ++p;
+    if (p < end) ++p;
+    return true;
+  }
+  return false;
+}
+
 // CP932 lead byte of a two-byte character.
 inline bool IsLeadByte(uint8_t b) {
   return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc);

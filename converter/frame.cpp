@@ -207,17 +207,7 @@ long RemoveComments(const uint8_t* in, uint8_t* out, long length) {
       return o - out;
     }
     if (o >= outEnd || p >= end) Raise(message);
-    if (Matches(p, end, "/*")) {
-      p += 2;
-      while (p < end && !Matches(p, end, "*/")) ++p;
-      if (p < end) p += 2;
-      continue;
-    }
-    if (*p == '*' || Matches(p, end, "//")) {
-      while (p < end && *p != '\r') ++p;
-      if (p < end) ++p;
-      continue;
-    }
+    if (SkipComment(p, end)) continue;
     *o++ = *p++;
   }
 }

@@ -255,17 +255,7 @@ long InitIncludeBuffer(const uint8_t* in, uint8_t* out, long length) {
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</include>")) return Finish(out, o, outEnd, "</include>");
     if (o >= outEnd || p >= end) Raise(kIncDefInit);
-    if (Matches(p, end, "/*")) {
-      p += 2;
-      while (p < end && !Matches(p, end, "*/")) ++p;
-      if (p < end) p += 2;
-      continue;
-    }
-    if (*p == '*' || Matches(p, end, "//")) {
-      while (p < end && *p != '\r') ++p;
-      if (p < end) ++p;
-      continue;
-    }
+    if (SkipComment(p, end)) continue;
     if (Matches(p, end, "#include")) Raise(kNestedInclude);
     const uint8_t c = *p++;
     if (o > out) {
