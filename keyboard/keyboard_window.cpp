@@ -19,6 +19,7 @@
 
 #include "about_window.h"
 #include "key_map.h"
+#include "screen_placement.h"
 #include "settings_store.h"
 
 TForm1 *Form1 = nullptr;
@@ -212,7 +213,7 @@ void TForm1::FormCreate() {
     const int left = ini.ReadInteger(form, QStringLiteral("Left"), x());
     const int top = ini.ReadInteger(form, QStringLiteral("Top"), y());
     ini.ReadInteger(form, QStringLiteral("Width"), width());
-    move(left, top);
+    move(OntoScreen(QRect(QPoint(left, top), frameGeometry().size())).topLeft());
     // A window stored as hidden would leave a program nobody can reach.
     ini.ReadBool(form, QStringLiteral("Visible"), true);
 

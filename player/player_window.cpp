@@ -25,6 +25,7 @@
 #include "file_pattern.h"
 #include "media_player.h"
 #include "options_window.h"
+#include "screen_placement.h"
 #include "settings_store.h"
 
 TForm1 *Form1 = nullptr;
@@ -258,8 +259,9 @@ void TForm1::ReadSettings() {
   const int l = ini.ReadInteger(form, QStringLiteral("Left"), x());
   const int t = ini.ReadInteger(form, QStringLiteral("Top"), y());
   const int w = ini.ReadInteger(form, QStringLiteral("Width"), width());
-  move(l, t);
-  resize(qBound(120, w, 10000), qBound(80, h, 10000));
+  const QRect placed = OntoScreen(QRect(l, t, qBound(120, w, 10000), qBound(80, h, 10000)));
+  move(placed.topLeft());
+  resize(placed.size());
   // A window stored as hidden would leave a program nobody can reach: it
   // always comes up.
   ini.ReadBool(form, QStringLiteral("Visible"), true);

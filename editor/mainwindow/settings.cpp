@@ -13,6 +13,7 @@
 
 #include "main_window.h"
 #include "rich_edit.h"
+#include "screen_placement.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
@@ -32,22 +33,6 @@ QStringList barSections() {
 
 QString bandSection(int i) { return QStringLiteral("CoolBar1->Bands[%1]").arg(i); }
 
-// Brings a stored window rectangle back onto a screen when it lies off every screen.
-QRect ontoScreen(QRect r) {
-    const QList<QScreen *> screens = QGuiApplication::screens();
-    for (QScreen *s : screens)
-        if (s->availableGeometry().intersected(r).width() >= 40 &&
-            s->availableGeometry().intersected(r).height() >= 20)
-            return r;
-    QScreen *primary = QGuiApplication::primaryScreen();
-    if (!primary)
-        return r;
-    const QRect area = primary->availableGeometry();
-    r.setSize(r.size().boundedTo(area.size()));
-    r.moveCenter(area.center());
-    return r;
-}
-
 } // namespace
 
 void TForm1::ReadSettings() {
@@ -63,7 +48,7 @@ void TForm1::ReadSettings() {
         if (QScreen *s = QGuiApplication::primaryScreen())
             r.moveCenter(s->availableGeometry().center());
     }
-    r = ontoScreen(r);
+    r = OntoScreen(r);
     setGeometry(r);
 
     CoolBar1->setVisible(ini.ReadBool("CoolBar1", "Visible", CoolBar1->isVisibleTo(this)));

@@ -1,8 +1,10 @@
 // Drives the real keyboard window offscreen against the recording MIDI device.
 #include <QApplication>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QScreen>
 #include <QSlider>
 #include <QSpinBox>
 #include <QTemporaryDir>
@@ -353,8 +355,11 @@ TEST_F(KeyboardWindowTest, StoredValuesAreTakenIntoRange) {
     ini.WriteString("Edit4", "Text", "-500");
     ini.WriteString("TrackBar1", "Position", "300");
     ini.WriteString("ComboBox1", "Text", "Vexmora Recorder");
+    ini.WriteInteger("Form1", "Left", -90000);  // a monitor that is gone
+    ini.WriteInteger("Form1", "Top", 90000);
   }
   TForm1 *w = Open();
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(w->frameGeometry()));
   EXPECT_EQ(w->FChannel, 0);
   EXPECT_EQ(w->Edit2->value(), 0);
   EXPECT_EQ(w->FOctave, 96);

@@ -9,10 +9,12 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QSignalSpy>
+#include <QScreen>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
@@ -527,12 +529,15 @@ TEST_F(PlayerWindowTest, StoredValuesOutOfRangeAreTakenIntoRange) {
     ini.WriteInteger("PlayNumber", "Number", 99);
     ini.WriteInteger("PlayMode", "Mode", 7);
     ini.WriteBool("Form1", "Visible", false);
+    ini.WriteInteger("Form1", "Left", 90000);  // a monitor that is gone
+    ini.WriteInteger("Form1", "Top", -90000);
   }
   TForm1 *w = Open();
   EXPECT_EQ(w->FPlayNumber, w->ListBox1->count() - 1);
   EXPECT_EQ(w->FPlayMode, 7);
   EXPECT_TRUE(w->N17->isChecked());
   EXPECT_TRUE(w->isVisible());
+  EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(w->geometry()));
 }
 
 TEST_F(PlayerWindowTest, HiddenListSkipsTheFirstListingAndOptionsShowIt) {
