@@ -4,6 +4,8 @@
 #pragma once
 
 #include <cstring>
+#include <gtest/gtest.h>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -34,6 +36,20 @@ inline StageOutcome RunStage(StageFn stage, std::string_view input) {
         return {std::string(reinterpret_cast<const char *>(out.data()), static_cast<size_t>(n)), {}};
     } catch (const rendix::StageFailure &failure) {
         return {{}, failure.message};
+    }
+}
+
+// A text a stage turns into another without a message.
+struct TextCase {
+    std::string input;
+    std::string expected;
+};
+
+inline void ExpectTexts(StageFn stage, std::initializer_list<TextCase> cases) {
+    for (const TextCase &tc : cases) {
+        auto r = RunStage(stage, tc.input);
+        EXPECT_EQ(r.message, "") << tc.input;
+        EXPECT_EQ(r.text, tc.expected) << tc.input;
     }
 }
 

@@ -10,21 +10,9 @@
 
 using rendix_test::RunStage;
 using rendix_test::StageFn;
+using rendix_test::ExpectTexts;
 
 namespace {
-
-struct TextCase {
-  std::string input;
-  std::string expected;
-};
-
-void ExpectTexts(StageFn stage, std::initializer_list<TextCase> cases) {
-  for (const TextCase& tc : cases) {
-    auto r = RunStage(stage, tc.input);
-    EXPECT_EQ(r.message, "") << tc.input;
-    EXPECT_EQ(r.text, tc.expected) << tc.input;
-  }
-}
 
 struct FailCase {
   std::string input;

@@ -11,21 +11,9 @@
 
 using rendix_test::RunStage;
 using rendix_test::StageFn;
+using rendix_test::ExpectTexts;
 
 namespace {
-
-struct TextCase {
-  std::string input;
-  std::string expected;
-};
-
-void ExpectTexts(StageFn stage, std::initializer_list<TextCase> cases) {
-  for (const TextCase& tc : cases) {
-    auto r = RunStage(stage, tc.input);
-    EXPECT_EQ(r.message, "") << tc.input;
-    EXPECT_EQ(r.text, tc.expected) << tc.input;
-  }
-}
 
 std::string Bytes(std::initializer_list<int> bytes) {
   std::string s;
