@@ -10,6 +10,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/document_fixture.h"
 #include "support/documents.h"
 #include "support/rendix_loader.h"
 #include "support/smf_reader.h"
@@ -37,31 +38,8 @@ std::string Hex(const std::string& s) {
 
 const std::string kHeader1 = std::string("MThd") + Bytes({0, 0, 0, 6, 0, 1, 0, 1, 1, 0xe0});
 
-class EndToEnd : public ::testing::Test {
+class EndToEnd : public GsDocumentTest {
  protected:
-  static void SetUpTestSuite() {
-    lib_ = new RendixLibrary;
-    lib_->Load("GS");
-  }
-  static void TearDownTestSuite() { delete lib_; }
-
-  void SetUp() override {
-    char pattern[] = "/tmp/vexmora_e2e_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/out.mid";
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
-
-  // Converts a document whose track block holds body; returns the result.
-  int Convert(const std::string& body, int tracks = 1) {
-    std::remove(path_.c_str());
-    return lib_->ConvertText(path_, Document(body, tracks), log_);
-  }
-
   std::string File() const {
     std::ifstream f(path_, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(f), {});
@@ -90,12 +68,8 @@ class EndToEnd : public ::testing::Test {
     EXPECT_EQ(code, 0) << csv;
     return view;
   }
-
-  static RendixLibrary* lib_;
-  std::string dir_, path_, log_;
 };
 
-RendixLibrary* EndToEnd::lib_ = nullptr;
 
 bool HasEvent(const SmfTrackView& track, const std::string& text) {
   for (const std::string& e : track.events)

@@ -12,6 +12,7 @@
 #include <iterator>
 #include <string>
 
+#include "support/document_fixture.h"
 #include "support/documents.h"
 #include "support/rendix_loader.h"
 #include "support/smf_reader.h"
@@ -31,30 +32,8 @@ std::string Hex(const std::string& s) {
   return h;
 }
 
-class ReviewDocuments : public ::testing::Test {
+class ReviewDocuments : public GsDocumentTest {
  protected:
-  static void SetUpTestSuite() {
-    lib_ = new RendixLibrary;
-    lib_->Load("GS");
-  }
-  static void TearDownTestSuite() { delete lib_; }
-
-  void SetUp() override {
-    char pattern[] = "/tmp/vexmora_review_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern), nullptr);
-    dir_ = pattern;
-    path_ = dir_ + "/out.mid";
-  }
-  void TearDown() override {
-    std::remove(path_.c_str());
-    rmdir(dir_.c_str());
-  }
-
-  int Convert(const std::string& body) {
-    std::remove(path_.c_str());
-    return lib_->ConvertText(path_, Document(body), log_);
-  }
-
   // The bytes of every MTrk chunk after its 8-byte head, as hex, one chunk
   // per line; the file is also read back by mido and midicsv.
   std::string TrackBodies() {
@@ -88,12 +67,9 @@ class ReviewDocuments : public ::testing::Test {
     return message ? message : "";
   }
 
-  static RendixLibrary* lib_;
-  std::string dir_, path_, log_;
   SmfView view_;
 };
 
-RendixLibrary* ReviewDocuments::lib_ = nullptr;
 
 TEST_F(ReviewDocuments, LetterCommandsGiveTheirExactEvents) {
   struct Case {
