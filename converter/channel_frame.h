@@ -19,11 +19,30 @@
 
 namespace rendix {
 
+// A set of byte values, built at compile time from the bytes it holds.
+struct ByteSet {
+    bool has[256] = {};
+    constexpr bool operator[](uint8_t b) const { return has[b]; }
+};
+constexpr ByteSet MakeByteSet(const char *bytes, bool controlBytes = false) {
+    ByteSet s;
+    for (const char *p = bytes; *p; ++p)
+        s.has[static_cast<uint8_t>(*p)] = true;
+    if (controlBytes)
+        for (int b = 0; b <= 0x0f; ++b)
+            s.has[b] = true;
+    return s;
+}
+
 // What tells one channel stage apart inside the common loop.
 struct ChannelStage {
     int32_t code;             // StageCode recorded in ErrorState
     bool copyNumbers;         // pass runs of numbers and code bytes through
     const char *boundMessage; // raised at the end of the output or the input
+    // The bytes at which the stage's rules can match, wherever they stand.
+    // At any other byte the rules would only answer "copy it", so the loop
+    // may copy it without asking them. Null: the rules see every byte.
+    const ByteSet *ruleBytes = nullptr;
 };
 
 // The read and write positions of one channel stage run. Reads never reach
