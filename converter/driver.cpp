@@ -41,8 +41,7 @@ namespace {
 
 // The work buffers come straight from anonymous system memory: it arrives
 // zero-filled page by page as it is first touched, so a short document pays
-// for the few pages it uses instead of clearing seven megabytes per call.
-// Each buffer (kBufferSize usable bytes and its zero guard) ends flush
+// for the few pages it uses instead of clearing seven megabytes. Each buffer (kBufferSize usable bytes and its zero guard) ends flush
 // against a page that cannot be touched, and another such page lies before
 // it, so a run past either end stops at once instead of damaging memory.
 struct BufferLayout {
@@ -87,7 +86,10 @@ Buffer AllocateBuffer() {
   return Buffer(base + l.offset);
 }
 
-// The seven work buffers of one call; freed whatever the outcome.
+// The seven work buffers. They are made once and kept for the library's
+// lifetime: mapping and unmapping seven megabytes per call cost far more
+// than a small conversion itself. What an earlier call left in them is never
+// read, because every stage reads only the text the stage before it wrote.
 struct WorkBuffers {
   Buffer source = AllocateBuffer();
   Buffer include = AllocateBuffer();
@@ -97,6 +99,13 @@ struct WorkBuffers {
   Buffer channel = AllocateBuffer();
   Buffer smf = AllocateBuffer();
 };
+
+// Made at the first call; when memory is short then, that call fails with
+// the memory message and the next one tries again.
+WorkBuffers& Buffers() {
+  static WorkBuffers buffers;
+  return buffers;
+}
 
 // Bytes from p to the end of a text of n bytes that starts at base.
 long Remaining(const uint8_t* base, long n, const uint8_t* p) {
@@ -195,7 +204,7 @@ int Convert(const char* smfFileName, const char* mmlText, long mmlLength, std::s
   smfFileName = NonNull(smfFileName);
   if (mmlText == nullptr) mmlLength = 0;
   log.clear();
-  WorkBuffers b;
+  WorkBuffers& b = Buffers();
   long result = 0;
   try {
     ResetConversion();
@@ -244,7 +253,7 @@ int MaxTrack(const char* smfFileName, const char* mmlText, long mmlLength, std::
   smfFileName = NonNull(smfFileName);
   if (mmlText == nullptr) mmlLength = 0;
   log.clear();
-  WorkBuffers b;
+  WorkBuffers& b = Buffers();
   int result = 0;
   bool failed = false;
   try {
@@ -285,7 +294,7 @@ int MmlTime(const char* fragment, std::string& out) {
     out = ConversionResults.ErrorLog;
     return 0;
   }
-  Buffer buffer = AllocateBuffer();
+  static Buffer buffer = AllocateBuffer();
   char* text = reinterpret_cast<char*>(buffer.get());
   std::memcpy(text, head, sizeof head - 1);
   std::memcpy(text + sizeof head - 1, fragment, fragmentLength);
