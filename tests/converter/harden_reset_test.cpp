@@ -4,7 +4,10 @@
 // reports on its own.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <unistd.h>
 
 #include "rendix.h"
 
@@ -47,6 +50,40 @@ TEST(ConversionReset, ShortConversionAfterLongOneReportsItsOwnTracks) {
   char fragment[] = "c4 d4";
   ReportOf(Doc(longBody));
   EXPECT_EQ(GS_MMLTime(fragment, out), 960);
+}
+
+// The work buffers are kept from call to call. Whatever a long conversion, or
+// one that failed half-way, left in them must not reach the next one: a short
+// document gives the same file and log as when it is converted first.
+TEST(ConversionReset, KeptBuffersLeaveNoTraceInTheNextConversion) {
+  std::string path = "/tmp/vexmora-reset-" + std::to_string(getpid()) + ".mid";
+  auto convert = [&](std::string text, std::string& file) {
+    std::string log;
+    std::remove(path.c_str());
+    int r = GS_Convert(path.data(), text.data(), static_cast<long>(text.size()), log);
+    std::ifstream f(path, std::ios::binary);
+    file.assign(std::istreambuf_iterator<char>(f), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    return std::to_string(r) + "\n" + log;
+  };
+  const std::string shortDoc = Doc("<1>= Title\"t\" l8 c d e |:c d:|2 r4 (c4e4g4) T100");
+  std::string fileAlone, fileAfter, scratch;
+  const std::string alone = convert(shortDoc, fileAlone);
+  ASSERT_FALSE(fileAlone.empty()) << alone;
+
+  std::string longBody;
+  for (int c = 1; c <= 16; ++c) {
+    longBody += "<" + std::to_string(c) + ">=";
+    for (int i = 0; i < 400; ++i) longBody += " o4 c8 d+8 e8 Title\"long text\" f8 |:g8 a8:|3\r\n";
+  }
+  ASSERT_NE(convert(Doc(longBody), scratch).substr(0, 2), "0\n");
+  ASSERT_GT(scratch.size(), 100000u);
+  EXPECT_EQ(convert(shortDoc, fileAfter), alone);
+  EXPECT_EQ(fileAfter, fileAlone);
+
+  convert(Doc(longBody + "<17>= c4 Title\"unclosed"), scratch);
+  EXPECT_EQ(convert(shortDoc, fileAfter), alone);
+  EXPECT_EQ(fileAfter, fileAlone);
 }
 
 }  // namespace
