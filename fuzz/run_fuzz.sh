@@ -3,15 +3,18 @@
 # the corpus and the dictionary, and fails when any of them finds a crash, a
 # sanitizer report, a leak or an input slower than a second.
 #   fuzz/run_fuzz.sh [seconds per target]     (default 60)
-# FUZZ_RUNS=n stops each target after n executions instead of a time;
-# FUZZ_JOBS=n runs at most n targets at once (default: the processor count,
-# at most 4). Builds build-fuzz with clang when its targets are missing.
+# FUZZ_RUNS=n stops each process after n executions instead of a time;
+# FUZZ_WORKERS=n runs n processes per target on one shared corpus (default 1);
+# FUZZ_JOBS=n runs at most n processes at once (default: the processor count,
+# at most 4 per worker). Builds build-fuzz with clang when its targets are
+# missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
 build="$root/build-fuzz"
 cpus=$(nproc 2>/dev/null || echo 2)
-jobs="${FUZZ_JOBS:-$(( cpus < 4 ? cpus : 4 ))}"
+workers="${FUZZ_WORKERS:-1}"
+jobs="${FUZZ_JOBS:-$(( cpus < 4 * workers ? cpus : 4 * workers ))}"
 
 if [ ! -x "$build/bin/fuzz_gm2" ] || [ "${FUZZ_REBUILD:-1}" = 1 ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVEXMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
@@ -28,45 +31,56 @@ limit=(-max_total_time="$seconds")
 [ -n "${FUZZ_RUNS:-}" ] && limit=(-runs="$FUZZ_RUNS")
 
 run_one() {
-  local flavour=$1
+  local flavour=$1 worker=$2
   local corpus="$work/corpus_$flavour" artifacts="$work/artifacts_$flavour"
-  mkdir -p "$corpus" "$artifacts"
-  rm -f "$artifacts"/*
-  # The fuzzer writes what it learns into the first folder only; the shared
+  # The fuzzer writes what it learns into the first folder only (shared by
+  # the workers of one target, which re-read it now and then); the committed
   # corpus and the seeds are read.
   "$build/bin/fuzz_$flavour" "$corpus" "$root/fuzz/corpus" "$work/seeds" \
     -dict="$work/mml.dict" -max_len=8192 -timeout=1 -rss_limit_mb=2048 \
     "${limit[@]}" -print_final_stats=1 -artifact_prefix="$artifacts/" \
-    >"$work/log_$flavour.txt" 2>&1
+    >"$work/log_${flavour}_$worker.txt" 2>&1
 }
+
+for flavour in gs xg gm1 gm2; do
+  mkdir -p "$work/corpus_$flavour" "$work/artifacts_$flavour"
+  rm -f "$work/artifacts_$flavour"/* "$work/log_${flavour}"_*.txt
+done
 
 status=0
 pids=()
 names=()
-for flavour in gs xg gm1 gm2; do
-  run_one "$flavour" &
-  pids+=($!)
-  names+=("$flavour")
-  if [ ${#pids[@]} -ge "$jobs" ]; then
-    wait "${pids[0]}" || { echo "fuzz_${names[0]}: failed"; status=1; }
-    pids=("${pids[@]:1}")
-    names=("${names[@]:1}")
-  fi
+for worker in $(seq 1 "$workers"); do
+  for flavour in gs xg gm1 gm2; do
+    run_one "$flavour" "$worker" &
+    pids+=($!)
+    names+=("${flavour}_$worker")
+    if [ ${#pids[@]} -ge "$jobs" ]; then
+      wait "${pids[0]}" || { echo "fuzz_${names[0]}: failed"; status=1; }
+      pids=("${pids[@]:1}")
+      names=("${names[@]:1}")
+    fi
+  done
 done
 for i in "${!pids[@]}"; do
   wait "${pids[$i]}" || { echo "fuzz_${names[$i]}: failed"; status=1; }
 done
 
 for flavour in gs xg gm1 gm2; do
-  log="$work/log_$flavour.txt"
-  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo '?')
-  cov=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo '?')
+  runs=0
+  cov=0
+  for log in "$work/log_${flavour}"_*.txt; do
+    r=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
+    c=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
+    runs=$((runs + r))
+    [ "$c" -gt "$cov" ] && cov=$c
+  done
   found=$(ls "$work/artifacts_$flavour" | wc -l)
-  echo "fuzz_$flavour: $runs executions, $cov coverage edges, $found findings"
+  echo "fuzz_$flavour: $runs executions in $workers process(es), $cov coverage edges, $found findings"
   if [ "$found" -ne 0 ]; then
     status=1
     ls "$work/artifacts_$flavour"
-    grep -m1 -A12 'ERROR\|SUMMARY\|timeout' "$log" || true
+    grep -h -m1 -A12 'ERROR\|SUMMARY\|timeout' "$work/log_${flavour}"_*.txt || true
   fi
 done
 exit $status
