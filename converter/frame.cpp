@@ -1,7 +1,9 @@
 // The document frame: comments, tags, the MThd chunk, the channel blocks, and
 // the number and quote scanners every text stage shares.
 #include <climits>
+#include <cstring>
 
+#include "copies_merges.h"
 #include "core.h"
 #include "stages.h"
 
@@ -199,7 +201,10 @@ long RemoveComments(const uint8_t* in, uint8_t* out, long length) {
   const uint8_t* end = in + (length > 0 ? length : 0);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
+  // Only these can start "</smf>" or a comment.
+  static constexpr StopBytes stops([](uint8_t c) { return c == '<' || c == '/' || c == '*'; });
   for (;;) {
+    CopyRun(stops, p, end, o, outEnd);
     if (Matches(p, end, "</smf>")) {
       if (outEnd - o < 6) Raise(message);
       for (int i = 0; i < 6; ++i) *o++ = *p++;
@@ -207,7 +212,29 @@ long RemoveComments(const uint8_t* in, uint8_t* out, long length) {
       return o - out;
     }
     if (o >= outEnd || p >= end) Raise(message);
-    if (SkipComment(p, end)) continue;
+    // Comments as SkipComment reads them, with their ends found by memchr.
+    if (Matches(p, end, "/*")) {
+      p += 2;
+      for (;;) {
+        const void* star = std::memchr(p, '*', static_cast<size_t>(end - p));
+        if (!star) {
+          p = end;
+          break;
+        }
+        p = static_cast<const uint8_t*>(star);
+        if (Matches(p, end, "*/")) {
+          p += 2;
+          break;
+        }
+        ++p;
+      }
+      continue;
+    }
+    if (*p == '*' || Matches(p, end, "//")) {
+      const void* cr = std::memchr(p, '\r', static_cast<size_t>(end - p));
+      p = cr ? static_cast<const uint8_t*>(cr) + 1 : end;
+      continue;
+    }
     *o++ = *p++;
   }
 }
@@ -227,7 +254,8 @@ long CheckTags(const uint8_t* in, long length) {
   const uint8_t* end = in + (length > 0 ? length : 0);
   while (p < end) {
     if (*p != '<') {
-      ++p;
+      const void* next = std::memchr(p, '<', static_cast<size_t>(end - p));
+      p = next ? static_cast<const uint8_t*>(next) : end;
       continue;
     }
     if (Matches(p, end, "</smf>")) {
@@ -356,6 +384,12 @@ long SplitChannels(const uint8_t* in, long length) {
       return p - in;
     }
     if (p >= end) Raise(message);
+    if (*p != '<') {
+      // Only a "<" can start "</mtrk>" or a channel tag.
+      const void* next = std::memchr(p, '<', static_cast<size_t>(end - p));
+      p = next ? static_cast<const uint8_t*>(next) : end;
+      continue;
+    }
     if (*p == '<') {
       const uint8_t* close;
       ConvertText(p + 1, end, 10, close);
