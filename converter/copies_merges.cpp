@@ -83,7 +83,11 @@ class MarkIndex {
     ends_.clear();
     mtrks_.clear();
     for (auto& t : tags_) t.clear();
-    for (int32_t i = 0; i < n; ++i) {
+    static constexpr StopBytes marks(
+        [](uint8_t c) { return c == '=' || c == '/' || c == '<'; });
+    const uint8_t* const last = text + n;
+    for (const uint8_t* at = marks.Find(text, last); at < last; at = marks.Find(at + 1, last)) {
+      const int32_t i = static_cast<int32_t>(at - text);
       switch (text[i]) {
         case '=':
           equals_.push_back(i);
@@ -207,7 +211,12 @@ long ChangeLabels(const uint8_t* in, uint8_t* out, long length) {
   const uint8_t* const end = EndOf(in, length);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
+  // Every form starts with C, P, T or S; every other byte is copied as it is.
+  static constexpr StopBytes stops([](uint8_t c) {
+    return c == '"' || c == '\'' || c == '<' || c == 'C' || c == 'P' || c == 'T' || c == 'S';
+  });
   for (;;) {
+    CopyRun(stops, p, end, o, outEnd);
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
     if (o >= outEnd || p >= end) Raise(kLabelErr);
@@ -338,6 +347,8 @@ long CopyPhrases(uint8_t* in, uint8_t* out, long length) {
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
   auto position = [&](const uint8_t* q) { return in + (q - in); };
+  static constexpr StopBytes stops(
+      [](uint8_t c) { return c == '"' || c == '\'' || c == '<' || c == 'C'; });
   int32_t v[3];
   for (;;) {
     CopyQuoted(p, end, o, outEnd);
@@ -399,6 +410,9 @@ long CopyPhrases(uint8_t* in, uint8_t* out, long length) {
     if (p >= end) Raise(kPhraseCopyErr);
     PutBytes(o, outEnd, p, 1);
     ++p;
+    // Bytes that start no quoted text, "</mtrk>" or copy command are copied
+    // as they are, up to the next one that may.
+    CopyRun(stops, p, end, o, outEnd);
   }
 }
 
@@ -490,7 +504,12 @@ long MergeSpaces(const uint8_t* in, uint8_t* out, long length) {
   const uint8_t* const end = EndOf(in, length);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
+  // Every other byte is copied as it is.
+  static constexpr StopBytes stops([](uint8_t c) {
+    return c == '"' || c == '\'' || c == '<' || c == 'S' || c == '^';
+  });
   for (;;) {
+    CopyRun(stops, p, end, o, outEnd);
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
     if (o >= outEnd || p >= end) Raise(kSpaceErr);

@@ -210,6 +210,9 @@ long LoadIncludes(const uint8_t* in, uint8_t* out, long length, const char* smfF
   const uint8_t* const end = EndOf(in, length);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
+  // Every other byte is only stepped over.
+  static constexpr StopBytes stops(
+      [](uint8_t c) { return c == '"' || c == '\'' || c == '<' || c == '#'; });
   for (;;) {
     if (p < end && (*p == '"' || *p == '\'')) {
       // Names inside quoted texts are text, not commands.
@@ -239,6 +242,7 @@ long LoadIncludes(const uint8_t* in, uint8_t* out, long length, const char* smfF
       PutMark(o, outEnd, "\r\n");
     }
     if (p < end) ++p;
+    if (o < outEnd) p = stops.Find(p, end);
   }
 }
 
@@ -613,6 +617,19 @@ long ExpandDefines(const uint8_t* in, uint8_t* out, long length, const uint8_t* 
   if (count > 0) index.Prepare(in, end);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
+  if (count == 0) {
+    // Nothing to replace: the text is copied as it is, up to "</mtrk>"
+    // outside quoted texts. The number runs the loop below copies whole hold
+    // no quote and no "<", so they are copied with the rest.
+    static constexpr StopBytes stops([](uint8_t c) { return c == '"' || c == '\'' || c == '<'; });
+    for (;;) {
+      CopyRun(stops, p, end, o, outEnd);
+      CopyQuoted(p, end, o, outEnd);
+      if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
+      if (o >= outEnd || p >= end) Raise(kDefineErr);
+      *o++ = *p++;
+    }
+  }
   for (;;) {
     CopyNumbers(p, end, o, outEnd);
     CopyQuoted(p, end, o, outEnd);
@@ -646,7 +663,12 @@ long ConvertEscapes(const uint8_t* in, uint8_t* out, long length) {
   auto fullWidthBlank = [&](const uint8_t* q) {
     return end - q >= 2 && q[0] == 0x81 && q[1] == 0x40;
   };
+  // Every other byte is copied as it is.
+  static constexpr StopBytes stops([](uint8_t c) {
+    return c <= 0x20 || (c >= 'A' && c <= 'Z') || c == 0x81 || c == '"' || c == '\'' || c == '<';
+  });
   for (;;) {
+    CopyRun(stops, p, end, o, outEnd);
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
     if (o >= outEnd || p >= end) Raise(kEscapeErr);
@@ -683,7 +705,10 @@ long MarkChannelEnds(const uint8_t* in, uint8_t* out, long length) {
   const uint8_t* const end = EndOf(in, length);
   uint8_t* o = out;
   uint8_t* const outEnd = out + kBufferSize;
+  // Every other byte is copied as it is.
+  static constexpr StopBytes stops([](uint8_t c) { return c == '"' || c == '\'' || c == '<'; });
   for (;;) {
+    CopyRun(stops, p, end, o, outEnd);
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "//</mtrk>");
     if (o >= outEnd || p >= end) Raise(kMtrkEndErr);
@@ -725,7 +750,8 @@ int32_t CountTracks(const uint8_t* in, long length) {
     }
     pendingCount = 0;
   };
-  for (const uint8_t* p = in; p < end; ++p) {
+  static constexpr StopBytes stops([](uint8_t c) { return c == '=' || c == '/' || c == '<'; });
+  for (const uint8_t* p = stops.Find(in, end); p < end; p = stops.Find(p + 1, end)) {
     if (*p == '=') {
       ++equals;
     } else if (*p == '/') {
