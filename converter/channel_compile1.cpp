@@ -9,6 +9,13 @@ namespace rendix {
 
 namespace {
 
+// The byte values from `first` to `last` added to a set.
+constexpr ByteSet WithRange(ByteSet set, int first, int last) {
+    for (int b = first; b <= last; ++b)
+        set.has[b] = true;
+    return set;
+}
+
 // ---- 0x301 -----------------------------------------------------------------
 
 struct SignRule {
@@ -24,12 +31,16 @@ constexpr SignRule kSignRules[] = {
     {"&&", "&"},      {",,", ","},      {"#", "+"},
 };
 
-constexpr ChannelStage kInitCodes{kStageInitCodes, true, "init err!"};
+// The first bytes of the sign groups and of an empty pair of quotes.
+constexpr ByteSet kInitRuleBytes = MakeByteSet("<>({+-&,#\"'");
+constexpr ChannelStage kInitCodes{kStageInitCodes, true, "init err!", &kInitRuleBytes};
 constexpr char kSignCodeErr[] = "sign code err!";
 
 // ---- 0x302 -----------------------------------------------------------------
 
-constexpr ChannelStage kWordCodes{kStageConvertWordCodes, false, "word code err!"};
+// The lead bytes of two-byte characters: converted or refused.
+constexpr ByteSet kWordRuleBytes = WithRange(WithRange(ByteSet{}, 0x80, 0x9f), 0xe0, 0xff);
+constexpr ChannelStage kWordCodes{kStageConvertWordCodes, false, "word code err!", &kWordRuleBytes};
 // The two messages differ only in their last character: a full-width
 // exclamation mark for the lead bytes 0x80-0x9f, an ASCII one for 0xe0-0xff.
 constexpr char kWordCodeWide[] = "word code is not convert\x81\x49";
@@ -48,11 +59,12 @@ constexpr KanaRule kKanaRules[] = {
     {"\xcc", 'f'},     {"\xbf", 'g'}, {"\xd7", 'a'}, {"\xbc", 'b'},
 };
 
-constexpr ChannelStage kKanaNotes{kStageConvertKanaNotes, false, "cana mode err!"};
+// The half-width kana: converted or refused.
+constexpr ByteSet kKanaRuleBytes = WithRange(ByteSet{}, 0xa0, 0xdf);
+constexpr ChannelStage kKanaNotes{kStageConvertKanaNotes, false, "cana mode err!", &kKanaRuleBytes};
 
 // ---- 0x304 -----------------------------------------------------------------
 
-constexpr ChannelStage kLoops{kStageExpandLoops, false, "loop err!"};
 constexpr char kLoopNumberOver[] = "loop number over!\x81\x69zero or no number\x81\x6a";
 constexpr char kLoopStartMissing[] = "loop start(\"|:\") number insufficiency err!";
 
@@ -62,6 +74,10 @@ constexpr int kMaxRepeat = 127;
 // input for ever without filling the output; the stage gives up after this
 // many steps, far more than any text that fits the output needs.
 constexpr long long kLoopStepBudget = 16LL * kBufferSize;
+
+// The track mark (it resets the loops) and the loop marks "|:", "|", ":|".
+constexpr ByteSet kLoopRuleBytes = MakeByteSet("=|:");
+constexpr ChannelStage kLoops{kStageExpandLoops, false, "loop err!", &kLoopRuleBytes, kLoopStepBudget};
 
 struct LoopFrame {
     uint8_t Open;
@@ -155,9 +171,8 @@ long ExpandLoops(const uint8_t *in, uint8_t *out, long length) {
     // any "="). Clearing all frames per channel cost more than the stage.
     LoopFrames[0] = LoopFrame{};
     int k = 0;
-    long long steps = 0;
     return RunChannelStage(kLoops, in, out, length, [&](ChannelCursor &c) {
-        if (++steps > kLoopStepBudget)
+        if (c.steps > kLoopStepBudget)
             Raise(kLoops.boundMessage);
         if (c.Peek() == '=') {
             // The track's own frame; the "=" itself is copied and counted.

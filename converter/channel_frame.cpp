@@ -1,6 +1,8 @@
 // The loop shared by the channel compile stages; see channel_frame.h.
 #include "channel_frame.h"
 
+#include <cstring>
+
 namespace rendix {
 
 ChannelCursor BeginChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length) {
@@ -46,6 +48,65 @@ bool ChannelStep(const ChannelStage &stage, ChannelCursor &c, long &written) {
     if (c.out - c.outStart >= kBufferSize || c.in > c.end)
         Raise(stage.boundMessage);
     return false;
+}
+
+void MakeStopBytes(const ChannelStage &stage, ByteSet &stop) {
+    stop = *stage.ruleBytes;
+    for (uint8_t b : {'"', '\'', '/', '=', '^'})
+        stop.has[b] = true;
+    if (stage.copyNumbers) {
+        // The bytes ChannelStep hands to CopyNumbers.
+        for (int b = 0; b <= 0x0f; ++b)
+            stop.has[b] = true;
+        for (uint8_t b : {'$', ',', '+', '-', '0', '1', '2', '3', '4', '5', '6', '7', '8', '9'})
+            stop.has[b] = true;
+    }
+}
+
+namespace {
+
+// The first stop byte at or after p, or end.
+const uint8_t *FindStop(const uint8_t *p, const uint8_t *end, const ByteSet &stop) {
+    // Four characters a round while they last: each test is one look-up.
+    while (end - p >= 4) {
+        if (stop[p[0]])
+            return p;
+        if (stop[p[1]])
+            return p + 1;
+        if (stop[p[2]])
+            return p + 2;
+        if (stop[p[3]])
+            return p + 3;
+        p += 4;
+    }
+    while (p < end && !stop[*p])
+        ++p;
+    return p;
+}
+
+} // namespace
+
+void CopyPlainRun(const ChannelStage &stage, const ByteSet &stop, ChannelCursor &c) {
+    const uint8_t *p = FindStop(c.in, c.end, stop);
+    long long count = p - c.in;
+    if (stage.stepBudget > 0 && count > stage.stepBudget - c.steps) {
+        // Past the budget every character goes to the rules again.
+        count = stage.stepBudget - c.steps;
+        if (count < 0)
+            count = 0;
+    }
+    bool full = false;
+    if (count > c.outEnd - c.out) {
+        // The full loop copies what fits and fails at the next character.
+        count = c.outEnd - c.out;
+        full = true;
+    }
+    std::memcpy(c.out, c.in, static_cast<size_t>(count));
+    c.out += count;
+    c.in += count;
+    c.steps += count;
+    if (full)
+        Raise(stage.boundMessage);
 }
 
 } // namespace rendix

@@ -43,6 +43,10 @@ struct ChannelStage {
     // At any other byte the rules would only answer "copy it", so the loop
     // may copy it without asking them. Null: the rules see every byte.
     const ByteSet *ruleBytes = nullptr;
+    // When above 0: the steps (rule calls and characters copied in their
+    // place) after which the rules must be asked at every character again,
+    // for a stage whose rules give up after a number of steps.
+    long long stepBudget = 0;
 };
 
 // The read and write positions of one channel stage run. Reads never reach
@@ -55,6 +59,9 @@ struct ChannelCursor {
     uint8_t *out;
     uint8_t *outStart;
     uint8_t *outEnd;
+    // Steps taken so far: every time the loop reached the rules, whether it
+    // asked them or copied a character they would not take.
+    long long steps = 0;
 
     // The byte `ahead` places after the cursor, or 0 past the input.
     uint8_t Peek(size_t ahead = 0) const {
@@ -98,15 +105,44 @@ ChannelCursor BeginChannelStage(const ChannelStage &stage, const uint8_t *in, ui
 // bounds. Kept out of line; the rules stay inline in the stage's template.
 bool ChannelStep(const ChannelStage &stage, ChannelCursor &c, long &written);
 
+// The bytes at which the loop of a stage with ruleBytes must take its full
+// step: the rule bytes, the quotes, "/" (a possible end mark), the counted
+// "=" and "^", and, when the stage passes numbers, the bytes at which
+// CopyNumbers can take anything.
+void MakeStopBytes(const ChannelStage &stage, ByteSet &stop);
+
+// Copies the characters from the cursor up to the first stop byte (or the
+// end of the input) as the full loop would, one step each: none of them is
+// a number, a quote, an end mark or a counted mark, and the rules would only
+// answer "copy it". Fails with the bound message where the output is full,
+// at the same character as the full loop. Keeps within the step budget.
+void CopyPlainRun(const ChannelStage &stage, const ByteSet &stop, ChannelCursor &c);
+
 // Runs one channel stage over its input and returns the bytes written (the
 // end mark included, the zero byte after it not).
 template <class Rules>
 long RunChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length, Rules &&rules) {
     ChannelCursor c = BeginChannelStage(stage, in, out, length);
     long written = 0;
+    if (stage.ruleBytes == nullptr) {
+        for (;;) {
+            if (ChannelStep(stage, c, written))
+                return written;
+            ++c.steps;
+            if (!rules(c))
+                c.CopyCounted();
+        }
+    }
+    ByteSet stop;
+    MakeStopBytes(stage, stop);
     for (;;) {
+        // Runs of characters nobody but the copy takes go in one piece; the
+        // character after them takes the full step below.
+        if (c.in < c.end && !stop[*c.in])
+            CopyPlainRun(stage, stop, c);
         if (ChannelStep(stage, c, written))
             return written;
+        ++c.steps;
         if (!rules(c))
             c.CopyCounted();
     }

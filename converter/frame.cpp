@@ -1,6 +1,7 @@
 // The document frame: comments, tags, the MThd chunk, the channel blocks, and
 // the number and quote scanners every text stage shares.
 #include <climits>
+#include <cstring>
 
 #include "core.h"
 #include "stages.h"
@@ -134,12 +135,55 @@ int32_t ScanNumber(const uint8_t* text, const uint8_t* limit, const uint8_t*& en
 namespace {
 
 // The bytes at which ScanNumber can consume anything: code bytes and white
-// space, "$", ",", a sign and the digits. Every channel stage calls
-// CopyNumbers once per character, so the common case (a letter) must not pay
-// for a whole number scan that finds nothing.
+// space, "$", ",", a sign and the digits.
 inline bool MayStartNumber(uint8_t c) {
   return c <= 0x0f || c == ' ' || c == '$' || c == ',' || c == '+' || c == '-' ||
          (c >= '0' && c <= '9');
+}
+
+inline bool IsHexDigit(uint8_t c) {
+  return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
+}
+
+// Where ConvertText(p, limit, base 16 or 10) stops, without the value: p
+// itself when there are no digits. `nonzero` tells whether the value would
+// be other than 0 (a digit other than "0"; the clamp keeps that).
+const uint8_t* ConvertedEnd(const uint8_t* p, const uint8_t* limit, bool hex,
+                            bool& nonzero) {
+  const uint8_t* start = p;
+  nonzero = false;
+  while (p < limit && IsSpace(*p)) ++p;
+  if (p < limit && (*p == '+' || *p == '-')) ++p;
+  if (hex && limit - p >= 3 && p[0] == '0' && (p[1] == 'x' || p[1] == 'X') &&
+      IsHexDigit(p[2]))
+    p += 2;
+  const uint8_t* digits = p;
+  if (hex) {
+    while (p < limit && IsHexDigit(*p)) nonzero |= *p++ != '0';
+  } else {
+    while (p < limit && *p >= '0' && *p <= '9') nonzero |= *p++ != '0';
+  }
+  return p == digits ? start : p;
+}
+
+// Where ScanNumber(text, limit) puts `end`, without the value.
+const uint8_t* ScannedEnd(const uint8_t* text, const uint8_t* limit) {
+  bool hex = false;
+  const uint8_t* p = text;
+  for (; p < limit; ++p) {
+    if (*p == '$') {
+      hex = true;
+    } else if (*p == ',' || *p == ' ') {
+      hex = false;
+    } else {
+      break;
+    }
+  }
+  bool nonzero;
+  const uint8_t* after = ConvertedEnd(p, limit, hex, nonzero);
+  // A written "0" is a number; anything else that comes to 0 is none.
+  if (p < limit && *p == '0') return after;
+  return nonzero ? after : p;
 }
 
 }  // namespace
@@ -148,16 +192,31 @@ int32_t CopyNumbers(const uint8_t*& in, const uint8_t* limit, uint8_t*& out,
                     uint8_t* outEnd) {
   const uint8_t* start = in;
   if (in < limit && *in == ' ') return 0;
+  // Find the whole run first: code bytes, then number after number as long
+  // as ScanNumber finds one, without computing their values.
+  const uint8_t* p = in;
   for (;;) {
-    while (in < limit && *in <= 0x0f) PutText(out, outEnd, *in++);
-    if (in >= limit || !MayStartNumber(*in)) break;
-    const uint8_t* end;
-    int base;
-    ScanNumber(in, limit, end, base);
-    if (end == in) break;
-    if (outEnd - out < end - in) RaiseLimit();
-    while (in < end) *out++ = *in++;
+    // The common shape first: decimal digits, with or without one ","
+    // before them. ScanNumber takes all the digits, whatever their value.
+    const uint8_t* q = p < limit && *p == ',' ? p + 1 : p;
+    if (q < limit && *q >= '0' && *q <= '9') {
+      do ++q;
+      while (q < limit && *q >= '0' && *q <= '9');
+      p = q;
+      continue;
+    }
+    while (p < limit && *p <= 0x0f) ++p;
+    if (p >= limit || !MayStartNumber(*p)) break;
+    const uint8_t* end = ScannedEnd(p, limit);
+    if (end == p) break;
+    p = end;
   }
+  // The bytes are written in one piece; the run fails exactly when its
+  // pieces, written one after another, would.
+  if (outEnd - out < p - in) RaiseLimit();
+  std::memcpy(out, in, static_cast<size_t>(p - in));
+  out += p - in;
+  in = p;
   return static_cast<int32_t>(in - start);
 }
 

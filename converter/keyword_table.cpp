@@ -851,9 +851,27 @@ int ConvertLabel(const char *keyword, int32_t keywordLength, const char *code, i
     return 1;
 }
 
+namespace {
+
+// The bytes at which the rules below do more than answer "copy it": where a
+// keyword starts, and every byte that does not stand for itself (it fails).
+ByteSet LabelRuleBytes(const std::vector<LabelRow> &rows) {
+    ByteSet set;
+    for (int b = 0; b < 256; ++b)
+        set.has[b] = !PassesUnchanged(static_cast<uint8_t>(b));
+    for (const LabelRow &row : rows)
+        if (row.KeywordLength > 0)
+            set.has[static_cast<uint8_t>(row.Keyword[0])] = true;
+    return set;
+}
+
+} // namespace
+
 long ConvertLabels(const uint8_t *in, uint8_t *out, long length) {
     const LabelIndex &index = BuildIndex();
-    return RunChannelStage(kLabels, in, out, length, [&index](ChannelCursor &c) {
+    static const ByteSet ruleBytes = LabelRuleBytes(LabelTable());
+    static const ChannelStage stage{kLabels.code, kLabels.copyNumbers, kLabels.boundMessage, &ruleBytes};
+    return RunChannelStage(stage, in, out, length, [&index](ChannelCursor &c) {
         if (const LabelRow *row = index.Match(c.in, c.end)) {
             ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
                          c.outEnd);
