@@ -91,6 +91,18 @@ const uint8_t* SkipSeparators(const uint8_t* p, const uint8_t* limit) {
 
 }  // namespace
 
+void PassRestOfNumbers(ChannelCursor& c) {
+  for (;;) {
+    while (c.in < c.end && *c.in <= 0x0f) c.Put(*c.in++);
+    if (c.in >= c.end || !MayGoOnWithNumber(*c.in)) return;
+    const uint8_t* end;
+    int base;
+    ScanNumber(c.in, c.end, end, base);
+    if (end == c.in) return;
+    CopyRun(c, end);
+  }
+}
+
 const uint8_t* NumberTextEnd(const uint8_t* p, const uint8_t* limit) {
   const uint8_t* end;
   int base;
@@ -117,7 +129,7 @@ int32_t ScanPairNumber(const uint8_t* p, const uint8_t* limit, const uint8_t*& e
 
 int ExpandChord(ChannelCursor& c, const char* chordText) {
   const uint8_t* lengthStart = c.in;
-  const uint8_t* lengthEnd = NumberTextEnd(c.in, c.end);
+  const uint8_t* lengthEnd = NumberTextEndFast(c.in, c.end);
   while (lengthEnd < c.end && *lengthEnd == '.') ++lengthEnd;
   const size_t lengthSize = static_cast<size_t>(lengthEnd - lengthStart);
 
@@ -143,34 +155,45 @@ int ExpandChord(ChannelCursor& c, const char* chordText) {
 
 namespace {
 
-constexpr ChannelStage kOptimizeSigns{kStageOptimizeSigns, true, "sign err!"};
-constexpr ChannelStage kInitNotes{kStageInitNotes, false, "note init err!"};
-constexpr ChannelStage kNoteCodes{kStageConvertNoteCodes, true, "note code err!"};
+constexpr ByteSet kSignBytes = MakeByteSet("(){}<>~_-^&, ");
+constexpr ByteSet kChordGroupBytes = MakeByteSet("({");
+constexpr ByteSet kNoteCodeBytes = MakeByteSet("({=CN~_abcdefgABCDEFG");
+
+constexpr ChannelStage kOptimizeSigns{kStageOptimizeSigns, true, "sign err!", &kSignBytes};
+constexpr ChannelStage kInitNotes{kStageInitNotes, false, "note init err!", &kChordGroupBytes};
+constexpr ChannelStage kNoteCodes{kStageConvertNoteCodes, true, "note code err!", &kNoteCodeBytes};
+
+constexpr RunTable kOptimizeSignsRun = MakeRunTable(kSignBytes, true);
+constexpr RunTable kNoteCodesRun = MakeRunTable(kNoteCodeBytes, true);
 
 // Signs that the keyword stage writes with a comma after them. "%", "\", "["
 // and "]" keep theirs; the number stage drops it later.
-bool DropsComma(uint8_t b) { return b != 0 && std::strchr("(){}<>~_-^&", b) != nullptr; }
+constexpr ByteSet kCommaDroppers = MakeByteSet("(){}<>~_-^&");
+
+bool TakeSign(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if (c.Peek(1) == ',' && kCommaDroppers[b]) {
+    c.Put(b);
+    c.Skip(2);
+    return true;
+  }
+  if (b == ',' && c.Peek(1) == ',') {
+    c.Put(',');
+    c.Skip(2);
+    return true;
+  }
+  if (b == ' ' && c.in < c.end) {
+    c.Skip(1);
+    return true;
+  }
+  return false;
+}
 
 }  // namespace
 
 long OptimizeSigns(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kOptimizeSigns, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if (c.Peek(1) == ',' && DropsComma(b)) {
-      c.Put(b);
-      c.Skip(2);
-      return true;
-    }
-    if (b == ',' && c.Peek(1) == ',') {
-      c.Put(',');
-      c.Skip(2);
-      return true;
-    }
-    if (b == ' ' && c.in < c.end) {
-      c.Skip(1);
-      return true;
-    }
-    return false;
+    return TakeAndContinue(kOptimizeSigns, kOptimizeSignsRun, c, TakeSign);
   });
 }
 
@@ -229,16 +252,22 @@ void CopyChordGroup(ChannelCursor& c) {
   }
 }
 
+bool TakeChordGroup(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if ((b == '(' || b == '{') && c.in < c.end) {
+    CopyChordGroup(c);
+    return true;
+  }
+  return false;
+}
+
+constexpr RunTable kInitNotesRun = MakeRunTable(kChordGroupBytes, false);
+
 }  // namespace
 
 long InitNotes(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kInitNotes, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if ((b == '(' || b == '{') && c.in < c.end) {
-      CopyChordGroup(c);
-      return true;
-    }
-    return false;
+    return TakeAndContinue(kInitNotes, kInitNotesRun, c, TakeChordGroup);
   });
 }
 
@@ -275,49 +304,56 @@ void ExpandRoot(ChannelCursor& c, const char* const (&row)[15]) {
 
 bool IsRoot(uint8_t b) { return IsLowerNote(b) || IsUpperNote(b); }
 
+bool TakeNoteCode(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if ((b == '(' || b == '{') && c.in < c.end) {
+    // Notes inside a chord group stay single.
+    uint8_t close = b == '(' ? ')' : '}';
+    while (c.in < c.end && *c.in != close) {
+      c.Put(*c.in);
+      c.Skip(1);
+    }
+    return true;
+  }
+  if (b == '=') {
+    // A chord type lasts to the end of its track; the "=" itself is copied
+    // and counted by the loop.
+    MmlState.CodeMode = 0;
+    MmlState.NoteMode = 0;
+    return false;
+  }
+  if (c.At("CODE")) {
+    c.Skip(4);
+    MmlState.CodeMode = ReadChordType(c);
+    return true;
+  }
+  if ((b == '~' || b == '_') && IsRoot(c.Peek(1)) && c.in + 1 < c.end) {
+    c.Skip(1);
+    ExpandRoot(c, (b == '~' ? ChordTable : ReverseChordTable)[MmlState.CodeMode]);
+    return true;
+  }
+  if (c.At("NOTE")) {
+    c.Skip(4);
+    MmlState.NoteMode = ReadChordType(c);
+    return true;
+  }
+  if (IsRoot(b) && c.in < c.end) {
+    if (MmlState.NoteMode != 0)
+      ExpandRoot(c, ReverseChordTable[MmlState.NoteMode]);
+    else
+      c.CopyCounted();  // a single note: what the loop would do with it
+    return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 long ConvertNoteCodes(const uint8_t* in, uint8_t* out, long length) {
   MmlState.CodeMode = 0;
   MmlState.NoteMode = 0;
   return RunChannelStage(kNoteCodes, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if ((b == '(' || b == '{') && c.in < c.end) {
-      // Notes inside a chord group stay single.
-      uint8_t close = b == '(' ? ')' : '}';
-      while (c.in < c.end && *c.in != close) {
-        c.Put(*c.in);
-        c.Skip(1);
-      }
-      return true;
-    }
-    if (b == '=') {
-      // A chord type lasts to the end of its track; the "=" itself is copied
-      // and counted by the loop.
-      MmlState.CodeMode = 0;
-      MmlState.NoteMode = 0;
-      return false;
-    }
-    if (c.At("CODE")) {
-      c.Skip(4);
-      MmlState.CodeMode = ReadChordType(c);
-      return true;
-    }
-    if ((b == '~' || b == '_') && IsRoot(c.Peek(1)) && c.in + 1 < c.end) {
-      c.Skip(1);
-      ExpandRoot(c, (b == '~' ? ChordTable : ReverseChordTable)[MmlState.CodeMode]);
-      return true;
-    }
-    if (c.At("NOTE")) {
-      c.Skip(4);
-      MmlState.NoteMode = ReadChordType(c);
-      return true;
-    }
-    if (MmlState.NoteMode != 0 && IsRoot(b) && c.in < c.end) {
-      ExpandRoot(c, ReverseChordTable[MmlState.NoteMode]);
-      return true;
-    }
-    return false;
+    return TakeAndContinue(kNoteCodes, kNoteCodesRun, c, TakeNoteCode);
   });
 }
 

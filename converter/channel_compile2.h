@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 
 #include "channel_frame.h"
 #include "core.h"
@@ -43,5 +44,133 @@ int32_t ScanPairNumber(const uint8_t* p, const uint8_t* limit, const uint8_t*& e
 // text gets the length text (number and dots) that follows the root in the
 // input; the input cursor then moves past that length text. Returns 0.
 int ExpandChord(ChannelCursor& c, const char* chordText);
+
+// ---- carrying a stage on from inside its rules -------------------------------
+//
+// The channel loop asks a stage's rules once per character and checks bounds,
+// numbers, quotes and the end mark around every call. Stages whose rules
+// match every few bytes (each note, each comma) spend most of their time in
+// those calls. Once a rule has matched, ContinueStage takes the bytes that
+// follow itself, doing at each exactly what the loop would do, and hands back
+// to the loop at the bytes only the loop handles: a quote, "/" (which may
+// start the end mark) and the end of the input.
+
+// The bytes at which the loop passes a number run before asking the rules
+// (stages that pass numbers only). A blank is not among them: the loop's
+// number copier takes a blank only in the middle of a run.
+constexpr bool IsLoopNumberStart(uint8_t b) {
+  return b <= 0x0f || b == '$' || b == ',' || b == '+' || b == '-' || (b >= '0' && b <= '9');
+}
+// The bytes at which the number copier goes on with a run it is copying.
+constexpr bool MayGoOnWithNumber(uint8_t b) { return IsLoopNumberStart(b) || b == ' '; }
+constexpr bool IsDigitOrComma(uint8_t b) { return b == ',' || (b >= '0' && b <= '9'); }
+
+// How ContinueStage treats a byte at the start of a step.
+enum RunKind : uint8_t {
+  kRunCopy,    // copied as it is: no rule takes it, it is no mark; for stages
+               // that pass numbers also the digits and commas of a number run
+  kRunNumber,  // starts a number run of another shape: the number copier
+  kRunRule,    // the rules are asked; if they decline, copied and counted
+  kRunLoop,    // left to the loop
+};
+struct RunTable {
+  RunKind kind[256] = {};
+};
+constexpr RunTable MakeRunTable(const ByteSet& ruleBytes, bool copyNumbers) {
+  RunTable t;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t b = static_cast<uint8_t>(i);
+    if (b == '"' || b == '\'' || b == '/')
+      t.kind[i] = kRunLoop;
+    // A comma that starts a step is always taken by the number copier (it
+    // takes separators even with no number after them), so no comma rule is
+    // asked there.
+    else if (copyNumbers && IsDigitOrComma(b))
+      t.kind[i] = kRunCopy;
+    else if (copyNumbers && IsLoopNumberStart(b))
+      t.kind[i] = kRunNumber;
+    else if (ruleBytes[b] || b == '=' || b == '^')
+      t.kind[i] = kRunRule;
+    else
+      t.kind[i] = kRunCopy;
+  }
+  return t;
+}
+
+// Passes a number run that starts at a step (the loop's CopyNumbers).
+inline void PassNumbers(ChannelCursor& c) { CopyNumbers(c.in, c.end, c.out, c.outEnd); }
+// Goes on with a number run whose copying has reached the cursor: as
+// CopyNumbers does in mid-run, where a blank is a separator.
+void PassRestOfNumbers(ChannelCursor& c);
+
+// Copies the bytes from the cursor to stop (never more than the input holds)
+// at once; they hold no track or phrase mark.
+inline void CopyRun(ChannelCursor& c, const uint8_t* stop) {
+  const size_t n = static_cast<size_t>(stop - c.in);
+  if (static_cast<size_t>(c.outEnd - c.out) < n) RaiseLimit();
+  std::memcpy(c.out, c.in, n);
+  c.out += n;
+  c.in = stop;
+}
+
+// Runs the loop of `stage` from the cursor with `take` as its rules (see
+// RunChannelStage and ChannelStep), until a byte the loop must handle.
+template <class Take>
+void ContinueStage(const ChannelStage& stage, const RunTable& table, ChannelCursor& c,
+                   Take&& take) {
+  for (;;) {
+    // The loop fails a full output before each step; every step writes.
+    if (c.out >= c.outEnd) RaiseLimit();
+    if (c.in >= c.end) return;
+    const uint8_t b = *c.in;
+    switch (table.kind[b]) {
+      case kRunCopy: {
+        const uint8_t* p = c.in + 1;
+        while (p < c.end && table.kind[*p] == kRunCopy) ++p;
+        CopyRun(c, p);
+        // A blank right after a number's digits or commas is still part of
+        // that number run for the copier.
+        if (stage.copyNumbers && p < c.end && *p == ' ' && IsDigitOrComma(p[-1]))
+          PassRestOfNumbers(c);
+        continue;
+      }
+      case kRunNumber: {
+        const uint8_t* before = c.in;
+        PassNumbers(c);
+        if (c.in != before) continue;
+        break;  // nothing passed: the rules see the byte
+      }
+      case kRunRule:
+        break;
+      case kRunLoop:
+        return;
+    }
+    if (!((*stage.ruleBytes)[b] && take(c))) c.CopyCounted();
+  }
+}
+
+// The rules of a stage that carries on. At a byte of the stage's rule bytes
+// it tries `take` and, when that declines, copies the byte counted as the
+// loop would; then it takes the bytes that follow through ContinueStage. At
+// any other byte it leaves everything to the loop.
+template <class Take>
+bool TakeAndContinue(const ChannelStage& stage, const RunTable& table, ChannelCursor& c,
+                     Take&& take) {
+  if (c.in >= c.end || !(*stage.ruleBytes)[*c.in]) return false;
+  if (!take(c)) c.CopyCounted();
+  ContinueStage(stage, table, c, take);
+  return true;
+}
+
+// Where a number text at p ends (see NumberTextEnd): digits alone, the
+// common case, end at the first non-digit.
+inline const uint8_t* NumberTextEndFast(const uint8_t* p, const uint8_t* limit) {
+  if (p < limit && *p >= '0' && *p <= '9') {
+    do ++p;
+    while (p < limit && *p >= '0' && *p <= '9');
+    return p;
+  }
+  return NumberTextEnd(p, limit);
+}
 
 }  // namespace rendix

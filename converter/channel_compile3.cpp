@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 #include "channel_compile2.h"
 #include "channel_frame.h"
@@ -15,13 +16,33 @@ PortamentoStateRecord PortamentoState;
 
 namespace {
 
-constexpr ChannelStage kPortamento{kStageConvertPortamento, true, "portamento err!"};
-constexpr ChannelStage kNotes{kStageConvertNotes, true, "note oct err!"};
-constexpr ChannelStage kNoteData{kStageConvertNoteData, true, "note data err!"};
-constexpr ChannelStage kNoteOffTime{kStageConvertNoteOffTime, true, "note time err!"};
-constexpr ChannelStage kOptimizeNotes{kStageOptimizeNotes, true, "note sign err!"};
-constexpr ChannelStage kNoteCommas{kStageConvertNoteCommas, false, "note comma err!"};
-constexpr ChannelStage kNumbers{kStageConvertNumbers, false, "number err!"};
+// The bytes at which each stage's rules can match (see ChannelStage).
+constexpr ByteSet kPortamentoBytes = MakeByteSet("({PabcdefgABCDEFG");
+constexpr ByteSet kUpperNoteBytes = MakeByteSet("ABCDEFG");
+constexpr ByteSet kLowerNoteBytes = MakeByteSet("abcdefg");
+constexpr ByteSet kNoteLetterBytes = MakeByteSet("abcdefghijklmno");
+constexpr ByteSet kNoteSignBytes = MakeByteSet("<>(){&,");
+constexpr ByteSet kNoteCommaBytes = MakeByteSet("&,");
+// A number can start at a digit, a sign, white space (which the number
+// reader passes over) and, after "$", a hex letter; "$", "," and a blank
+// change the base.
+constexpr ByteSet kNumberBytes = MakeByteSet("$, +-0123456789abcdefABCDEF\t\n\v\f\r");
+
+constexpr ChannelStage kPortamento{kStageConvertPortamento, true, "portamento err!", &kPortamentoBytes};
+constexpr ChannelStage kNotes{kStageConvertNotes, true, "note oct err!", &kUpperNoteBytes};
+constexpr ChannelStage kNoteData{kStageConvertNoteData, true, "note data err!", &kLowerNoteBytes};
+constexpr ChannelStage kNoteOffTime{kStageConvertNoteOffTime, true, "note time err!", &kNoteLetterBytes};
+constexpr ChannelStage kOptimizeNotes{kStageOptimizeNotes, true, "note sign err!", &kNoteSignBytes};
+constexpr ChannelStage kNoteCommas{kStageConvertNoteCommas, false, "note comma err!", &kNoteCommaBytes};
+constexpr ChannelStage kNumbers{kStageConvertNumbers, false, "number err!", &kNumberBytes};
+
+constexpr RunTable kPortamentoRun = MakeRunTable(kPortamentoBytes, true);
+constexpr RunTable kNotesRun = MakeRunTable(kUpperNoteBytes, true);
+constexpr RunTable kNoteDataRun = MakeRunTable(kLowerNoteBytes, true);
+constexpr RunTable kNoteOffTimeRun = MakeRunTable(kNoteLetterBytes, true);
+constexpr RunTable kOptimizeNotesRun = MakeRunTable(kNoteSignBytes, true);
+constexpr RunTable kNoteCommasRun = MakeRunTable(kNoteCommaBytes, false);
+constexpr RunTable kNumbersRun = MakeRunTable(kNumberBytes, false);
 
 constexpr char kGroupPhraseMessage[] = "')' , '}' not search!";
 constexpr char kDefaultLength[] = "127";
@@ -33,18 +54,20 @@ void CopyOne(ChannelCursor& c) {
   c.Skip(1);
 }
 
-void CopyUpTo(ChannelCursor& c, const uint8_t* stop) {
-  while (c.in < stop) CopyOne(c);
-}
+// The bytes up to stop: parts of one note (numbers, dots, ties), never a
+// track or phrase mark.
+void CopyUpTo(ChannelCursor& c, const uint8_t* stop) { CopyRun(c, stop); }
 
 void CopyDots(ChannelCursor& c) {
-  while (c.in < c.end && *c.in == '.') CopyOne(c);
+  const uint8_t* p = c.in;
+  while (p < c.end && *p == '.') ++p;
+  CopyRun(c, p);
 }
 
 // A note's length number as written, or the default-length number 127 when
 // it has none.
 void CopyLengthOrDefault(ChannelCursor& c) {
-  const uint8_t* stop = NumberTextEnd(c.in, c.end);
+  const uint8_t* stop = NumberTextEndFast(c.in, c.end);
   if (stop == c.in)
     c.Put(kDefaultLength);
   else
@@ -89,10 +112,10 @@ void TakeTiedNotes(ChannelCursor& c) {
     CopyOne(c);
     while (c.in < c.end && *c.in == ' ') c.Skip(1);
     if (c.in < c.end && IsAccidental(*c.in)) CopyOne(c);
-    CopyUpTo(c, NumberTextEnd(c.in, c.end));
+    CopyUpTo(c, NumberTextEndFast(c.in, c.end));
     CopyDots(c);
     if (c.Peek() == ',') {
-      const uint8_t* second = NumberTextEnd(c.in, c.end);
+      const uint8_t* second = NumberTextEndFast(c.in, c.end);
       if (second != c.in) {
         CopyUpTo(c, second);
         CopyDots(c);
@@ -171,126 +194,142 @@ void PutNumber(uint8_t*& out, uint8_t* outEnd, int32_t value) {
   PutText(out, outEnd, static_cast<uint8_t>(value & 0xff));
 }
 
+bool TakePortamento(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if ((b == '(' || b == '{') && c.in < c.end) {
+    // Chord groups are not doubled.
+    while (c.in < c.end) {
+      uint8_t x = *c.in;
+      if (x == '^') Raise(kGroupPhraseMessage);
+      CopyOne(c);
+      if (x == ')' || x == '}') break;
+    }
+    return true;
+  }
+  if (c.At("PORT")) {
+    c.Skip(4);
+    SetPortamento(c);
+    return true;
+  }
+  if (IsRoot(b) && c.in < c.end) {
+    if (PortamentoState.PortamentoAmount != 0)
+      DoubleNote(c);
+    else
+      CopyOne(c);  // a single note: what the loop would do with it
+    return true;
+  }
+  return false;
+}
+
+// An upper-case note is the lower-case one an octave up.
+bool TakeUpperNote(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if (!IsUpperNote(b) || c.in >= c.end) return false;
+  c.Skip(1);
+  c.Put('<');
+  c.Put(static_cast<uint8_t>(b | 0x20));
+  uint8_t accidental = c.Peek();
+  if ((accidental == '-' || accidental == '+') && c.in < c.end) {
+    CopyOne(c);
+  } else if (accidental == '#' && c.in < c.end) {
+    c.Skip(1);
+    c.Put('+');
+  }
+  CopyLengthOrDefault(c);
+  CopyDots(c);
+  c.Put('>');
+  while (c.in < c.end && *c.in == '&') CopyOne(c);
+  return true;
+}
+
+bool TakeNoteData(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if (!IsLowerNote(b) || c.in >= c.end) return false;
+  c.Skip(1);
+  // Fifteen letters "a" to "o" from a- up to g+, in semitone order.
+  int letter = (b & 7) * 2 + 0x60;
+  uint8_t accidental = c.Peek();
+  if (IsAccidental(accidental) && c.in < c.end) {
+    c.Skip(1);
+    letter += accidental == '-' ? -1 : 1;
+  }
+  c.Put(static_cast<uint8_t>(letter));
+  CopyLengthOrDefault(c);
+  CopyDots(c);
+  return true;
+}
+
+bool TakeNoteOffTime(ChannelCursor& c) {
+  uint8_t b = c.Peek();
+  if (b < 'a' || b > 'o' || c.in >= c.end) return false;
+  CopyOne(c);
+  if (c.Peek() == '0' && c.in < c.end)
+    CopyOne(c);
+  else
+    CopyUpTo(c, NumberTextEndFast(c.in, c.end));
+  // An octave mark after the length goes behind the whole note, so that
+  // the second number stays with its note.
+  uint8_t pending = 0;
+  if ((c.Peek() == '<' || c.Peek() == '>') && c.in < c.end) {
+    pending = *c.in;
+    c.Skip(1);
+  }
+  c.Put(',');
+  if (c.Peek() == '0' && c.in < c.end) {
+    CopyOne(c);
+  } else {
+    const uint8_t* second = NumberTextEndFast(c.in, c.end);
+    if (second == c.in)
+      c.Put('0');
+    else
+      CopyUpTo(c, second);
+  }
+  CopyDots(c);
+  while (c.in < c.end && *c.in == '&') CopyOne(c);
+  if (pending) c.Put(pending);
+  return true;
+}
+
+bool TakeNoteSigns(ChannelCursor& c) { return ApplySignRules(c, kNoteSignRules); }
+bool TakeNoteCommas(ChannelCursor& c) { return ApplySignRules(c, kCommaRules); }
+
 }  // namespace
 
 long ConvertPortamento(const uint8_t* in, uint8_t* out, long length) {
   PortamentoState = {0, '+', {}};
   return RunChannelStage(kPortamento, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if ((b == '(' || b == '{') && c.in < c.end) {
-      // Chord groups are not doubled.
-      while (c.in < c.end) {
-        uint8_t x = *c.in;
-        if (x == '^') Raise(kGroupPhraseMessage);
-        CopyOne(c);
-        if (x == ')' || x == '}') break;
-      }
-      return true;
-    }
-    if (c.At("PORT")) {
-      c.Skip(4);
-      SetPortamento(c);
-      return true;
-    }
-    if (PortamentoState.PortamentoAmount != 0 && IsRoot(b) && c.in < c.end) {
-      DoubleNote(c);
-      return true;
-    }
-    return false;
+    return TakeAndContinue(kPortamento, kPortamentoRun, c, TakePortamento);
   });
 }
-
-// ---- 0x30b ------------------------------------------------------------------
 
 long ConvertNotes(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kNotes, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if (!IsUpperNote(b) || c.in >= c.end) return false;
-    // An upper-case note is the lower-case one an octave up.
-    c.Skip(1);
-    c.Put('<');
-    c.Put(static_cast<uint8_t>(b | 0x20));
-    uint8_t accidental = c.Peek();
-    if ((accidental == '-' || accidental == '+') && c.in < c.end) {
-      CopyOne(c);
-    } else if (accidental == '#' && c.in < c.end) {
-      c.Skip(1);
-      c.Put('+');
-    }
-    CopyLengthOrDefault(c);
-    CopyDots(c);
-    c.Put('>');
-    while (c.in < c.end && *c.in == '&') CopyOne(c);
-    return true;
+    return TakeAndContinue(kNotes, kNotesRun, c, TakeUpperNote);
   });
 }
-
-// ---- 0x30c ------------------------------------------------------------------
 
 long ConvertNoteData(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kNoteData, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if (!IsLowerNote(b) || c.in >= c.end) return false;
-    c.Skip(1);
-    // Fifteen letters "a" to "o" from a- up to g+, in semitone order.
-    int letter = (b & 7) * 2 + 0x60;
-    uint8_t accidental = c.Peek();
-    if (IsAccidental(accidental) && c.in < c.end) {
-      c.Skip(1);
-      letter += accidental == '-' ? -1 : 1;
-    }
-    c.Put(static_cast<uint8_t>(letter));
-    CopyLengthOrDefault(c);
-    CopyDots(c);
-    return true;
+    return TakeAndContinue(kNoteData, kNoteDataRun, c, TakeNoteData);
   });
 }
-
-// ---- 0x30d ------------------------------------------------------------------
 
 long ConvertNoteOffTime(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kNoteOffTime, in, out, length, [](ChannelCursor& c) {
-    uint8_t b = c.Peek();
-    if (b < 'a' || b > 'o' || c.in >= c.end) return false;
-    CopyOne(c);
-    if (c.Peek() == '0' && c.in < c.end)
-      CopyOne(c);
-    else
-      CopyUpTo(c, NumberTextEnd(c.in, c.end));
-    // An octave mark after the length goes behind the whole note, so that
-    // the second number stays with its note.
-    uint8_t pending = 0;
-    if ((c.Peek() == '<' || c.Peek() == '>') && c.in < c.end) {
-      pending = *c.in;
-      c.Skip(1);
-    }
-    c.Put(',');
-    if (c.Peek() == '0' && c.in < c.end) {
-      CopyOne(c);
-    } else {
-      const uint8_t* second = NumberTextEnd(c.in, c.end);
-      if (second == c.in)
-        c.Put('0');
-      else
-        CopyUpTo(c, second);
-    }
-    CopyDots(c);
-    while (c.in < c.end && *c.in == '&') CopyOne(c);
-    if (pending) c.Put(pending);
-    return true;
+    return TakeAndContinue(kNoteOffTime, kNoteOffTimeRun, c, TakeNoteOffTime);
   });
 }
 
-// ---- 0x30e, 0x30f -----------------------------------------------------------
-
 long OptimizeNotes(const uint8_t* in, uint8_t* out, long length) {
-  return RunChannelStage(kOptimizeNotes, in, out, length,
-                         [](ChannelCursor& c) { return ApplySignRules(c, kNoteSignRules); });
+  return RunChannelStage(kOptimizeNotes, in, out, length, [](ChannelCursor& c) {
+    return TakeAndContinue(kOptimizeNotes, kOptimizeNotesRun, c, TakeNoteSigns);
+  });
 }
 
 long ConvertNoteCommas(const uint8_t* in, uint8_t* out, long length) {
-  return RunChannelStage(kNoteCommas, in, out, length,
-                         [](ChannelCursor& c) { return ApplySignRules(c, kCommaRules); });
+  return RunChannelStage(kNoteCommas, in, out, length, [](ChannelCursor& c) {
+    return TakeAndContinue(kNoteCommas, kNoteCommasRun, c, TakeNoteCommas);
+  });
 }
 
 // ---- 0x310 ------------------------------------------------------------------
@@ -337,13 +376,49 @@ int ConvertNumber(const uint8_t* end, int& base, const uint8_t*& in, uint8_t*& o
   return 0;
 }
 
+namespace {
+
+bool IsDecimalDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+// White space as the number reader skips it before a number.
+bool IsNumberSpace(uint8_t b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+
+// One step of the number stage at the cursor, as ConvertNumber; a decimal
+// number ending at a byte that cannot go on with it (no white space or
+// sign, after which the reader could still find digits) is read here at once.
+bool TakeNumber(ChannelCursor& c, int& base) {
+  if (c.in >= c.end || !kNumberBytes[*c.in]) return false;
+  const uint8_t b = *c.in;
+  if (base == 10 && IsDecimalDigit(b)) {
+    // The reader's own accumulation: it stops growing past 32 bits, then
+    // the value is clamped. Leading zeros add nothing.
+    const uint8_t* p = c.in;
+    int64_t value = 0;
+    do {
+      if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
+      ++p;
+    } while (p < c.end && IsDecimalDigit(*p));
+    if (p == c.end || !(IsNumberSpace(*p) || *p == '+' || *p == '-')) {
+      PutNumber(c.out, c.outEnd, value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value));
+      c.in = p;
+      return true;
+    }
+  }
+  if (b == ',') {
+    base = 10;
+    ++c.in;
+    return true;
+  }
+  ConvertNumber(c.end, base, c.in, c.out, c.outEnd);
+  return true;
+}
+
+}  // namespace
+
 long ConvertNumbers(const uint8_t* in, uint8_t* out, long length) {
   int base = 10;
   return RunChannelStage(kNumbers, in, out, length, [&base](ChannelCursor& c) {
-    if (c.in >= c.end) return false;
-    ChannelCursor::CountMark(*c.in);
-    ConvertNumber(c.end, base, c.in, c.out, c.outEnd);
-    return true;
+    auto take = [&base](ChannelCursor& at) { return TakeNumber(at, base); };
+    return TakeAndContinue(kNumbers, kNumbersRun, c, take);
   });
 }
 
