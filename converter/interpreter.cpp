@@ -6,6 +6,7 @@
 
 #include "core.h"
 #include "stages.h"
+#include "writers.h"
 
 namespace rendix {
 
@@ -198,7 +199,7 @@ const std::array<CodeHandler, 256> kCodeTable = BuildCodeTable();
 
 int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   uint8_t b = CodeByte(in);
-  NoteItemStart(b);  // lets a note know whether a tie item came before it
+  RecordItem(b);  // lets a note know whether a tie item came before it
   CodeHandler h = kCodeTable[b];
   if (h == nullptr) {
     ErrorState.CodeNumber = b;

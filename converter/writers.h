@@ -50,9 +50,22 @@ void TakeBackDeltasTo(int count, uint8_t* position, uint8_t*& out);
 // does not fit four bytes fails with kDeltaMessage instead of wrapping.
 void WriteDeltaChecked(int64_t ticks, uint8_t*& out);
 
+// First bytes of the current and the previous item of the interpreter.
+struct ItemLogRecord {
+  uint8_t current;
+  uint8_t previous;
+};
+extern ItemLogRecord ItemLog;
+
+// What NoteItemStart does, for the interpreter's own loop.
+inline void RecordItem(uint8_t firstByte) {
+  ItemLog.previous = ItemLog.current;
+  ItemLog.current = firstByte;
+}
+
 // True when the item just before the current one was a tie mark '&' (as the
 // interpreter reports items through NoteItemStart).
-bool PreviousItemWasTie();
+inline bool PreviousItemWasTie() { return ItemLog.previous == '&'; }
 
 // For each '.' at in: halves ticks and adds the half; moves in past the dots.
 int32_t DotLength(int32_t ticks, const uint8_t*& in);

@@ -17,15 +17,12 @@ namespace {
 // The last few deltas of the track, so that a delta can be taken back exactly
 // (its first byte may follow any event byte, so it cannot be found by reading
 // backwards) and so that the portamento marks can find the events before them.
+// g_markTop always lies below kDeltaLogDepth.
 DeltaMark g_marks[kDeltaLogDepth];
 int g_markCount = 0;
-int g_markTop = 0;
+unsigned g_markTop = 0;
 
-// First bytes of the current and the previous item of the interpreter.
-uint8_t g_itemByte = 0;
-uint8_t g_previousItemByte = 0;
-
-int32_t& CurrentTotal() {
+inline int32_t& CurrentTotal() {
   static int32_t none = 0;
   ChannelTrackEntry& entry = CurrentTrackEntry();
   int slot = CurrentTrackSlot();
@@ -36,27 +33,77 @@ int32_t& CurrentTotal() {
   return entry.TotalTicks[slot];
 }
 
+// The bytes of a delta below 2^28 (the caller has checked that). One and two
+// bytes, nearly every delta, are written in place; WriteVarLen takes the rest
+// and every delta that does not fit, failing with the stage's message.
+inline void PutDeltaBytes(uint32_t ticks, uint8_t*& out) {
+  uint8_t* const outEnd = CodeCursor.OutEnd;
+  if (ticks < 0x80 && out < outEnd) {
+    *out++ = static_cast<uint8_t>(ticks);
+  } else if (ticks < 0x4000 && outEnd - out >= 2) {
+    out[0] = static_cast<uint8_t>((ticks >> 7) | 0x80);
+    out[1] = static_cast<uint8_t>(ticks & 0x7f);
+    out += 2;
+  } else {
+    WriteVarLen(ticks, out, outEnd);
+  }
+}
+
+// The current track's total, or null before a track is registered (when
+// CurrentTotal hands out a scratch value that starts at 0 on every call).
+inline int32_t* TrackTotal() {
+  ChannelTrackEntry& entry = CurrentTrackEntry();
+  int slot = CurrentTrackSlot();
+  return slot < 0 || slot >= kTrackSlots ? nullptr : &entry.TotalTicks[slot];
+}
+
+// The bytes of a delta below 2^28 where the caller has checked the room for
+// four bytes.
+inline void PutDeltaBytesInRoom(uint32_t ticks, uint8_t*& out) {
+  uint8_t* o = out;
+  if (ticks >= (1u << 21)) *o++ = static_cast<uint8_t>((ticks >> 21) | 0x80);
+  if (ticks >= (1u << 14)) *o++ = static_cast<uint8_t>(((ticks >> 14) & 0x7f) | 0x80);
+  if (ticks >= (1u << 7)) *o++ = static_cast<uint8_t>(((ticks >> 7) & 0x7f) | 0x80);
+  *o++ = static_cast<uint8_t>(ticks & 0x7f);
+  out = o;
+}
+
+inline void RememberDelta(uint8_t* start, uint8_t* end, uint32_t ticks) {
+  const unsigned top = (g_markTop + 1) % kDeltaLogDepth;
+  const int count = g_markCount;
+  g_markTop = top;
+  g_marks[top] = DeltaMark{start, end, static_cast<int32_t>(ticks)};
+  if (count < kDeltaLogDepth) g_markCount = count + 1;
+}
+
+// RememberDelta twice.
+inline void RememberTwoDeltas(const DeltaMark& first, const DeltaMark& second) {
+  const unsigned top = (g_markTop + 1) % kDeltaLogDepth;
+  const unsigned next = (top + 1) % kDeltaLogDepth;
+  const int count = g_markCount;
+  g_marks[top] = first;
+  g_marks[next] = second;
+  g_markTop = next;
+  g_markCount = count + 2 < kDeltaLogDepth ? count + 2 : kDeltaLogDepth;
+}
+
 }  // namespace
+
+ItemLogRecord ItemLog{};
 
 void ResetDeltaLog() {
   g_markCount = 0;
   g_markTop = 0;
-  g_itemByte = 0;
-  g_previousItemByte = 0;
+  ItemLog = ItemLogRecord{};
 }
 
 int DeltaLogCount() { return g_markCount; }
 
 const DeltaMark& DeltaLogBack(int k) {
-  return g_marks[(g_markTop - k + kDeltaLogDepth) % kDeltaLogDepth];
+  return g_marks[(static_cast<int>(g_markTop) - k + kDeltaLogDepth) % kDeltaLogDepth];
 }
 
-void NoteItemStart(uint8_t firstByte) {
-  g_previousItemByte = g_itemByte;
-  g_itemByte = firstByte;
-}
-
-bool PreviousItemWasTie() { return g_previousItemByte == '&'; }
+void NoteItemStart(uint8_t firstByte) { RecordItem(firstByte); }
 
 void WriteDelta(uint32_t ticks, uint8_t*& out) {
   // A value of 2^28 or more cannot be written in four bytes, and a negative
@@ -67,11 +114,9 @@ void WriteDelta(uint32_t ticks, uint8_t*& out) {
   int64_t sum = static_cast<int64_t>(total) + ticks;
   if (sum > INT32_MAX) Raise(kDeltaMessage);
   uint8_t* start = out;
-  WriteVarLen(ticks, out, CodeCursor.OutEnd);
+  PutDeltaBytes(ticks, out);
   total = static_cast<int32_t>(sum);
-  g_markTop = (g_markTop + 1) % kDeltaLogDepth;
-  g_marks[g_markTop] = DeltaMark{start, out, static_cast<int32_t>(ticks)};
-  if (g_markCount < kDeltaLogDepth) ++g_markCount;
+  RememberDelta(start, out, ticks);
 }
 
 void WriteDeltaChecked(int64_t ticks, uint8_t*& out) {
@@ -85,7 +130,7 @@ int32_t TakeBackDelta(uint8_t*& out) {
   // Only the delta that ends at the cursor can be taken back; anything else
   // would drop the event bytes written after it.
   if (mark.end != out) Raise(kDeltaMessage);
-  g_markTop = (g_markTop - 1 + kDeltaLogDepth) % kDeltaLogDepth;
+  g_markTop = (g_markTop + kDeltaLogDepth - 1) % kDeltaLogDepth;
   --g_markCount;
   out = mark.start;
   int32_t& total = CurrentTotal();
@@ -99,7 +144,7 @@ void TakeBackDeltasTo(int count, uint8_t* position, uint8_t*& out) {
   int32_t& total = CurrentTotal();
   for (int i = 0; i < count; ++i) {
     total = static_cast<int32_t>(static_cast<int64_t>(total) - g_marks[g_markTop].value);
-    g_markTop = (g_markTop - 1 + kDeltaLogDepth) % kDeltaLogDepth;
+    g_markTop = (g_markTop + kDeltaLogDepth - 1) % kDeltaLogDepth;
     --g_markCount;
   }
   out = position;
@@ -121,8 +166,10 @@ int32_t DotLength(int32_t ticks, const uint8_t*& in) {
 namespace {
 
 uint8_t KeyOf(uint8_t letter) {
-  int64_t key = static_cast<int64_t>(MmlState.NoteLetterTable[(letter - 'a') & 0x0f]) +
-                MmlState.KeyShift + 12 * static_cast<int64_t>(MmlState.Octave);
+  // Only the low seven bits are kept, so the sum may wrap in 32 bits.
+  const uint32_t key = static_cast<uint32_t>(MmlState.NoteLetterTable[(letter - 'a') & 0x0f]) +
+                       static_cast<uint32_t>(MmlState.KeyShift) +
+                       12u * static_cast<uint32_t>(MmlState.Octave);
   return static_cast<uint8_t>(key & 0x7f);
 }
 
@@ -167,11 +214,22 @@ int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   // A tie is an '&' item before this one; the byte before the letter may be
   // the low byte of a number (V38, Q38) and never counts.
   const bool tiedBefore = PreviousItemWasTie();
-  const uint8_t key = KeyOf(in[-1]);
-  int32_t len = ReadLength(in);
-  CodeNumber16(in);  // the second number has no use here
-  len = static_cast<int32_t>(static_cast<int64_t>(len) + DotLength(len, in));
-  const bool tiedAfter = PeekCodeByte(in) == '&';
+  // The item is read through a local cursor, which cannot stand for the
+  // code's end the way the caller's reference could.
+  const uint8_t* const inEnd = CodeCursor.InEnd;
+  const uint8_t* p = in;
+  const uint8_t key = KeyOf(p[-1]);
+  int32_t len;
+  if (inEnd - p >= 4) {
+    len = NoteLengthTicks(static_cast<uint32_t>((p[0] << 8) | p[1]));
+    p += 4;  // the second number has no use here
+  } else {
+    len = ReadLength(p);
+    CodeNumber16(p);
+  }
+  len = static_cast<int32_t>(static_cast<int64_t>(len) + DotLength(len, p));
+  const bool tiedAfter = p < inEnd && *p == '&';
+  in = p;
 
   int64_t on = len;
   int64_t gap = 0;
@@ -181,6 +239,35 @@ int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   }
   const uint8_t vel = static_cast<uint8_t>(MmlState.KeyVelocity[key] & 0x7f);
   const uint8_t status = ChannelStatus(0x90, channel);
+
+  // A note without ties whose two deltas pass every check of
+  // WriteDeltaChecked and WriteDelta, with room for both events and two
+  // four-byte deltas, is written straight; any other note goes the general
+  // way below, which fails where it should.
+  int32_t* const total = TrackTotal();
+  if (!tiedBefore && !tiedAfter && total != nullptr && CodeCursor.OutEnd - out >= 14 &&
+      on >= 0 && on < 0x10000000 && gap >= 0 && gap < 0x10000000 &&
+      static_cast<int64_t>(*total) + on + gap <= INT32_MAX) {
+    *total = static_cast<int32_t>(*total + on + gap);
+    uint8_t* o = out;
+    o[0] = status;
+    o[1] = key;
+    o[2] = vel;
+    uint8_t* const onStart = o + 3;
+    o = onStart;
+    PutDeltaBytesInRoom(static_cast<uint32_t>(on), o);
+    uint8_t* const onEnd = o;
+    o[0] = status;
+    o[1] = key;
+    o[2] = 0;
+    uint8_t* const gapStart = o + 3;
+    o = gapStart;
+    PutDeltaBytesInRoom(static_cast<uint32_t>(gap), o);
+    RememberTwoDeltas(DeltaMark{onStart, onEnd, static_cast<int32_t>(on)},
+                      DeltaMark{gapStart, o, static_cast<int32_t>(gap)});
+    out = o;
+    return 0;
+  }
 
   if (tiedBefore) {
     int64_t x = TakeBackDelta(out);
