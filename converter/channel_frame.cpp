@@ -86,8 +86,26 @@ const uint8_t *FindStop(const uint8_t *p, const uint8_t *end, const ByteSet &sto
 
 } // namespace
 
+// The bytes at which ChannelStep calls CopyNumbers.
+constexpr ByteSet kNumberStart = MakeByteSet("$,+-0123456789", true);
+
 void CopyPlainRun(const ChannelStage &stage, const ByteSet &stop, ChannelCursor &c) {
     const uint8_t *p = FindStop(c.in, c.end, stop);
+    long long plain = p - c.in;
+    if (stage.copyNumbers && stage.stepBudget == 0) {
+        // A run of numbers followed by a character the rules do not take is
+        // copied by the full loop as it stands, and the character after it
+        // by one step: both join the run. Anything else at the end of the
+        // numbers goes to the full loop, from their start.
+        while (p < c.end && kNumberStart[*p]) {
+            const uint8_t *numbers = NumberRunEnd(p, c.end);
+            if (numbers == p || numbers >= c.end || stop[*numbers])
+                break;
+            const uint8_t *next = FindStop(numbers + 1, c.end, stop);
+            plain += next - numbers;
+            p = next;
+        }
+    }
     long long count = p - c.in;
     if (stage.stepBudget > 0 && count > stage.stepBudget - c.steps) {
         // Past the budget every character goes to the rules again.
@@ -101,10 +119,17 @@ void CopyPlainRun(const ChannelStage &stage, const ByteSet &stop, ChannelCursor 
         count = c.outEnd - c.out;
         full = true;
     }
-    std::memcpy(c.out, c.in, static_cast<size_t>(count));
+    // Most runs between numbers are a few bytes: a plain loop costs less
+    // than the call.
+    if (count <= 16) {
+        for (long long i = 0; i < count; ++i)
+            c.out[i] = c.in[i];
+    } else {
+        std::memcpy(c.out, c.in, static_cast<size_t>(count));
+    }
     c.out += count;
     c.in += count;
-    c.steps += count;
+    c.steps += stage.stepBudget > 0 ? count : plain;
     if (full)
         Raise(stage.boundMessage);
 }

@@ -34,6 +34,45 @@ constexpr ByteSet MakeByteSet(const char *bytes, bool controlBytes = false) {
     return s;
 }
 
+// The bytes at which ScanNumber can take anything: code bytes (white space
+// among them), " ", "$", ",", the signs and the digits.
+inline constexpr ByteSet kNumberBytes = MakeByteSet(" $,+-0123456789", true);
+
+// One piece of the run CopyNumbers takes at p, for the shapes NumberRunEnd
+// does not take itself: code bytes, then one number as ScanNumber reads it
+// (without its value). Returns p when the run ends there.
+const uint8_t *NextNumberEnd(const uint8_t *p, const uint8_t *limit);
+
+// Where the run of code bytes and numbers that CopyNumbers takes at p ends;
+// p when it takes nothing. (Unlike CopyNumbers, this takes a " " at p.)
+inline const uint8_t *NumberRunEnd(const uint8_t *p, const uint8_t *limit) {
+    auto decimal = [](uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; };
+    for (;;) {
+        // The common shapes first. Commas and then decimal digits are one
+        // number to ScanNumber, whatever the digits' value; commas before a
+        // byte no number rule takes are passed and end the run.
+        const uint8_t *q = p;
+        while (q < limit && *q == ',')
+            ++q;
+        if (q < limit && decimal(*q)) {
+            do
+                ++q;
+            while (q < limit && decimal(*q));
+            p = q;
+            continue;
+        }
+        if (q != p && (q >= limit || !kNumberBytes[*q]))
+            return q;
+        // After a number most runs end at a byte no number rule takes.
+        if (p >= limit || !kNumberBytes[*p])
+            return p;
+        const uint8_t *end = NextNumberEnd(p, limit);
+        if (end == p)
+            return p;
+        p = end;
+    }
+}
+
 // What tells one channel stage apart inside the common loop.
 struct ChannelStage {
     int32_t code;             // StageCode recorded in ErrorState
@@ -97,6 +136,14 @@ struct ChannelCursor {
     }
 };
 
+// The bytes at which ChannelStep can have work of its own: those at which
+// CopyNumbers can take anything, the quotes, and "/" (of the end mark).
+inline constexpr ByteSet kFrameBytes = MakeByteSet("$,+-0123456789\"'/", true);
+
+// True when ChannelStep would do nothing at the cursor: no number, quote or
+// end mark starts there, and the output has room for one more character.
+inline bool QuietStep(const ChannelCursor &c) { return c.in < c.end && !kFrameBytes[*c.in] && c.out < c.outEnd; }
+
 // Sets up ErrorState for a channel stage and the cursor over its buffers.
 ChannelCursor BeginChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length);
 
@@ -126,13 +173,14 @@ long RunChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out,
     long written = 0;
     if (stage.ruleBytes == nullptr) {
         for (;;) {
-            if (ChannelStep(stage, c, written))
+            if (!QuietStep(c) && ChannelStep(stage, c, written))
                 return written;
             ++c.steps;
             if (!rules(c))
                 c.CopyCounted();
         }
     }
+    const ByteSet &rb = *stage.ruleBytes;
     ByteSet stop;
     MakeStopBytes(stage, stop);
     for (;;) {
@@ -140,10 +188,12 @@ long RunChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out,
         // character after them takes the full step below.
         if (c.in < c.end && !stop[*c.in])
             CopyPlainRun(stage, stop, c);
-        if (ChannelStep(stage, c, written))
+        if (!QuietStep(c) && ChannelStep(stage, c, written))
             return written;
         ++c.steps;
-        if (!rules(c))
+        // The rules are asked where they can take the character, at the
+        // end of the input, and past the step budget.
+        if ((c.in < c.end && !rb[*c.in] && (stage.stepBudget == 0 || c.steps <= stage.stepBudget)) || !rules(c))
             c.CopyCounted();
     }
 }

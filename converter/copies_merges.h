@@ -54,9 +54,9 @@ class StopBytes {
 // byte-by-byte copy would when it met the end of the buffer.
 inline void CopyRun(const StopBytes& stops, const uint8_t*& p, const uint8_t* end, uint8_t*& out,
                     uint8_t* outEnd) {
-  const uint8_t* q = stops.Find(p, end);
+  if (p >= end || stops[*p]) return;
+  const uint8_t* q = stops.Find(p + 1, end);
   const size_t n = static_cast<size_t>(q - p);
-  if (n == 0) return;
   if (static_cast<size_t>(outEnd - out) < n) RaiseLimit();
   std::memcpy(out, p, n);
   out += n;

@@ -3,6 +3,7 @@
 #include <climits>
 #include <cstring>
 
+#include "channel_frame.h"
 #include "copies_merges.h"
 #include "core.h"
 #include "stages.h"
@@ -189,36 +190,31 @@ const uint8_t* ScannedEnd(const uint8_t* text, const uint8_t* limit) {
 
 }  // namespace
 
+const uint8_t* NextNumberEnd(const uint8_t* p, const uint8_t* limit) {
+  while (p < limit && *p <= 0x0f) ++p;
+  if (p >= limit || !MayStartNumber(*p)) return p;
+  return ScannedEnd(p, limit);
+}
+
 int32_t CopyNumbers(const uint8_t*& in, const uint8_t* limit, uint8_t*& out,
                     uint8_t* outEnd) {
-  const uint8_t* start = in;
-  if (in < limit && *in == ' ') return 0;
-  // Find the whole run first: code bytes, then number after number as long
-  // as ScanNumber finds one, without computing their values.
-  const uint8_t* p = in;
-  for (;;) {
-    // The common shape first: decimal digits, with or without one ","
-    // before them. ScanNumber takes all the digits, whatever their value.
-    const uint8_t* q = p < limit && *p == ',' ? p + 1 : p;
-    if (q < limit && *q >= '0' && *q <= '9') {
-      do ++q;
-      while (q < limit && *q >= '0' && *q <= '9');
-      p = q;
-      continue;
-    }
-    while (p < limit && *p <= 0x0f) ++p;
-    if (p >= limit || !MayStartNumber(*p)) break;
-    const uint8_t* end = ScannedEnd(p, limit);
-    if (end == p) break;
-    p = end;
-  }
+  const uint8_t* const start = in;
+  if (start < limit && *start == ' ') return 0;
+  const uint8_t* p = NumberRunEnd(start, limit);
   // The bytes are written in one piece; the run fails exactly when its
   // pieces, written one after another, would.
-  if (outEnd - out < p - in) RaiseLimit();
-  std::memcpy(out, in, static_cast<size_t>(p - in));
-  out += p - in;
+  const long count = p - start;
+  if (outEnd - out < count) RaiseLimit();
+  uint8_t* o = out;
+  // Most runs are a few bytes: a plain loop costs less than the call.
+  if (count <= 16) {
+    for (long i = 0; i < count; ++i) o[i] = start[i];
+  } else {
+    std::memcpy(o, start, static_cast<size_t>(count));
+  }
+  out = o + count;
   in = p;
-  return static_cast<int32_t>(in - start);
+  return static_cast<int32_t>(count);
 }
 
 int CopyQuoted(const uint8_t*& in, const uint8_t* limit, uint8_t*& out,

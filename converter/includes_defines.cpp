@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstring>
@@ -557,6 +558,13 @@ class DefineIndex {
   std::vector<uint64_t> power1_, power2_;
 };
 
+// The bytes at which CopyNumbers takes anything: code bytes, a blank, "$",
+// ",", a sign or a digit.
+constexpr bool MayTakeNumber(uint8_t c) {
+  return c <= 0x0f || c == ' ' || c == '$' || c == ',' || c == '+' || c == '-' ||
+         (c >= '0' && c <= '9');
+}
+
 inline bool AtIncludeEnd(const uint8_t* p, const uint8_t* end) {
   return p >= end || Matches(p, end, "</include>");
 }
@@ -630,7 +638,22 @@ long ExpandDefines(const uint8_t* in, uint8_t* out, long length, const uint8_t* 
       *o++ = *p++;
     }
   }
+  // A byte that starts no name, no number run and no quoted text or
+  // "</mtrk>" is only copied by the loop below. An empty name starts
+  // everywhere: then every byte is looked at.
+  bool startsName[256] = {};
+  bool emptyName = false;
+  for (const DefineEntry& e : entries) {
+    if (e.NameLength == 0)
+      emptyName = true;
+    else
+      startsName[e.Name[0]] = true;
+  }
+  const StopBytes stops([&](uint8_t c) {
+    return emptyName || startsName[c] || c == '"' || c == '\'' || c == '<' || MayTakeNumber(c);
+  });
   for (;;) {
+    CopyRun(stops, p, end, o, outEnd);
     CopyNumbers(p, end, o, outEnd);
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
@@ -663,12 +686,50 @@ long ConvertEscapes(const uint8_t* in, uint8_t* out, long length) {
   auto fullWidthBlank = [&](const uint8_t* q) {
     return end - q >= 2 && q[0] == 0x81 && q[1] == 0x40;
   };
-  // Every other byte is copied as it is.
-  static constexpr StopBytes stops([](uint8_t c) {
-    return c <= 0x20 || (c >= 'A' && c <= 'Z') || c == 0x81 || c == '"' || c == '\'' || c == '<';
-  });
+  // What the loop below does with a byte on its own: blanks and control
+  // characters are dropped, a capital letter, "\x81", a quote or "<" goes to
+  // the full rule, everything else is copied.
+  enum : uint8_t { kDrop = 0, kCopy = 1, kRule = 2 };
+  static constexpr auto action = [] {
+    std::array<uint8_t, 256> a{};
+    for (int c = 0; c < 256; ++c)
+      a[c] = c <= 0x20 ? kDrop
+             : (c >= 'A' && c <= 'Z') || c == 0x81 || c == '"' || c == '\'' || c == '<' ? kRule
+                                                                                         : kCopy;
+    return a;
+  }();
   for (;;) {
-    CopyRun(stops, p, end, o, outEnd);
+    // Dropped and copied bytes without the full rule. Every byte is stored
+    // and the output steps on only for a copied one. The output never grows
+    // faster than the input is read, so neither bound can be passed before
+    // `stop`. Local cursors, so that the compiler keeps them in registers.
+    const uint8_t* q = p;
+    uint8_t* w = o;
+    const uint8_t* const stop = q + std::min(end - q, outEnd - w);
+    while (stop - q >= 4) {
+      const uint8_t c0 = q[0], c1 = q[1], c2 = q[2], c3 = q[3];
+      const uint8_t a0 = action[c0], a1 = action[c1], a2 = action[c2], a3 = action[c3];
+      if ((a0 | a1 | a2 | a3) & kRule) break;
+      *w = c0;
+      w += a0;
+      *w = c1;
+      w += a1;
+      *w = c2;
+      w += a2;
+      *w = c3;
+      w += a3;
+      q += 4;
+    }
+    while (q < stop) {
+      const uint8_t c = *q;
+      const uint8_t a = action[c];
+      if (a == kRule) break;
+      *w = c;
+      w += a;
+      ++q;
+    }
+    p = q;
+    o = w;
     CopyQuoted(p, end, o, outEnd);
     if (Matches(p, end, "</mtrk>")) return Finish(out, o, outEnd, "</mtrk>");
     if (o >= outEnd || p >= end) Raise(kEscapeErr);
