@@ -165,6 +165,9 @@ constexpr ChannelStage kNoteCodes{kStageConvertNoteCodes, true, "note code err!"
 
 constexpr RunTable kOptimizeSignsRun = MakeRunTable(kSignBytes, true);
 constexpr RunTable kNoteCodesRun = MakeRunTable(kNoteCodeBytes, true);
+// With no NOTE chord type in force a root is a plain note, except the "C"
+// that may start CODE.
+constexpr RunTable kNoteCodesSingleRun = MakeRunTable(MakeByteSet("({=CN~_"), true);
 
 // Signs that the keyword stage writes with a comma after them. "%", "\", "["
 // and "]" keep theirs; the number stage drops it later.
@@ -353,7 +356,10 @@ long ConvertNoteCodes(const uint8_t* in, uint8_t* out, long length) {
   MmlState.CodeMode = 0;
   MmlState.NoteMode = 0;
   return RunChannelStage(kNoteCodes, in, out, length, [](ChannelCursor& c) {
-    return TakeAndContinue(kNoteCodes, kNoteCodesRun, c, TakeNoteCode);
+    auto tableNow = []() -> const RunTable& {
+      return MmlState.NoteMode != 0 ? kNoteCodesRun : kNoteCodesSingleRun;
+    };
+    return TakeAndContinueWith(kNoteCodes, tableNow, c, TakeNoteCode);
   });
 }
 

@@ -104,24 +104,32 @@ inline void PassNumbers(ChannelCursor& c) { CopyNumbers(c.in, c.end, c.out, c.ou
 void PassRestOfNumbers(ChannelCursor& c);
 
 // Copies the bytes from the cursor to stop (never more than the input holds)
-// at once; they hold no track or phrase mark.
+// at once; they hold no track or phrase mark. Most are a few bytes of one
+// note, cheaper copied here than handed to memcpy.
 inline void CopyRun(ChannelCursor& c, const uint8_t* stop) {
   const size_t n = static_cast<size_t>(stop - c.in);
   if (static_cast<size_t>(c.outEnd - c.out) < n) RaiseLimit();
-  std::memcpy(c.out, c.in, n);
+  if (n <= 8) {
+    for (size_t i = 0; i < n; ++i) c.out[i] = c.in[i];
+  } else {
+    std::memcpy(c.out, c.in, n);
+  }
   c.out += n;
   c.in = stop;
 }
 
 // Runs the loop of `stage` from the cursor with `take` as its rules (see
 // RunChannelStage and ChannelStep), until a byte the loop must handle.
-template <class Take>
-void ContinueStage(const ChannelStage& stage, const RunTable& table, ChannelCursor& c,
-                   Take&& take) {
+// `tableNow()` gives the table for the stage's current state: a stage whose
+// rules leave some bytes alone while a mode is off may copy them as plain.
+template <class TableNow, class Take>
+void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCursor& c,
+                       Take&& take) {
   for (;;) {
     // The loop fails a full output before each step; every step writes.
     if (c.out >= c.outEnd) RaiseLimit();
     if (c.in >= c.end) return;
+    const RunTable& table = tableNow();
     const uint8_t b = *c.in;
     switch (table.kind[b]) {
       case kRunCopy: {
@@ -151,25 +159,34 @@ void ContinueStage(const ChannelStage& stage, const RunTable& table, ChannelCurs
 
 // The rules of a stage that carries on. At a byte of the stage's rule bytes
 // it tries `take` and, when that declines, copies the byte counted as the
-// loop would; then it takes the bytes that follow through ContinueStage. At
-// any other byte it leaves everything to the loop.
+// loop would; then it takes the bytes that follow through ContinueStageWith.
+// At any other byte it leaves everything to the loop.
+template <class TableNow, class Take>
+bool TakeAndContinueWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCursor& c,
+                         Take&& take) {
+  if (c.in >= c.end || !(*stage.ruleBytes)[*c.in]) return false;
+  if (!take(c)) c.CopyCounted();
+  ContinueStageWith(stage, tableNow, c, take);
+  return true;
+}
 template <class Take>
 bool TakeAndContinue(const ChannelStage& stage, const RunTable& table, ChannelCursor& c,
                      Take&& take) {
-  if (c.in >= c.end || !(*stage.ruleBytes)[*c.in]) return false;
-  if (!take(c)) c.CopyCounted();
-  ContinueStage(stage, table, c, take);
-  return true;
+  return TakeAndContinueWith(stage, [&table]() -> const RunTable& { return table; }, c, take);
 }
 
-// Where a number text at p ends (see NumberTextEnd): digits alone, the
-// common case, end at the first non-digit.
+// Where a number text at p ends (see NumberTextEnd). Digits alone, the
+// common case, end at the first non-digit; a byte that can neither be a
+// separator, white space, a sign nor a digit starts no number at all.
 inline const uint8_t* NumberTextEndFast(const uint8_t* p, const uint8_t* limit) {
-  if (p < limit && *p >= '0' && *p <= '9') {
+  if (p >= limit) return p;
+  const uint8_t b = *p;
+  if (b >= '0' && b <= '9') {
     do ++p;
     while (p < limit && *p >= '0' && *p <= '9');
     return p;
   }
+  if (b > ' ' && b != '$' && b != ',' && b != '+' && b != '-') return p;
   return NumberTextEnd(p, limit);
 }
 

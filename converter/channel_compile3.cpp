@@ -18,15 +18,20 @@ namespace {
 
 // The bytes at which each stage's rules can match (see ChannelStage).
 constexpr ByteSet kPortamentoBytes = MakeByteSet("({PabcdefgABCDEFG");
-constexpr ByteSet kUpperNoteBytes = MakeByteSet("ABCDEFG");
+// Stages whose rules match seldom also claim the track mark "=", which their
+// rules decline: from there on the stage carries on by itself instead of
+// stepping the loop for every number (see TakeAndContinue).
+constexpr ByteSet kUpperNoteBytes = MakeByteSet("ABCDEFG=");
 constexpr ByteSet kLowerNoteBytes = MakeByteSet("abcdefg");
 constexpr ByteSet kNoteLetterBytes = MakeByteSet("abcdefghijklmno");
-constexpr ByteSet kNoteSignBytes = MakeByteSet("<>(){&,");
+constexpr ByteSet kNoteSignBytes = MakeByteSet("<>(){&,=");
 constexpr ByteSet kNoteCommaBytes = MakeByteSet("&,");
 // A number can start at a digit, a sign, white space (which the number
 // reader passes over) and, after "$", a hex letter; "$", "," and a blank
 // change the base.
 constexpr ByteSet kNumberBytes = MakeByteSet("$, +-0123456789abcdefABCDEF\t\n\v\f\r");
+// The same in base 10, where the hex letters are plain letters.
+constexpr ByteSet kDecimalNumberBytes = MakeByteSet("$, +-0123456789\t\n\v\f\r");
 
 constexpr ChannelStage kPortamento{kStageConvertPortamento, true, "portamento err!", &kPortamentoBytes};
 constexpr ChannelStage kNotes{kStageConvertNotes, true, "note oct err!", &kUpperNoteBytes};
@@ -37,12 +42,15 @@ constexpr ChannelStage kNoteCommas{kStageConvertNoteCommas, false, "note comma e
 constexpr ChannelStage kNumbers{kStageConvertNumbers, false, "number err!", &kNumberBytes};
 
 constexpr RunTable kPortamentoRun = MakeRunTable(kPortamentoBytes, true);
+// With no portamento in force a root is a plain note.
+constexpr RunTable kPortamentoSingleRun = MakeRunTable(MakeByteSet("({P"), true);
 constexpr RunTable kNotesRun = MakeRunTable(kUpperNoteBytes, true);
 constexpr RunTable kNoteDataRun = MakeRunTable(kLowerNoteBytes, true);
 constexpr RunTable kNoteOffTimeRun = MakeRunTable(kNoteLetterBytes, true);
 constexpr RunTable kOptimizeNotesRun = MakeRunTable(kNoteSignBytes, true);
 constexpr RunTable kNoteCommasRun = MakeRunTable(kNoteCommaBytes, false);
 constexpr RunTable kNumbersRun = MakeRunTable(kNumberBytes, false);
+constexpr RunTable kDecimalNumbersRun = MakeRunTable(kDecimalNumberBytes, false);
 
 constexpr char kGroupPhraseMessage[] = "')' , '}' not search!";
 constexpr char kDefaultLength[] = "127";
@@ -59,6 +67,7 @@ void CopyOne(ChannelCursor& c) {
 void CopyUpTo(ChannelCursor& c, const uint8_t* stop) { CopyRun(c, stop); }
 
 void CopyDots(ChannelCursor& c) {
+  if (c.in >= c.end || *c.in != '.') return;
   const uint8_t* p = c.in;
   while (p < c.end && *p == '.') ++p;
   CopyRun(c, p);
@@ -291,14 +300,25 @@ bool TakeNoteOffTime(ChannelCursor& c) {
 }
 
 bool TakeNoteSigns(ChannelCursor& c) { return ApplySignRules(c, kNoteSignRules); }
-bool TakeNoteCommas(ChannelCursor& c) { return ApplySignRules(c, kCommaRules); }
+bool TakeNoteCommas(ChannelCursor& c) {
+  // Most commas stand between a note's two numbers and match neither rule.
+  const uint8_t b = c.Peek();
+  if (b == ',' && c.Peek(1) != '&' && c.in < c.end) {
+    CopyOne(c);  // what the loop would do with it
+    return true;
+  }
+  return ApplySignRules(c, kCommaRules);
+}
 
 }  // namespace
 
 long ConvertPortamento(const uint8_t* in, uint8_t* out, long length) {
   PortamentoState = {0, '+', {}};
   return RunChannelStage(kPortamento, in, out, length, [](ChannelCursor& c) {
-    return TakeAndContinue(kPortamento, kPortamentoRun, c, TakePortamento);
+    auto tableNow = []() -> const RunTable& {
+      return PortamentoState.PortamentoAmount != 0 ? kPortamentoRun : kPortamentoSingleRun;
+    };
+    return TakeAndContinueWith(kPortamento, tableNow, c, TakePortamento);
   });
 }
 
@@ -412,13 +432,66 @@ bool TakeNumber(ChannelCursor& c, int& base) {
   return true;
 }
 
+// The number stage's rule takes nearly every byte, so after its first match
+// it goes on by itself: ContinueStage with the table of the current base (in
+// base 10 a hex letter is a plain byte, which the rule would only copy).
+void ContinueNumbers(ChannelCursor& c, int& base) {
+  for (;;) {
+    if (c.out >= c.outEnd) RaiseLimit();
+    if (c.in >= c.end) return;
+    const uint8_t b = *c.in;
+    if (base == 10) {
+      // The two commonest steps written out: a comma, and a decimal number
+      // that ends where the reader could not go on (see TakeNumber).
+      if (b == ',') {
+        ++c.in;
+        continue;
+      }
+      if (IsDecimalDigit(b)) {
+        const uint8_t* p = c.in;
+        int64_t value = 0;
+        do {
+          if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
+          ++p;
+        } while (p < c.end && IsDecimalDigit(*p));
+        if (p == c.end || !(IsNumberSpace(*p) || *p == '+' || *p == '-')) {
+          // Both bytes or a failure, as two single writes would end.
+          if (c.outEnd - c.out < 2) RaiseLimit();
+          const int32_t v = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+          c.out[0] = static_cast<uint8_t>((v >> 8) & 0xff);
+          c.out[1] = static_cast<uint8_t>(v & 0xff);
+          c.out += 2;
+          c.in = p;
+          continue;
+        }
+      }
+    }
+    const RunTable& table = base == 10 ? kDecimalNumbersRun : kNumbersRun;
+    switch (table.kind[b]) {
+      case kRunCopy: {
+        const uint8_t* p = c.in + 1;
+        while (p < c.end && table.kind[*p] == kRunCopy) ++p;
+        CopyRun(c, p);
+        continue;
+      }
+      case kRunRule:
+        if (!TakeNumber(c, base)) c.CopyCounted();
+        continue;
+      case kRunNumber:  // not a stage that passes numbers
+      case kRunLoop:
+        return;
+    }
+  }
+}
+
 }  // namespace
 
 long ConvertNumbers(const uint8_t* in, uint8_t* out, long length) {
   int base = 10;
   return RunChannelStage(kNumbers, in, out, length, [&base](ChannelCursor& c) {
-    auto take = [&base](ChannelCursor& at) { return TakeNumber(at, base); };
-    return TakeAndContinue(kNumbers, kNumbersRun, c, take);
+    if (!TakeNumber(c, base)) return false;
+    ContinueNumbers(c, base);
+    return true;
   });
 }
 

@@ -48,11 +48,12 @@ const uint8_t *NextNumberEnd(const uint8_t *p, const uint8_t *limit);
 inline const uint8_t *NumberRunEnd(const uint8_t *p, const uint8_t *limit) {
     auto decimal = [](uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; };
     for (;;) {
-        // The common shapes first. Commas and then decimal digits are one
-        // number to ScanNumber, whatever the digits' value; commas before a
-        // byte no number rule takes are passed and end the run.
+        // The common shapes first. Commas and blanks and then decimal
+        // digits are one number to ScanNumber, whatever the digits' value;
+        // commas and blanks before a byte no number rule takes are passed
+        // and end the run.
         const uint8_t *q = p;
-        while (q < limit && *q == ',')
+        while (q < limit && (*q == ',' || *q == ' '))
             ++q;
         if (q < limit && decimal(*q)) {
             do

@@ -224,6 +224,7 @@ long ChangeLabels(const uint8_t* in, uint8_t* out, long length) {
     // Every form starts with one of these letters.
     if (*p == 'C' || *p == 'P' || *p == 'T' || *p == 'S') {
       for (const LabelForm& f : kLabelForms) {
+        if (static_cast<uint8_t>(f.form[0]) != *p) continue;
         if (ChangeLabel(f.form, f.formLength, f.keyword, f.parameters, p, end, o, outEnd)) {
           changed = true;
           break;

@@ -214,11 +214,18 @@ long LoadIncludes(const uint8_t* in, uint8_t* out, long length, const char* smfF
   // Every other byte is only stepped over.
   static constexpr StopBytes stops(
       [](uint8_t c) { return c == '"' || c == '\'' || c == '<' || c == '#'; });
+  static constexpr StopBytes quoteStops(
+      [](uint8_t c) {
+        // The lead bytes of two-byte characters, as IsLeadByte.
+        return c == '^' || c == '"' || c == '\'' || (c >= 0x81 && c <= 0x9f) || (c >= 0xe0 && c <= 0xfc);
+      });
   for (;;) {
     if (p < end && (*p == '"' || *p == '\'')) {
       // Names inside quoted texts are text, not commands.
       ++p;
       for (;;) {
+        // Other bytes are stepped over one at a time.
+        p = quoteStops.Find(p, end);
         if (p >= end || *p == '^') {
           ErrorState.CodeText = kQuoteCodeText;
           Raise(kQuoteMessage);

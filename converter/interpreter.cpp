@@ -197,7 +197,10 @@ const std::array<CodeHandler, 256> kCodeTable = BuildCodeTable();
 
 }  // namespace
 
-int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
+namespace {
+
+// One item: its first byte selects the handler.
+inline int Interpret(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   uint8_t b = CodeByte(in);
   RecordItem(b);  // lets a note know whether a tie item came before it
   CodeHandler h = kCodeTable[b];
@@ -206,6 +209,12 @@ int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
     Raise("jump code err!");
   }
   return h(channel, in, out);
+}
+
+}  // namespace
+
+int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
+  return Interpret(channel, in, out);
 }
 
 int DispatchMeta(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
@@ -343,7 +352,7 @@ long ConvertCodes(uint8_t midiChannel, const uint8_t* in, uint8_t* out, long len
   WriteDelta(0, o);
   while (!Matches(p, end, "//")) {
     if (o >= CodeCursor.OutEnd || p >= end) Raise(kCodeMessage);
-    InterpretCode(CodeCursor.MidiChannel & 0x0f, p, o);
+    Interpret(CodeCursor.MidiChannel & 0x0f, p, o);
   }
   static const uint8_t tail[] = {0xff, 0x2f, 0x00, '/', '/'};
   PutBytes(o, tail, sizeof tail);

@@ -1,5 +1,6 @@
 // Stages 0x401 and 0x402: running status and the MTrk chunks, with the
 // variable-length quantities of the Standard MIDI File.
+#include <algorithm>
 #include <cstring>
 
 #include "core.h"
@@ -72,11 +73,15 @@ long MakeRunningStatus(const uint8_t* in, uint8_t* out, long length) {
     // start here. A delta of one byte, or of two in its shortest form (no
     // leading 0x80), reads back as itself. Any other item, and every item
     // near a buffer end, goes the general way below.
-    {
+    // An item never writes more bytes than it reads, so the output keeps
+    // its room while the input cursor stays at or before qLast.
+    if (end - p >= 9 && outEnd - o >= 8) {
       const uint8_t* q = p;
       uint8_t* w = o;
       int run = running;
-      while (end - q >= 9 && outEnd - w >= 8) {
+      const long steps = std::min<long>(end - p - 9, outEnd - o - 8);
+      const uint8_t* const qLast = p + steps;
+      while (q <= qLast) {
         const uint8_t s = q[0];
         if (s < 0x80 || s >= 0xf0) break;
         const int n = kChannelDataBytes[s >> 4];

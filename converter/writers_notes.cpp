@@ -210,6 +210,35 @@ void TakeOctaveItems(const uint8_t*& in) {
 // ---------------------------------------------------------------------------
 // Notes
 
+namespace {
+
+// The general way of a note's two events and deltas: a tie before the note
+// extends the delta written last instead of starting the note, a tie after
+// it extends the note's delta instead of ending it.
+[[gnu::noinline]] int WriteNoteEvents(uint8_t status, uint8_t key, uint8_t vel, int64_t on,
+                                      int64_t gap, bool tiedBefore, bool tiedAfter,
+                                      uint8_t*& out) {
+  if (tiedBefore) {
+    int64_t x = TakeBackDelta(out);
+    WriteDeltaChecked(on + x, out);
+  } else {
+    const uint8_t event[3] = {status, key, vel};
+    PutBytes(out, event, 3);
+    WriteDeltaChecked(on, out);
+  }
+  if (tiedAfter) {
+    int64_t x = TakeBackDelta(out);
+    WriteDeltaChecked(gap + x, out);
+  } else {
+    const uint8_t event[3] = {status, key, 0};
+    PutBytes(out, event, 3);
+    WriteDeltaChecked(gap, out);
+  }
+  return 0;
+}
+
+}  // namespace
+
 int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   // A tie is an '&' item before this one; the byte before the letter may be
   // the low byte of a number (V38, Q38) and never counts.
@@ -269,23 +298,7 @@ int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
     return 0;
   }
 
-  if (tiedBefore) {
-    int64_t x = TakeBackDelta(out);
-    WriteDeltaChecked(on + x, out);
-  } else {
-    const uint8_t event[3] = {status, key, vel};
-    PutBytes(out, event, 3);
-    WriteDeltaChecked(on, out);
-  }
-  if (tiedAfter) {
-    int64_t x = TakeBackDelta(out);
-    WriteDeltaChecked(gap + x, out);
-  } else {
-    const uint8_t event[3] = {status, key, 0};
-    PutBytes(out, event, 3);
-    WriteDeltaChecked(gap, out);
-  }
-  return 0;
+  return WriteNoteEvents(status, key, vel, on, gap, tiedBefore, tiedAfter, out);
 }
 
 // ---------------------------------------------------------------------------

@@ -166,4 +166,74 @@ TEST(WriteMTrk, FailsWhenTheImageIsFull) {
   EXPECT_EQ(WriteChunks(kHead + Bytes({0x00, 0x90})).message, "MTrk write err!");
 }
 
+// A track long enough for the straight steps of both stages: notes on two
+// channels with one- and two-byte deltas, program changes (one data byte), a
+// three-byte delta and a delta written with a leading 0x80. raw is the code
+// stream, running the same after running status.
+struct LongTrack {
+  std::string raw;
+  std::string running;
+};
+
+LongTrack MakeLongTrack() {
+  LongTrack t{kHead + Bytes({0x00}), kHead + Bytes({0x00})};
+  int last = -1;
+  auto event = [&](std::initializer_list<int> bytes, std::initializer_list<int> delta,
+                   std::initializer_list<int> shortest) {
+    const int status = *bytes.begin();
+    t.raw += Bytes(bytes) + Bytes(delta);
+    std::string kept = Bytes(bytes);
+    if (status == last) kept.erase(0, 1);
+    last = status;
+    t.running += kept + Bytes(shortest);
+  };
+  for (int i = 0; i < 40; ++i) {
+    event({0x90, 0x30 + i % 5, 0x50}, {0x83, 0x60}, {0x83, 0x60});
+    event({0x90, 0x30 + i % 5, 0x00}, {0x00}, {0x00});
+    if (i % 7 == 3) event({0xc1, i}, {0x81, 0x80, 0x00}, {0x81, 0x80, 0x00});
+    if (i % 9 == 4) event({0x91, 0x40, 0x40}, {0x80, 0x05}, {0x05});
+  }
+  t.raw += Bytes({0xff, 0x2f, 0x00}) + "//";
+  t.running += Bytes({0xff, 0x2f, 0x00}) + "//";
+  return t;
+}
+
+TEST(MakeRunningStatus, LongTracksAndTheirCutsAtEveryByte) {
+  const LongTrack t = MakeLongTrack();
+  Outcome whole = Running(t.raw);
+  EXPECT_EQ(whole.message, "");
+  EXPECT_EQ(whole.text, t.running);
+  // Cut anywhere, the stream has no end mark: every cut fails cleanly.
+  for (size_t n = 0; n + 2 < t.raw.size(); ++n)
+    EXPECT_EQ(Running(t.raw.substr(0, n)).message, "running statas err!") << n;
+}
+
+TEST(WriteMTrk, LongTracksFitOnlyBeforeTheImageEnd) {
+  const std::string stream = MakeLongTrack().running;
+  const std::string body = stream.substr(8, stream.size() - 10);
+  const long chunk = static_cast<long>(body.size()) + 8;
+  Chunks whole = WriteChunks(stream);
+  EXPECT_EQ(whole.message, "");
+  EXPECT_EQ(whole.image.substr(8), body);
+  // The image must keep room after the last chunk; short of that, the
+  // chunk fails at whatever byte the room ends.
+  for (long before = kBufferSize - chunk - 24; before < kBufferSize - chunk + 24; ++before) {
+    Chunks c = WriteChunks(stream, before);
+    EXPECT_EQ(c.message, before + chunk < kBufferSize ? "" : "MTrk write err!") << before;
+    if (c.message.empty()) {
+      EXPECT_EQ(c.image.substr(8), body);
+    }
+  }
+  for (size_t n = 0; n + 2 < stream.size(); ++n)
+    EXPECT_EQ(WriteChunks(stream.substr(0, n)).message, "MTrk write err!") << n;
+}
+
+TEST(WriteMTrk, RefusesDeltasOfFiveBytesInLongTracks) {
+  std::string events;
+  for (int i = 0; i < 10; ++i) events += Bytes({0x90, 0x30, 0x50, 0x00});
+  std::string stream = kHead + Bytes({0x00}) + events + Bytes({0x90, 0x30, 0x50, 0x81, 0x80, 0x80, 0x80, 0x00}) +
+                       events + Bytes({0xff, 0x2f, 0x00}) + "//";
+  EXPECT_EQ(WriteChunks(stream).message, "MTrk write err!");
+}
+
 }  // namespace
