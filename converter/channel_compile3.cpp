@@ -405,23 +405,33 @@ bool IsNumberSpace(uint8_t b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 // One step of the number stage at the cursor, as ConvertNumber; a decimal
 // number ending at a byte that cannot go on with it (no white space or
 // sign, after which the reader could still find digits) is read here at once.
+// Reads the decimal digits at `from` as the number reader does (it stops
+// growing past 32 bits, then the value is clamped; leading zeros add
+// nothing) and tells whether the reader would end there too: not before
+// white space or a sign, after which it could still find digits.
+bool ReadPlainDecimal(const uint8_t* from, const uint8_t* end, const uint8_t*& after,
+                      int32_t& value) {
+  const uint8_t* p = from;
+  int64_t v = 0;
+  do {
+    if (v <= INT64_C(0xffffffff)) v = v * 10 + (*p - '0');
+    ++p;
+  } while (p < end && IsDecimalDigit(*p));
+  if (p != end && (IsNumberSpace(*p) || *p == '+' || *p == '-')) return false;
+  after = p;
+  value = v > INT32_MAX ? INT32_MAX : static_cast<int32_t>(v);
+  return true;
+}
+
 bool TakeNumber(ChannelCursor& c, int& base) {
   if (c.in >= c.end || !kNumberBytes[*c.in]) return false;
   const uint8_t b = *c.in;
-  if (base == 10 && IsDecimalDigit(b)) {
-    // The reader's own accumulation: it stops growing past 32 bits, then
-    // the value is clamped. Leading zeros add nothing.
-    const uint8_t* p = c.in;
-    int64_t value = 0;
-    do {
-      if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
-      ++p;
-    } while (p < c.end && IsDecimalDigit(*p));
-    if (p == c.end || !(IsNumberSpace(*p) || *p == '+' || *p == '-')) {
-      PutNumber(c.out, c.outEnd, value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value));
-      c.in = p;
-      return true;
-    }
+  const uint8_t* after;
+  int32_t value;
+  if (base == 10 && IsDecimalDigit(b) && ReadPlainDecimal(c.in, c.end, after, value)) {
+    PutNumber(c.out, c.outEnd, value);
+    c.in = after;
+    return true;
   }
   if (b == ',') {
     base = 10;
@@ -447,23 +457,16 @@ void ContinueNumbers(ChannelCursor& c, int& base) {
         ++c.in;
         continue;
       }
-      if (IsDecimalDigit(b)) {
-        const uint8_t* p = c.in;
-        int64_t value = 0;
-        do {
-          if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
-          ++p;
-        } while (p < c.end && IsDecimalDigit(*p));
-        if (p == c.end || !(IsNumberSpace(*p) || *p == '+' || *p == '-')) {
-          // Both bytes or a failure, as two single writes would end.
-          if (c.outEnd - c.out < 2) RaiseLimit();
-          const int32_t v = value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
-          c.out[0] = static_cast<uint8_t>((v >> 8) & 0xff);
-          c.out[1] = static_cast<uint8_t>(v & 0xff);
-          c.out += 2;
-          c.in = p;
-          continue;
-        }
+      const uint8_t* after;
+      int32_t v;
+      if (IsDecimalDigit(b) && ReadPlainDecimal(c.in, c.end, after, v)) {
+        // Both bytes or a failure, as two single writes would end.
+        if (c.outEnd - c.out < 2) RaiseLimit();
+        c.out[0] = static_cast<uint8_t>((v >> 8) & 0xff);
+        c.out[1] = static_cast<uint8_t>(v & 0xff);
+        c.out += 2;
+        c.in = after;
+        continue;
       }
     }
     const RunTable& table = base == 10 ? kDecimalNumbersRun : kNumbersRun;

@@ -10,21 +10,10 @@
 #include <string>
 
 #include "build_outcome.h"
+#include "flavour_exports.h"
 
-#define RENDIX_CAT2(a, b) a##b
-#define RENDIX_CAT(a, b) RENDIX_CAT2(a, b)
-#define RENDIX_FN(name) RENDIX_CAT(RENDIX_PREFIX, name)
 #define RENDIX_TEXT2(a) #a
 #define RENDIX_TEXT(a) RENDIX_TEXT2(a)
-
-extern "C" {
-int RENDIX_FN(Convert)(char *smfFileName, char *mmlText, long mmlLength, std::string &log);
-int RENDIX_FN(MMLTime)(char *fragment, std::string &out);
-int RENDIX_FN(MaxTrack)(char *smfFileName, char *mmlText, long mmlLength, std::string &log);
-int RENDIX_FN(TotalTime)(std::string &report);
-int RENDIX_FN(ErrHandle)(int &kind, int &stage, char *&message, int &channel, int &track, int &phrase,
-                         char *&code);
-}
 
 namespace {
 

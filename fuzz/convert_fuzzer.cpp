@@ -7,18 +7,7 @@
 #include <unistd.h>
 #include <vector>
 
-#define RENDIX_CAT2(a, b) a##b
-#define RENDIX_CAT(a, b) RENDIX_CAT2(a, b)
-#define RENDIX_FN(name) RENDIX_CAT(RENDIX_PREFIX, name)
-
-extern "C" {
-int RENDIX_FN(Convert)(char *smfFileName, char *mmlText, long mmlLength, std::string &log);
-int RENDIX_FN(MMLTime)(char *fragment, std::string &out);
-int RENDIX_FN(MaxTrack)(char *smfFileName, char *mmlText, long mmlLength, std::string &log);
-int RENDIX_FN(TotalTime)(std::string &report);
-int RENDIX_FN(ErrHandle)(int &kind, int &stage, char *&message, int &channel, int &track, int &phrase,
-                         char *&code);
-}
+#include "flavour_exports.h"
 
 namespace {
 constexpr size_t kPageSize = 1048576;
