@@ -1,13 +1,16 @@
 #!/usr/bin/env bash
 # Runs the four converter fuzz targets (GS, XG, GM1, GM2) side by side with
 # the corpus and the dictionary, and fails when any of them finds a crash, a
-# sanitizer report, a leak or an input slower than a second.
+# sanitizer report, a leak or a hung input.
 #   fuzz/run_fuzz.sh [seconds per target]     (default 60)
 # FUZZ_RUNS=n stops each process after n executions instead of a time;
 # FUZZ_WORKERS=n runs n processes per target on one shared corpus (default 1);
-# FUZZ_JOBS=n runs at most n processes at once (default: the processor count,
-# at most 4 per worker). Builds build-fuzz with clang when its targets are
-# missing.
+# FUZZ_TIMEOUT=s counts an input as hung after s seconds (default 5: the
+# instrumented build runs tens of times slower than the library, so a
+# second here is far less than a second there; bench/time_inputs checks the
+# library itself); FUZZ_JOBS=n runs at most n processes at once (default:
+# the processor count, at most 4 per worker). Builds build-fuzz with clang
+# when its targets are missing.
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 seconds="${1:-60}"
@@ -37,7 +40,7 @@ run_one() {
   # the workers of one target, which re-read it now and then); the committed
   # corpus and the seeds are read.
   "$build/bin/fuzz_$flavour" "$corpus" "$root/fuzz/corpus" "$work/seeds" \
-    -dict="$work/mml.dict" -max_len=8192 -timeout=1 -rss_limit_mb=2048 \
+    -dict="$work/mml.dict" -max_len=8192 -timeout="${FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 \
     "${limit[@]}" -print_final_stats=1 -artifact_prefix="$artifacts/" \
     >"$work/log_${flavour}_$worker.txt" 2>&1
 }
@@ -77,6 +80,14 @@ for flavour in gs xg gm1 gm2; do
   done
   found=$(ls "$work/artifacts_$flavour" | wc -l)
   echo "fuzz_$flavour: $runs executions in $workers process(es), $cov coverage edges, $found findings"
+  # What the instrumented targets learned, through the library itself: no
+  # input may take a second there.
+  timer="$root/build/bin/time_inputs"
+  if [ -x "$timer" ]; then
+    upper=$(echo "$flavour" | tr a-z A-Z)
+    "$timer" "$root/build/lib" --flavour "$upper" --limit 1 "$work/corpus_$flavour" \
+      "$work/artifacts_$flavour" || { echo "fuzz_$flavour: an input takes over a second"; status=1; }
+  fi
   if [ "$found" -ne 0 ]; then
     status=1
     ls "$work/artifacts_$flavour"
