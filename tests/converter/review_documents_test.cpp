@@ -16,21 +16,13 @@
 #include "support/documents.h"
 #include "support/rendix_loader.h"
 #include "support/smf_reader.h"
+#include "writers_code.h"
 
 using namespace rendix_test;
 
 namespace {
 
-std::string Hex(const std::string& s) {
-  static const char digits[] = "0123456789ABCDEF";
-  std::string h;
-  for (unsigned char c : s) {
-    if (!h.empty()) h.push_back(' ');
-    h.push_back(digits[c >> 4]);
-    h.push_back(digits[c & 15]);
-  }
-  return h;
-}
+using writers_test::Hex;
 
 class ReviewDocuments : public GsDocumentTest {
  protected:
