@@ -197,10 +197,9 @@ const std::array<CodeHandler, 256> kCodeTable = BuildCodeTable();
 
 }  // namespace
 
-namespace {
-
-// One item: its first byte selects the handler.
-inline int Interpret(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
+// One item: its first byte selects the handler. Defined before the stage's
+// loop so that the loop gets it inline.
+int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   uint8_t b = CodeByte(in);
   RecordItem(b);  // lets a note know whether a tie item came before it
   CodeHandler h = kCodeTable[b];
@@ -209,12 +208,6 @@ inline int Interpret(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
     Raise("jump code err!");
   }
   return h(channel, in, out);
-}
-
-}  // namespace
-
-int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
-  return Interpret(channel, in, out);
 }
 
 int DispatchMeta(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
@@ -352,7 +345,7 @@ long ConvertCodes(uint8_t midiChannel, const uint8_t* in, uint8_t* out, long len
   WriteDelta(0, o);
   while (!Matches(p, end, "//")) {
     if (o >= CodeCursor.OutEnd || p >= end) Raise(kCodeMessage);
-    Interpret(CodeCursor.MidiChannel & 0x0f, p, o);
+    InterpretCode(CodeCursor.MidiChannel & 0x0f, p, o);
   }
   static const uint8_t tail[] = {0xff, 0x2f, 0x00, '/', '/'};
   PutBytes(o, tail, sizeof tail);

@@ -114,9 +114,6 @@ int32_t TakeBackDelta(uint8_t*& out);
 // Forgets the remembered deltas and items; stage 0x400 calls it before the
 // first delta of a channel's stream.
 void ResetDeltaLog();
-// Called by InterpretCode with the first byte of every item, so that a note
-// knows whether the item before it was a tie '&' (a number byte never is).
-void NoteItemStart(uint8_t firstByte);
 
 // ---- event writers II: meta, RPN, NRPN, channel messages, sysex -------------
 RENDIX_HANDLER(WriteSequenceNumber);

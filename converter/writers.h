@@ -57,14 +57,15 @@ struct ItemLogRecord {
 };
 extern ItemLogRecord ItemLog;
 
-// What NoteItemStart does, for the interpreter's own loop.
+// Called by InterpretCode with the first byte of every item, so that a note
+// knows whether the item before it was a tie '&' (a number byte never is).
 inline void RecordItem(uint8_t firstByte) {
   ItemLog.previous = ItemLog.current;
   ItemLog.current = firstByte;
 }
 
 // True when the item just before the current one was a tie mark '&' (as the
-// interpreter reports items through NoteItemStart).
+// interpreter reports items through RecordItem).
 inline bool PreviousItemWasTie() { return ItemLog.previous == '&'; }
 
 // For each '.' at in: halves ticks and adds the half; moves in past the dots.

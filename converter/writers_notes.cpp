@@ -103,8 +103,6 @@ const DeltaMark& DeltaLogBack(int k) {
   return g_marks[(static_cast<int>(g_markTop) - k + kDeltaLogDepth) % kDeltaLogDepth];
 }
 
-void NoteItemStart(uint8_t firstByte) { RecordItem(firstByte); }
-
 void WriteDelta(uint32_t ticks, uint8_t*& out) {
   // A value of 2^28 or more cannot be written in four bytes, and a negative
   // length arrives here as such a value: refuse it rather than write a
