@@ -310,6 +310,66 @@ bool TakeNoteCommas(ChannelCursor& c) {
   return ApplySignRules(c, kCommaRules);
 }
 
+// The bytes at which the comma stage does more than copy: the tie "&" (both
+// comma rules hold one), the counted marks, and the quotes and "/" that the
+// loop takes itself. A comma is copied as it is unless a tie follows it.
+constexpr ByteSet kNoteCommaStops = MakeByteSet("&=^\"'/");
+
+// The comma stage after its first match: what ContinueStageWith would do with
+// TakeNoteCommas, but with the plain bytes between two ties or marks copied
+// in one piece. A comma before a tie is found from the tie: when it was copied
+// as a plain byte just before, the two make "/&" in place.
+void ContinueNoteCommas(ChannelCursor& c) {
+  // The bytes from here up to the cursor were copied as they are.
+  const uint8_t* plainFrom = c.in;
+  for (;;) {
+    if (c.out >= c.outEnd) RaiseLimit();
+    if (c.in >= c.end) return;
+    const uint8_t* p = c.in;
+    // Four bytes a round while they last: each test is one look-up.
+    while (c.end - p >= 4 && !kNoteCommaStops[p[0]] && !kNoteCommaStops[p[1]] &&
+           !kNoteCommaStops[p[2]] && !kNoteCommaStops[p[3]])
+      p += 4;
+    while (p < c.end && !kNoteCommaStops[*p]) ++p;
+    if (p != c.in) {
+      // None of these bytes is a mark: failing on a full output before, in
+      // the middle of or right after them is the same failure.
+      CopyRun(c, p);
+      continue;
+    }
+    const uint8_t b = *p;
+    if (b == '&') {
+      if (p > plainFrom && p[-1] == ',') {
+        // ",&": the comma just written becomes "/".
+        c.out[-1] = '/';
+        c.Put('&');
+        c.Skip(1);
+      } else if (c.end - p >= 2 && p[1] == ',') {
+        c.Put('&');
+        c.Put('/');
+        c.Skip(2);
+      } else {
+        c.Put('&');
+        c.Skip(1);
+      }
+      plainFrom = c.in;
+      continue;
+    }
+    if (b == '=' || b == '^') {
+      c.CopyCounted();
+      continue;
+    }
+    return;  // a quote or "/": the loop's
+  }
+}
+
+bool TakeAndContinueNoteCommas(ChannelCursor& c) {
+  if (c.in >= c.end || !kNoteCommaBytes[*c.in]) return false;
+  if (!TakeNoteCommas(c)) c.CopyCounted();
+  ContinueNoteCommas(c);
+  return true;
+}
+
 }  // namespace
 
 long ConvertPortamento(const uint8_t* in, uint8_t* out, long length) {
@@ -348,7 +408,7 @@ long OptimizeNotes(const uint8_t* in, uint8_t* out, long length) {
 
 long ConvertNoteCommas(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kNoteCommas, in, out, length, [](ChannelCursor& c) {
-    return TakeAndContinue(kNoteCommas, kNoteCommasRun, c, TakeNoteCommas);
+    return TakeAndContinueNoteCommas(c);
   });
 }
 
@@ -398,9 +458,9 @@ int ConvertNumber(const uint8_t* end, int& base, const uint8_t*& in, uint8_t*& o
 
 namespace {
 
-bool IsDecimalDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+constexpr bool IsDecimalDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 // White space as the number reader skips it before a number.
-bool IsNumberSpace(uint8_t b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
+constexpr bool IsNumberSpace(uint8_t b) { return b == ' ' || (b >= '\t' && b <= '\r'); }
 
 // One step of the number stage at the cursor, as ConvertNumber; a decimal
 // number ending at a byte that cannot go on with it (no white space or
@@ -442,6 +502,90 @@ bool TakeNumber(ChannelCursor& c, int& base) {
   return true;
 }
 
+// What the number stage does with a byte in base 10 along the common shapes
+// of a note ("b8,0", "O,0,4,"); kDecimalOther is anything the general steps
+// below must see (base changes, signs, white space, quotes, "/").
+enum DecimalStep : uint8_t { kDecimalOther, kDecimalCopy, kDecimalComma, kDecimalDigit, kDecimalMark };
+struct DecimalStepTable {
+  DecimalStep step[256] = {};
+  // Bytes at which the number reader ends a decimal number for good: no
+  // digit, white space or sign (see ReadPlainDecimal).
+  bool endsNumber[256] = {};
+};
+constexpr DecimalStepTable MakeDecimalStepTable() {
+  DecimalStepTable t;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t b = static_cast<uint8_t>(i);
+    if (b == ',')
+      t.step[i] = kDecimalComma;
+    else if (IsDecimalDigit(b))
+      t.step[i] = kDecimalDigit;
+    else if (b == '=' || b == '^')
+      t.step[i] = kDecimalMark;
+    else if (kDecimalNumbersRun.kind[b] == kRunCopy)
+      t.step[i] = kDecimalCopy;
+    t.endsNumber[i] = !IsDecimalDigit(b) && !IsNumberSpace(b) && b != '+' && b != '-';
+  }
+  return t;
+}
+constexpr DecimalStepTable kDecimalSteps = MakeDecimalStepTable();
+
+// The steps of the number stage in base 10 for plain bytes, commas, marks and
+// decimal numbers that end where the reader ends them, as ContinueNumbers
+// takes them one by one; stops at anything else and near the end of the
+// input or of the output room. No step writes more than two bytes for each
+// byte it reads, so one test of the input left covers the output too.
+void TakeDecimalSteps(ChannelCursor& c) {
+  // At least one byte after the cursor (the byte after a digit is looked
+  // at), and room for two bytes written for each byte read.
+  const uint8_t* stop = c.end - 1;
+  if (c.in >= stop) return;
+  const long room = (c.outEnd - c.out) / 2;
+  if (stop - c.in > room) stop = c.in + room;
+  const uint8_t* in = c.in;
+  uint8_t* out = c.out;
+  while (in < stop) {
+    const uint8_t b = *in;
+    switch (kDecimalSteps.step[b]) {
+      case kDecimalCopy:
+        *out++ = b;
+        ++in;
+        continue;
+      case kDecimalComma:
+        ++in;
+        continue;
+      case kDecimalDigit: {
+        int32_t v;
+        const uint8_t next = in[1];
+        if (!IsDecimalDigit(next)) {
+          // One digit, the commonest number.
+          if (!kDecimalSteps.endsNumber[next]) break;
+          v = b - '0';
+          ++in;
+        } else {
+          const uint8_t* after;
+          if (!ReadPlainDecimal(in, c.end, after, v)) break;
+          in = after;
+        }
+        out[0] = static_cast<uint8_t>((v >> 8) & 0xff);
+        out[1] = static_cast<uint8_t>(v & 0xff);
+        out += 2;
+        continue;
+      }
+      case kDecimalMark:
+        *out++ = b;
+        ++in;
+        ChannelCursor::CountMark(b);
+        continue;
+      case kDecimalOther:
+        break;
+    }
+    break;
+  }
+  c.in = in;
+  c.out = out;
+}
+
 // The number stage's rule takes nearly every byte, so after its first match
 // it goes on by itself: ContinueStage with the table of the current base (in
 // base 10 a hex letter is a plain byte, which the rule would only copy).
@@ -449,6 +593,11 @@ void ContinueNumbers(ChannelCursor& c, int& base) {
   for (;;) {
     if (c.out >= c.outEnd) RaiseLimit();
     if (c.in >= c.end) return;
+    if (base == 10) {
+      TakeDecimalSteps(c);
+      if (c.out >= c.outEnd) RaiseLimit();
+      if (c.in >= c.end) return;
+    }
     const uint8_t b = *c.in;
     if (base == 10) {
       // The two commonest steps written out: a comma, and a decimal number
