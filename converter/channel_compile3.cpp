@@ -530,43 +530,79 @@ constexpr DecimalStepTable MakeDecimalStepTable() {
 }
 constexpr DecimalStepTable kDecimalSteps = MakeDecimalStepTable();
 
+// A one-digit number at p that the reader ends at the byte after it (which
+// must be readable): "8" before "," or a letter.
+inline bool IsOneDigitNumber(const uint8_t* p) {
+  return IsDecimalDigit(p[0]) && kDecimalSteps.endsNumber[p[1]];
+}
+
 // The steps of the number stage in base 10 for plain bytes, commas, marks and
 // decimal numbers that end where the reader ends them, as ContinueNumbers
 // takes them one by one; stops at anything else and near the end of the
 // input or of the output room. No step writes more than two bytes for each
-// byte it reads, so one test of the input left covers the output too.
+// byte it reads, so one test of the input taken covers the output too.
 void TakeDecimalSteps(ChannelCursor& c) {
-  // At least one byte after the cursor (the byte after a digit is looked
-  // at), and room for two bytes written for each byte read.
-  const uint8_t* stop = c.end - 1;
-  if (c.in >= stop) return;
-  const long room = (c.outEnd - c.out) / 2;
+  // A round below reads the bytes up to kAhead - 1 past its start and takes
+  // at most kRound.
+  constexpr long kAhead = 6;
+  constexpr long kRound = 6;
+  if (c.end - c.in <= kAhead) return;
+  const uint8_t* stop = c.end - kAhead;
+  const long room = (c.outEnd - c.out) / 2 - kRound;
+  if (room <= 0) return;
   if (stop - c.in > room) stop = c.in + room;
   const uint8_t* in = c.in;
   uint8_t* out = c.out;
   while (in < stop) {
+    const uint8_t* const round = in;
+    const uint8_t b0 = in[0], b1 = in[1], b3 = in[3];
+    if (kDecimalSteps.step[b0] == kDecimalCopy && IsDecimalDigit(b1) && in[2] == ',' &&
+        IsDecimalDigit(b3) && kDecimalSteps.endsNumber[in[4]]) {
+      // The commonest note, "b8,0": letter, length, comma, second number.
+      out[0] = b0;
+      out[1] = 0;
+      out[2] = static_cast<uint8_t>(b1 - '0');
+      out[3] = 0;
+      out[4] = static_cast<uint8_t>(b3 - '0');
+      out += 5;
+      in += 4;
+      continue;
+    }
+    if (kDecimalSteps.step[b0] == kDecimalCopy && b1 == ',' && IsDecimalDigit(in[2]) &&
+        b3 == ',' && IsDecimalDigit(in[4]) && in[5] == ',') {
+      // An octave "O,0,4,": the letter and two one-digit numbers.
+      out[0] = b0;
+      out[1] = 0;
+      out[2] = static_cast<uint8_t>(in[2] - '0');
+      out[3] = 0;
+      out[4] = static_cast<uint8_t>(in[4] - '0');
+      out += 5;
+      in += 6;
+      continue;
+    }
+    // The same parts of a note, each one optional: a plain byte (the note
+    // letter), a one-digit number, a comma and another one.
+    if (kDecimalSteps.step[b0] == kDecimalCopy) *out++ = *in++;
+    if (IsOneDigitNumber(in)) {
+      out[0] = 0;
+      out[1] = static_cast<uint8_t>(*in++ - '0');
+      out += 2;
+    }
+    if (*in == ',') ++in;
+    if (IsOneDigitNumber(in)) {
+      out[0] = 0;
+      out[1] = static_cast<uint8_t>(*in++ - '0');
+      out += 2;
+    }
+    if (in != round) continue;
+    // Anything else, one step.
     const uint8_t b = *in;
     switch (kDecimalSteps.step[b]) {
-      case kDecimalCopy:
-        *out++ = b;
-        ++in;
-        continue;
-      case kDecimalComma:
-        ++in;
-        continue;
       case kDecimalDigit: {
+        const uint8_t* after;
         int32_t v;
-        const uint8_t next = in[1];
-        if (!IsDecimalDigit(next)) {
-          // One digit, the commonest number.
-          if (!kDecimalSteps.endsNumber[next]) break;
-          v = b - '0';
-          ++in;
-        } else {
-          const uint8_t* after;
-          if (!ReadPlainDecimal(in, c.end, after, v)) break;
-          in = after;
-        }
+        if (!ReadPlainDecimal(in, c.end, after, v)) break;
+        in = after;
         out[0] = static_cast<uint8_t>((v >> 8) & 0xff);
         out[1] = static_cast<uint8_t>(v & 0xff);
         out += 2;
@@ -577,6 +613,8 @@ void TakeDecimalSteps(ChannelCursor& c) {
         ++in;
         ChannelCursor::CountMark(b);
         continue;
+      case kDecimalCopy:  // taken above
+      case kDecimalComma:
       case kDecimalOther:
         break;
     }
