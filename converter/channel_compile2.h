@@ -118,6 +118,52 @@ inline void CopyRun(ChannelCursor& c, const uint8_t* stop) {
   c.in = stop;
 }
 
+// The end of the run of plain bytes (kRunCopy in `table`) from p, or end.
+// Eight bytes a round while they last, tested together: kRunCopy is 0, so
+// the kinds of a plain group or to 0.
+inline const uint8_t* CopyRunEnd(const RunTable& table, const uint8_t* p, const uint8_t* end) {
+  static_assert(kRunCopy == 0);
+  const RunKind* k = table.kind;
+  while (end - p >= 8 &&
+         (k[p[0]] | k[p[1]] | k[p[2]] | k[p[3]] | k[p[4]] | k[p[5]] | k[p[6]] | k[p[7]]) == 0)
+    p += 8;
+  while (p < end && k[*p] == kRunCopy) ++p;
+  return p;
+}
+
+// Takes plain runs and the stage's common note shapes one after the other,
+// as ContinueStageWith would step through them, for a stage that passes
+// numbers. `shape(in, end, out, outEnd)` either takes one whole rule match
+// at `in` (a note) exactly as the stage's rules would, moving `out` past
+// what it wrote and returning the input after it, or declines, returning
+// null and leaving `out` alone. Stops, leaving the cursor at the start of a
+// step, at anything else: a byte of another kind, a declined shape, a run
+// followed by a blank the number copier would go on with, or a run the
+// output has no room for; the general loop then takes that step.
+template <class Shape>
+void TakeCommonShapes(const RunTable& table, ChannelCursor& c, Shape&& shape) {
+  const uint8_t* in = c.in;
+  const uint8_t* const end = c.end;
+  uint8_t* out = c.out;
+  uint8_t* const outEnd = c.outEnd;
+  while (in < end) {
+    const RunKind kind = table.kind[*in];
+    if (kind == kRunRule) {
+      const uint8_t* next = shape(in, end, out, outEnd);
+      if (next == nullptr) break;
+      in = next;
+      continue;
+    }
+    if (kind != kRunCopy) break;
+    const uint8_t* p = CopyRunEnd(table, in + 1, end);
+    if (p < end && *p == ' ' && IsDigitOrComma(p[-1])) break;
+    if (outEnd - out < p - in) break;
+    while (in < p) *out++ = *in++;
+  }
+  c.in = in;
+  c.out = out;
+}
+
 // Runs the loop of `stage` from the cursor with `take` as its rules (see
 // RunChannelStage and ChannelStep), until a byte the loop must handle.
 // `tableNow()` gives the table for the stage's current state: a stage whose
@@ -133,8 +179,7 @@ void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCu
     const uint8_t b = *c.in;
     switch (table.kind[b]) {
       case kRunCopy: {
-        const uint8_t* p = c.in + 1;
-        while (p < c.end && table.kind[*p] == kRunCopy) ++p;
+        const uint8_t* p = CopyRunEnd(table, c.in + 1, c.end);
         CopyRun(c, p);
         // A blank right after a number's digits or commas is still part of
         // that number run for the copier.
