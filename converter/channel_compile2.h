@@ -2,6 +2,7 @@
 // the small number readers that the note stages share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -119,42 +120,77 @@ inline void CopyRun(ChannelCursor& c, const uint8_t* stop) {
 }
 
 // The end of the run of plain bytes (kRunCopy in `table`) from p, or end.
-// Eight bytes a round while they last, tested together: kRunCopy is 0, so
-// the kinds of a plain group or to 0.
+// Four bytes a round while they last: each test is one look-up.
 inline const uint8_t* CopyRunEnd(const RunTable& table, const uint8_t* p, const uint8_t* end) {
-  static_assert(kRunCopy == 0);
   const RunKind* k = table.kind;
-  while (end - p >= 8 &&
-         (k[p[0]] | k[p[1]] | k[p[2]] | k[p[3]] | k[p[4]] | k[p[5]] | k[p[6]] | k[p[7]]) == 0)
-    p += 8;
+  while (end - p >= 4) {
+    if (k[p[0]] != kRunCopy) return p;
+    if (k[p[1]] != kRunCopy) return p + 1;
+    if (k[p[2]] != kRunCopy) return p + 2;
+    if (k[p[3]] != kRunCopy) return p + 3;
+    p += 4;
+  }
   while (p < end && k[*p] == kRunCopy) ++p;
   return p;
 }
 
 // Takes plain runs and the stage's common note shapes one after the other,
 // as ContinueStageWith would step through them, for a stage that passes
-// numbers. `shape(in, end, out, outEnd)` either takes one whole rule match
-// at `in` (a note) exactly as the stage's rules would, moving `out` past
-// what it wrote and returning the input after it, or declines, returning
-// null and leaving `out` alone. Stops, leaving the cursor at the start of a
-// step, at anything else: a byte of another kind, a declined shape, a run
-// followed by a blank the number copier would go on with, or a run the
-// output has no room for; the general loop then takes that step.
+// numbers. Every step starts with at least kShapeWindow input bytes before
+// the end and kShapeRoom bytes of output room; nearer the end of either the
+// general loop takes over. `shape(in, window, out)` either takes one whole
+// rule match at `in` (a note, at a byte of the stage's rules) exactly as the
+// rules would, reading only before `window` (in + kShapeWindow) and writing
+// at most kShapeWindow + 3 bytes, moving `out` past what it wrote and
+// returning the input after it; or it declines, returning null and leaving
+// `out` alone. Stops, leaving the cursor at the start of a step, at anything
+// else: a quote or "/", a declined shape, a run followed by a blank
+// the number copier would go on with, or a run the output has no room for;
+// the general loop then takes that step.
+constexpr ptrdiff_t kShapeWindow = 16;
+constexpr ptrdiff_t kShapeRoom = 2 * kShapeWindow;
+
 template <class Shape>
 void TakeCommonShapes(const RunTable& table, ChannelCursor& c, Shape&& shape) {
   const uint8_t* in = c.in;
   const uint8_t* const end = c.end;
   uint8_t* out = c.out;
   uint8_t* const outEnd = c.outEnd;
-  while (in < end) {
-    const RunKind kind = table.kind[*in];
-    if (kind == kRunRule) {
-      const uint8_t* next = shape(in, end, out, outEnd);
-      if (next == nullptr) break;
+  const bool octavePlain = table.kind['O'] == kRunCopy;
+  if (end - in < kShapeWindow || outEnd - out < kShapeRoom) return;
+  // The last positions at which a step has its window and room.
+  const uint8_t* const lastIn = end - kShapeWindow;
+  const uint8_t* const lastOut = outEnd - kShapeRoom;
+  while (in <= lastIn && out <= lastOut) {
+    // Notes first: most steps are one.
+    if (const uint8_t* next = shape(in, in + kShapeWindow, out)) {
       in = next;
       continue;
     }
+    const RunKind kind = table.kind[*in];
+    if (kind == kRunNumber) {
+      // Code bytes and numbers (an item's operands): the number copier's
+      // run, as the loop passes it; when it takes nothing the rules see
+      // the byte, which is the loop's work.
+      const uint8_t* numbersIn = in;
+      uint8_t* numbersOut = out;
+      CopyNumbers(numbersIn, end, numbersOut, outEnd);
+      if (numbersIn == in) break;
+      in = numbersIn;
+      out = numbersOut;
+      continue;
+    }
     if (kind != kRunCopy) break;
+    // Most runs between notes are one octave item "O,0,n," (a plain run
+    // wherever "O" is plain, as the comma and digits are here): copied in
+    // one piece when the next byte ends the run.
+    if (octavePlain && in[0] == 'O' && in[1] == ',' && in[2] == '0' && in[3] == ',' &&
+        in[4] >= '0' && in[4] <= '9' && in[5] == ',' && table.kind[in[6]] != kRunCopy) {
+      std::memcpy(out, in, 6);
+      in += 6;
+      out += 6;
+      continue;
+    }
     const uint8_t* p = CopyRunEnd(table, in + 1, end);
     if (p < end && *p == ' ' && IsDigitOrComma(p[-1])) break;
     if (outEnd - out < p - in) break;
@@ -188,6 +224,17 @@ void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCu
         continue;
       }
       case kRunNumber: {
+        // A sign, digits not all "0" and a byte no number run goes on with
+        // (an accidental's length where the rules leave accidentals alone):
+        // the number copier would take exactly the sign and the digits.
+        if ((b == '+' || b == '-') && c.end - c.in > 2 && c.in[1] >= '1' && c.in[1] <= '9') {
+          const uint8_t* p = c.in + 2;
+          while (p < c.end && *p >= '0' && *p <= '9') ++p;
+          if (p < c.end && !kNumberBytes[*p]) {
+            CopyRun(c, p);
+            continue;
+          }
+        }
         const uint8_t* before = c.in;
         PassNumbers(c);
         if (c.in != before) continue;

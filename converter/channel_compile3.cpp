@@ -303,15 +303,11 @@ bool TakeNoteOffTime(ChannelCursor& c) {
 //
 // Most notes are a letter, perhaps an accidental, a decimal length and
 // perhaps dots. The shapes below take exactly those, as the stage's rules
-// would. Each is checked once for a window of kShapeWindow input bytes
-// before the end and enough output room for all it can write; inside, every
-// read stays before the window's end. A note that does not fit its window
-// (the end of the input near, a long number) or has any other shape is
-// declined (the cursor stays where it was; bytes written past the output
+// would, within the window TakeCommonShapes has checked: every read stays
+// before the window's end. A note that does not fit its window (a long
+// number) or has any other shape is declined (bytes written past the output
 // cursor are left for the rules to write over) and the stage's own rules
 // take it.
-
-constexpr ptrdiff_t kShapeWindow = 16;
 
 constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
 
@@ -339,10 +335,8 @@ constexpr bool IsNonZeroDigit(uint8_t b) { return b >= '1' && b <= '9'; }
 
 // TakeNoteData for a note whose length is decimal digits, or absent before
 // a byte that starts no number. Returns the input after the note, or null.
-const uint8_t* CommonNoteData(const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                              const uint8_t* outEnd) {
-  // The note writes at most three bytes more than it reads ("127").
-  if (end - p < kShapeWindow || outEnd - out < kShapeWindow + 3) return nullptr;
+// It writes at most three bytes more than it reads ("127").
+const uint8_t* CommonNoteData(const uint8_t* p, const uint8_t* window, uint8_t*& out) {
   const uint8_t b = *p;
   if (!IsLowerNote(b)) return nullptr;
   // Most notes: a letter and one digit.
@@ -352,7 +346,6 @@ const uint8_t* CommonNoteData(const uint8_t* p, const uint8_t* end, uint8_t*& ou
     out += 2;
     return p + 2;
   }
-  const uint8_t* const window = p + kShapeWindow;
   const uint8_t* q = p + 1;
   int letter = (b & 7) * 2 + 0x60;
   if (IsAccidental(*q)) {
@@ -391,11 +384,9 @@ const uint8_t* CommonTimeNumberEnd(const uint8_t* p, const uint8_t* window) {
 }
 
 // TakeNoteOffTime for a note whose two numbers have a common shape.
-const uint8_t* CommonNoteOffTime(const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                                 const uint8_t* outEnd) {
-  // The note writes at most two bytes more than it reads: the comma and a
-  // "0" for a missing second number.
-  if (end - p < kShapeWindow || outEnd - out < kShapeWindow + 2) return nullptr;
+// It writes at most two bytes more than it reads: the comma and a "0" for
+// a missing second number.
+const uint8_t* CommonNoteOffTime(const uint8_t* p, const uint8_t* window, uint8_t*& out) {
   if (*p < 'a' || *p > 'o') return nullptr;
   // Most notes: a letter and one digit, and no second number.
   if (IsNonZeroDigit(p[1]) && kNoteEndBytes[p[2]]) {
@@ -406,7 +397,6 @@ const uint8_t* CommonNoteOffTime(const uint8_t* p, const uint8_t* end, uint8_t*&
     out += 4;
     return p + 2;
   }
-  const uint8_t* const window = p + kShapeWindow;
   const uint8_t* const first = p + 1;
   const uint8_t* const firstEnd = CommonTimeNumberEnd(first, window);
   if (firstEnd == nullptr) return nullptr;
@@ -434,19 +424,18 @@ const uint8_t* CommonNoteOffTime(const uint8_t* p, const uint8_t* end, uint8_t*&
 
 bool TakeNoteDataRun(ChannelCursor& c) {
   if (!TakeNoteData(c)) return false;
-  TakeCommonShapes(kNoteDataRun, c, [](const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                                        const uint8_t* outEnd) {
-    return CommonNoteData(p, end, out, outEnd);
+  TakeCommonShapes(kNoteDataRun, c, [](const uint8_t* p, const uint8_t* window, uint8_t*& out) {
+    return CommonNoteData(p, window, out);
   });
   return true;
 }
 
 bool TakeNoteOffTimeRun(ChannelCursor& c) {
   if (!TakeNoteOffTime(c)) return false;
-  TakeCommonShapes(kNoteOffTimeRun, c, [](const uint8_t* p, const uint8_t* end, uint8_t*& out,
-                                           const uint8_t* outEnd) {
-    return CommonNoteOffTime(p, end, out, outEnd);
-  });
+  TakeCommonShapes(kNoteOffTimeRun, c,
+                   [](const uint8_t* p, const uint8_t* window, uint8_t*& out) {
+                     return CommonNoteOffTime(p, window, out);
+                   });
   return true;
 }
 
