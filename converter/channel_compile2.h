@@ -108,27 +108,41 @@ void PassRestOfNumbers(ChannelCursor& c);
 // at once; they hold no track or phrase mark. Most are a few bytes of one
 // note, cheaper copied here than handed to memcpy.
 inline void CopyRun(ChannelCursor& c, const uint8_t* stop) {
-  const size_t n = static_cast<size_t>(stop - c.in);
-  if (static_cast<size_t>(c.outEnd - c.out) < n) RaiseLimit();
-  if (n <= 8) {
-    for (size_t i = 0; i < n; ++i) c.out[i] = c.in[i];
+  const uint8_t* const from = c.in;
+  uint8_t* const to = c.out;
+  const size_t n = static_cast<size_t>(stop - from);
+  if (static_cast<size_t>(c.outEnd - to) < n) RaiseLimit();
+  // A short run goes as one fixed eight-byte copy where both the input and
+  // the output have eight bytes: the bytes past the run are written over
+  // by what follows (or lie past the text written).
+  if (n <= 8 && c.end - from >= 8 && c.outEnd - to >= 8) {
+    std::memcpy(to, from, 8);
+  } else if (n <= 8) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
   } else {
-    std::memcpy(c.out, c.in, n);
+    std::memcpy(to, from, n);
   }
-  c.out += n;
+  c.out = to + n;
   c.in = stop;
 }
 
 // The end of the run of plain bytes (kRunCopy in `table`) from p, or end.
-// Four bytes a round while they last: each test is one look-up.
+// Most runs between notes are short: the first four bytes are tested one by
+// one. Longer runs go on eight bytes a round, tested together (kRunCopy is
+// 0, so the kinds of a plain group or to 0); the group that ends the run
+// is then searched byte by byte.
 inline const uint8_t* CopyRunEnd(const RunTable& table, const uint8_t* p, const uint8_t* end) {
+  static_assert(kRunCopy == 0);
   const RunKind* k = table.kind;
-  while (end - p >= 4) {
+  if (end - p >= 4) {
     if (k[p[0]] != kRunCopy) return p;
     if (k[p[1]] != kRunCopy) return p + 1;
     if (k[p[2]] != kRunCopy) return p + 2;
     if (k[p[3]] != kRunCopy) return p + 3;
     p += 4;
+    while (end - p >= 8 &&
+           (k[p[0]] | k[p[1]] | k[p[2]] | k[p[3]] | k[p[4]] | k[p[5]] | k[p[6]] | k[p[7]]) == 0)
+      p += 8;
   }
   while (p < end && k[*p] == kRunCopy) ++p;
   return p;
@@ -200,6 +214,21 @@ void TakeCommonShapes(const RunTable& table, ChannelCursor& c, Shape&& shape) {
   c.out = out;
 }
 
+// Where the number run the loop passes at p ends when it is a sign, digits
+// not all "0" and a byte before the end that no number run goes on with (an
+// accidental's length where the rules leave accidentals alone): the number
+// copier takes exactly the sign and the digits. p itself for any other
+// shape, and where the table does not pass numbers at the sign.
+inline const uint8_t* SignedLengthEnd(const RunTable& table, const uint8_t* p,
+                                      const uint8_t* end) {
+  if (end - p <= 2 || (*p != '+' && *p != '-') || table.kind[*p] != kRunNumber ||
+      p[1] < '1' || p[1] > '9')
+    return p;
+  const uint8_t* q = p + 2;
+  while (q < end && *q >= '0' && *q <= '9') ++q;
+  return q < end && !kNumberBytes[*q] ? q : p;
+}
+
 // Runs the loop of `stage` from the cursor with `take` as its rules (see
 // RunChannelStage and ChannelStep), until a byte the loop must handle.
 // `tableNow()` gives the table for the stage's current state: a stage whose
@@ -216,6 +245,16 @@ void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCu
     switch (table.kind[b]) {
       case kRunCopy: {
         const uint8_t* p = CopyRunEnd(table, c.in + 1, c.end);
+        // Signed lengths the number copier takes whole (see SignedLengthEnd)
+        // and the plain runs after them join this run: the steps would copy
+        // them one after another, and nothing between them is counted.
+        for (;;) {
+          const uint8_t* q = SignedLengthEnd(table, p, c.end);
+          if (q == p) break;
+          p = q;
+          if (table.kind[*p] != kRunCopy) break;
+          p = CopyRunEnd(table, p + 1, c.end);
+        }
         CopyRun(c, p);
         // A blank right after a number's digits or commas is still part of
         // that number run for the copier.
@@ -224,16 +263,9 @@ void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCu
         continue;
       }
       case kRunNumber: {
-        // A sign, digits not all "0" and a byte no number run goes on with
-        // (an accidental's length where the rules leave accidentals alone):
-        // the number copier would take exactly the sign and the digits.
-        if ((b == '+' || b == '-') && c.end - c.in > 2 && c.in[1] >= '1' && c.in[1] <= '9') {
-          const uint8_t* p = c.in + 2;
-          while (p < c.end && *p >= '0' && *p <= '9') ++p;
-          if (p < c.end && !kNumberBytes[*p]) {
-            CopyRun(c, p);
-            continue;
-          }
+        if (const uint8_t* p = SignedLengthEnd(table, c.in, c.end); p != c.in) {
+          CopyRun(c, p);
+          continue;
         }
         const uint8_t* before = c.in;
         PassNumbers(c);
