@@ -865,16 +865,74 @@ ByteSet LabelRuleBytes(const std::vector<LabelRow> &rows) {
     return set;
 }
 
+// The bytes the stage hands to its rules: those above, and the plain bytes
+// (note letters above all), at which the rules copy what follows in one go.
+ByteSet WithPlainBytes(const ByteSet &ruleBytes, const PlainStepTable &steps) {
+    ByteSet set = ruleBytes;
+    for (int b = 0; b < 256; ++b)
+        set.has[b] = set.has[b] || steps.kind[b] == kStepPlain;
+    return set;
+}
+
+// The keyword of `row` at in with the most common parameter shape: one
+// plain decimal number (no sign, "$" or separator before it) and no comma
+// after it, for a row that takes one parameter or any number of them.
+// ConvertLabel writes the code, ",0,", the digits and ","; this writes the
+// same when it knows the output has room, and returns false (nothing done)
+// for anything else.
+bool ConvertOneNumberLabel(const LabelRow &row, size_t codeLength, ChannelCursor &c) {
+    if (row.ParamCount != 1 && row.ParamCount != -1)
+        return false;
+    const uint8_t *digits = c.in + row.KeywordLength;
+    const uint8_t *p = digits;
+    while (p < c.end && IsDecimal(*p))
+        ++p;
+    if (p == digits || (p < c.end && *p == ','))
+        return false;
+    const size_t count = static_cast<size_t>(p - digits);
+    if (static_cast<size_t>(c.outEnd - c.out) <= codeLength + 4 + count)
+        return false;
+    uint8_t *o = c.out;
+    std::memcpy(o, row.Code, codeLength);
+    o += codeLength;
+    o[0] = ',';
+    o[1] = '0';
+    o[2] = ',';
+    o += 3;
+    for (size_t i = 0; i < count; ++i)
+        o[i] = digits[i];
+    o += count;
+    *o++ = ',';
+    c.out = o;
+    c.in = p;
+    return true;
+}
+
 } // namespace
 
 long ConvertLabels(const uint8_t *in, uint8_t *out, long length) {
     const LabelIndex &index = BuildIndex();
-    static const ByteSet ruleBytes = LabelRuleBytes(LabelTable());
+    const std::vector<LabelRow> &rows = LabelTable();
+    static const ByteSet labelBytes = LabelRuleBytes(rows);
+    static const PlainStepTable steps = MakePlainStepTable(labelBytes);
+    static const ByteSet ruleBytes = WithPlainBytes(labelBytes, steps);
     static const ChannelStage stage{kLabels.code, kLabels.copyNumbers, kLabels.boundMessage, &ruleBytes};
-    return RunChannelStage(stage, in, out, length, [&index](ChannelCursor &c) {
+    static const std::vector<size_t> codeLengths = [&rows] {
+        std::vector<size_t> lengths;
+        for (const LabelRow &row : rows)
+            lengths.push_back(std::strlen(row.Code));
+        return lengths;
+    }();
+    return RunChannelStage(stage, in, out, length, [&](ChannelCursor &c) {
+        if (c.in < c.end && steps.kind[*c.in] == kStepPlain)
+            return CopyPlainSteps(c, steps) > 0;
         if (const LabelRow *row = index.Match(c.in, c.end)) {
-            ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
-                         c.outEnd);
+            if (!ConvertOneNumberLabel(*row, codeLengths[static_cast<size_t>(row - rows.data())], c))
+                ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
+                             c.outEnd);
+            // Notes mostly follow a keyword's parameters.
+            if (c.in < c.end && steps.kind[*c.in] == kStepPlain)
+                CopyPlainSteps(c, steps);
             return true;
         }
         uint8_t b = c.Peek();

@@ -5,8 +5,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
+#include "channel_frame.h"
 #include "flavour.h"
 
 namespace rendix {
@@ -56,5 +58,100 @@ class LabelIndex {
     std::vector<Edge> edges_;
     uint32_t root_[256]; // child of the root by first byte, 0 for none
 };
+
+// ---- passing the characters no rule takes ---------------------------------
+//
+// The channel stages that turn words and signs into codes leave most of the
+// text alone: note letters with their lengths. Their loop copies those one
+// step at a time, with its bound, number, quote and end-mark checks around
+// every character. CopyPlainSteps does the same steps in one go.
+
+// How CopyPlainSteps treats a byte at the start of a step.
+enum PlainStepKind : uint8_t {
+    kStepOther, // anything else: left to the loop
+    kStepPlain, // copied alone
+    kStepDigit, // starts a number of decimal digits
+    kStepSign,  // "+" or "-": may start a signed number
+};
+struct PlainStepTable {
+    PlainStepKind kind[256] = {};
+};
+
+// The table for a stage that passes numbers and whose rules take none of
+// `ruleBytes` (before they are widened for CopyPlainSteps): a plain byte is
+// no number start, quote, "/" or counted mark either, so the loop copies it
+// alone. A sign among the rule bytes is still a number start first.
+constexpr PlainStepTable MakePlainStepTable(const ByteSet &ruleBytes) {
+    PlainStepTable t;
+    for (int i = 0; i < 256; ++i) {
+        const uint8_t b = static_cast<uint8_t>(i);
+        if (b >= '0' && b <= '9')
+            t.kind[i] = kStepDigit;
+        else if (b == ' ')
+            continue; // goes on with a number run before it: left to the loop
+        else if (b == '+' || b == '-')
+            t.kind[i] = kStepSign;
+        else if (!ruleBytes[b] && !kFrameBytes[b] && b != '=' && b != '^')
+            t.kind[i] = kStepPlain;
+    }
+    return t;
+}
+
+// Copies from the cursor what the loop of a stage that passes numbers would
+// copy, step after step, before it reaches anything its rules, its number
+// copier or its checks treat specially: single plain bytes, and numbers of
+// the two shapes the number copier passes whole and alone: decimal digits,
+// or "+" or "-" with decimal digits not all "0", each followed by a byte no
+// number can go on with. Stops at the start of the first other step, which
+// the loop then takes as usual, and returns the bytes copied. Copies nothing
+// unless the output has room for the whole rest of the input, so that no
+// write here can reach its end.
+inline long CopyPlainSteps(ChannelCursor &c, const PlainStepTable &table) {
+    const uint8_t *const end = c.end;
+    const uint8_t *const first = c.in;
+    if (first >= end || c.outEnd - c.out <= end - first)
+        return 0;
+    auto decimal = [](uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; };
+    const uint8_t *p = first;
+    while (p < end) {
+        // The common shape first: a plain byte (a note letter), a one-digit
+        // number (its length) and a plain byte, which ends the number.
+        if (end - p >= 3 && table.kind[p[0]] == kStepPlain && table.kind[p[1]] == kStepDigit &&
+            table.kind[p[2]] == kStepPlain) {
+            p += 2;
+            continue;
+        }
+        const PlainStepKind kind = table.kind[*p];
+        if (kind == kStepPlain) {
+            ++p;
+            continue;
+        }
+        if (kind == kStepOther)
+            break;
+        const uint8_t *digits = kind == kStepSign ? p + 1 : p;
+        const uint8_t *q = digits;
+        while (q < end && decimal(*q))
+            ++q;
+        // No digits, a number at the very end of the input, or one that goes
+        // on in a longer shape (a comma, a blank, "$", another sign, a code
+        // byte after it): left to the loop.
+        if (q == digits || q >= end || kNumberBytes[*q])
+            break;
+        if (kind == kStepSign) {
+            // A signed zero is no number to the copier: it passes nothing.
+            const uint8_t *d = digits;
+            while (d < q && *d == '0')
+                ++d;
+            if (d == q)
+                break;
+        }
+        p = q;
+    }
+    const long count = p - first;
+    std::memcpy(c.out, first, static_cast<size_t>(count));
+    c.out += count;
+    c.in = p;
+    return count;
+}
 
 } // namespace rendix
