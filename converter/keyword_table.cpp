@@ -908,6 +908,27 @@ bool ConvertOneNumberLabel(const LabelRow &row, size_t codeLength, ChannelCursor
     return true;
 }
 
+// The row that MatchLabel finds for every text that begins with the byte:
+// the first row whose keyword is that byte alone, when no longer keyword
+// begins with it. Null for the other bytes.
+std::vector<const LabelRow *> SingleByteRows(const std::vector<LabelRow> &rows) {
+    std::vector<const LabelRow *> single(256, nullptr);
+    bool longer[256] = {};
+    for (const LabelRow &row : rows) {
+        if (row.KeywordLength <= 0)
+            continue;
+        const uint8_t b = static_cast<uint8_t>(row.Keyword[0]);
+        if (row.KeywordLength > 1)
+            longer[b] = true;
+        else if (single[b] == nullptr)
+            single[b] = &row;
+    }
+    for (int b = 0; b < 256; ++b)
+        if (longer[b])
+            single[b] = nullptr;
+    return single;
+}
+
 } // namespace
 
 long ConvertLabels(const uint8_t *in, uint8_t *out, long length) {
@@ -923,23 +944,41 @@ long ConvertLabels(const uint8_t *in, uint8_t *out, long length) {
             lengths.push_back(std::strlen(row.Code));
         return lengths;
     }();
+    static const std::vector<const LabelRow *> singleRows = SingleByteRows(rows);
+    auto match = [&index](const uint8_t *p, const uint8_t *end) {
+        const LabelRow *row = singleRows[*p];
+        return row != nullptr ? row : index.Match(p, end);
+    };
     return RunChannelStage(stage, in, out, length, [&](ChannelCursor &c) {
         if (c.in < c.end && steps.kind[*c.in] == kStepPlain)
             return CopyPlainSteps(c, steps) > 0;
-        if (const LabelRow *row = index.Match(c.in, c.end)) {
-            if (!ConvertOneNumberLabel(*row, codeLengths[static_cast<size_t>(row - rows.data())], c))
+        const LabelRow *row = c.in < c.end ? match(c.in, c.end) : nullptr;
+        if (row == nullptr) {
+            uint8_t b = c.Peek();
+            if (PassesUnchanged(b))
+                return false;
+            ErrorState.CodeChar = static_cast<char>(b);
+            Raise(kLabels.boundMessage);
+        }
+        for (;;) {
+            if (!ConvertOneNumberLabel(*row, codeLengths[static_cast<size_t>(row - rows.data())], c)) {
                 ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
                              c.outEnd);
-            // Notes mostly follow a keyword's parameters.
-            if (c.in < c.end && steps.kind[*c.in] == kStepPlain)
-                CopyPlainSteps(c, steps);
-            return true;
+                return true;
+            }
+            // Notes mostly follow a keyword's parameters, and the next
+            // keyword follows them. Its step is the loop's: at a byte that is
+            // no number start, quote, "/" or counted mark (those go back to
+            // the loop) and with room in the output (ConvertOneNumberLabel
+            // makes sure), only the rules act.
+            CopyPlainSteps(c, steps);
+            if (c.in >= c.end || steps.kind[*c.in] != kStepOther || kFrameBytes[*c.in] || *c.in == '=' ||
+                *c.in == '^' || *c.in == ' ')
+                return true;
+            row = match(c.in, c.end);
+            if (row == nullptr)
+                return true;
         }
-        uint8_t b = c.Peek();
-        if (PassesUnchanged(b))
-            return false;
-        ErrorState.CodeChar = static_cast<char>(b);
-        Raise(kLabels.boundMessage);
     });
 }
 

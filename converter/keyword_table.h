@@ -68,10 +68,11 @@ class LabelIndex {
 
 // How CopyPlainSteps treats a byte at the start of a step.
 enum PlainStepKind : uint8_t {
-    kStepOther, // anything else: left to the loop
-    kStepPlain, // copied alone
-    kStepDigit, // starts a number of decimal digits
-    kStepSign,  // "+" or "-": may start a signed number
+    kStepOther,  // anything else: left to the loop
+    kStepPlain,  // copied alone
+    kStepDigit,  // starts a number run: a decimal digit
+    kStepSign,   // starts a number run: "+" or "-"
+    kStepNumber, // starts a number run: a code byte, "$" or ","
 };
 struct PlainStepTable {
     PlainStepKind kind[256] = {};
@@ -80,71 +81,77 @@ struct PlainStepTable {
 // The table for a stage that passes numbers and whose rules take none of
 // `ruleBytes` (before they are widened for CopyPlainSteps): a plain byte is
 // no number start, quote, "/" or counted mark either, so the loop copies it
-// alone. A sign among the rule bytes is still a number start first.
+// alone. The loop hands every number start to its number copier before it
+// asks the rules, whatever they take.
 constexpr PlainStepTable MakePlainStepTable(const ByteSet &ruleBytes) {
     PlainStepTable t;
     for (int i = 0; i < 256; ++i) {
         const uint8_t b = static_cast<uint8_t>(i);
         if (b >= '0' && b <= '9')
             t.kind[i] = kStepDigit;
-        else if (b == ' ')
-            continue; // goes on with a number run before it: left to the loop
         else if (b == '+' || b == '-')
             t.kind[i] = kStepSign;
+        else if (b <= 0x0f || b == '$' || b == ',')
+            t.kind[i] = kStepNumber;
+        else if (b == ' ')
+            continue; // goes on with a number run before it: left to the loop
         else if (!ruleBytes[b] && !kFrameBytes[b] && b != '=' && b != '^')
             t.kind[i] = kStepPlain;
     }
     return t;
 }
 
+// Where the number run that the loop's number copier takes at p ends, for a
+// sign followed by decimal digits not all "0" and then a byte no number can
+// go on with: after the digits. Null for any other shape.
+inline const uint8_t *SignedNumberEnd(const uint8_t *p, const uint8_t *end) {
+    const uint8_t *q = p + 1;
+    bool nonzero = false;
+    while (q < end && static_cast<uint8_t>(*q - '0') < 10)
+        nonzero |= *q++ != '0';
+    if (!nonzero || q >= end || kNumberBytes[*q])
+        return nullptr;
+    return q;
+}
+
 // Copies from the cursor what the loop of a stage that passes numbers would
-// copy, step after step, before it reaches anything its rules, its number
-// copier or its checks treat specially: single plain bytes, and numbers of
-// the two shapes the number copier passes whole and alone: decimal digits,
-// or "+" or "-" with decimal digits not all "0", each followed by a byte no
-// number can go on with. Stops at the start of the first other step, which
-// the loop then takes as usual, and returns the bytes copied. Copies nothing
-// unless the output has room for the whole rest of the input, so that no
-// write here can reach its end.
+// copy, step after step, before it reaches anything its rules or its checks
+// treat specially: single plain bytes, and whole number runs as its number
+// copier takes them (each step that starts with a number start passes the
+// run, and the rules are asked at the byte after it, where the next step
+// here starts). Stops at the start of the first other step, which the loop
+// then takes as usual, and returns the bytes copied. Copies nothing unless
+// the output has room for the whole rest of the input, so that no write
+// here can reach its end.
 inline long CopyPlainSteps(ChannelCursor &c, const PlainStepTable &table) {
     const uint8_t *const end = c.end;
     const uint8_t *const first = c.in;
     if (first >= end || c.outEnd - c.out <= end - first)
         return 0;
-    auto decimal = [](uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; };
+    const PlainStepKind *const kind = table.kind;
     const uint8_t *p = first;
-    while (p < end) {
-        // The common shape first: a plain byte (a note letter), a one-digit
-        // number (its length) and a plain byte, which ends the number.
-        if (end - p >= 3 && table.kind[p[0]] == kStepPlain && table.kind[p[1]] == kStepDigit &&
-            table.kind[p[2]] == kStepPlain) {
-            p += 2;
-            continue;
-        }
-        const PlainStepKind kind = table.kind[*p];
-        if (kind == kStepPlain) {
+    for (;;) {
+        // The common shape first: plain bytes (note letters), each maybe
+        // with a one-digit number (its length) that the plain byte after it
+        // ends. Three bytes are looked at, all before the end.
+        while (end - p > 2 && kind[p[0]] == kStepPlain)
+            p += kind[p[1]] == kStepDigit && kind[p[2]] == kStepPlain ? 2 : 1;
+        if (p >= end)
+            break;
+        const PlainStepKind k = kind[*p];
+        if (k == kStepPlain) {
             ++p;
             continue;
         }
-        if (kind == kStepOther)
+        if (k == kStepOther)
             break;
-        const uint8_t *digits = kind == kStepSign ? p + 1 : p;
-        const uint8_t *q = digits;
-        while (q < end && decimal(*q))
-            ++q;
-        // No digits, a number at the very end of the input, or one that goes
-        // on in a longer shape (a comma, a blank, "$", another sign, a code
-        // byte after it): left to the loop.
-        if (q == digits || q >= end || kNumberBytes[*q])
+        const uint8_t *q = k == kStepSign ? SignedNumberEnd(p, end) : nullptr;
+        if (q == nullptr)
+            q = NumberRunEnd(p, end);
+        // Nothing taken (the rules see the byte), or a run to the very end
+        // of the input: left to the loop.
+        if (q == p || q >= end)
             break;
-        if (kind == kStepSign) {
-            // A signed zero is no number to the copier: it passes nothing.
-            const uint8_t *d = digits;
-            while (d < q && *d == '0')
-                ++d;
-            if (d == q)
-                break;
-        }
         p = q;
     }
     const long count = p - first;
