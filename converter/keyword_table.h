@@ -129,23 +129,40 @@ inline long CopyPlainSteps(ChannelCursor &c, const PlainStepTable &table) {
     if (first >= end || c.outEnd - c.out <= end - first)
         return 0;
     const PlainStepKind *const kind = table.kind;
+    auto simple = [kind](uint8_t b) { return kind[b] == kStepPlain || kind[b] == kStepDigit; };
+    auto decimal = [](uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; };
     const uint8_t *p = first;
     for (;;) {
-        // The common shape first: plain bytes (note letters), each maybe
-        // with a one-digit number (its length) that the plain byte after it
-        // ends. Three bytes are looked at, all before the end.
-        while (end - p > 2 && kind[p[0]] == kStepPlain)
-            p += kind[p[1]] == kStepDigit && kind[p[2]] == kStepPlain ? 2 : 1;
+        // Plain bytes and decimal digits, four at a time while they last.
+        // Each plain byte is a step of its own; each run of digits starts a
+        // step (after a plain byte, or where a number run ended) that the
+        // number copier takes whole when the byte after it is no number
+        // byte: then that byte starts the next step, as here.
+        const uint8_t *q = p;
+        while (end - q >= 4 && simple(q[0]) && simple(q[1]) && simple(q[2]) && simple(q[3]))
+            q += 4;
+        while (q < end && simple(*q))
+            ++q;
+        if (q > p && decimal(q[-1]) && (q >= end || kNumberBytes[*q])) {
+            // The last digits go on in a longer number shape (or reach the
+            // end of the input): back to their start, a step of its own.
+            const uint8_t *digits = q - 1;
+            while (digits > p && decimal(digits[-1]))
+                --digits;
+            p = digits;
+            q = NumberRunEnd(p, end);
+            if (q >= end)
+                break;
+            p = q;
+            continue;
+        }
+        p = q;
         if (p >= end)
             break;
         const PlainStepKind k = kind[*p];
-        if (k == kStepPlain) {
-            ++p;
-            continue;
-        }
         if (k == kStepOther)
             break;
-        const uint8_t *q = k == kStepSign ? SignedNumberEnd(p, end) : nullptr;
+        q = k == kStepSign ? SignedNumberEnd(p, end) : nullptr;
         if (q == nullptr)
             q = NumberRunEnd(p, end);
         // Nothing taken (the rules see the byte), or a run to the very end
