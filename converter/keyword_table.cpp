@@ -6,7 +6,6 @@
 #include "keyword_table.h"
 
 #include <cstring>
-#include <map>
 
 #include "channel_frame.h"
 #include "flavours/keyword_rows.h"
@@ -691,42 +690,53 @@ const LabelIndex &BuildIndex() {
 const LabelRow *MatchLabel(const uint8_t *p, const uint8_t *limit) { return BuildIndex().Match(p, limit); }
 
 LabelIndex::LabelIndex(const std::vector<LabelRow> &rows) : rows_(rows) {
-    // Built once through ordered maps, then flattened into two arrays.
+    // Built as a tree whose children are kept in byte order in a list of
+    // siblings, then flattened into two arrays.
     struct Building {
         int32_t row = -1;
-        std::map<uint8_t, uint32_t> children;
+        uint32_t firstChild = 0; // 0: none (the root is no child)
+        uint32_t nextSibling = 0;
+        uint8_t byte = 0;
     };
     std::vector<Building> tree(1);
+    size_t bytes = 1;
+    for (const LabelRow &row : rows)
+        bytes += row.KeywordLength > 0 ? static_cast<size_t>(row.KeywordLength) : 0;
+    tree.reserve(bytes);
     for (size_t i = 0; i < rows.size(); ++i) {
         uint32_t node = 0;
         for (int32_t j = 0; j < rows[i].KeywordLength; ++j) {
-            uint8_t b = static_cast<uint8_t>(rows[i].Keyword[j]);
-            auto it = tree[node].children.find(b);
-            if (it == tree[node].children.end()) {
-                tree.emplace_back();
-                uint32_t child = static_cast<uint32_t>(tree.size() - 1);
-                tree[node].children.emplace(b, child);
-                node = child;
-            } else {
-                node = it->second;
+            const uint8_t b = static_cast<uint8_t>(rows[i].Keyword[j]);
+            uint32_t *link = &tree[node].firstChild;
+            while (*link != 0 && tree[*link].byte < b)
+                link = &tree[*link].nextSibling;
+            if (*link == 0 || tree[*link].byte != b) {
+                // The reserve above keeps `link` valid.
+                Building child;
+                child.byte = b;
+                child.nextSibling = *link;
+                tree.push_back(child);
+                *link = static_cast<uint32_t>(tree.size() - 1);
             }
+            node = *link;
         }
         // Of two rows with the same keyword the first stays.
         if (tree[node].row < 0)
             tree[node].row = static_cast<int32_t>(i);
     }
     nodes_.resize(tree.size());
+    edges_.reserve(tree.size());
     for (size_t n = 0; n < tree.size(); ++n) {
         nodes_[n].row = tree[n].row;
         nodes_[n].firstEdge = static_cast<uint32_t>(edges_.size());
-        nodes_[n].edgeCount = static_cast<uint32_t>(tree[n].children.size());
-        for (const auto &[b, child] : tree[n].children)
-            edges_.push_back(Edge{b, child});
+        for (uint32_t child = tree[n].firstChild; child != 0; child = tree[child].nextSibling)
+            edges_.push_back(Edge{tree[child].byte, child});
+        nodes_[n].edgeCount = static_cast<uint32_t>(edges_.size()) - nodes_[n].firstEdge;
     }
     for (uint32_t &r : root_)
         r = 0;
-    for (const auto &[b, child] : tree[0].children)
-        root_[b] = child;
+    for (uint32_t child = tree[0].firstChild; child != 0; child = tree[child].nextSibling)
+        root_[tree[child].byte] = child;
 }
 
 const LabelRow *LabelIndex::Match(const uint8_t *p, const uint8_t *limit) const {
@@ -893,7 +903,7 @@ bool ConvertOneNumberLabel(const LabelRow &row, size_t codeLength, ChannelCursor
     if (static_cast<size_t>(c.outEnd - c.out) <= codeLength + 4 + count)
         return false;
     uint8_t *o = c.out;
-    std::memcpy(o, row.Code, codeLength);
+    CopyBytes(o, reinterpret_cast<const uint8_t *>(row.Code), codeLength);
     o += codeLength;
     o[0] = ',';
     o[1] = '0';

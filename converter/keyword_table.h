@@ -76,6 +76,7 @@ enum PlainStepKind : uint8_t {
 };
 struct PlainStepTable {
     PlainStepKind kind[256] = {};
+    bool simple[256] = {}; // kStepPlain or kStepDigit
 };
 
 // The table for a stage that passes numbers and whose rules take none of
@@ -98,7 +99,26 @@ constexpr PlainStepTable MakePlainStepTable(const ByteSet &ruleBytes) {
         else if (!ruleBytes[b] && !kFrameBytes[b] && b != '=' && b != '^')
             t.kind[i] = kStepPlain;
     }
+    for (int i = 0; i < 256; ++i)
+        t.simple[i] = t.kind[i] == kStepPlain || t.kind[i] == kStepDigit;
     return t;
+}
+
+// Copies n bytes; the few bytes of one bar of notes without a call.
+inline void CopyBytes(uint8_t *out, const uint8_t *in, size_t n) {
+    if (n > 16) {
+        std::memcpy(out, in, n);
+    } else if (n >= 8) {
+        // Two words that overlap in the middle.
+        std::memcpy(out, in, 8);
+        std::memcpy(out + n - 8, in + n - 8, 8);
+    } else if (n >= 4) {
+        std::memcpy(out, in, 4);
+        std::memcpy(out + n - 4, in + n - 4, 4);
+    } else {
+        for (size_t i = 0; i < n; ++i)
+            out[i] = in[i];
+    }
 }
 
 // Where the number run that the loop's number copier takes at p ends, for a
@@ -129,7 +149,7 @@ inline long CopyPlainSteps(ChannelCursor &c, const PlainStepTable &table) {
     if (first >= end || c.outEnd - c.out <= end - first)
         return 0;
     const PlainStepKind *const kind = table.kind;
-    auto simple = [kind](uint8_t b) { return kind[b] == kStepPlain || kind[b] == kStepDigit; };
+    const bool *const simple = table.simple;
     auto decimal = [](uint8_t b) { return static_cast<uint8_t>(b - '0') < 10; };
     const uint8_t *p = first;
     for (;;) {
@@ -139,9 +159,9 @@ inline long CopyPlainSteps(ChannelCursor &c, const PlainStepTable &table) {
         // number copier takes whole when the byte after it is no number
         // byte: then that byte starts the next step, as here.
         const uint8_t *q = p;
-        while (end - q >= 4 && simple(q[0]) && simple(q[1]) && simple(q[2]) && simple(q[3]))
+        while (end - q >= 4 && simple[q[0]] && simple[q[1]] && simple[q[2]] && simple[q[3]])
             q += 4;
-        while (q < end && simple(*q))
+        while (q < end && simple[*q])
             ++q;
         if (q > p && decimal(q[-1]) && (q >= end || kNumberBytes[*q])) {
             // The last digits go on in a longer number shape (or reach the
@@ -172,7 +192,7 @@ inline long CopyPlainSteps(ChannelCursor &c, const PlainStepTable &table) {
         p = q;
     }
     const long count = p - first;
-    std::memcpy(c.out, first, static_cast<size_t>(count));
+    CopyBytes(c.out, first, static_cast<size_t>(count));
     c.out += count;
     c.in = p;
     return count;
