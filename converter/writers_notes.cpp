@@ -313,13 +313,24 @@ int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   return WriteNoteEvents(status, key, vel, on, gap, tiedBefore, tiedAfter, out);
 }
 
+// The operand pair of an item where the caller has checked that its four
+// bytes lie before the code's end.
+inline ParamPair ReadPairInRoom(const uint8_t*& in) {
+  ParamPair pair;
+  pair.relative = static_cast<int16_t>((in[0] << 8) | in[1]);
+  pair.absolute = static_cast<uint16_t>((in[2] << 8) | in[3]);
+  in += 4;
+  return pair;
+}
+
 // The same notes as WriteNote, many in a row: a letter with its two
 // numbers, optional dots and no tie on either side, whose deltas pass every
 // check, and with room for both events and two four-byte deltas. The state
 // the notes read is fetched once for the run; the item log and the delta
 // log end exactly as the one-note-at-a-time way leaves them. Stops at the
 // first item that is anything else (or is near the code's end), which the
-// caller then hands to the general way.
+// caller then hands to the general way. Octave items between the notes are
+// taken on the way.
 int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   // A tie before the first note is for WriteNote to take.
   if (ItemLog.current == '&') return 0;
@@ -329,8 +340,9 @@ int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   uint8_t* const outEnd = CodeCursor.OutEnd;
   const uint8_t status = ChannelStatus(0x90, channel);
   const int32_t staccato = MmlState.Staccato;
-  const uint32_t keyBase =
-      static_cast<uint32_t>(MmlState.KeyShift) + 12u * static_cast<uint32_t>(MmlState.Octave);
+  const uint32_t keyShift = static_cast<uint32_t>(MmlState.KeyShift);
+  int32_t octave = MmlState.Octave;
+  uint32_t keyBase = keyShift + 12u * static_cast<uint32_t>(octave);
   const uint8_t* p = in;
   uint8_t* o = out;
   int64_t sum = *total;
@@ -343,7 +355,28 @@ int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   // tells whether dots or a tie follow.
   while (inEnd - p >= 6 && outEnd - o >= 14) {
     const uint8_t letter = p[0];
-    if (!IsNoteLetter(letter)) break;
+    if (!IsNoteLetter(letter)) {
+      // Octave items between the notes are taken here too, as SetOctave,
+      // OctaveUp and OctaveDown take them.
+      if (letter == 'O') {
+        const uint8_t* q = p + 1;
+        ApplyPair(octave, ReadPairInRoom(q));
+        p = q;
+      } else if (letter == '<') {
+        ++octave;
+        ++p;
+      } else if (letter == '>') {
+        --octave;
+        ++p;
+      } else {
+        break;
+      }
+      keyBase = keyShift + 12u * static_cast<uint32_t>(octave);
+      previous = current;
+      current = letter;
+      ++written;
+      continue;
+    }
     const uint8_t* q = p + 5;
     int32_t len = NoteLengthTicks(static_cast<uint32_t>((p[1] << 8) | p[2]));
     if (*q == '.') len = static_cast<int32_t>(static_cast<int64_t>(len) + DotLength(len, q));
@@ -383,6 +416,7 @@ int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
     ++written;
   }
   if (written > 0) {
+    MmlState.Octave = octave;
     *total = static_cast<int32_t>(sum);
     g_markTop = top;
     g_markCount = count;
