@@ -119,6 +119,18 @@ int32_t ScanNumber(const uint8_t* text, const uint8_t* limit, const uint8_t*& en
     }
     ++p;
   }
+  // A decimal number that starts with a digit other than "0" is the common
+  // case: ConvertText's decimal loop and clamp, without its blanks, sign
+  // and prefix, none of which can stand at a digit.
+  if (base == 10 && p < limit && *p >= '1' && *p <= '9') {
+    int64_t value = 0;
+    while (p < limit && *p >= '0' && *p <= '9') {
+      if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
+      ++p;
+    }
+    end = p;
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+  }
   const uint8_t* after;
   if (p < limit && *p == '0') {
     int32_t v = ConvertText(p, limit, base, after);
