@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "channel_frame.h"
+#include "keyword_table.h"
 #include "stages.h"
 
 namespace rendix {
@@ -33,7 +34,13 @@ constexpr SignRule kSignRules[] = {
 
 // The first bytes of the sign groups and of an empty pair of quotes.
 constexpr ByteSet kInitRuleBytes = MakeByteSet("<>({+-&,#\"'");
-constexpr ChannelStage kInitCodes{kStageInitCodes, true, "init err!", &kInitRuleBytes};
+// The bytes handed to the rules: the rule bytes above and the letters, at
+// which the rules copy what follows (notes and their lengths, words) in one
+// go.
+constexpr PlainStepTable kInitPlainSteps = MakePlainStepTable(kInitRuleBytes);
+constexpr ByteSet kInitAskedBytes =
+    WithRange(WithRange(MakeByteSet("<>({+-&,#\"'"), 'a', 'z'), 'A', 'Z');
+constexpr ChannelStage kInitCodes{kStageInitCodes, true, "init err!", &kInitAskedBytes};
 constexpr char kSignCodeErr[] = "sign code err!";
 
 // ---- 0x302 -----------------------------------------------------------------
@@ -93,6 +100,8 @@ LoopFrame LoopFrames[kLoopFrames];
 
 long InitCodes(const uint8_t *in, uint8_t *out, long length) {
     return RunChannelStage(kInitCodes, in, out, length, [](ChannelCursor &c) {
+        if (c.in < c.end && kInitPlainSteps.kind[*c.in] == kStepPlain)
+            return CopyPlainSteps(c, kInitPlainSteps) > 0;
         // Most characters start no rule; only these can.
         switch (c.Peek()) {
         case '<':

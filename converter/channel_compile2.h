@@ -2,6 +2,7 @@
 // the small number readers that the note stages share.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 
@@ -107,15 +108,125 @@ void PassRestOfNumbers(ChannelCursor& c);
 // at once; they hold no track or phrase mark. Most are a few bytes of one
 // note, cheaper copied here than handed to memcpy.
 inline void CopyRun(ChannelCursor& c, const uint8_t* stop) {
-  const size_t n = static_cast<size_t>(stop - c.in);
-  if (static_cast<size_t>(c.outEnd - c.out) < n) RaiseLimit();
-  if (n <= 8) {
-    for (size_t i = 0; i < n; ++i) c.out[i] = c.in[i];
+  const uint8_t* const from = c.in;
+  uint8_t* const to = c.out;
+  const size_t n = static_cast<size_t>(stop - from);
+  if (static_cast<size_t>(c.outEnd - to) < n) RaiseLimit();
+  // A short run goes as one fixed eight-byte copy where both the input and
+  // the output have eight bytes: the bytes past the run are written over
+  // by what follows (or lie past the text written).
+  if (n <= 8 && c.end - from >= 8 && c.outEnd - to >= 8) {
+    std::memcpy(to, from, 8);
+  } else if (n <= 8) {
+    for (size_t i = 0; i < n; ++i) to[i] = from[i];
   } else {
-    std::memcpy(c.out, c.in, n);
+    std::memcpy(to, from, n);
   }
-  c.out += n;
+  c.out = to + n;
   c.in = stop;
+}
+
+// The end of the run of plain bytes (kRunCopy in `table`) from p, or end.
+// Most runs between notes are short: the first four bytes are tested one by
+// one. Longer runs go on eight bytes a round, tested together (kRunCopy is
+// 0, so the kinds of a plain group or to 0); the group that ends the run
+// is then searched byte by byte.
+inline const uint8_t* CopyRunEnd(const RunTable& table, const uint8_t* p, const uint8_t* end) {
+  static_assert(kRunCopy == 0);
+  const RunKind* k = table.kind;
+  if (end - p >= 4) {
+    if (k[p[0]] != kRunCopy) return p;
+    if (k[p[1]] != kRunCopy) return p + 1;
+    if (k[p[2]] != kRunCopy) return p + 2;
+    if (k[p[3]] != kRunCopy) return p + 3;
+    p += 4;
+    while (end - p >= 8 &&
+           (k[p[0]] | k[p[1]] | k[p[2]] | k[p[3]] | k[p[4]] | k[p[5]] | k[p[6]] | k[p[7]]) == 0)
+      p += 8;
+  }
+  while (p < end && k[*p] == kRunCopy) ++p;
+  return p;
+}
+
+// Takes plain runs and the stage's common note shapes one after the other,
+// as ContinueStageWith would step through them, for a stage that passes
+// numbers. Every step starts with at least kShapeWindow input bytes before
+// the end and kShapeRoom bytes of output room; nearer the end of either the
+// general loop takes over. `shape(in, window, out)` either takes one whole
+// rule match at `in` (a note, at a byte of the stage's rules) exactly as the
+// rules would, reading only before `window` (in + kShapeWindow) and writing
+// at most kShapeWindow + 3 bytes, moving `out` past what it wrote and
+// returning the input after it; or it declines, returning null and leaving
+// `out` alone. Stops, leaving the cursor at the start of a step, at anything
+// else: a quote or "/", a declined shape, a run followed by a blank
+// the number copier would go on with, or a run the output has no room for;
+// the general loop then takes that step.
+constexpr ptrdiff_t kShapeWindow = 16;
+constexpr ptrdiff_t kShapeRoom = 2 * kShapeWindow;
+
+template <class Shape>
+void TakeCommonShapes(const RunTable& table, ChannelCursor& c, Shape&& shape) {
+  const uint8_t* in = c.in;
+  const uint8_t* const end = c.end;
+  uint8_t* out = c.out;
+  uint8_t* const outEnd = c.outEnd;
+  const bool octavePlain = table.kind['O'] == kRunCopy;
+  if (end - in < kShapeWindow || outEnd - out < kShapeRoom) return;
+  // The last positions at which a step has its window and room.
+  const uint8_t* const lastIn = end - kShapeWindow;
+  const uint8_t* const lastOut = outEnd - kShapeRoom;
+  while (in <= lastIn && out <= lastOut) {
+    // Notes first: most steps are one.
+    if (const uint8_t* next = shape(in, in + kShapeWindow, out)) {
+      in = next;
+      continue;
+    }
+    const RunKind kind = table.kind[*in];
+    if (kind == kRunNumber) {
+      // Code bytes and numbers (an item's operands): the number copier's
+      // run, as the loop passes it; when it takes nothing the rules see
+      // the byte, which is the loop's work.
+      const uint8_t* numbersIn = in;
+      uint8_t* numbersOut = out;
+      CopyNumbers(numbersIn, end, numbersOut, outEnd);
+      if (numbersIn == in) break;
+      in = numbersIn;
+      out = numbersOut;
+      continue;
+    }
+    if (kind != kRunCopy) break;
+    // Most runs between notes are one octave item "O,0,n," (a plain run
+    // wherever "O" is plain, as the comma and digits are here): copied in
+    // one piece when the next byte ends the run.
+    if (octavePlain && in[0] == 'O' && in[1] == ',' && in[2] == '0' && in[3] == ',' &&
+        in[4] >= '0' && in[4] <= '9' && in[5] == ',' && table.kind[in[6]] != kRunCopy) {
+      std::memcpy(out, in, 6);
+      in += 6;
+      out += 6;
+      continue;
+    }
+    const uint8_t* p = CopyRunEnd(table, in + 1, end);
+    if (p < end && *p == ' ' && IsDigitOrComma(p[-1])) break;
+    if (outEnd - out < p - in) break;
+    while (in < p) *out++ = *in++;
+  }
+  c.in = in;
+  c.out = out;
+}
+
+// Where the number run the loop passes at p ends when it is a sign, digits
+// not all "0" and a byte before the end that no number run goes on with (an
+// accidental's length where the rules leave accidentals alone): the number
+// copier takes exactly the sign and the digits. p itself for any other
+// shape, and where the table does not pass numbers at the sign.
+inline const uint8_t* SignedLengthEnd(const RunTable& table, const uint8_t* p,
+                                      const uint8_t* end) {
+  if (end - p <= 2 || (*p != '+' && *p != '-') || table.kind[*p] != kRunNumber ||
+      p[1] < '1' || p[1] > '9')
+    return p;
+  const uint8_t* q = p + 2;
+  while (q < end && *q >= '0' && *q <= '9') ++q;
+  return q < end && !kNumberBytes[*q] ? q : p;
 }
 
 // Runs the loop of `stage` from the cursor with `take` as its rules (see
@@ -133,8 +244,17 @@ void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCu
     const uint8_t b = *c.in;
     switch (table.kind[b]) {
       case kRunCopy: {
-        const uint8_t* p = c.in + 1;
-        while (p < c.end && table.kind[*p] == kRunCopy) ++p;
+        const uint8_t* p = CopyRunEnd(table, c.in + 1, c.end);
+        // Signed lengths the number copier takes whole (see SignedLengthEnd)
+        // and the plain runs after them join this run: the steps would copy
+        // them one after another, and nothing between them is counted.
+        for (;;) {
+          const uint8_t* q = SignedLengthEnd(table, p, c.end);
+          if (q == p) break;
+          p = q;
+          if (table.kind[*p] != kRunCopy) break;
+          p = CopyRunEnd(table, p + 1, c.end);
+        }
         CopyRun(c, p);
         // A blank right after a number's digits or commas is still part of
         // that number run for the copier.
@@ -143,6 +263,10 @@ void ContinueStageWith(const ChannelStage& stage, TableNow&& tableNow, ChannelCu
         continue;
       }
       case kRunNumber: {
+        if (const uint8_t* p = SignedLengthEnd(table, c.in, c.end); p != c.in) {
+          CopyRun(c, p);
+          continue;
+        }
         const uint8_t* before = c.in;
         PassNumbers(c);
         if (c.in != before) continue;

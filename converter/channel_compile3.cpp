@@ -299,6 +299,146 @@ bool TakeNoteOffTime(ChannelCursor& c) {
   return true;
 }
 
+// ---- the common note shapes, taken without the general loop ----------------
+//
+// Most notes are a letter, perhaps an accidental, a decimal length and
+// perhaps dots. The shapes below take exactly those, as the stage's rules
+// would, within the window TakeCommonShapes has checked: every read stays
+// before the window's end. A note that does not fit its window (a long
+// number) or has any other shape is declined (bytes written past the output
+// cursor are left for the rules to write over) and the stage's own rules
+// take it.
+
+constexpr bool IsDigit(uint8_t b) { return b >= '0' && b <= '9'; }
+
+// True when a length reader meeting b finds no number there at all and
+// stops: b can be neither a digit, a separator, white space nor a sign.
+constexpr bool StartsNoNumber(uint8_t b) {
+  return b > ' ' && !IsDigit(b) && b != '$' && b != ',' && b != '+' && b != '-';
+}
+
+// The bytes that end a note's last number with nothing more for the note:
+// they start no number and are neither a dot, a tie nor an octave mark.
+constexpr ByteSet MakeNoteEndBytes() {
+  ByteSet s;
+  for (int i = 0; i < 256; ++i) {
+    const uint8_t b = static_cast<uint8_t>(i);
+    s.has[i] = StartsNoNumber(b) && b != '.' && b != '&' && b != '<' && b != '>';
+  }
+  return s;
+}
+constexpr ByteSet kNoteEndBytes = MakeNoteEndBytes();
+
+// A digit 1 to 9: a one-digit length that is not the lone "0" some rules
+// take apart.
+constexpr bool IsNonZeroDigit(uint8_t b) { return b >= '1' && b <= '9'; }
+
+// TakeNoteData for a note whose length is decimal digits, or absent before
+// a byte that starts no number. Returns the input after the note, or null.
+// It writes at most three bytes more than it reads ("127").
+const uint8_t* CommonNoteData(const uint8_t* p, const uint8_t* window, uint8_t*& out) {
+  const uint8_t b = *p;
+  if (!IsLowerNote(b)) return nullptr;
+  // Most notes: a letter and one digit.
+  if (IsNonZeroDigit(p[1]) && kNoteEndBytes[p[2]]) {
+    out[0] = static_cast<uint8_t>((b & 7) * 2 + 0x60);
+    out[1] = p[1];
+    out += 2;
+    return p + 2;
+  }
+  const uint8_t* q = p + 1;
+  int letter = (b & 7) * 2 + 0x60;
+  if (IsAccidental(*q)) {
+    letter += *q == '-' ? -1 : 1;
+    ++q;
+  }
+  uint8_t* o = out;
+  *o++ = static_cast<uint8_t>(letter);
+  if (IsDigit(*q)) {
+    do *o++ = *q++;
+    while (q < window && IsDigit(*q));
+  } else if (StartsNoNumber(*q)) {
+    *o++ = '1';
+    *o++ = '2';
+    *o++ = '7';
+  } else {
+    return nullptr;
+  }
+  while (q < window && *q == '.') *o++ = *q++;
+  if (q >= window) return nullptr;  // the number or the dots may go on
+  out = o;
+  return q;
+}
+
+// One number of TakeNoteOffTime where it is a lone "0", decimal digits, or
+// nothing before a byte that starts no number: its end, or null for any
+// other shape or where it reaches the window's end.
+const uint8_t* CommonTimeNumberEnd(const uint8_t* p, const uint8_t* window) {
+  if (*p == '0') return p + 1;
+  if (IsDigit(*p)) {
+    do ++p;
+    while (p < window && IsDigit(*p));
+    return p < window ? p : nullptr;
+  }
+  return StartsNoNumber(*p) ? p : nullptr;
+}
+
+// TakeNoteOffTime for a note whose two numbers have a common shape.
+// It writes at most two bytes more than it reads: the comma and a "0" for
+// a missing second number.
+const uint8_t* CommonNoteOffTime(const uint8_t* p, const uint8_t* window, uint8_t*& out) {
+  if (*p < 'a' || *p > 'o') return nullptr;
+  // Most notes: a letter and one digit, and no second number.
+  if (IsNonZeroDigit(p[1]) && kNoteEndBytes[p[2]]) {
+    out[0] = p[0];
+    out[1] = p[1];
+    out[2] = ',';
+    out[3] = '0';
+    out += 4;
+    return p + 2;
+  }
+  const uint8_t* const first = p + 1;
+  const uint8_t* const firstEnd = CommonTimeNumberEnd(first, window);
+  if (firstEnd == nullptr) return nullptr;
+  const uint8_t* q = firstEnd;
+  uint8_t pending = 0;
+  if (*q == '<' || *q == '>') pending = *q++;
+  if (q >= window) return nullptr;
+  const uint8_t* const second = q;
+  const uint8_t* const secondEnd = CommonTimeNumberEnd(second, window);
+  if (secondEnd == nullptr) return nullptr;
+  q = secondEnd;
+  while (q < window && *q == '.') ++q;
+  while (q < window && *q == '&') ++q;
+  if (q >= window) return nullptr;  // the dots or ties may go on
+  uint8_t* o = out;
+  *o++ = *p;
+  for (const uint8_t* t = first; t < firstEnd; ++t) *o++ = *t;
+  *o++ = ',';
+  if (second == secondEnd) *o++ = '0';
+  for (const uint8_t* t = second; t < q; ++t) *o++ = *t;
+  if (pending) *o++ = pending;
+  out = o;
+  return q;
+}
+
+bool TakeNoteDataRun(ChannelCursor& c) {
+  if (!TakeNoteData(c)) return false;
+  TakeCommonShapes(kNoteDataRun, c, [](const uint8_t* p, const uint8_t* window, uint8_t*& out) {
+    return CommonNoteData(p, window, out);
+  });
+  return true;
+}
+
+bool TakeNoteOffTimeRun(ChannelCursor& c) {
+  if (!TakeNoteOffTime(c)) return false;
+  TakeCommonShapes(kNoteOffTimeRun, c,
+                   [](const uint8_t* p, const uint8_t* window, uint8_t*& out) {
+                     return CommonNoteOffTime(p, window, out);
+                   });
+  return true;
+}
+
 bool TakeNoteSigns(ChannelCursor& c) { return ApplySignRules(c, kNoteSignRules); }
 bool TakeNoteCommas(ChannelCursor& c) {
   // Most commas stand between a note's two numbers and match neither rule.
@@ -390,13 +530,13 @@ long ConvertNotes(const uint8_t* in, uint8_t* out, long length) {
 
 long ConvertNoteData(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kNoteData, in, out, length, [](ChannelCursor& c) {
-    return TakeAndContinue(kNoteData, kNoteDataRun, c, TakeNoteData);
+    return TakeAndContinue(kNoteData, kNoteDataRun, c, TakeNoteDataRun);
   });
 }
 
 long ConvertNoteOffTime(const uint8_t* in, uint8_t* out, long length) {
   return RunChannelStage(kNoteOffTime, in, out, length, [](ChannelCursor& c) {
-    return TakeAndContinue(kNoteOffTime, kNoteOffTimeRun, c, TakeNoteOffTime);
+    return TakeAndContinue(kNoteOffTime, kNoteOffTimeRun, c, TakeNoteOffTimeRun);
   });
 }
 

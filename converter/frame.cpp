@@ -119,6 +119,18 @@ int32_t ScanNumber(const uint8_t* text, const uint8_t* limit, const uint8_t*& en
     }
     ++p;
   }
+  // A decimal number that starts with a digit other than "0" is the common
+  // case: ConvertText's decimal loop and clamp, without its blanks, sign
+  // and prefix, none of which can stand at a digit.
+  if (base == 10 && p < limit && *p >= '1' && *p <= '9') {
+    int64_t value = 0;
+    while (p < limit && *p >= '0' && *p <= '9') {
+      if (value <= INT64_C(0xffffffff)) value = value * 10 + (*p - '0');
+      ++p;
+    }
+    end = p;
+    return value > INT32_MAX ? INT32_MAX : static_cast<int32_t>(value);
+  }
   const uint8_t* after;
   if (p < limit && *p == '0') {
     int32_t v = ConvertText(p, limit, base, after);
@@ -193,6 +205,22 @@ const uint8_t* ScannedEnd(const uint8_t* text, const uint8_t* limit) {
 const uint8_t* NextNumberEnd(const uint8_t* p, const uint8_t* limit) {
   while (p < limit && *p <= 0x0f) ++p;
   if (p >= limit || !MayStartNumber(*p)) return p;
+  // A sign and decimal digits (the "+" or "-" of a note, "a+8") is the shape
+  // met most here: it is a number when a digit other than "0" is among them,
+  // and none otherwise, as ScannedEnd finds.
+  if ((*p == '+' || *p == '-') && limit - p >= 2 && static_cast<uint8_t>(p[1] - '0') < 10) {
+    const uint8_t* q = p + 1;
+    bool nonzero = false;
+    while (q < limit && static_cast<uint8_t>(*q - '0') < 10) nonzero |= *q++ != '0';
+    return nonzero ? q : p;
+  }
+  // "$" and a hexadecimal number that does not start with "0" (a code's
+  // "$c000"): the digits are the number.
+  if (*p == '$' && limit - p >= 2 && IsHexDigit(p[1]) && p[1] != '0') {
+    const uint8_t* q = p + 2;
+    while (q < limit && IsHexDigit(*q)) ++q;
+    return q;
+  }
   return ScannedEnd(p, limit);
 }
 

@@ -345,6 +345,8 @@ long ConvertCodes(uint8_t midiChannel, const uint8_t* in, uint8_t* out, long len
   WriteDelta(0, o);
   while (!Matches(p, end, "//")) {
     if (o >= CodeCursor.OutEnd || p >= end) Raise(kCodeMessage);
+    if (*p >= 'a' && *p <= 'o' && WritePlainNotes(CodeCursor.MidiChannel & 0x0f, p, o) > 0)
+      continue;
     InterpretCode(CodeCursor.MidiChannel & 0x0f, p, o);
   }
   static const uint8_t tail[] = {0xff, 0x2f, 0x00, '/', '/'};

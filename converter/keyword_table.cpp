@@ -6,7 +6,6 @@
 #include "keyword_table.h"
 
 #include <cstring>
-#include <map>
 
 #include "channel_frame.h"
 #include "flavours/keyword_rows.h"
@@ -691,42 +690,53 @@ const LabelIndex &BuildIndex() {
 const LabelRow *MatchLabel(const uint8_t *p, const uint8_t *limit) { return BuildIndex().Match(p, limit); }
 
 LabelIndex::LabelIndex(const std::vector<LabelRow> &rows) : rows_(rows) {
-    // Built once through ordered maps, then flattened into two arrays.
+    // Built as a tree whose children are kept in byte order in a list of
+    // siblings, then flattened into two arrays.
     struct Building {
         int32_t row = -1;
-        std::map<uint8_t, uint32_t> children;
+        uint32_t firstChild = 0; // 0: none (the root is no child)
+        uint32_t nextSibling = 0;
+        uint8_t byte = 0;
     };
     std::vector<Building> tree(1);
+    size_t bytes = 1;
+    for (const LabelRow &row : rows)
+        bytes += row.KeywordLength > 0 ? static_cast<size_t>(row.KeywordLength) : 0;
+    tree.reserve(bytes);
     for (size_t i = 0; i < rows.size(); ++i) {
         uint32_t node = 0;
         for (int32_t j = 0; j < rows[i].KeywordLength; ++j) {
-            uint8_t b = static_cast<uint8_t>(rows[i].Keyword[j]);
-            auto it = tree[node].children.find(b);
-            if (it == tree[node].children.end()) {
-                tree.emplace_back();
-                uint32_t child = static_cast<uint32_t>(tree.size() - 1);
-                tree[node].children.emplace(b, child);
-                node = child;
-            } else {
-                node = it->second;
+            const uint8_t b = static_cast<uint8_t>(rows[i].Keyword[j]);
+            uint32_t *link = &tree[node].firstChild;
+            while (*link != 0 && tree[*link].byte < b)
+                link = &tree[*link].nextSibling;
+            if (*link == 0 || tree[*link].byte != b) {
+                // The reserve above keeps `link` valid.
+                Building child;
+                child.byte = b;
+                child.nextSibling = *link;
+                tree.push_back(child);
+                *link = static_cast<uint32_t>(tree.size() - 1);
             }
+            node = *link;
         }
         // Of two rows with the same keyword the first stays.
         if (tree[node].row < 0)
             tree[node].row = static_cast<int32_t>(i);
     }
     nodes_.resize(tree.size());
+    edges_.reserve(tree.size());
     for (size_t n = 0; n < tree.size(); ++n) {
         nodes_[n].row = tree[n].row;
         nodes_[n].firstEdge = static_cast<uint32_t>(edges_.size());
-        nodes_[n].edgeCount = static_cast<uint32_t>(tree[n].children.size());
-        for (const auto &[b, child] : tree[n].children)
-            edges_.push_back(Edge{b, child});
+        for (uint32_t child = tree[n].firstChild; child != 0; child = tree[child].nextSibling)
+            edges_.push_back(Edge{tree[child].byte, child});
+        nodes_[n].edgeCount = static_cast<uint32_t>(edges_.size()) - nodes_[n].firstEdge;
     }
     for (uint32_t &r : root_)
         r = 0;
-    for (const auto &[b, child] : tree[0].children)
-        root_[b] = child;
+    for (uint32_t child = tree[0].firstChild; child != 0; child = tree[child].nextSibling)
+        root_[tree[child].byte] = child;
 }
 
 const LabelRow *LabelIndex::Match(const uint8_t *p, const uint8_t *limit) const {
@@ -865,23 +875,120 @@ ByteSet LabelRuleBytes(const std::vector<LabelRow> &rows) {
     return set;
 }
 
+// The bytes the stage hands to its rules: those above, and the plain bytes
+// (note letters above all), at which the rules copy what follows in one go.
+ByteSet WithPlainBytes(const ByteSet &ruleBytes, const PlainStepTable &steps) {
+    ByteSet set = ruleBytes;
+    for (int b = 0; b < 256; ++b)
+        set.has[b] = set.has[b] || steps.kind[b] == kStepPlain;
+    return set;
+}
+
+// The keyword of `row` at in with the most common parameter shape: one
+// plain decimal number (no sign, "$" or separator before it) and no comma
+// after it, for a row that takes one parameter or any number of them.
+// ConvertLabel writes the code, ",0,", the digits and ","; this writes the
+// same when it knows the output has room, and returns false (nothing done)
+// for anything else.
+bool ConvertOneNumberLabel(const LabelRow &row, size_t codeLength, ChannelCursor &c) {
+    if (row.ParamCount != 1 && row.ParamCount != -1)
+        return false;
+    const uint8_t *digits = c.in + row.KeywordLength;
+    const uint8_t *p = digits;
+    while (p < c.end && IsDecimal(*p))
+        ++p;
+    if (p == digits || (p < c.end && *p == ','))
+        return false;
+    const size_t count = static_cast<size_t>(p - digits);
+    if (static_cast<size_t>(c.outEnd - c.out) <= codeLength + 4 + count)
+        return false;
+    uint8_t *o = c.out;
+    CopyBytes(o, reinterpret_cast<const uint8_t *>(row.Code), codeLength);
+    o += codeLength;
+    o[0] = ',';
+    o[1] = '0';
+    o[2] = ',';
+    o += 3;
+    for (size_t i = 0; i < count; ++i)
+        o[i] = digits[i];
+    o += count;
+    *o++ = ',';
+    c.out = o;
+    c.in = p;
+    return true;
+}
+
+// The row that MatchLabel finds for every text that begins with the byte:
+// the first row whose keyword is that byte alone, when no longer keyword
+// begins with it. Null for the other bytes.
+std::vector<const LabelRow *> SingleByteRows(const std::vector<LabelRow> &rows) {
+    std::vector<const LabelRow *> single(256, nullptr);
+    bool longer[256] = {};
+    for (const LabelRow &row : rows) {
+        if (row.KeywordLength <= 0)
+            continue;
+        const uint8_t b = static_cast<uint8_t>(row.Keyword[0]);
+        if (row.KeywordLength > 1)
+            longer[b] = true;
+        else if (single[b] == nullptr)
+            single[b] = &row;
+    }
+    for (int b = 0; b < 256; ++b)
+        if (longer[b])
+            single[b] = nullptr;
+    return single;
+}
+
 } // namespace
 
 long ConvertLabels(const uint8_t *in, uint8_t *out, long length) {
     const LabelIndex &index = BuildIndex();
-    static const ByteSet ruleBytes = LabelRuleBytes(LabelTable());
+    const std::vector<LabelRow> &rows = LabelTable();
+    static const ByteSet labelBytes = LabelRuleBytes(rows);
+    static const PlainStepTable steps = MakePlainStepTable(labelBytes);
+    static const ByteSet ruleBytes = WithPlainBytes(labelBytes, steps);
     static const ChannelStage stage{kLabels.code, kLabels.copyNumbers, kLabels.boundMessage, &ruleBytes};
-    return RunChannelStage(stage, in, out, length, [&index](ChannelCursor &c) {
-        if (const LabelRow *row = index.Match(c.in, c.end)) {
-            ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
-                         c.outEnd);
-            return true;
+    static const std::vector<size_t> codeLengths = [&rows] {
+        std::vector<size_t> lengths;
+        for (const LabelRow &row : rows)
+            lengths.push_back(std::strlen(row.Code));
+        return lengths;
+    }();
+    static const std::vector<const LabelRow *> singleRows = SingleByteRows(rows);
+    auto match = [&index](const uint8_t *p, const uint8_t *end) {
+        const LabelRow *row = singleRows[*p];
+        return row != nullptr ? row : index.Match(p, end);
+    };
+    return RunChannelStage(stage, in, out, length, [&](ChannelCursor &c) {
+        if (c.in < c.end && steps.kind[*c.in] == kStepPlain)
+            return CopyPlainSteps(c, steps) > 0;
+        const LabelRow *row = c.in < c.end ? match(c.in, c.end) : nullptr;
+        if (row == nullptr) {
+            uint8_t b = c.Peek();
+            if (PassesUnchanged(b))
+                return false;
+            ErrorState.CodeChar = static_cast<char>(b);
+            Raise(kLabels.boundMessage);
         }
-        uint8_t b = c.Peek();
-        if (PassesUnchanged(b))
-            return false;
-        ErrorState.CodeChar = static_cast<char>(b);
-        Raise(kLabels.boundMessage);
+        for (;;) {
+            if (!ConvertOneNumberLabel(*row, codeLengths[static_cast<size_t>(row - rows.data())], c)) {
+                ConvertLabel(row->Keyword, row->KeywordLength, row->Code, row->ParamCount, c.in, c.end, c.out,
+                             c.outEnd);
+                return true;
+            }
+            // Notes mostly follow a keyword's parameters, and the next
+            // keyword follows them. Its step is the loop's: at a byte that is
+            // no number start, quote, "/" or counted mark (those go back to
+            // the loop) and with room in the output (ConvertOneNumberLabel
+            // makes sure), only the rules act.
+            CopyPlainSteps(c, steps);
+            if (c.in >= c.end || steps.kind[*c.in] != kStepOther || kFrameBytes[*c.in] || *c.in == '=' ||
+                *c.in == '^' || *c.in == ' ')
+                return true;
+            row = match(c.in, c.end);
+            if (row == nullptr)
+                return true;
+        }
     });
 }
 

@@ -81,23 +81,20 @@ long MakeRunningStatus(const uint8_t* in, uint8_t* out, long length) {
       int run = running;
       const long steps = std::min<long>(end - p - 9, outEnd - o - 8);
       const uint8_t* const qLast = p + steps;
+      // Sizes are kept in size_t so that no step needs widening.
       while (q <= qLast) {
         const uint8_t s = q[0];
-        if (s < 0x80 || s >= 0xf0) break;
-        const int n = kChannelDataBytes[s >> 4];
+        if (static_cast<uint8_t>(s - 0x80) >= 0x70) break;  // not 0x80..0xef
+        const size_t n = static_cast<size_t>(kChannelDataBytes[s >> 4]);
         const uint8_t* const d = q + 1 + n;
-        int deltaBytes;
-        if (d[0] < 0x80) {
-          deltaBytes = 1;
-        } else if (d[0] != 0x80 && d[1] < 0x80) {
-          deltaBytes = 2;
-        } else {
-          break;
+        size_t itemBytes = 2 + n;  // status, data and a one-byte delta
+        if (d[0] >= 0x80) {
+          if (d[0] == 0x80 || d[1] >= 0x80) break;
+          ++itemBytes;
         }
-        const int dropped = s == run ? 1 : 0;
+        const size_t dropped = s == run ? 1 : 0;
         run = s;
         std::memcpy(w, q + dropped, 8);
-        const int itemBytes = 1 + n + deltaBytes;
         w += itemBytes - dropped;
         q += itemBytes;
       }

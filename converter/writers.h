@@ -75,6 +75,12 @@ int32_t DotLength(int32_t ticks, const uint8_t*& in);
 // "jump code err!") and returns its key with the current octave and shift.
 uint8_t ReadNoteKey(const uint8_t*& in);
 
+// Writes the plain notes that start at in, as WriteNote would one by one,
+// with the octave items between them, and returns how many items it took
+// (0 when the item at in needs the general way). in stands at a note's
+// letter, not yet consumed.
+int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out);
+
 // Takes any octave items ('O' with its pair, '<', '>') at in.
 void TakeOctaveItems(const uint8_t*& in);
 

@@ -68,6 +68,20 @@ inline void PutDeltaBytesInRoom(uint32_t ticks, uint8_t*& out) {
   out = o;
 }
 
+// PutDeltaBytesInRoom with the short deltas tested first, as nearly every
+// note's are.
+inline void PutShortDeltaBytesInRoom(uint32_t ticks, uint8_t*& out) {
+  if (ticks < 0x80) {
+    *out++ = static_cast<uint8_t>(ticks);
+  } else if (ticks < 0x4000) {
+    out[0] = static_cast<uint8_t>((ticks >> 7) | 0x80);
+    out[1] = static_cast<uint8_t>(ticks & 0x7f);
+    out += 2;
+  } else {
+    PutDeltaBytesInRoom(ticks, out);
+  }
+}
+
 inline void RememberDelta(uint8_t* start, uint8_t* end, uint32_t ticks) {
   const unsigned top = (g_markTop + 1) % kDeltaLogDepth;
   const int count = g_markCount;
@@ -297,6 +311,121 @@ int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
   }
 
   return WriteNoteEvents(status, key, vel, on, gap, tiedBefore, tiedAfter, out);
+}
+
+// The operand pair of an item where the caller has checked that its four
+// bytes lie before the code's end.
+inline ParamPair ReadPairInRoom(const uint8_t*& in) {
+  ParamPair pair;
+  pair.relative = static_cast<int16_t>((in[0] << 8) | in[1]);
+  pair.absolute = static_cast<uint16_t>((in[2] << 8) | in[3]);
+  in += 4;
+  return pair;
+}
+
+// The same notes as WriteNote, many in a row: a letter with its two
+// numbers, optional dots and no tie on either side, whose deltas pass every
+// check, and with room for both events and two four-byte deltas. The state
+// the notes read is fetched once for the run; the item log and the delta
+// log end exactly as the one-note-at-a-time way leaves them. Stops at the
+// first item that is anything else (or is near the code's end), which the
+// caller then hands to the general way. Octave items between the notes are
+// taken on the way.
+int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
+  // A tie before the first note is for WriteNote to take.
+  if (ItemLog.current == '&') return 0;
+  int32_t* const total = TrackTotal();
+  if (total == nullptr) return 0;
+  const uint8_t* const inEnd = CodeCursor.InEnd;
+  uint8_t* const outEnd = CodeCursor.OutEnd;
+  const uint8_t status = ChannelStatus(0x90, channel);
+  const int32_t staccato = MmlState.Staccato;
+  const uint32_t keyShift = static_cast<uint32_t>(MmlState.KeyShift);
+  int32_t octave = MmlState.Octave;
+  uint32_t keyBase = keyShift + 12u * static_cast<uint32_t>(octave);
+  const uint8_t* p = in;
+  uint8_t* o = out;
+  int64_t sum = *total;
+  uint8_t previous = ItemLog.current;
+  uint8_t current = previous;
+  unsigned top = g_markTop;
+  int count = g_markCount;
+  int written = 0;
+  // Six bytes: the letter, its two numbers and the byte after them, which
+  // tells whether dots or a tie follow.
+  while (inEnd - p >= 6 && outEnd - o >= 14) {
+    const uint8_t letter = p[0];
+    if (!IsNoteLetter(letter)) {
+      // Octave items between the notes are taken here too, as SetOctave,
+      // OctaveUp and OctaveDown take them.
+      if (letter == 'O') {
+        const uint8_t* q = p + 1;
+        ApplyPair(octave, ReadPairInRoom(q));
+        p = q;
+      } else if (letter == '<') {
+        ++octave;
+        ++p;
+      } else if (letter == '>') {
+        --octave;
+        ++p;
+      } else {
+        break;
+      }
+      keyBase = keyShift + 12u * static_cast<uint32_t>(octave);
+      previous = current;
+      current = letter;
+      ++written;
+      continue;
+    }
+    const uint8_t* q = p + 5;
+    int32_t len = NoteLengthTicks(static_cast<uint32_t>((p[1] << 8) | p[2]));
+    if (*q == '.') len = static_cast<int32_t>(static_cast<int64_t>(len) + DotLength(len, q));
+    if (q < inEnd && *q == '&') break;
+    int64_t on = len;
+    int64_t gap = 0;
+    if (staccato < len) {
+      on = static_cast<int64_t>(len) - staccato;
+      gap = staccato;
+    }
+    if (on < 0 || on >= 0x10000000 || gap < 0 || gap >= 0x10000000 || sum + on + gap > INT32_MAX)
+      break;
+    const uint8_t key = static_cast<uint8_t>(
+        (static_cast<uint32_t>(MmlState.NoteLetterTable[(letter - 'a') & 0x0f]) + keyBase) & 0x7f);
+    sum += on + gap;
+    o[0] = status;
+    o[1] = key;
+    o[2] = static_cast<uint8_t>(MmlState.KeyVelocity[key] & 0x7f);
+    uint8_t* const onStart = o + 3;
+    o = onStart;
+    PutShortDeltaBytesInRoom(static_cast<uint32_t>(on), o);
+    uint8_t* const onEnd = o;
+    o[0] = status;
+    o[1] = key;
+    o[2] = 0;
+    uint8_t* const gapStart = o + 3;
+    o = gapStart;
+    PutShortDeltaBytesInRoom(static_cast<uint32_t>(gap), o);
+    top = (top + 1) % kDeltaLogDepth;
+    g_marks[top] = DeltaMark{onStart, onEnd, static_cast<int32_t>(on)};
+    top = (top + 1) % kDeltaLogDepth;
+    g_marks[top] = DeltaMark{gapStart, o, static_cast<int32_t>(gap)};
+    count = count + 2 < kDeltaLogDepth ? count + 2 : kDeltaLogDepth;
+    previous = current;
+    current = letter;
+    p = q;
+    ++written;
+  }
+  if (written > 0) {
+    MmlState.Octave = octave;
+    *total = static_cast<int32_t>(sum);
+    g_markTop = top;
+    g_markCount = count;
+    ItemLog.previous = previous;
+    ItemLog.current = current;
+    in = p;
+    out = o;
+  }
+  return written;
 }
 
 // ---------------------------------------------------------------------------

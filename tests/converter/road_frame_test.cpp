@@ -23,6 +23,10 @@ TEST(ScanNumber, ReadsDecimalHexAndNoNumber) {
       {"$1F", 31, 16, 3},  {",12", 12, 10, 3},  {"0", 0, 10, 1},     {"x", -1, 10, 0},
       {"$,5", 5, 10, 3},   {"-1x", -1, 10, 2},  {" $", -1, 16, 2},   {"+0", -1, 10, 0},
       {"007", 7, 10, 3},   {"99999999999", INT32_MAX, 10, 11},       {"$0x10", 16, 16, 5},
+      // A plain decimal number: its digits to the first other byte, the
+      // clamp at 32 bits, and the base a "$" before a "," leaves behind.
+      {",5,", 5, 10, 2},   {"2147483647x", INT32_MAX, 10, 10},      {"2147483648", INT32_MAX, 10, 10},
+      {"$,$,90", 90, 10, 6}, {"1a", 1, 10, 1},
   };
   for (const Case& c : cases) {
     const uint8_t* end = nullptr;
@@ -52,6 +56,13 @@ TEST(CopyNumbers, CopiesNumbersCodesAndSeparators) {
       {",x", ","},
       {" 12", ""},
       {"abc", ""},
+      // Signs and "$" numbers between the common shapes.
+      {"+8O,0,4,c", "+8"},
+      {"-0,5c", ""},
+      {"+08,1c", "+08,1"},
+      {Bytes({0x0c}) + "$c000,0,5," + Bytes({0x0b}) + "$b007,0,81,O", Bytes({0x0c}) + "$c000,0,5," + Bytes({0x0b}) + "$b007,0,81,"},
+      {"$0c,2x", "$0c,2"},
+      {"$Fg", "$F"},
   };
   for (const Case& c : cases) {
     WorkBuffer out;
