@@ -48,7 +48,6 @@ constexpr RunTable kNotesRun = MakeRunTable(kUpperNoteBytes, true);
 constexpr RunTable kNoteDataRun = MakeRunTable(kLowerNoteBytes, true);
 constexpr RunTable kNoteOffTimeRun = MakeRunTable(kNoteLetterBytes, true);
 constexpr RunTable kOptimizeNotesRun = MakeRunTable(kNoteSignBytes, true);
-constexpr RunTable kNoteCommasRun = MakeRunTable(kNoteCommaBytes, false);
 constexpr RunTable kNumbersRun = MakeRunTable(kNumberBytes, false);
 constexpr RunTable kDecimalNumbersRun = MakeRunTable(kDecimalNumberBytes, false);
 
