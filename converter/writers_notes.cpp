@@ -82,6 +82,29 @@ inline void PutShortDeltaBytesInRoom(uint32_t ticks, uint8_t*& out) {
   }
 }
 
+// A plain note's two events, each followed by its delta, where the caller
+// has checked the room (14 bytes) and that both deltas are below 2^28; the
+// marks tell the delta log where the two deltas went.
+inline void PutPlainNoteEvents(uint8_t*& out, uint8_t status, uint8_t key, uint8_t velocity,
+                               uint32_t on, uint32_t gap, DeltaMark& onMark, DeltaMark& gapMark) {
+  uint8_t* o = out;
+  o[0] = status;
+  o[1] = key;
+  o[2] = velocity;
+  uint8_t* const onStart = o + 3;
+  o = onStart;
+  PutShortDeltaBytesInRoom(on, o);
+  onMark = DeltaMark{onStart, o, static_cast<int32_t>(on)};
+  o[0] = status;
+  o[1] = key;
+  o[2] = 0;
+  uint8_t* const gapStart = o + 3;
+  o = gapStart;
+  PutShortDeltaBytesInRoom(gap, o);
+  gapMark = DeltaMark{gapStart, o, static_cast<int32_t>(gap)};
+  out = o;
+}
+
 inline void RememberDelta(uint8_t* start, uint8_t* end, uint32_t ticks) {
   const unsigned top = (g_markTop + 1) % kDeltaLogDepth;
   const int count = g_markCount;
@@ -290,23 +313,10 @@ int WriteNote(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
       on >= 0 && on < 0x10000000 && gap >= 0 && gap < 0x10000000 &&
       static_cast<int64_t>(*total) + on + gap <= INT32_MAX) {
     *total = static_cast<int32_t>(*total + on + gap);
-    uint8_t* o = out;
-    o[0] = status;
-    o[1] = key;
-    o[2] = vel;
-    uint8_t* const onStart = o + 3;
-    o = onStart;
-    PutDeltaBytesInRoom(static_cast<uint32_t>(on), o);
-    uint8_t* const onEnd = o;
-    o[0] = status;
-    o[1] = key;
-    o[2] = 0;
-    uint8_t* const gapStart = o + 3;
-    o = gapStart;
-    PutDeltaBytesInRoom(static_cast<uint32_t>(gap), o);
-    RememberTwoDeltas(DeltaMark{onStart, onEnd, static_cast<int32_t>(on)},
-                      DeltaMark{gapStart, o, static_cast<int32_t>(gap)});
-    out = o;
+    DeltaMark onMark, gapMark;
+    PutPlainNoteEvents(out, status, key, vel, static_cast<uint32_t>(on), static_cast<uint32_t>(gap),
+                       onMark, gapMark);
+    RememberTwoDeltas(onMark, gapMark);
     return 0;
   }
 
@@ -392,23 +402,12 @@ int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out) {
     const uint8_t key = static_cast<uint8_t>(
         (static_cast<uint32_t>(MmlState.NoteLetterTable[(letter - 'a') & 0x0f]) + keyBase) & 0x7f);
     sum += on + gap;
-    o[0] = status;
-    o[1] = key;
-    o[2] = static_cast<uint8_t>(MmlState.KeyVelocity[key] & 0x7f);
-    uint8_t* const onStart = o + 3;
-    o = onStart;
-    PutShortDeltaBytesInRoom(static_cast<uint32_t>(on), o);
-    uint8_t* const onEnd = o;
-    o[0] = status;
-    o[1] = key;
-    o[2] = 0;
-    uint8_t* const gapStart = o + 3;
-    o = gapStart;
-    PutShortDeltaBytesInRoom(static_cast<uint32_t>(gap), o);
     top = (top + 1) % kDeltaLogDepth;
-    g_marks[top] = DeltaMark{onStart, onEnd, static_cast<int32_t>(on)};
-    top = (top + 1) % kDeltaLogDepth;
-    g_marks[top] = DeltaMark{gapStart, o, static_cast<int32_t>(gap)};
+    const unsigned gapTop = (top + 1) % kDeltaLogDepth;
+    PutPlainNoteEvents(o, status, key, static_cast<uint8_t>(MmlState.KeyVelocity[key] & 0x7f),
+                       static_cast<uint32_t>(on), static_cast<uint32_t>(gap), g_marks[top],
+                       g_marks[gapTop]);
+    top = gapTop;
     count = count + 2 < kDeltaLogDepth ? count + 2 : kDeltaLogDepth;
     previous = current;
     current = letter;

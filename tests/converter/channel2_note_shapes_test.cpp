@@ -9,17 +9,13 @@
 #include "channel_compile3.h"
 #include "core.h"
 #include "stages.h"
+#include "text_repeat.h"
 
 using rendix_test::RunStage;
 using rendix_test::StageFn;
+using rendix_test::Repeat;
 
 namespace {
-
-std::string Repeat(const std::string& piece, size_t times) {
-  std::string s;
-  for (size_t i = 0; i < times; ++i) s += piece;
-  return s;
-}
 
 struct ShapeCase {
   const char* input;

@@ -9,9 +9,11 @@
 #include "channel1_stage_runner.h"
 #include "core.h"
 #include "stages.h"
+#include "text_repeat.h"
 
 using rendix_test::ExpectTexts;
 using rendix_test::RunStage;
+using rendix_test::Repeat;
 
 namespace {
 
@@ -19,13 +21,6 @@ namespace {
 template <size_t N>
 std::string Bytes(const char (&text)[N]) {
   return std::string(text, N - 1);
-}
-
-std::string Repeat(const std::string& unit, size_t count) {
-  std::string s;
-  s.reserve(unit.size() * count);
-  for (size_t i = 0; i < count; ++i) s += unit;
-  return s;
 }
 
 TEST(ChannelRuns, BlankStaysOnlyWhereTheNumberCopierTakesIt) {

@@ -9,16 +9,12 @@
 #include "channel1_stage_runner.h"
 #include "core.h"
 #include "stages.h"
+#include "text_repeat.h"
 
 using rendix_test::RunStage;
+using rendix_test::Repeat;
 
 namespace {
-
-std::string Repeat(const std::string& unit, size_t count) {
-  std::string s;
-  for (size_t i = 0; i < count; ++i) s += unit;
-  return s;
-}
 
 // The number stage for texts of plain bytes, commas and short decimals that
 // end at a byte the reader cannot go on with: a comma goes, a number becomes

@@ -6,8 +6,10 @@
 #include <vector>
 
 #include "writers_code.h"
+#include "text_repeat.h"
 
 using namespace writers_test;
+using rendix_test::Repeat;
 
 namespace {
 
@@ -21,12 +23,6 @@ std::string Delta(int ticks) {
 // A note's two events at the default velocity: on, sounding time, off, gap.
 std::string Played(int key, int on, int gap = 0) {
   return Bytes({0x90, key, 0x50}) + Delta(on) + Bytes({0x90, key, 0}) + Delta(gap);
-}
-
-std::string Repeat(const std::string& s, int n) {
-  std::string r;
-  for (int i = 0; i < n; ++i) r += s;
-  return r;
 }
 
 struct RunCase {
