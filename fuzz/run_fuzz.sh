@@ -72,14 +72,16 @@ done
 for flavour in gs xg gm1 gm2; do
   runs=0
   cov=0
+  procs=0
   for log in "$work/log_${flavour}"_*.txt; do
     r=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$log" | grep -o '[0-9]*$' || echo 0)
     c=$(grep -o 'cov: [0-9]*' "$log" | tail -1 | grep -o '[0-9]*' || echo 0)
     runs=$((runs + r))
+    procs=$((procs + 1))
     [ "$c" -gt "$cov" ] && cov=$c
   done
   found=$(ls "$work/artifacts_$flavour" | wc -l)
-  echo "fuzz_$flavour: $runs executions in $workers process(es), $cov coverage edges, $found findings"
+  echo "fuzz_$flavour: $runs executions in $procs process(es), $cov coverage edges, $found findings"
   # What the instrumented targets learned, through the library itself: no
   # input may take a second there.
   timer="$root/build/bin/time_inputs"
