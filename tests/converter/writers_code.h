@@ -4,8 +4,11 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <ostream>
 #include <string>
 #include <vector>
+
+#include <gtest/gtest.h>
 
 #include "core.h"
 #include "stages.h"
@@ -80,6 +83,25 @@ inline std::string Hex(const std::string& s) {
     h.push_back(digits[c & 15]);
   }
   return h;
+}
+
+// One case of written notes: the items, the stream between the track head and
+// the end of track, and the ticks the track must record.
+struct WrittenCase {
+  const char* name;
+  std::string items;
+  std::string body;
+  int32_t ticks;
+};
+
+inline void PrintTo(const WrittenCase& c, std::ostream* os) { *os << c.name; }
+
+// Runs the case's items and checks the stream and the recorded ticks.
+inline void ExpectWritten(const WrittenCase& c) {
+  CodeRun run = RunCode(c.items);
+  ASSERT_EQ(run.error, "");
+  EXPECT_EQ(Hex(run.raw), Hex(Stream(c.body)));
+  EXPECT_EQ(TotalTicks(), c.ticks);
 }
 
 }  // namespace writers_test

@@ -25,50 +25,37 @@ std::string Played(int key, int on, int gap = 0) {
   return Bytes({0x90, key, 0x50}) + Delta(on) + Bytes({0x90, key, 0}) + Delta(gap);
 }
 
-struct RunCase {
-  const char* name;
-  std::string items;
-  std::string body;  // stream between the track head and the end of track
-  int32_t ticks;
-};
-
-void PrintTo(const RunCase& c, std::ostream* os) { *os << c.name; }
-
-class NoteRuns : public ::testing::TestWithParam<RunCase> {};
+class NoteRuns : public ::testing::TestWithParam<WrittenCase> {};
 
 TEST_P(NoteRuns, WritesWhatTheNotesWriteOneByOne) {
-  const RunCase& c = GetParam();
-  CodeRun run = RunCode(c.items);
-  ASSERT_EQ(run.error, "");
-  EXPECT_EQ(Hex(run.raw), Hex(Stream(c.body)));
-  EXPECT_EQ(TotalTicks(), c.ticks);
+  ExpectWritten(GetParam());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Writers, NoteRuns,
     ::testing::Values(
         // Absolute, relative, kept and stepped octaves between the notes.
-        RunCase{"OctaveItemsInsideRun",
-                "O" + A(3) + Note('f', 4) + "O" + P(2, 0) + Note('j', 8) + "<" + Note('n', 16) +
-                    ">>" + Note('f', 4) + "O" + kKeep + Note('f', 8),
-                Bytes({0}) + Played(0x24, 480) + Played(0x40, 240) + Played(0x4f, 120) +
-                    Played(0x30, 480) + Played(0x30, 240),
-                1560},
+        WrittenCase{"OctaveItemsInsideRun",
+                    "O" + A(3) + Note('f', 4) + "O" + P(2, 0) + Note('j', 8) + "<" + Note('n', 16) +
+                        ">>" + Note('f', 4) + "O" + kKeep + Note('f', 8),
+                    Bytes({0}) + Played(0x24, 480) + Played(0x40, 240) + Played(0x4f, 120) +
+                        Played(0x30, 480) + Played(0x30, 240),
+                    1560},
         // The note before "&" and the note after it go the general way; the
         // notes around them are written in runs.
-        RunCase{"TieInsideRun", Note('f', 8) + Note('f', 8) + "&" + Note('f', 8) + Note('f', 8),
-                Bytes({0}) + Played(0x30, 240) + Bytes({0x90, 0x30, 0x50}) + Delta(480) +
-                    Bytes({0x90, 0x30, 0, 0}) + Played(0x30, 240),
-                960},
+        WrittenCase{"TieInsideRun", Note('f', 8) + Note('f', 8) + "&" + Note('f', 8) + Note('f', 8),
+                    Bytes({0}) + Played(0x30, 240) + Bytes({0x90, 0x30, 0x50}) + Delta(480) +
+                        Bytes({0x90, 0x30, 0, 0}) + Played(0x30, 240),
+                    960},
         // More notes than the delta log holds, then a rest that replaces the
         // gap of the last one.
-        RunCase{"RestAfterLongRun", Repeat(Note('f', 8), 9) + "R" + A(4),
-                Bytes({0}) + Repeat(Played(0x30, 240), 8) + Played(0x30, 240, 480), 2640},
-        RunCase{"DotsAndStaccato", "Q" + A(60) + Note('f', 4, 0, ".") + Note('j', 8, 0, "..") + Note('n', 4),
-                Bytes({0}) + Played(0x30, 660, 60) + Played(0x34, 360, 60) + Played(0x37, 420, 60), 1620},
+        WrittenCase{"RestAfterLongRun", Repeat(Note('f', 8), 9) + "R" + A(4),
+                    Bytes({0}) + Repeat(Played(0x30, 240), 8) + Played(0x30, 240, 480), 2640},
+        WrittenCase{"DotsAndStaccato", "Q" + A(60) + Note('f', 4, 0, ".") + Note('j', 8, 0, "..") + Note('n', 4),
+                    Bytes({0}) + Played(0x30, 660, 60) + Played(0x34, 360, 60) + Played(0x37, 420, 60), 1620},
         // A length beyond the table sounds for no time.
-        RunCase{"LengthOutsideTable", Note('f', 300) + Note('f', 4),
-                Bytes({0}) + Played(0x30, 0) + Played(0x30, 480), 480}));
+        WrittenCase{"LengthOutsideTable", Note('f', 300) + Note('f', 4),
+                    Bytes({0}) + Played(0x30, 0) + Played(0x30, 480), 480}));
 
 // Code cut anywhere inside a run of notes, with no end mark, fails with the
 // stage's message; the input is allocated to its exact size so that a read

@@ -14,23 +14,10 @@ const std::string c4 = Note('f', 4);
 const std::string e4 = Note('j', 4);
 const std::string g4 = Note('n', 4);
 
-struct NoteCase {
-  const char* name;
-  std::string items;
-  std::string body;  // stream between the track head and the end of track
-  int32_t ticks;
-};
-
-void PrintTo(const NoteCase& c, std::ostream* os) { *os << c.name; }
-
-class NoteWriting : public ::testing::TestWithParam<NoteCase> {};
+class NoteWriting : public ::testing::TestWithParam<WrittenCase> {};
 
 TEST_P(NoteWriting, WritesEventsAndKeepsTicksEqualToDeltas) {
-  const NoteCase& c = GetParam();
-  CodeRun run = RunCode(c.items);
-  ASSERT_EQ(run.error, "");
-  EXPECT_EQ(Hex(run.raw), Hex(Stream(c.body)));
-  EXPECT_EQ(TotalTicks(), c.ticks);
+  ExpectWritten(GetParam());
 }
 
 const std::string kOnC = Bytes({0x90, 0x30, 0x50});
@@ -39,57 +26,57 @@ const std::string kOffC = Bytes({0x90, 0x30, 0x00});
 INSTANTIATE_TEST_SUITE_P(
     Writers, NoteWriting,
     ::testing::Values(
-        NoteCase{"TempoAndQuarter", "T" + A(120) + c4,
-                 Bytes({0, 0xff, 0x51, 3, 0x07, 0xa1, 0x20, 0}) + kOnC + Bytes({0x83, 0x60}) + kOffC +
-                     Bytes({0}),
-                 480},
-        NoteCase{"DefaultLengthSlot", Note('f', 127), Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}),
-                 480},
-        NoteCase{"Dotted", Note('f', 4, 0, "."), Bytes({0}) + kOnC + Bytes({0x85, 0x50}) + kOffC + Bytes({0}), 720},
-        NoteCase{"DoubleDotted", Note('f', 4, 0, ".."), Bytes({0}) + kOnC + Bytes({0x86, 0x48}) + kOffC + Bytes({0}),
-                 840},
-        NoteCase{"DottedEighth", Note('f', 8, 0, "."), Bytes({0}) + kOnC + Bytes({0x82, 0x68}) + kOffC + Bytes({0}),
-                 360},
-        NoteCase{"TieSameKey", c4 + "&" + c4, Bytes({0}) + kOnC + Bytes({0x87, 0x40}) + kOffC + Bytes({0}), 960},
-        NoteCase{"TieOtherKey", c4 + "&" + e4,
-                 Bytes({0}) + kOnC + Bytes({0x87, 0x40, 0x90, 0x34, 0x00, 0}), 960},
-        NoteCase{"Staccato", "Q" + A(60) + c4, Bytes({0}) + kOnC + Bytes({0x83, 0x24}) + kOffC + Bytes({0x3c}), 480},
-        NoteCase{"StaccatoNotBelowLength", "Q" + A(480) + c4,
-                 Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 480},
+        WrittenCase{"TempoAndQuarter", "T" + A(120) + c4,
+                    Bytes({0, 0xff, 0x51, 3, 0x07, 0xa1, 0x20, 0}) + kOnC + Bytes({0x83, 0x60}) + kOffC +
+                        Bytes({0}),
+                    480},
+        WrittenCase{"DefaultLengthSlot", Note('f', 127), Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}),
+                    480},
+        WrittenCase{"Dotted", Note('f', 4, 0, "."), Bytes({0}) + kOnC + Bytes({0x85, 0x50}) + kOffC + Bytes({0}), 720},
+        WrittenCase{"DoubleDotted", Note('f', 4, 0, ".."), Bytes({0}) + kOnC + Bytes({0x86, 0x48}) + kOffC + Bytes({0}),
+                    840},
+        WrittenCase{"DottedEighth", Note('f', 8, 0, "."), Bytes({0}) + kOnC + Bytes({0x82, 0x68}) + kOffC + Bytes({0}),
+                    360},
+        WrittenCase{"TieSameKey", c4 + "&" + c4, Bytes({0}) + kOnC + Bytes({0x87, 0x40}) + kOffC + Bytes({0}), 960},
+        WrittenCase{"TieOtherKey", c4 + "&" + e4,
+                    Bytes({0}) + kOnC + Bytes({0x87, 0x40, 0x90, 0x34, 0x00, 0}), 960},
+        WrittenCase{"Staccato", "Q" + A(60) + c4, Bytes({0}) + kOnC + Bytes({0x83, 0x24}) + kOffC + Bytes({0x3c}), 480},
+        WrittenCase{"StaccatoNotBelowLength", "Q" + A(480) + c4,
+                    Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 480},
         // 38 is the byte '&': a number ending in it is no tie.
-        NoteCase{"VelocityByteIsNoTie", "V" + A(38) + c4,
-                 Bytes({0, 0x90, 0x30, 0x26, 0x83, 0x60}) + kOffC + Bytes({0}), 480},
-        NoteCase{"StaccatoByteIsNoTie", "Q" + A(38) + c4,
-                 Bytes({0}) + kOnC + Bytes({0x83, 0x3a}) + kOffC + Bytes({0x26}), 480},
-        NoteCase{"RestAfterNote", c4 + "R" + A(4),
-                 Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0x83, 0x60}), 960},
+        WrittenCase{"VelocityByteIsNoTie", "V" + A(38) + c4,
+                    Bytes({0, 0x90, 0x30, 0x26, 0x83, 0x60}) + kOffC + Bytes({0}), 480},
+        WrittenCase{"StaccatoByteIsNoTie", "Q" + A(38) + c4,
+                    Bytes({0}) + kOnC + Bytes({0x83, 0x3a}) + kOffC + Bytes({0x26}), 480},
+        WrittenCase{"RestAfterNote", c4 + "R" + A(4),
+                    Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0x83, 0x60}), 960},
         // A leading rest moves the first event instead of adding an empty one.
-        NoteCase{"LeadingRest", "R" + A(1) + c4,
-                 Bytes({0x8f, 0x00}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 2400},
-        NoteCase{"SpaceFill", "R" + A(1) + "R" + A(1) + "R" + A(1) + "R" + A(1), Bytes({0xbc, 0x00}), 7680},
-        NoteCase{"RestWithoutNumberThenRelative", "R" + A(0) + "R" + P(1, 0), Bytes({0x83, 0x6f}), 495},
-        NoteCase{"WaitKeepsItsValue", "W" + A(10) + "W" + kKeep, Bytes({20}), 20},
-        NoteCase{"MusicStopSilencesVolume", "S" + std::string("V") + A(100) + c4,
-                 Bytes({0, 0x90, 0x30, 0x00, 0x83, 0x60}) + kOffC + Bytes({0}), 480},
-        NoteCase{"NoteVolumeOneKey", "N" + Note('f', 100) + c4 + e4,
-                 Bytes({0, 0x90, 0x30, 0x64, 0x83, 0x60}) + kOffC +
-                     Bytes({0, 0x90, 0x34, 0x50, 0x83, 0x60, 0x90, 0x34, 0x00, 0}),
-                 960},
-        NoteCase{"VolumeUndoesNoteVolume", "N" + Note('f', 100) + "V" + A(80) + c4,
-                 Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 480},
-        NoteCase{"OctaveAndShift", "O" + A(5) + "M" + A(2) + "<" + Note('f', 4),
-                 Bytes({0, 0x90, 0x4a, 0x50, 0x83, 0x60, 0x90, 0x4a, 0x00, 0}), 480},
-        NoteCase{"LengthStack", "[" + std::string("L") + A(8) + "]" + Note('f', 127),
-                 Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 480},
-        NoteCase{"DevisionResetsDefaultSlot", "L" + A(8) + "\x11" + A(960) + Note('f', 127),
-                 Bytes({0}) + kOnC + Bytes({0x87, 0x40}) + kOffC + Bytes({0}), 960},
-        NoteCase{"TempoWord", "\x1c" + A(1200), Bytes({0, 0xff, 0x51, 3, 0x07, 0xa1, 0x20, 0}), 0},
+        WrittenCase{"LeadingRest", "R" + A(1) + c4,
+                    Bytes({0x8f, 0x00}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 2400},
+        WrittenCase{"SpaceFill", "R" + A(1) + "R" + A(1) + "R" + A(1) + "R" + A(1), Bytes({0xbc, 0x00}), 7680},
+        WrittenCase{"RestWithoutNumberThenRelative", "R" + A(0) + "R" + P(1, 0), Bytes({0x83, 0x6f}), 495},
+        WrittenCase{"WaitKeepsItsValue", "W" + A(10) + "W" + kKeep, Bytes({20}), 20},
+        WrittenCase{"MusicStopSilencesVolume", "S" + std::string("V") + A(100) + c4,
+                    Bytes({0, 0x90, 0x30, 0x00, 0x83, 0x60}) + kOffC + Bytes({0}), 480},
+        WrittenCase{"NoteVolumeOneKey", "N" + Note('f', 100) + c4 + e4,
+                    Bytes({0, 0x90, 0x30, 0x64, 0x83, 0x60}) + kOffC +
+                        Bytes({0, 0x90, 0x34, 0x50, 0x83, 0x60, 0x90, 0x34, 0x00, 0}),
+                    960},
+        WrittenCase{"VolumeUndoesNoteVolume", "N" + Note('f', 100) + "V" + A(80) + c4,
+                    Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 480},
+        WrittenCase{"OctaveAndShift", "O" + A(5) + "M" + A(2) + "<" + Note('f', 4),
+                    Bytes({0, 0x90, 0x4a, 0x50, 0x83, 0x60, 0x90, 0x4a, 0x00, 0}), 480},
+        WrittenCase{"LengthStack", "[" + std::string("L") + A(8) + "]" + Note('f', 127),
+                    Bytes({0}) + kOnC + Bytes({0x83, 0x60}) + kOffC + Bytes({0}), 480},
+        WrittenCase{"DevisionResetsDefaultSlot", "L" + A(8) + "\x11" + A(960) + Note('f', 127),
+                    Bytes({0}) + kOnC + Bytes({0x87, 0x40}) + kOffC + Bytes({0}), 960},
+        WrittenCase{"TempoWord", "\x1c" + A(1200), Bytes({0, 0xff, 0x51, 3, 0x07, 0xa1, 0x20, 0}), 0},
         // A tempo above 255 is taken whole; one too slow for three bytes is
         // written as the slowest the event holds.
-        NoteCase{"TempoAboveOneByte", "T" + A(256), Bytes({0, 0xff, 0x51, 3, 0x03, 0x93, 0x87, 0}), 0},
-        NoteCase{"TempoTooSlowForThreeBytes", "T" + A(1), Bytes({0, 0xff, 0x51, 3, 0xff, 0xff, 0xff, 0}), 0},
-        NoteCase{"LengthAboveTableIsZero", Note('f', 300), Bytes({0}) + kOnC + Bytes({0}) + kOffC + Bytes({0}),
-                 0}),
+        WrittenCase{"TempoAboveOneByte", "T" + A(256), Bytes({0, 0xff, 0x51, 3, 0x03, 0x93, 0x87, 0}), 0},
+        WrittenCase{"TempoTooSlowForThreeBytes", "T" + A(1), Bytes({0, 0xff, 0x51, 3, 0xff, 0xff, 0xff, 0}), 0},
+        WrittenCase{"LengthAboveTableIsZero", Note('f', 300), Bytes({0}) + kOnC + Bytes({0}) + kOffC + Bytes({0}),
+                    0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(NoteWriting, ChannelCommandCountsFromItsOwnValue) {
