@@ -11,7 +11,7 @@
 #include "media_player.h"
 #include "prompter.h"
 #include "rich_edit.h"
-#include "undo_ring.h"
+#include "model/edit_stack.h"
 
 namespace vexmora::editor {
 

@@ -32,7 +32,7 @@
 #include "prompter.h"
 #include "rich_edit.h"
 #include "settings_store.h"
-#include "undo_ring.h"
+#include "model/edit_stack.h"
 
 namespace vexmora::editor {
 

@@ -14,7 +14,7 @@
 #include <string>
 
 #include "cool_bar.h"
-#include "page_table.h"
+#include "model/page_table.h"
 
 class QAction;
 class QComboBox;

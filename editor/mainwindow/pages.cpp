@@ -12,7 +12,7 @@
 #include "main_window.h"
 #include "prompter.h"
 #include "rich_edit.h"
-#include "undo_ring.h"
+#include "model/edit_stack.h"
 
 namespace vexmora::editor {
 

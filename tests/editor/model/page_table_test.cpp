@@ -1,7 +1,7 @@
 // The page arrays move as one: an entry's fourteen fields always belong to the same page.
 #include <gtest/gtest.h>
 
-#include "mainwindow/page_table.h"
+#include "model/page_table.h"
 
 using vexmora::editor::PageTable;
 
