@@ -4,9 +4,8 @@
 #include <QDir>
 #include <cstdio>
 
-#include "dialogs/tool_windows.h"
 #include "mainwindow/converter_set.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/editor_window.h"
 #include "prompter.h"
 #include "single_instance.h"
 
@@ -32,12 +31,9 @@ int main(int argc, char **argv) {
         return 1;
     }
 
-    auto *form1 = new TForm1;
-    form1->setAttribute(Qt::WA_DeleteOnClose);
-    form1->FCommandLine = QCoreApplication::arguments();
-    Form2 = new TForm2(form1);
-    Form10 = new TForm10(form1);
-    Form12 = new TForm12(form1);
-    form1->show();
+    auto *window = new EditorWindow;
+    window->setAttribute(Qt::WA_DeleteOnClose);
+    window->commandLine = QCoreApplication::arguments();
+    window->show();
     return app.exec();
 }

@@ -32,7 +32,7 @@ void CoolBar::moveBand(int from, int to) {
 
 void CoolBar::relayout() {
     for (CoolBand &b : bands_)
-        b.control->setVisible(b.Visible);
+        b.control->setVisible(b.visible);
     setFixedHeight(placeBands(width()));
 }
 
@@ -46,11 +46,11 @@ void CoolBar::resizeEvent(QResizeEvent *e) {
 int CoolBar::placeBands(int width) {
     int x = 0, y = 0, rowHeight = 0;
     for (CoolBand &b : bands_) {
-        if (!b.Visible)
+        if (!b.visible)
             continue;
         const QSize hint = b.control->sizeHint();
-        const int w = qMax(b.Width, hint.width());
-        if (x > 0 && (b.Break || x + w > width)) {
+        const int w = qMax(b.width, hint.width());
+        if (x > 0 && (b.lineBreak || x + w > width)) {
             y += rowHeight + 1;
             x = 0;
             rowHeight = 0;
@@ -65,8 +65,8 @@ int CoolBar::placeBands(int width) {
 QByteArray CoolBar::saveLayout() const {
     QByteArray out = kLayoutHeader + "\n";
     for (const CoolBand &b : bands_)
-        out += b.name.toLatin1() + ' ' + QByteArray::number(b.Break ? 1 : 0) + ' ' +
-               QByteArray::number(b.Visible ? 1 : 0) + ' ' + QByteArray::number(b.Width) + '\n';
+        out += b.name.toLatin1() + ' ' + QByteArray::number(b.lineBreak ? 1 : 0) + ' ' +
+               QByteArray::number(b.visible ? 1 : 0) + ' ' + QByteArray::number(b.width) + '\n';
     return out;
 }
 
@@ -91,9 +91,9 @@ bool CoolBar::restoreLayout(const QByteArray &data) {
             return false;
         seen.insert(name);
         CoolBand b = bands_[size_t(at)];
-        b.Break = brk != 0;
-        b.Visible = vis != 0;
-        b.Width = width;
+        b.lineBreak = brk != 0;
+        b.visible = vis != 0;
+        b.width = width;
         ordered.push_back(b);
     }
     if (int(ordered.size()) != bandCount())

@@ -12,9 +12,9 @@ namespace vexmora::editor {
 struct CoolBand {
     QString name; // component name of the band's control ("ToolBar1", "Panel1" ...)
     QWidget *control = nullptr;
-    bool Break = false;
-    bool Visible = true;
-    int Width = 0;
+    bool lineBreak = false;
+    bool visible = true;
+    int width = 0;
 };
 
 class CoolBar : public QWidget {

@@ -7,11 +7,10 @@
 #include <QSlider>
 #include <QTabBar>
 
-#include "main_window.h"
+#include "editor_window.h"
 #include "media_player.h"
 #include "prompter.h"
 #include "rich_edit.h"
-#include "model/edit_stack.h"
 
 namespace vexmora::editor {
 
@@ -44,17 +43,17 @@ bool writeBytes(const QString &path, const QByteArray &bytes, QString *error) {
 
 } // namespace
 
-void TForm1::SetPagePaths(int k, const QString &path) {
+void EditorWindow::setPagePaths(int k, const QString &path) {
     const size_t i = size_t(k);
-    FPagePath[i] = path;
-    FPageBackupPath[i] = withExtension(path, ".bak");
-    FPageSmfPath[i] = withExtension(path, ".mid");
-    FPageExt[i] = extensionOf(path.toLower());
-    TabControl1->setTabText(k, fileNamePart(path));
+    pages.pagePath[i] = path;
+    pages.pageBackupPath[i] = withExtension(path, ".bak");
+    pages.pageSmfPath[i] = withExtension(path, ".mid");
+    pages.pageExtension[i] = extensionOf(path.toLower());
+    pageTabs->setTabText(k, fileNamePart(path));
 }
 
-bool TForm1::LoadPageFile(const QString &path) {
-    const int p = PageIndex();
+bool EditorWindow::loadPageFile(const QString &path) {
+    const int p = pageIndex();
     const size_t i = size_t(p);
     QFile f(path);
     if (!f.open(QIODevice::ReadOnly)) {
@@ -64,32 +63,32 @@ bool TForm1::LoadPageFile(const QString &path) {
     }
     const QByteArray bytes = f.readAll();
     const QString full = QFileInfo(path).absoluteFilePath();
-    RichEdit1->setText(bytes);
-    RichEdit1->setModified(false);
-    FPageModified[i] = 0;
-    FPageText[i] = bytes;
-    FPageSelStart[i] = 0;
-    SetPagePaths(p, full);
+    editor->setText(bytes);
+    editor->setModified(false);
+    pages.pageModified[i] = 0;
+    pages.pageText[i] = bytes;
+    pages.pageSelStart[i] = 0;
+    setPagePaths(p, full);
     // Only the read-only bit is used: a file the user may not write stays closed to editing.
-    FPageAttr[i] = QFileInfo(full).isWritable() ? 0 : 1;
+    pages.pageFileAttributes[i] = QFileInfo(full).isWritable() ? 0 : 1;
     return true;
 }
 
-void TForm1::ResetPageView(bool highlight) {
+void EditorWindow::resetPageView(bool highlight) {
     Q_UNUSED(highlight);
-    ClearUndoRing(UndoStack());
-    DisableUndoCommands();
-    UpdateLineNumbers();
+    undoRing.clear();
+    disableUndoCommands();
+    updateLineNumbers();
 }
 
-void TForm1::OpenCommandLineFiles(const QStringList &args) {
+void EditorWindow::openCommandLineFiles(const QStringList &args) {
     QStringList failed;
     for (int i = 1; i < args.size() && i < kMaxPages; ++i) {
         const QString &arg = args[i];
         if (arg.isEmpty())
             break;
-        if (PageCount() >= kMaxPages) {
-            SetStatus(QStringLiteral(" ページ数が上限（%1）に達しています").arg(kMaxPages));
+        if (pageCount() >= kMaxPages) {
+            setStatus(QStringLiteral(" ページ数が上限（%1）に達しています").arg(kMaxPages));
             break;
         }
         if (!QFileInfo(arg).isFile() || !QFileInfo(arg).isReadable()) {
@@ -97,151 +96,152 @@ void TForm1::OpenCommandLineFiles(const QStringList &args) {
             continue;
         }
         {
-            const QSignalBlocker block(TabControl1);
-            const int at = PageIndex() + 1;
-            TabControl1->insertTab(at, QString());
-            insertAt(at, PageCount() - 1);
-            TabControl1->setCurrentIndex(at);
+            const QSignalBlocker block(pageTabs);
+            const int at = pageIndex() + 1;
+            pageTabs->insertTab(at, QString());
+            pages.insertAt(at, pageCount() - 1);
+            pageTabs->setCurrentIndex(at);
         }
-        LoadPageFile(arg);
-        RefreshStatusBar();
+        loadPageFile(arg);
+        refreshStatusBar();
     }
-    SelectTab(0);
-    ResetPageView();
+    selectPage(0);
+    resetPageView();
     if (!failed.isEmpty())
         Prompter::message(this, QStringLiteral("ファイルを開けません。\n") + failed.join(QChar(u'\n')),
                           QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
 }
 
-void TForm1::MediaReset() {
-    MediaPlayer1->setFileName(QString());
-    if (MediaPlayer1->mode() != ::MediaPlayer::Playing)
-        TrackBar1->setValue(0);
+void EditorWindow::resetMedia() {
+    mediaPlayer->setFileName(QString());
+    if (mediaPlayer->mode() != ::MediaPlayer::Playing)
+        positionSlider->setValue(0);
 }
 
-void TForm1::NewTextClick() {
-    if (RichEdit1->modified() &&
+void EditorWindow::newText() {
+    if (editor->modified() &&
         Prompter::message(this, QStringLiteral("テキストが保存されていません。クリアしてよろしいですか？"),
                           QStringLiteral("確認"), Prompter::YesNo, Prompter::Question) == Prompter::No)
         return;
-    const int p = PageIndex();
+    const int p = pageIndex();
     const size_t i = size_t(p);
-    setWindowTitle(FCaptionFileName);
-    RichEdit1->setText(QByteArray());
-    RichEdit1->setModified(false);
-    FPageModified[i] = 0;
-    FPageText[i].clear();
-    FPagePath[i].clear();
-    FPageBackupPath[i].clear();
-    TabControl1->setTabText(p, QString());
-    FPageSelStart[i] = 0;
-    FPageSmfPath[i] = withExtension(FDefaultBaseName, ".mid");
-    FPageExt[i] = QStringLiteral(".txt");
-    MediaReset();
-    RefreshStatusBar();
-    ResetPageView(false);
-    UpdateEditCommands();
-    RichEdit1->setFocus();
+    setWindowTitle(captionFileName);
+    editor->setText(QByteArray());
+    editor->setModified(false);
+    pages.pageModified[i] = 0;
+    pages.pageText[i].clear();
+    pages.pagePath[i].clear();
+    pages.pageBackupPath[i].clear();
+    pageTabs->setTabText(p, QString());
+    pages.pageSelStart[i] = 0;
+    pages.pageSmfPath[i] = withExtension(defaultBaseName, ".mid");
+    pages.pageExtension[i] = QStringLiteral(".txt");
+    resetMedia();
+    refreshStatusBar();
+    resetPageView(false);
+    updateEditCommands();
+    editor->setFocus();
 }
 
-bool TForm1::AskSaveName(int k) {
+bool EditorWindow::askSaveName(int k) {
     Prompter::FileDialog dialog;
     dialog.title = QStringLiteral("ファイルを保存");
     dialog.filter = kSaveFilter;
-    dialog.filterIndex = std::max(SaveDialog1.FilterIndex, 1);
-    dialog.initialDir = SaveDialog1.InitialDir;
+    dialog.filterIndex = std::max(saveDialogState.filterIndex, 1);
+    dialog.initialDir = saveDialogState.initialDir;
     dialog.defaultExt = QStringLiteral("txt");
     dialog.overwritePrompt = true;
     if (!Prompter::saveFile(this, dialog) || dialog.fileName.isEmpty())
         return false;
-    SaveDialog1.FilterIndex = dialog.filterIndex;
-    SetPagePaths(k, QFileInfo(dialog.fileName).absoluteFilePath());
+    saveDialogState.filterIndex = dialog.filterIndex;
+    setPagePaths(k, QFileInfo(dialog.fileName).absoluteFilePath());
     return true;
 }
 
-bool TForm1::SavePageFile(int k) {
+bool EditorWindow::writePageFile(int k) {
     const size_t i = size_t(k);
-    const QByteArray bytes = k == PageIndex() ? RichEdit1->text() : FPageText[i];
+    const QByteArray bytes = k == pageIndex() ? editor->text() : pages.pageText[i];
     QString error;
-    if (!writeBytes(FPagePath[i], bytes, &error)) {
+    if (!writeBytes(pages.pagePath[i], bytes, &error)) {
         // The page stays modified, so nothing is lost and the user can try another name.
-        Prompter::message(this, QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(FPagePath[i], error),
+        Prompter::message(this,
+                          QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(pages.pagePath[i], error),
                           QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
         return false;
     }
-    if (k == PageIndex())
-        RichEdit1->setModified(false);
-    FPageModified[i] = 0;
+    if (k == pageIndex())
+        editor->setModified(false);
+    pages.pageModified[i] = 0;
     return true;
 }
 
-bool TForm1::Save1Click() {
-    const int p = PageIndex();
+bool EditorWindow::savePage() {
+    const int p = pageIndex();
     const size_t i = size_t(p);
-    FPageText[i] = RichEdit1->text();
+    pages.pageText[i] = editor->text();
     bool ok = true;
-    if (RichEdit1->modified()) {
-        if (FPagePath[i].isEmpty()) {
-            ok = AskSaveName(p);
+    if (editor->modified()) {
+        if (pages.pagePath[i].isEmpty()) {
+            ok = askSaveName(p);
             if (ok) {
-                FPageSelStart[i] = 0;
-                ok = SavePageFile(p);
-                MediaReset();
-                RefreshStatusBar();
+                pages.pageSelStart[i] = 0;
+                ok = writePageFile(p);
+                resetMedia();
+                refreshStatusBar();
             }
         } else {
-            ok = SavePageFile(p);
+            ok = writePageFile(p);
         }
     }
-    UpdateEditCommands();
-    RichEdit1->setFocus();
+    updateEditCommands();
+    editor->setFocus();
     return ok;
 }
 
-bool TForm1::SaveNameClick() {
-    const int p = PageIndex();
-    FPageText[size_t(p)] = RichEdit1->text();
+bool EditorWindow::savePageAs() {
+    const int p = pageIndex();
+    pages.pageText[size_t(p)] = editor->text();
     bool ok = false;
-    if (AskSaveName(p)) {
-        ok = SavePageFile(p);
-        MediaReset();
-        RefreshStatusBar();
+    if (askSaveName(p)) {
+        ok = writePageFile(p);
+        resetMedia();
+        refreshStatusBar();
     }
-    UpdateEditCommands();
+    updateEditCommands();
     return ok;
 }
 
-bool TForm1::AllSaveClick() {
-    TabControl1Changing();
-    const int s = PageIndex();
+bool EditorWindow::saveAllPages() {
+    storeShownPage();
+    const int s = pageIndex();
     bool all = true;
     int saved = 0, last = s;
-    for (int k = 0; k < PageCount(); ++k) {
+    for (int k = 0; k < pageCount(); ++k) {
         const size_t i = size_t(k);
-        if (!FPageModified[i])
+        if (!pages.pageModified[i])
             continue;
         last = k;
         ++saved;
-        if (FPagePath[i].isEmpty() && !AskSaveName(k)) {
+        if (pages.pagePath[i].isEmpty() && !askSaveName(k)) {
             all = false; // stays modified
             continue;
         }
         // Pages are written from the arrays, so the editor never holds another page's text.
         QString error;
-        if (!writeBytes(FPagePath[i], FPageText[i], &error)) {
-            Prompter::message(this,
-                              QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(FPagePath[i], error),
-                              QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
+        if (!writeBytes(pages.pagePath[i], pages.pageText[i], &error)) {
+            Prompter::message(
+                this, QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(pages.pagePath[i], error),
+                QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
             all = false;
             continue;
         }
-        FPageModified[i] = 0;
+        pages.pageModified[i] = 0;
         if (k == s)
-            RichEdit1->setModified(false);
+            editor->setModified(false);
     }
     if (!(saved == 1 && last == s))
-        TabControl1Change();
-    UpdateEditCommands();
+        showCurrentPage();
+    updateEditCommands();
     return all;
 }
 

@@ -5,18 +5,14 @@
 namespace vexmora::editor {
 
 struct EditStack {
-    int Top = 0;
-    int Current = 0;
+    int top = 0;
+    int current = 0;
+
+    // Forgets every record: nothing is left to undo or redo.
+    void clear() {
+        top = 0;
+        current = 0;
+    }
 };
-
-inline EditStack &UndoStack() {
-    static EditStack stack;
-    return stack;
-}
-
-inline void ClearUndoRing(EditStack &stack) {
-    stack.Top = 0;
-    stack.Current = 0;
-}
 
 } // namespace vexmora::editor

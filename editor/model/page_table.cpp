@@ -5,37 +5,37 @@
 namespace vexmora::editor {
 
 void PageTable::copyEntry(int from, int to) {
-    FPagePath[to] = FPagePath[from];
-    FPageBackupPath[to] = FPageBackupPath[from];
-    FPageSmfPath[to] = FPageSmfPath[from];
-    FPageExt[to] = FPageExt[from];
-    FPageText[to] = FPageText[from];
-    FPageModified[to] = FPageModified[from];
-    FPageSelStart[to] = FPageSelStart[from];
-    FPageSelLength[to] = FPageSelLength[from];
-    FPageAttr[to] = FPageAttr[from];
-    FPageLineCount[to] = FPageLineCount[from];
-    FPageTopLine[to] = FPageTopLine[from];
-    FPageIndent[to] = FPageIndent[from];
-    FPageVScroll[to] = FPageVScroll[from];
-    FPageHScroll[to] = FPageHScroll[from];
+    pagePath[to] = pagePath[from];
+    pageBackupPath[to] = pageBackupPath[from];
+    pageSmfPath[to] = pageSmfPath[from];
+    pageExtension[to] = pageExtension[from];
+    pageText[to] = pageText[from];
+    pageModified[to] = pageModified[from];
+    pageSelStart[to] = pageSelStart[from];
+    pageSelLength[to] = pageSelLength[from];
+    pageFileAttributes[to] = pageFileAttributes[from];
+    pageLineCount[to] = pageLineCount[from];
+    pageTopLine[to] = pageTopLine[from];
+    pageIndent[to] = pageIndent[from];
+    pageVScroll[to] = pageVScroll[from];
+    pageHScroll[to] = pageHScroll[from];
 }
 
 void PageTable::resetEntry(int i) {
-    FPagePath[i].clear();
-    FPageBackupPath[i].clear();
-    FPageSmfPath[i].clear();
-    FPageExt[i].clear();
-    FPageText[i].clear();
-    FPageModified[i] = 0;
-    FPageSelStart[i] = 0;
-    FPageSelLength[i] = 0;
-    FPageAttr[i] = 0;
-    FPageLineCount[i] = 0;
-    FPageTopLine[i] = 0;
-    FPageIndent[i].clear();
-    FPageVScroll[i] = 0;
-    FPageHScroll[i] = 0;
+    pagePath[i].clear();
+    pageBackupPath[i].clear();
+    pageSmfPath[i].clear();
+    pageExtension[i].clear();
+    pageText[i].clear();
+    pageModified[i] = 0;
+    pageSelStart[i] = 0;
+    pageSelLength[i] = 0;
+    pageFileAttributes[i] = 0;
+    pageLineCount[i] = 0;
+    pageTopLine[i] = 0;
+    pageIndent[i].clear();
+    pageVScroll[i] = 0;
+    pageHScroll[i] = 0;
 }
 
 void PageTable::insertAt(int at, int count) {
@@ -63,40 +63,40 @@ void PageTable::move(int from, int to) {
         QByteArray text, indent;
         unsigned char modified;
         int selStart, selLength, attr, lineCount, topLine, vScroll, hScroll;
-    } s{std::move(FPagePath[from]),
-        std::move(FPageBackupPath[from]),
-        std::move(FPageSmfPath[from]),
-        std::move(FPageExt[from]),
-        std::move(FPageText[from]),
-        std::move(FPageIndent[from]),
-        FPageModified[from],
-        FPageSelStart[from],
-        FPageSelLength[from],
-        FPageAttr[from],
-        FPageLineCount[from],
-        FPageTopLine[from],
-        FPageVScroll[from],
-        FPageHScroll[from]};
+    } s{std::move(pagePath[from]),
+        std::move(pageBackupPath[from]),
+        std::move(pageSmfPath[from]),
+        std::move(pageExtension[from]),
+        std::move(pageText[from]),
+        std::move(pageIndent[from]),
+        pageModified[from],
+        pageSelStart[from],
+        pageSelLength[from],
+        pageFileAttributes[from],
+        pageLineCount[from],
+        pageTopLine[from],
+        pageVScroll[from],
+        pageHScroll[from]};
     if (from < to)
         for (int k = from; k < to; ++k)
             copyEntry(k + 1, k);
     else
         for (int k = from; k > to; --k)
             copyEntry(k - 1, k);
-    FPagePath[to] = std::move(s.path);
-    FPageBackupPath[to] = std::move(s.backup);
-    FPageSmfPath[to] = std::move(s.smf);
-    FPageExt[to] = std::move(s.ext);
-    FPageText[to] = std::move(s.text);
-    FPageIndent[to] = std::move(s.indent);
-    FPageModified[to] = s.modified;
-    FPageSelStart[to] = s.selStart;
-    FPageSelLength[to] = s.selLength;
-    FPageAttr[to] = s.attr;
-    FPageLineCount[to] = s.lineCount;
-    FPageTopLine[to] = s.topLine;
-    FPageVScroll[to] = s.vScroll;
-    FPageHScroll[to] = s.hScroll;
+    pagePath[to] = std::move(s.path);
+    pageBackupPath[to] = std::move(s.backup);
+    pageSmfPath[to] = std::move(s.smf);
+    pageExtension[to] = std::move(s.ext);
+    pageText[to] = std::move(s.text);
+    pageIndent[to] = std::move(s.indent);
+    pageModified[to] = s.modified;
+    pageSelStart[to] = s.selStart;
+    pageSelLength[to] = s.selLength;
+    pageFileAttributes[to] = s.attr;
+    pageLineCount[to] = s.lineCount;
+    pageTopLine[to] = s.topLine;
+    pageVScroll[to] = s.vScroll;
+    pageHScroll[to] = s.hScroll;
 }
 
 } // namespace vexmora::editor

@@ -1,6 +1,6 @@
 #pragma once
 // The per-page state of the editor: fourteen parallel arrays of 2048 entries, one index per tab.
-// The window owns one PageTable; the work that keeps the arrays aligned with the tabs (insert,
+// The editor model owns one PageTable; the work that keeps the arrays aligned with the tabs (insert,
 // delete, move) lives here so it can be tested without a window.
 
 #include <QByteArray>
@@ -14,20 +14,20 @@ inline constexpr int kMaxPages = 2048;
 inline constexpr int kMaxPageBytes = 1048576;
 
 struct PageTable {
-    std::array<QString, kMaxPages> FPagePath;
-    std::array<QString, kMaxPages> FPageBackupPath;
-    std::array<QString, kMaxPages> FPageSmfPath;
-    std::array<QString, kMaxPages> FPageExt;
-    std::array<QByteArray, kMaxPages> FPageText; // CP932 bytes, CRLF line ends
-    std::array<unsigned char, kMaxPages> FPageModified{};
-    std::array<int, kMaxPages> FPageSelStart{};
-    std::array<int, kMaxPages> FPageSelLength{};
-    std::array<int, kMaxPages> FPageAttr{};
-    std::array<int, kMaxPages> FPageLineCount{};
-    std::array<int, kMaxPages> FPageTopLine{};
-    std::array<QByteArray, kMaxPages> FPageIndent;
-    std::array<int, kMaxPages> FPageVScroll{};
-    std::array<int, kMaxPages> FPageHScroll{};
+    std::array<QString, kMaxPages> pagePath;
+    std::array<QString, kMaxPages> pageBackupPath;
+    std::array<QString, kMaxPages> pageSmfPath;
+    std::array<QString, kMaxPages> pageExtension;
+    std::array<QByteArray, kMaxPages> pageText; // CP932 bytes, CRLF line ends
+    std::array<unsigned char, kMaxPages> pageModified{};
+    std::array<int, kMaxPages> pageSelStart{};
+    std::array<int, kMaxPages> pageSelLength{};
+    std::array<int, kMaxPages> pageFileAttributes{};
+    std::array<int, kMaxPages> pageLineCount{};
+    std::array<int, kMaxPages> pageTopLine{};
+    std::array<QByteArray, kMaxPages> pageIndent;
+    std::array<int, kMaxPages> pageVScroll{};
+    std::array<int, kMaxPages> pageHScroll{};
 
     // Entry `to` takes every array's entry `from`.
     void copyEntry(int from, int to);

@@ -8,18 +8,20 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "dialogs/tool_windows.h"
-#include "mainwindow/main_window.h"
+#include "mainwindow/editor_window.h"
 #include "prompter.h"
 #include "rich_edit.h"
 #include "settings_store.h"
+#include "toolwindows/conversion_log_window.h"
+#include "toolwindows/return_values_window.h"
+#include "toolwindows/version_window.h"
 
 extern QString gConverterLoadError;
 
-class EditorWindow : public ::testing::Test {
+class EditorSession : public ::testing::Test {
   protected:
     QTemporaryDir dir;
-    vexmora::editor::TForm1 *w = nullptr;
+    vexmora::editor::EditorWindow *w = nullptr;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -33,12 +35,8 @@ class EditorWindow : public ::testing::Test {
 
     // Creates and shows the window with these command-line arguments (after the program name).
     void start(const QStringList &args = {}) {
-        using namespace vexmora::editor;
-        w = new TForm1;
-        w->FCommandLine = QStringList{"VexmoraEditor"} + args;
-        Form2 = new TForm2(w);
-        Form10 = new TForm10(w);
-        Form12 = new TForm12(w);
+        w = new vexmora::editor::EditorWindow;
+        w->commandLine = QStringList{"VexmoraEditor"} + args;
         w->show();
         w->activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
@@ -52,12 +50,8 @@ class EditorWindow : public ::testing::Test {
     }
     // Drops the window without its close steps.
     void discard() {
-        using namespace vexmora::editor;
         delete w;
         w = nullptr;
-        Form2 = nullptr;
-        Form10 = nullptr;
-        Form12 = nullptr;
     }
 
     QString writeFile(const QString &name, const QByteArray &bytes) {
@@ -71,7 +65,7 @@ class EditorWindow : public ::testing::Test {
         QFile f(path);
         return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
     }
-    QString status(int panel) const { return w->StatusText(panel); }
+    QString status(int panel) const { return w->statusText(panel); }
     // Types text into the editor as the user does.
-    void type(const QString &text) { QTest::keyClicks(w->RichEdit1, text); }
+    void type(const QString &text) { QTest::keyClicks(w->editor, text); }
 };

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QProcess>
 #include <QScreen>
+#include <QSettings>
 #include <QTabBar>
 
 #include "editor_fixture.h"
@@ -17,41 +18,41 @@ namespace {
 
 QString editorKey() { return QStringLiteral("Software\\VexmoraEditor\\Editor"); }
 
-TEST_F(EditorWindow, FirstStartThenSettingsComeBack) {
+TEST_F(EditorSession, FirstStartThenSettingsComeBack) {
     start();
     EXPECT_EQ(w->windowTitle(), "Vexmora EDITOR");
-    EXPECT_EQ(w->ComboBox1->currentText(), "GM1");
-    EXPECT_EQ(w->PageCount(), 1);
-    EXPECT_EQ(w->FPageExt[0], ".txt");
-    EXPECT_TRUE(w->FPagePath[0].isEmpty());
+    EXPECT_EQ(w->soundSourceBox->currentText(), "GM1");
+    EXPECT_EQ(w->pageCount(), 1);
+    EXPECT_EQ(w->pages.pageExtension[0], ".txt");
+    EXPECT_TRUE(w->pages.pagePath[0].isEmpty());
     EXPECT_EQ(status(4), "Page 1/1");
     EXPECT_EQ(status(1), "Count 0");
     // An MML editor lines its columns up: the design font is a fixed-pitch Gothic, as is the gutter.
-    const QFontMetrics metrics(w->RichEdit1->font());
+    const QFontMetrics metrics(w->editor->font());
     EXPECT_EQ(metrics.horizontalAdvance("iiii"), metrics.horizontalAdvance("MMMM"))
-        << QFontInfo(w->RichEdit1->font()).family().toStdString();
-    EXPECT_EQ(w->RichEdit2->font(), w->RichEdit1->font());
+        << QFontInfo(w->editor->font()).family().toStdString();
+    EXPECT_EQ(w->lineNumberGutter->font(), w->editor->font());
     // Showing the window again after minimising does not run the start-up steps again.
     type("kept");
     w->showMinimized();
     w->showNormal();
     QTest::qWait(10);
-    EXPECT_EQ(w->RichEdit1->text(), "kept");
-    w->RichEdit1->setText("");
+    EXPECT_EQ(w->editor->text(), "kept");
+    w->editor->setText("");
     // Keys in the sound-source box do not change it.
-    QTest::keyClick(w->ComboBox1, Qt::Key_Down);
-    EXPECT_EQ(w->ComboBox1->currentText(), "GM1");
+    QTest::keyClick(w->soundSourceBox, Qt::Key_Down);
+    EXPECT_EQ(w->soundSourceBox->currentText(), "GM1");
 
-    const QString layoutFile = w->ToolBarIniPath();
-    w->ComboBox1->setCurrentText("XG");
-    QFont f = w->RichEdit1->font();
+    const QString layoutFile = w->toolBarLayoutPath();
+    w->soundSourceBox->setCurrentText("XG");
+    QFont f = w->editor->font();
     f.setBold(true);
     f.setUnderline(true);
     f.setItalic(false);
     f.setStrikeOut(false);
-    w->RichEdit1->setFont(f);
-    const int hidden = w->CoolBar1->indexOf("ToolBar5");
-    w->CoolBar1->band(hidden).Visible = false;
+    w->editor->setFont(f);
+    const int hidden = w->coolBar->indexOf("ToolBar5");
+    w->coolBar->band(hidden).visible = false;
     {
         ScriptedPrompter script;
         ASSERT_TRUE(closeWindow());
@@ -89,11 +90,11 @@ TEST_F(EditorWindow, FirstStartThenSettingsComeBack) {
     }
 
     start();
-    EXPECT_EQ(w->ComboBox1->currentText(), "XG");
-    EXPECT_TRUE(w->RichEdit1->font().bold());
-    EXPECT_TRUE(w->RichEdit1->font().underline());
-    EXPECT_FALSE(w->RichEdit1->font().italic());
-    EXPECT_FALSE(w->CoolBar1->band(w->CoolBar1->indexOf("ToolBar5")).Visible);
+    EXPECT_EQ(w->soundSourceBox->currentText(), "XG");
+    EXPECT_TRUE(w->editor->font().bold());
+    EXPECT_TRUE(w->editor->font().underline());
+    EXPECT_FALSE(w->editor->font().italic());
+    EXPECT_FALSE(w->coolBar->band(w->coolBar->indexOf("ToolBar5")).visible);
     // Bring the window somewhere particular; from the third start on it opens there.
     w->setGeometry(40, 50, 600, 420);
     ASSERT_TRUE(closeWindow());
@@ -104,7 +105,52 @@ TEST_F(EditorWindow, FirstStartThenSettingsComeBack) {
     EXPECT_EQ(w->geometry().size(), QSize(600, 420));
 }
 
-TEST_F(EditorWindow, ForeignLayoutFileAndOffScreenPositionFallBack) {
+// A settings file and a "ToolBar.ini" written by an earlier build of the editor: every value comes
+// back into the window, and closing writes the same values again.
+TEST_F(EditorSession, StoredSettingsFromAnEarlierBuildReadBackTheSame) {
+    const QString fixtures = QStringLiteral(VEXMORA_EDITOR_FIXTURES);
+    const QString iniPath = SettingsStore::fileForKey(editorKey());
+    QDir().mkpath(QFileInfo(iniPath).absolutePath());
+    ASSERT_TRUE(QFile::copy(fixtures + "/Editor.ini", iniPath));
+    ASSERT_TRUE(QFile::copy(fixtures + "/ToolBar.ini", QFileInfo(iniPath).dir().filePath("ToolBar.ini")));
+    QFile::setPermissions(iniPath, QFile::ReadOwner | QFile::WriteOwner);
+    QFile::setPermissions(QFileInfo(iniPath).dir().filePath("ToolBar.ini"),
+                          QFile::ReadOwner | QFile::WriteOwner);
+
+    start();
+    EXPECT_EQ(w->toolBarLayoutPath(), QFileInfo(iniPath).dir().filePath("ToolBar.ini"));
+    EXPECT_EQ(w->soundSourceBox->currentText(), "XG");
+    const QFont f = w->editor->font();
+    EXPECT_EQ(f.family(), "DejaVu Sans Mono");
+    EXPECT_EQ(f.pointSize(), 13);
+    EXPECT_TRUE(f.bold());
+    EXPECT_TRUE(f.underline());
+    EXPECT_FALSE(f.italic());
+    EXPECT_TRUE(w->wordWrapAction->isChecked());
+    EXPECT_EQ(w->wordWrapImageIndex, 0);
+    EXPECT_EQ(w->coolBar->band(1).name, "ToolBar8");
+    EXPECT_FALSE(w->coolBar->band(w->coolBar->indexOf("ToolBar5")).visible);
+    EXPECT_EQ(w->coolBar->band(w->coolBar->indexOf("ToolBar2")).width, 150);
+    EXPECT_EQ(w->saveDialogState.filterIndex, 2);
+    EXPECT_EQ(w->saveDialogState.initialDir, "/home/user/mml");
+    EXPECT_EQ(w->openDialogState.filterIndex, 3);
+    EXPECT_EQ(w->geometry().size(), QSize(600, 420));
+    ASSERT_TRUE(closeWindow());
+
+    // The second start still centres the window; everything else is written as it was read.
+    QSettings before(fixtures + "/Editor.ini", QSettings::IniFormat);
+    QSettings after(iniPath, QSettings::IniFormat);
+    EXPECT_EQ(after.value("Form1/InitPos").toInt(), 2);
+    for (const QString &key : before.allKeys()) {
+        if (key == "Form1/InitPos" || key == "Form1/Left" || key == "Form1/Top")
+            continue;
+        EXPECT_EQ(after.value(key).toString(), before.value(key).toString()) << key.toStdString();
+    }
+    EXPECT_EQ(readFile(QFileInfo(iniPath).dir().filePath("ToolBar.ini")),
+              readFile(fixtures + "/ToolBar.ini"));
+}
+
+TEST_F(EditorSession, ForeignLayoutFileAndOffScreenPositionFallBack) {
     {
         SettingsStore ini(editorKey());
         ini.WriteInteger("Form1", "InitPos", 2);
@@ -114,7 +160,7 @@ TEST_F(EditorWindow, ForeignLayoutFileAndOffScreenPositionFallBack) {
         ini.WriteInteger("Form1", "Height", 400);
     }
     start();
-    const QString layoutFile = w->ToolBarIniPath();
+    const QString layoutFile = w->toolBarLayoutPath();
     discard();
     writeFile("ignored", {});
     {
@@ -124,59 +170,59 @@ TEST_F(EditorWindow, ForeignLayoutFileAndOffScreenPositionFallBack) {
                 "CoolBar1 garbage");
     }
     start();
-    EXPECT_EQ(w->CoolBar1->band(0).name, "ToolBar6"); // the design layout
-    EXPECT_EQ(w->CoolBar1->band(1).name, "ToolBar1");
+    EXPECT_EQ(w->coolBar->band(0).name, "ToolBar6"); // the design layout
+    EXPECT_EQ(w->coolBar->band(1).name, "ToolBar1");
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(w->geometry())) << w->geometry().x() << "," << w->geometry().y();
     // A moved band comes back from the layout file at the next start.
-    w->CoolBar1->moveBand(w->CoolBar1->indexOf("ToolBar8"), 1);
+    w->coolBar->moveBand(w->coolBar->indexOf("ToolBar8"), 1);
     ASSERT_TRUE(closeWindow());
     start();
-    EXPECT_EQ(w->CoolBar1->band(1).name, "ToolBar8");
+    EXPECT_EQ(w->coolBar->band(1).name, "ToolBar8");
 }
 
-TEST_F(EditorWindow, CommandLineFilesOpenInTheirOwnPages) {
+TEST_F(EditorSession, CommandLineFilesOpenInTheirOwnPages) {
     const QByteArray a = "<smf>\r\n\x82\xa0\xb1\r\n"; // CP932 kana and half-width kana
     const QString pa = writeFile("a.mml", a);
     const QString pb = writeFile("b.txt", "second");
     start({pa, pb});
-    ASSERT_EQ(w->PageCount(), 2);
+    ASSERT_EQ(w->pageCount(), 2);
     EXPECT_EQ(status(4), "Page 1/2");
-    EXPECT_EQ(w->RichEdit1->text(), a);
-    EXPECT_EQ(w->TabControl1->tabText(0), "a.mml");
-    EXPECT_EQ(w->TabControl1->tabText(1), "b.txt");
-    EXPECT_EQ(w->FPageExt[0], ".mml");
-    EXPECT_EQ(w->FPageSmfPath[0], dir.filePath("a.mid"));
-    EXPECT_EQ(w->FPageBackupPath[1], dir.filePath("b.bak"));
-    EXPECT_EQ(w->FPageText[1], "second");
+    EXPECT_EQ(w->editor->text(), a);
+    EXPECT_EQ(w->pageTabs->tabText(0), "a.mml");
+    EXPECT_EQ(w->pageTabs->tabText(1), "b.txt");
+    EXPECT_EQ(w->pages.pageExtension[0], ".mml");
+    EXPECT_EQ(w->pages.pageSmfPath[0], dir.filePath("a.mid"));
+    EXPECT_EQ(w->pages.pageBackupPath[1], dir.filePath("b.bak"));
+    EXPECT_EQ(w->pages.pageText[1], "second");
     EXPECT_EQ(status(3), "Byte 12");
     EXPECT_EQ(status(1), "Count 3"); // a final line break starts a line
-    EXPECT_FALSE(w->RichEdit1->modified());
+    EXPECT_FALSE(w->editor->modified());
     discard();
 
     // An empty argument ends the list; an empty first argument keeps the empty page.
     start({pa, "", pb});
-    EXPECT_EQ(w->PageCount(), 1);
+    EXPECT_EQ(w->pageCount(), 1);
     discard();
     start({"", pb});
-    EXPECT_EQ(w->PageCount(), 1);
-    EXPECT_TRUE(w->RichEdit1->isEmpty());
+    EXPECT_EQ(w->pageCount(), 1);
+    EXPECT_TRUE(w->editor->isEmpty());
     discard();
 
     // A file that cannot be read gets no page, and says so.
     ScriptedPrompter script;
     start({dir.filePath("missing.mml"), pb});
-    EXPECT_EQ(w->PageCount(), 1);
-    EXPECT_EQ(w->FPageText[0], "second");
+    EXPECT_EQ(w->pageCount(), 1);
+    EXPECT_EQ(w->pages.pageText[0], "second");
     ASSERT_EQ(script.requests().size(), 1u);
     EXPECT_TRUE(script.requests()[0].text.contains("missing.mml"));
 }
 
-TEST_F(EditorWindow, CloseQuestionYesNoCancel) {
+TEST_F(EditorSession, CloseQuestionYesNoCancel) {
     const QString path = writeFile("song.mml", "old");
     start({path});
     type("new ");
-    ASSERT_TRUE(w->RichEdit1->modified());
+    ASSERT_TRUE(w->editor->modified());
     {
         ScriptedPrompter script;
         script.push(Prompter::Answer::press(Prompter::Cancel));
@@ -185,7 +231,7 @@ TEST_F(EditorWindow, CloseQuestionYesNoCancel) {
         EXPECT_EQ(script.requests()[0].text, QString::fromUtf8("テキストが更新されています。保存しますか？"));
         EXPECT_EQ(script.requests()[0].buttons, Prompter::YesNoCancel);
     }
-    EXPECT_EQ(w->RichEdit1->text(), "new old");
+    EXPECT_EQ(w->editor->text(), "new old");
     {
         ScriptedPrompter script;
         script.push(Prompter::Answer::press(Prompter::No));
@@ -203,7 +249,7 @@ TEST_F(EditorWindow, CloseQuestionYesNoCancel) {
     EXPECT_EQ(readFile(path), "new old");
 }
 
-TEST_F(EditorWindow, CloseWithYesStaysOpenWhenASaveFails) {
+TEST_F(EditorSession, CloseWithYesStaysOpenWhenASaveFails) {
     start();
     type("untitled text");
     {
@@ -213,19 +259,19 @@ TEST_F(EditorWindow, CloseWithYesStaysOpenWhenASaveFails) {
         EXPECT_FALSE(w->close());
         EXPECT_EQ(script.requests().size(), 2u);
     }
-    EXPECT_EQ(w->RichEdit1->text(), "untitled text");
-    EXPECT_TRUE(w->RichEdit1->modified());
+    EXPECT_EQ(w->editor->text(), "untitled text");
+    EXPECT_TRUE(w->editor->modified());
 
     // A file that cannot be written keeps the window open as well.
     const QString path = writeFile("locked.mml", "x");
-    w->SetPagePaths(0, dir.filePath("no/such/folder/locked.mml"));
+    w->setPagePaths(0, dir.filePath("no/such/folder/locked.mml"));
     {
         ScriptedPrompter script;
         script.push(Prompter::Answer::press(Prompter::Yes));
         script.push(Prompter::Answer::accept()); // the error box
         EXPECT_FALSE(w->close());
     }
-    EXPECT_EQ(w->RichEdit1->text(), "untitled text");
+    EXPECT_EQ(w->editor->text(), "untitled text");
     ScriptedPrompter script;
     script.push(Prompter::Answer::press(Prompter::No));
     EXPECT_TRUE(closeWindow());

@@ -9,37 +9,37 @@ namespace {
 
 // Gives page i recognisable values in every array.
 void fill(PageTable &t, int i, const char *name) {
-    t.FPagePath[i] = QString("/p/%1.mml").arg(name);
-    t.FPageBackupPath[i] = QString("/p/%1.bak").arg(name);
-    t.FPageSmfPath[i] = QString("/p/%1.mid").arg(name);
-    t.FPageExt[i] = ".mml";
-    t.FPageText[i] = QByteArray("text ") + name;
-    t.FPageModified[i] = 1;
-    t.FPageSelStart[i] = i + 10;
-    t.FPageSelLength[i] = i + 20;
-    t.FPageAttr[i] = 1;
-    t.FPageLineCount[i] = i + 30;
-    t.FPageTopLine[i] = i + 40;
-    t.FPageIndent[i] = "  ";
-    t.FPageVScroll[i] = i + 50;
-    t.FPageHScroll[i] = i + 60;
+    t.pagePath[i] = QString("/p/%1.mml").arg(name);
+    t.pageBackupPath[i] = QString("/p/%1.bak").arg(name);
+    t.pageSmfPath[i] = QString("/p/%1.mid").arg(name);
+    t.pageExtension[i] = ".mml";
+    t.pageText[i] = QByteArray("text ") + name;
+    t.pageModified[i] = 1;
+    t.pageSelStart[i] = i + 10;
+    t.pageSelLength[i] = i + 20;
+    t.pageFileAttributes[i] = 1;
+    t.pageLineCount[i] = i + 30;
+    t.pageTopLine[i] = i + 40;
+    t.pageIndent[i] = "  ";
+    t.pageVScroll[i] = i + 50;
+    t.pageHScroll[i] = i + 60;
 }
 
 // The name a page entry carries, checked across all arrays; "" for a fresh entry.
 std::string pageAt(const PageTable &t, int i) {
-    if (t.FPagePath[i].isEmpty()) {
-        const bool fresh = t.FPageText[i].isEmpty() && !t.FPageModified[i] && !t.FPageSelStart[i] &&
-                           !t.FPageAttr[i] && t.FPageExt[i].isEmpty() && !t.FPageVScroll[i];
+    if (t.pagePath[i].isEmpty()) {
+        const bool fresh = t.pageText[i].isEmpty() && !t.pageModified[i] && !t.pageSelStart[i] &&
+                           !t.pageFileAttributes[i] && t.pageExtension[i].isEmpty() && !t.pageVScroll[i];
         return fresh ? "" : "?";
     }
-    const QString name = t.FPagePath[i].mid(3).chopped(4);
-    const int from = t.FPageSelStart[i] - 10; // where the entry was filled
+    const QString name = t.pagePath[i].mid(3).chopped(4);
+    const int from = t.pageSelStart[i] - 10; // where the entry was filled
     const bool whole =
-        t.FPageText[i] == "text " + name.toLatin1() && t.FPageSmfPath[i] == "/p/" + name + ".mid" &&
-        t.FPageBackupPath[i] == "/p/" + name + ".bak" && t.FPageSelLength[i] == from + 20 &&
-        t.FPageLineCount[i] == from + 30 && t.FPageTopLine[i] == from + 40 &&
-        t.FPageVScroll[i] == from + 50 && t.FPageHScroll[i] == from + 60 && t.FPageAttr[i] == 1 &&
-        t.FPageIndent[i] == "  " && t.FPageModified[i] == 1 && t.FPageExt[i] == ".mml";
+        t.pageText[i] == "text " + name.toLatin1() && t.pageSmfPath[i] == "/p/" + name + ".mid" &&
+        t.pageBackupPath[i] == "/p/" + name + ".bak" && t.pageSelLength[i] == from + 20 &&
+        t.pageLineCount[i] == from + 30 && t.pageTopLine[i] == from + 40 && t.pageVScroll[i] == from + 50 &&
+        t.pageHScroll[i] == from + 60 && t.pageFileAttributes[i] == 1 && t.pageIndent[i] == "  " &&
+        t.pageModified[i] == 1 && t.pageExtension[i] == ".mml";
     return whole ? name.toStdString() : "?";
 }
 

@@ -1,0 +1,223 @@
+#pragma once
+// VexmoraEditor's main window. One class split over files by concern:
+//   frame.cpp        widgets, start-up, show, close, status bar, edit-command enabling
+//   commands.cpp     the command table: menus, pop-up menus, tool buttons and keys
+//   settings.cpp     the window's sections of the settings store and the tool-bar layout file
+//   pages.cpp        page switching and the page commands
+//   files.cpp        loading and saving page files, the command line
+//   build_play.cpp   converting through the converter libraries and playing the result
+// The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
+// which reach it only through the model and the MainCommands interface.
+
+#include <QMainWindow>
+#include <QString>
+#include <map>
+#include <memory>
+
+#include "cool_bar.h"
+#include "model/editor_model.h"
+#include "toolwindows/main_commands.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QMenuBar;
+class QSlider;
+class QTabBar;
+class QTimer;
+class QToolBar;
+class QPlainTextEdit;
+
+class RichEdit;
+class MediaPlayer;
+
+namespace vexmora::editor {
+
+struct Command;
+class ConversionLogWindow;
+class ReturnValuesWindow;
+class VersionWindow;
+
+class EditorWindow : public QMainWindow, public MainCommands {
+    Q_OBJECT
+  public:
+    explicit EditorWindow(QWidget *parent = nullptr);
+    ~EditorWindow() override;
+
+    EditorModel &model() { return model_; }
+    PageTable &pages;
+    EditStack &undoRing;
+    ConversionReport &conversion;
+
+    // ---- widgets ----------------------------------------------------------------------------
+    CoolBar *coolBar = nullptr;
+    QToolBar *toolBars[14] = {}; // toolBars[1] .. toolBars[13]; toolBars[6] carries the menu bar
+    QMenuBar *mainMenu = nullptr;
+    QWidget *soundSourcePanel = nullptr;
+    QComboBox *soundSourceBox = nullptr;
+    QWidget *positionPanel = nullptr;
+    QSlider *positionSlider = nullptr;    // play position
+    bool positionSetByTimer = false;      // the last position change came from the timer
+    QLineEdit *positionDisplay = nullptr; // the play position as a number
+    QTabBar *pageTabs = nullptr;
+    QPlainTextEdit *lineNumberGutter = nullptr;
+    ::RichEdit *editor = nullptr;
+    QWidget *statusArea = nullptr;
+    QLabel *statusPanels[5] = {};
+    ::MediaPlayer *mediaPlayer = nullptr;
+    QTimer *positionTimer = nullptr;
+
+    // ---- tool windows (children of this window) ---------------------------------------------
+    ConversionLogWindow *conversionLogWindow = nullptr;
+    ReturnValuesWindow *returnValuesWindow = nullptr;
+    VersionWindow *versionWindow = nullptr;
+
+    // ---- commands (commands.cpp) ------------------------------------------------------------
+    // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
+    QAction *action(const QString &id) const;
+    // The pop-up menu `id` ("PopupMenu1" .. "PopupMenu4"), or null.
+    QMenu *popupMenu(const QString &id) const;
+    // Shortcuts to the actions whose enabling the frame changes.
+    QAction *saveAction = nullptr, *saveAllAction = nullptr, *wordWrapAction = nullptr;
+    int wordWrapImageIndex = 1; // 0 = word wrap on, 1 = off (kept under this name in the settings)
+    void toggleWordWrap();
+    void exitProgram();
+    void fileMenuOpening();
+    void deleteSelection();
+    void cut();
+    void copy();
+    void paste();
+
+    // Dialog state kept in the settings store.
+    struct DialogState {
+        int filterIndex = 0;
+        QString initialDir;
+    } openDialogState, projectDialogState, saveDialogState;
+
+    // ---- frame state ------------------------------------------------------------------------
+    int startCount = 0; // how often the window has started centred (it does so twice)
+    QString startDirectory;
+    QString defaultBaseName;
+    QString captionFileName;
+    quint32 savedWaveVolume = 0;
+    bool midiHelpCreated = false, mmlHelpCreated = false, errorTableCreated = false;
+    bool showHints = true;
+    int fontCharset = 128; // the Shift-JIS character set
+    bool pageSwitchLock = false;
+
+    // ---- frame (frame.cpp) ------------------------------------------------------------------
+    void readStartCount();
+    void startUp();
+    bool mayClose();
+    void shutDown();
+    void updateEditCommands();
+    void refreshStatusBar();
+    void setStatus(const QString &text) override; // status panel 0
+    QString statusText(int panel) const;
+    void setCaptionState(const QString &state); // caption = captionFileName + state
+    // Where the tool-bar layout file lives.
+    QString toolBarLayoutPath() const;
+
+    // ---- settings (settings.cpp) ------------------------------------------------------------
+    void readSettings();
+    void readFontSettings();
+    void writeSettings();
+    void readToolBarLayout();
+    bool writeToolBarLayout();
+
+    // ---- pages (pages.cpp) ------------------------------------------------------------------
+    int pageIndex() const;
+    int pageCount() const;
+    // Stores the shown page's text and view state in the page table before another page is shown.
+    void storeShownPage();
+    // Shows the page at the tab index from the page table.
+    void showCurrentPage();
+    void selectPage(int n);
+    // Inserts an empty page after the shown one and shows it; false at the page limit (reported in
+    // the status bar).
+    bool createPage();
+    // Deletes the shown page; false when its save question was cancelled or its save failed.
+    bool deletePage();
+    void closePage();
+    void closeAllPages();
+    void nextPage();
+    void previousPage();
+    void movePage(int from, int to); // the drop of a dragged tab
+    void pageTabDoubleClicked(int index);
+    void disableUndoCommands();
+
+    // ---- files (files.cpp) ------------------------------------------------------------------
+    bool loadPageFile(const QString &path);
+    void resetPageView(bool highlight = true);
+    void openCommandLineFiles(const QStringList &args);
+    void newText();
+    // Saves the shown page; false when the save was cancelled or failed.
+    bool savePage();
+    // Saves every modified page; false when one was cancelled or failed.
+    bool saveAllPages();
+    bool writePageFile(int k);
+    bool savePageAs();
+    // Asks for a file name for page k; false when cancelled.
+    bool askSaveName(int k);
+    void setPagePaths(int k, const QString &path);
+    void resetMedia();
+    void updateLineNumbers();
+
+    // ---- build and play (build_play.cpp) ----------------------------------------------------
+    void convertPage();
+    void convertAndPlay(); // builds, then plays from the start when the build succeeded
+    void playFromStart();
+    void play();  // plays or resumes where the position slider stands
+    void pause(); // pauses or resumes
+    void stop();
+    void rewind();
+    void fastForward();
+    void pauseOrClearSelection(); // Esc in the editor
+    void positionTimerTick();
+    void positionSliderMoved();
+    void toggleVersionWindow();
+    void toggleConversionLog();
+    void toggleReturnValues();
+    // Reads the chosen library's error state into the conversion report.
+    void readErrorState();
+    bool openAndPlay(qint64 from);
+    static QString cp932Text(const QByteArray &bytes);
+    bool smfFileExists() const;
+    int rewindStep() const;
+
+    // Command-line arguments handed over by main (the first one is the program).
+    QStringList commandLine;
+    QString lastPlayError; // why the last play failed, for the status bar
+
+    // ---- MainCommands -----------------------------------------------------------------------
+    ::RichEdit *editorControl() override { return editor; }
+    void focusEditor() override;
+    int shownPage() const override { return pageIndex(); }
+    QString soundSource() const override;
+    void readConverterErrorState() override { readErrorState(); }
+
+  protected:
+    void showEvent(QShowEvent *e) override;
+    void closeEvent(QCloseEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    void buildWidgets();
+    void buildCommands();
+    void buildToolBars();
+    // Applies a command row's enabling rule to its action.
+    void applyEnableRule(const Command &c, QAction *a);
+
+    EditorModel model_;
+    std::map<QString, QAction *> actions_;
+    std::map<QString, QMenu *> popups_;
+    bool shown_ = false;
+    bool centerOnShow = false;
+    QPoint dragStart;
+    int dragTab = -1;
+};
+
+} // namespace vexmora::editor

@@ -1,0 +1,21 @@
+#pragma once
+// The conversion log: the converter's log of the last build and its track summary.
+
+#include "tool_window.h"
+
+class QPlainTextEdit;
+class QStatusBar;
+
+namespace vexmora::editor {
+
+class ConversionLogWindow : public ToolWindow {
+    Q_OBJECT
+  public:
+    ConversionLogWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
+    // Shows the log up to its first zero byte, a blank line, then the track summary.
+    void refresh();
+    QPlainTextEdit *logPane;
+    QStatusBar *statusLine;
+};
+
+} // namespace vexmora::editor

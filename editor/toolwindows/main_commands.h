@@ -1,0 +1,29 @@
+#pragma once
+// The main window's commands as its tool windows see them. Tool windows get this interface and the
+// editor model through their constructors; they never reach the main window itself.
+
+#include <QString>
+
+class RichEdit;
+
+namespace vexmora::editor {
+
+class MainCommands {
+  public:
+    virtual ~MainCommands() = default;
+
+    // The main editor control, which many tool windows read, select in and give the focus back to.
+    virtual ::RichEdit *editorControl() = 0;
+    // Gives the keyboard focus back to the main editor.
+    virtual void focusEditor() = 0;
+    // The index of the page shown in the editor; -1 when there is none.
+    virtual int shownPage() const = 0;
+    // The sound source chosen in the main window ("GM1", "GM2", "GS", "XG" or a stored name).
+    virtual QString soundSource() const = 0;
+    // Reads the chosen converter library's error state into the model's conversion report.
+    virtual void readConverterErrorState() = 0;
+    // Shows a message in the first panel of the main window's status bar.
+    virtual void setStatus(const QString &text) = 0;
+};
+
+} // namespace vexmora::editor

@@ -1,0 +1,63 @@
+#include "return_values_window.h"
+
+#include <QFormLayout>
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStatusBar>
+#include <QVBoxLayout>
+
+#include "cp932.h"
+#include "main_commands.h"
+#include "model/editor_model.h"
+
+namespace vexmora::editor {
+
+ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
+    : ToolWindow(model, commands, QStringLiteral("Form12"), parent) {
+    setWindowTitle(QStringLiteral("コンバータ戻り値"));
+    auto *layout = new QVBoxLayout(this);
+    auto *form = new QFormLayout;
+    const char *labels[] = {
+        "コンバータ:", "メッセージ:",     "エラーコード:",       "チャンネル:",    "トラック:",
+        "フレーズ:",   "ソースファイル:", "ターゲットファイル:", "ファイルサイズ:"};
+    for (int i = 0; i < 9; ++i) {
+        fields[i] = new QLineEdit(this);
+        fields[i]->setReadOnly(true);
+        fields[i]->setFocusPolicy(Qt::ClickFocus);
+        form->addRow(QString::fromUtf8(labels[i]), fields[i]);
+    }
+    layout->addLayout(form);
+    auto *again = new QPushButton(QStringLiteral("再表示"), this);
+    auto *close = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(again, &QPushButton::clicked, this, &ReturnValuesWindow::refresh);
+    connect(close, &QPushButton::clicked, this, [this] {
+        hide();
+        this->commands.focusEditor();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(again);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    statusLine = new QStatusBar(this);
+    statusLine->setSizeGripEnabled(false);
+    layout->addWidget(statusLine);
+}
+
+void ReturnValuesWindow::refresh() {
+    commands.readConverterErrorState();
+    const ConversionReport &c = model.conversion;
+    const QString none = QStringLiteral("なし");
+    fields[Converter]->setText(commands.soundSource());
+    fields[Message]->setText(c.errorStage != 0 ? Cp932::decode(c.errorMessage) : none);
+    fields[ErrorCode]->setText(c.hasErrorMessage ? QString::number(c.errorStage) : none);
+    fields[Channel]->setText(c.errorKind != 0 ? QString::number(c.errorChannel) : none);
+    fields[Track]->setText(c.errorKind != 0 ? QString::number(c.errorTrack) : none);
+    fields[Phrase]->setText(c.errorKind != 0 ? QString::number(c.errorPhrase) : none);
+    const int p = commands.shownPage();
+    fields[SourceFile]->setText(p >= 0 ? model.pages.pagePath[size_t(p)] : QString());
+    fields[TargetFile]->setText(p >= 0 ? model.pages.pageSmfPath[size_t(p)] : QString());
+    fields[FileSize]->setText(QString::number(c.dataLength) + QStringLiteral(" Byte"));
+}
+
+} // namespace vexmora::editor
