@@ -1,4 +1,4 @@
-// The road of one conversion: the stages in their order over the seven work
+// The course of one conversion: the stages in their order over the seven work
 // buffers, the file, and the three calls that convert.
 #include "driver.h"
 

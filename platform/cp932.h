@@ -2,7 +2,7 @@
 // Cp932: the Shift-JIS code page (Windows code page 932) between the byte strings that
 // pages, files and the converter use and the QString text that Qt widgets show.
 //
-// decode() then encode() gives back the original bytes for EVERY byte string:
+// decode() then encode() gives back the very same bytes for EVERY byte string:
 //  - characters are mapped with glibc iconv "CP932" (so 0x5C stays '\' and 0x7E '~');
 //  - a byte or a two-byte code that iconv cannot map, or that maps to a character whose
 //    encoding is a different code (the duplicate NEC / IBM codes such as ED40 and FA5C),
@@ -13,7 +13,7 @@
 //
 // Text typed or pasted into a widget may hold characters CP932 cannot hold: check it with
 // canEncode()/firstUnencodable(), or make it fit with fitText(), which replaces each such
-// character by '?' (as the original system did) and says how many it replaced. encode()
+// character by '?' (the usual stand-in for an unencodable character) and says how many it replaced. encode()
 // applies the same replacement, and reports the count through its optional argument, so
 // nothing is dropped without the caller knowing.
 #include <QByteArray>

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "channel1_stage_runner.h"
+#include "channel_stage_runner.h"
 #include "keyword_table.h"
 #include "stages.h"
 

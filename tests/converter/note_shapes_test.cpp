@@ -5,8 +5,8 @@
 
 #include <string>
 
-#include "channel1_stage_runner.h"
-#include "channel_compile3.h"
+#include "channel_stage_runner.h"
+#include "channel_notes_numbers.h"
 #include "core.h"
 #include "stages.h"
 #include "text_repeat.h"

@@ -1,13 +1,13 @@
 // Running status, MTrk chunks and variable-length quantities.
 #include <gtest/gtest.h>
 
-#include "road_helpers.h"
+#include "stage_helpers.h"
 
 using namespace rendix;
-using road_test::Bytes;
-using road_test::Holding;
-using road_test::RaisedBy;
-using road_test::WorkBuffer;
+using stage_test::Bytes;
+using stage_test::Holding;
+using stage_test::RaisedBy;
+using stage_test::WorkBuffer;
 
 namespace {
 

@@ -1,4 +1,4 @@
-// Work buffers and a failure catcher for the road's stage tests.
+// Work buffers and a failure catcher for the converter's stage tests.
 #pragma once
 
 #include <cstring>
@@ -9,7 +9,7 @@
 #include "core.h"
 #include "stages.h"
 
-namespace road_test {
+namespace stage_test {
 
 // A zero-filled work buffer of the real size.
 struct WorkBuffer {
@@ -45,4 +45,4 @@ inline std::string Bytes(std::initializer_list<int> bytes) {
   return s;
 }
 
-}  // namespace road_test
+}  // namespace stage_test

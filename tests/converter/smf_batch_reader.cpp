@@ -1,4 +1,4 @@
-#include "harden_batch_reader.h"
+#include "smf_batch_reader.h"
 
 #include <unistd.h>
 

@@ -7,7 +7,7 @@
 
 #include <string>
 
-#include "channel1_stage_runner.h"
+#include "channel_stage_runner.h"
 #include "core.h"
 #include "stages.h"
 

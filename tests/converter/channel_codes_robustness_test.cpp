@@ -6,7 +6,7 @@
 #include <random>
 #include <string>
 
-#include "channel1_stage_runner.h"
+#include "channel_stage_runner.h"
 #include "stages.h"
 
 namespace {

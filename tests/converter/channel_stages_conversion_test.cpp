@@ -31,7 +31,7 @@ std::vector<int> NotesOf(const std::string &path) {
 TEST(ChannelStagesInAConversion, LoopsKanaAndSignsBecomeNotes) {
     rendix_test::RendixLibrary gs;
     ASSERT_TRUE(gs.Load("GS"));
-    const std::string path = "/tmp/vexmora_channel1_e2e_" + std::to_string(getpid()) + ".mid";
+    const std::string path = "/tmp/vexmora_channel_stages_" + std::to_string(getpid()) + ".mid";
     struct Case {
         const char *body;
         std::vector<int> keys;

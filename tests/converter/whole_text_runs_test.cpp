@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "text_stage_runner.h"
+#include "whole_text_stage_runner.h"
 
 using text_test::RunStage;
 

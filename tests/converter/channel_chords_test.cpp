@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "channel1_stage_runner.h"
-#include "channel_compile2.h"
+#include "channel_stage_runner.h"
+#include "channel_chords.h"
 #include "stages.h"
 
 using rendix_test::RunStage;

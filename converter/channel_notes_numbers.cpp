@@ -1,12 +1,12 @@
 // Channel compile, note stages: portamento doubling, upper-case notes, the
 // intermediate note letters, note times, sign clean-up, commas and numbers.
-#include "channel_compile3.h"
+#include "channel_notes_numbers.h"
 
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
-#include "channel_compile2.h"
+#include "channel_chords.h"
 #include "channel_frame.h"
 #include "stages.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "harden_batch_reader.h"
+#include "smf_batch_reader.h"
 #include "support/smf_reader.h"
 #include "rendix.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 
 #include "copies_merges.h"
-#include "text_stage_runner.h"
+#include "whole_text_stage_runner.h"
 
 using text_test::RunStage;
 using text_test::StageResult;

@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "rendix.h"
-#include "road_helpers.h"
+#include "stage_helpers.h"
 
 using namespace rendix;
 

@@ -49,7 +49,7 @@ class ChordDocuments : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gs.Load("GS"));
-    path = "/tmp/channel2_documents_" + std::to_string(getpid()) + ".mid";
+    path = "/tmp/chord_note_documents_" + std::to_string(getpid()) + ".mid";
   }
   void TearDown() override { std::remove(path.c_str()); }
 

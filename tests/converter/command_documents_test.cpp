@@ -24,7 +24,7 @@ namespace {
 
 using writers_test::Hex;
 
-class ReviewDocuments : public GsDocumentTest {
+class CommandDocuments : public GsDocumentTest {
  protected:
   // The bytes of every MTrk chunk after its 8-byte head, as hex, one chunk
   // per line; the file is also read back by mido and midicsv.
@@ -63,7 +63,7 @@ class ReviewDocuments : public GsDocumentTest {
 };
 
 
-TEST_F(ReviewDocuments, LetterCommandsGiveTheirExactEvents) {
+TEST_F(CommandDocuments, LetterCommandsGiveTheirExactEvents) {
   struct Case {
     const char* body;
     const char* chunks;  // track bodies after "MTrk" and the length
@@ -120,7 +120,7 @@ TEST_F(ReviewDocuments, LetterCommandsGiveTheirExactEvents) {
   }
 }
 
-TEST_F(ReviewDocuments, WriterFailuresNameTheirMessage) {
+TEST_F(CommandDocuments, WriterFailuresNameTheirMessage) {
   struct Case {
     const char* body;
     const char* message;
@@ -139,14 +139,14 @@ TEST_F(ReviewDocuments, WriterFailuresNameTheirMessage) {
   }
 }
 
-TEST_F(ReviewDocuments, KatakanaThatIsNoNoteNamesItsByte) {
+TEST_F(CommandDocuments, KatakanaThatIsNoNoteNamesItsByte) {
   EXPECT_EQ(Convert("<1>=c\xb1"), 0);
   std::string code;
   EXPECT_EQ(Failure(&code), "cana code err!");
   EXPECT_EQ(code, "\xb1");
 }
 
-TEST_F(ReviewDocuments, ChannelVolumeCarriesIntoTheNextConversion) {
+TEST_F(CommandDocuments, ChannelVolumeCarriesIntoTheNextConversion) {
   ASSERT_GT(Convert("<1>=ChannelVolume100 ChannelVolume+10 ChannelVolume200"), 0) << log_;
   // Running status leaves one B0 for the three; 200 is written as 200 & 0x7f.
   EXPECT_EQ(TrackBodies(), "00 B0 07 64 00 07 6E 00 07 48 00 FF 2F 00");
@@ -154,7 +154,7 @@ TEST_F(ReviewDocuments, ChannelVolumeCarriesIntoTheNextConversion) {
   EXPECT_EQ(TrackBodies(), "00 B0 07 52 00 FF 2F 00");  // (200 + 10) & 0x7f
 }
 
-TEST_F(ReviewDocuments, FadesRampOverTheirRests) {
+TEST_F(CommandDocuments, FadesRampOverTheirRests) {
   // 1920 ticks in steps of 7: 274 steps, 1918 ticks; the first event carries
   // 1, the last 127 with the delta 0.
   ASSERT_GT(Convert("<1>=CFadeIn1,127,\"r1\""), 0) << log_;

@@ -2,13 +2,13 @@
 // per-channel, per-track state.
 #include <gtest/gtest.h>
 
-#include "road_helpers.h"
+#include "stage_helpers.h"
 
 using namespace rendix;
-using road_test::Bytes;
-using road_test::Holding;
-using road_test::RaisedBy;
-using road_test::WorkBuffer;
+using stage_test::Bytes;
+using stage_test::Holding;
+using stage_test::RaisedBy;
+using stage_test::WorkBuffer;
 
 namespace {
 

@@ -6,7 +6,7 @@
 
 #include <string>
 
-#include "channel1_stage_runner.h"
+#include "channel_stage_runner.h"
 #include "core.h"
 #include "stages.h"
 #include "text_repeat.h"

@@ -1,7 +1,7 @@
 // Channel compile, chord stages: sign commas, chord groups and named chords.
 #include <cstring>
 
-#include "channel_compile2.h"
+#include "channel_chords.h"
 #include "stages.h"
 
 namespace rendix {

@@ -27,7 +27,7 @@ class Exports : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gs.Load("GS"));
-    dir = fs::temp_directory_path() / ("road_exports_" + std::to_string(getpid()));
+    dir = fs::temp_directory_path() / ("exports_" + std::to_string(getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }
@@ -101,7 +101,7 @@ TEST(ExportTable, VersionAndTagNameTheBuild) {
     EXPECT_EQ(log.find("--- "), std::string::npos);
     std::string convertLog;
     const fs::path file = fs::temp_directory_path() /
-                          ("road_banner_" + std::to_string(getpid()) + c.flavour + ".mid");
+                          ("banner_" + std::to_string(getpid()) + c.flavour + ".mid");
     EXPECT_GT(lib.ConvertText(file.string(), Document("<1>="), convertLog), 0);
     EXPECT_EQ(convertLog.rfind(c.banner, 0), 0u) << c.flavour;
     fs::remove(file);

@@ -22,7 +22,7 @@ class ReadBack : public ::testing::Test {
  protected:
   void SetUp() override {
     ASSERT_TRUE(gs.Load("GS"));
-    dir = fs::temp_directory_path() / ("road_readback_" + std::to_string(getpid()));
+    dir = fs::temp_directory_path() / ("smf_readback_" + std::to_string(getpid()));
     fs::create_directories(dir);
   }
   void TearDown() override { fs::remove_all(dir); }

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "channel1_stage_runner.h"
+#include "channel_stage_runner.h"
 #include "stages.h"
 
 using rendix_test::RunStage;

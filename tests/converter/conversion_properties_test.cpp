@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "../../bench/reference_piece.h"
-#include "harden_batch_reader.h"
+#include "smf_batch_reader.h"
 #include "rendix.h"
 
 namespace {
