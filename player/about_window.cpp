@@ -7,10 +7,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TForm3 *Form3 = nullptr;
-
-TForm3::TForm3(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  Form3 = this;
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QString::fromUtf8("バージョン情報"));
   auto *row = new QHBoxLayout;
   auto *icon = new QLabel(this);
@@ -33,16 +30,14 @@ TForm3::TForm3(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTo
   row->addLayout(texts);
   auto *column = new QVBoxLayout(this);
   column->addLayout(row);
-  Button1 = new QPushButton(QString::fromUtf8("閉じる"), this);
-  column->addWidget(Button1, 0, Qt::AlignHCenter);
-  connect(Button1, &QPushButton::clicked, this, &TForm3::Button1Click);
+  closeButton = new QPushButton(QString::fromUtf8("閉じる"), this);
+  column->addWidget(closeButton, 0, Qt::AlignHCenter);
+  connect(closeButton, &QPushButton::clicked, this, &AboutWindow::closeClicked);
 }
 
-TForm3::~TForm3() {
-  if (Form3 == this) Form3 = nullptr;
-}
+AboutWindow::~AboutWindow() = default;
 
-void TForm3::ShowCentred(QWidget *over) {
+void AboutWindow::showCentred(QWidget *over) {
   adjustSize();
   const QPoint centre = over->frameGeometry().center();
   move(centre.x() - width() / 2, centre.y() - height() / 2);
@@ -50,4 +45,4 @@ void TForm3::ShowCentred(QWidget *over) {
   raise();
 }
 
-void TForm3::Button1Click() { close(); }
+void AboutWindow::closeClicked() { close(); }

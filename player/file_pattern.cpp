@@ -81,7 +81,7 @@ QStringList ListPattern(const QString &pattern, const QString &findExt) {
   return out;
 }
 
-QString UpSearchPattern(const QString &text, const QString &findExt) {
+QString upSearchPattern(const QString &text, const QString &findExt) {
   const qsizetype last = text.lastIndexOf(u'/');
   if (last < 0 || text.indexOf(u'/') == last) return text;
   qsizetype cut = last;

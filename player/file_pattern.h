@@ -32,7 +32,7 @@ QStringList ListPattern(const QString &pattern, const QString &findExt);
 // The pattern one folder up: a pattern gives the folder above its folder, a
 // file path gives its own folder; the root ("/*.*") and texts without a
 // separator come back unchanged.
-QString UpSearchPattern(const QString &text, const QString &findExt);
+QString upSearchPattern(const QString &text, const QString &findExt);
 
 // Replaces the extension of the last path element (from its last ".") with
 // ext, or appends ext when that element has no ".".

@@ -5,7 +5,7 @@
 int main(int argc, char *argv[]) {
   GuardedApplication app(argc, argv);
   const QStringList args = QCoreApplication::arguments();
-  TForm1 window(args.size() > 1 ? args.at(1) : QString());
+  PlayerWindow window(args.size() > 1 ? args.at(1) : QString());
   window.show();
   return app.exec();
 }

@@ -9,8 +9,6 @@
 
 #include "player_window.h"
 
-TForm2 *Form2 = nullptr;
-
 namespace {
 void CentreOver(QWidget *window, QWidget *over) {
   window->adjustSize();
@@ -19,53 +17,57 @@ void CentreOver(QWidget *window, QWidget *over) {
 }
 }  // namespace
 
-TForm2::TForm2(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  Form2 = this;
+PlayerOptionsWindow::PlayerOptionsWindow(PlayerWindow *player)
+    : QDialog(player, Qt::Tool | Qt::WindowStaysOnTopHint), player_(player) {
   setWindowTitle(QString::fromUtf8("オプション"));
   auto *grid = new QGridLayout(this);
   auto box = [this](const char *text) { return new QCheckBox(QString::fromUtf8(text), this); };
-  CheckBox1 = box("ファイル");
-  CheckBox2 = box("再生");
-  CheckBox3 = box("ﾌﾟﾚｲﾔｰ");
-  CheckBox4 = box("ﾄﾗｯｸ");
-  CheckBox5 = box("検索");
-  CheckBox6 = box("ﾌｧｲﾙﾘｽﾄ");
-  CheckBox7 = box("ｽﾃｰﾀｽﾊﾞｰ");
-  CheckBox8 = box("ﾋﾝﾄの表示");
-  Button1 = new QPushButton(QString::fromUtf8("閉じる"), this);
-  QCheckBox *boxes[] = {CheckBox1, CheckBox2, CheckBox3, CheckBox4,
-                        CheckBox5, CheckBox6, CheckBox7, CheckBox8};
+  fileBarBox = box("ファイル");
+  reloadBarBox = box("再生");
+  transportBarBox = box("ﾌﾟﾚｲﾔｰ");
+  positionPanelBox = box("ﾄﾗｯｸ");
+  searchPanelBox = box("検索");
+  fileListBox = box("ﾌｧｲﾙﾘｽﾄ");
+  statusLineBox = box("ｽﾃｰﾀｽﾊﾞｰ");
+  hintsBox = box("ﾋﾝﾄの表示");
+  closeButton = new QPushButton(QString::fromUtf8("閉じる"), this);
+  QCheckBox *boxes[] = {fileBarBox, reloadBarBox, transportBarBox, positionPanelBox,
+                        searchPanelBox, fileListBox, statusLineBox, hintsBox};
   for (int i = 0; i < 8; ++i) grid->addWidget(boxes[i], i / 2, i % 2);
-  grid->addWidget(Button1, 4, 0, 1, 2, Qt::AlignHCenter);
+  grid->addWidget(closeButton, 4, 0, 1, 2, Qt::AlignHCenter);
 
   // clicked: only the user's own clicks act, not the window filling the checks.
-  connect(CheckBox1, &QCheckBox::clicked, this, &TForm2::CheckBox1Click);
-  connect(CheckBox2, &QCheckBox::clicked, this, &TForm2::CheckBox2Click);
-  connect(CheckBox3, &QCheckBox::clicked, this, &TForm2::CheckBox3Click);
-  connect(CheckBox4, &QCheckBox::clicked, this, &TForm2::CheckBox4Click);
-  connect(CheckBox5, &QCheckBox::clicked, this, &TForm2::CheckBox5Click);
-  connect(CheckBox6, &QCheckBox::clicked, this, &TForm2::CheckBox6Click);
-  connect(CheckBox7, &QCheckBox::clicked, this, &TForm2::CheckBox7Click);
-  connect(CheckBox8, &QCheckBox::clicked, this, &TForm2::CheckBox8Click);
-  connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+  connect(fileBarBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::fileBarToggled);
+  connect(reloadBarBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::reloadBarToggled);
+  connect(transportBarBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::transportBarToggled);
+  connect(positionPanelBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::positionPanelToggled);
+  connect(searchPanelBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::searchPanelToggled);
+  connect(fileListBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::fileListToggled);
+  connect(statusLineBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::statusLineToggled);
+  connect(hintsBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::hintsToggled);
+  connect(closeButton, &QPushButton::clicked, this, &PlayerOptionsWindow::closeClicked);
 }
 
-TForm2::~TForm2() {
-  if (Form2 == this) Form2 = nullptr;
-}
+PlayerOptionsWindow::~PlayerOptionsWindow() = default;
 
-void TForm2::ShowCentred(QWidget *over) {
+void PlayerOptionsWindow::showCentred(QWidget *over) {
   CentreOver(this, over);
   show();
   raise();
 }
 
-void TForm2::CheckBox1Click() { Form1->ToolBar1->setVisible(CheckBox1->isChecked()); }
-void TForm2::CheckBox2Click() { Form1->ToolBar2->setVisible(CheckBox2->isChecked()); }
-void TForm2::CheckBox3Click() { Form1->ToolBar3->setVisible(CheckBox3->isChecked()); }
-void TForm2::CheckBox4Click() { Form1->Panel1->setVisible(CheckBox4->isChecked()); }
-void TForm2::CheckBox5Click() { Form1->Panel2->setVisible(CheckBox5->isChecked()); }
-void TForm2::CheckBox6Click() { Form1->ListBox1->setVisible(CheckBox6->isChecked()); }
-void TForm2::CheckBox7Click() { Form1->StatusBar1->setVisible(CheckBox7->isChecked()); }
-void TForm2::CheckBox8Click() { Form1->SetHintsShown(CheckBox8->isChecked()); }
-void TForm2::Button1Click() { close(); }
+void PlayerOptionsWindow::fileBarToggled() { player_->fileBar->setVisible(fileBarBox->isChecked()); }
+void PlayerOptionsWindow::reloadBarToggled() { player_->reloadBar->setVisible(reloadBarBox->isChecked()); }
+void PlayerOptionsWindow::transportBarToggled() {
+  player_->transportBar->setVisible(transportBarBox->isChecked());
+}
+void PlayerOptionsWindow::positionPanelToggled() {
+  player_->positionPanel->setVisible(positionPanelBox->isChecked());
+}
+void PlayerOptionsWindow::searchPanelToggled() {
+  player_->searchPanel->setVisible(searchPanelBox->isChecked());
+}
+void PlayerOptionsWindow::fileListToggled() { player_->fileList->setVisible(fileListBox->isChecked()); }
+void PlayerOptionsWindow::statusLineToggled() { player_->statusLine->setVisible(statusLineBox->isChecked()); }
+void PlayerOptionsWindow::hintsToggled() { player_->setHintsShown(hintsBox->isChecked()); }
+void PlayerOptionsWindow::closeClicked() { close(); }

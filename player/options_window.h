@@ -3,29 +3,32 @@
 
 #include <QDialog>
 
+class PlayerWindow;
 class QCheckBox;
 class QPushButton;
 
-class TForm2 : public QDialog {
+class PlayerOptionsWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm2(QWidget *parent);
-  ~TForm2() override;
+  // Shows and hides the parts of the player window it belongs to.
+  explicit PlayerOptionsWindow(PlayerWindow *player);
+  ~PlayerOptionsWindow() override;
 
-  void ShowCentred(QWidget *over);
-  void CheckBox1Click();
-  void CheckBox2Click();
-  void CheckBox3Click();
-  void CheckBox4Click();
-  void CheckBox5Click();
-  void CheckBox6Click();
-  void CheckBox7Click();
-  void CheckBox8Click();
-  void Button1Click();
+  void showCentred(QWidget *over);
+  void fileBarToggled();
+  void reloadBarToggled();
+  void transportBarToggled();
+  void positionPanelToggled();
+  void searchPanelToggled();
+  void fileListToggled();
+  void statusLineToggled();
+  void hintsToggled();
+  void closeClicked();
 
-  QCheckBox *CheckBox1, *CheckBox2, *CheckBox3, *CheckBox4, *CheckBox5, *CheckBox6, *CheckBox7,
-      *CheckBox8;
-  QPushButton *Button1;
+  QCheckBox *fileBarBox, *reloadBarBox, *transportBarBox, *positionPanelBox, *searchPanelBox,
+      *fileListBox, *statusLineBox, *hintsBox;
+  QPushButton *closeButton;
+
+ private:
+  PlayerWindow *player_;
 };
-
-extern TForm2 *Form2;

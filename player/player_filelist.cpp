@@ -12,120 +12,120 @@
 #include "file_pattern.h"
 #include "player_window.h"
 
-void TForm1::ListThePattern() {
-  const QStringList entries = vexplayer::ListPattern(ComboBox1->currentText(), FFindExt);
-  ListBox1->clear();
-  ListBox1->addItems(entries);
-  if (ListBox1->isSortingEnabled()) ListBox1->sortItems();
+void PlayerWindow::listPattern() {
+  const QStringList entries = vexplayer::ListPattern(patternBox->currentText(), findExtension);
+  fileList->clear();
+  fileList->addItems(entries);
+  if (fileList->isSortingEnabled()) fileList->sortItems();
 }
 
-void TForm1::ComboBox1Change() {
-  FFindExt = QStringLiteral(".*");
-  ListThePattern();
+void PlayerWindow::patternEdited() {
+  findExtension = QStringLiteral(".*");
+  listPattern();
 }
 
-void TForm1::ComboBox1DblClick() {
-  PutIntoHistory();
-  ListThePattern();
-  StatusPanel1->setText(QStringLiteral("List %1").arg(ListBox1->count()));
+void PlayerWindow::listPatternAndRemember() {
+  rememberPattern();
+  listPattern();
+  listStatus->setText(QStringLiteral("List %1").arg(fileList->count()));
 }
 
-void TForm1::PutIntoHistory() {
-  const QString text = ComboBox1->currentText();
+void PlayerWindow::rememberPattern() {
+  const QString text = patternBox->currentText();
   if (text.isEmpty()) return;
   // Setting the items must not lose the text being edited.
-  for (int i = 0; i < ComboBox1->count(); ++i)
-    if (ComboBox1->itemText(i) == text) return;
-  ComboBox1->insertItem(0, text);
-  ComboBox1->setEditText(text);
+  for (int i = 0; i < patternBox->count(); ++i)
+    if (patternBox->itemText(i) == text) return;
+  patternBox->insertItem(0, text);
+  patternBox->setEditText(text);
 }
 
-QString TForm1::UpSearchPattern(const QString &text) const {
-  return vexplayer::UpSearchPattern(text, FFindExt);
+QString PlayerWindow::upSearchPattern(const QString &text) const {
+  return vexplayer::upSearchPattern(text, findExtension);
 }
 
-void TForm1::SpeedButton1Click() {
-  FFindExt = QStringLiteral(".*");
-  ComboBox1->setEditText(UpSearchPattern(ComboBox1->currentText()));
-  PutIntoHistory();
-  ComboBox1Change();
+void PlayerWindow::folderUp() {
+  findExtension = QStringLiteral(".*");
+  patternBox->setEditText(upSearchPattern(patternBox->currentText()));
+  rememberPattern();
+  patternEdited();
 }
 
-static void ApplyFilter(TForm1 *form, const char *ext) {
-  form->FFindExt = QString::fromLatin1(ext);
-  form->ComboBox1->setEditText(
-      vexplayer::ChangeExtension(form->ComboBox1->currentText(), form->FFindExt));
-  form->ComboBox1DblClick();
+static void applyFilter(PlayerWindow *player, const char *ext) {
+  player->findExtension = QString::fromLatin1(ext);
+  player->patternBox->setEditText(
+      vexplayer::ChangeExtension(player->patternBox->currentText(), player->findExtension));
+  player->listPatternAndRemember();
 }
 
-void TForm1::N12Click() { ApplyFilter(this, ".*"); }
-void TForm1::N13Click() { ApplyFilter(this, ".mid"); }
-void TForm1::N14Click() { ApplyFilter(this, ".wav"); }
+void PlayerWindow::filterAllFiles() { applyFilter(this, ".*"); }
+void PlayerWindow::filterMidiFiles() { applyFilter(this, ".mid"); }
+void PlayerWindow::filterWaveFiles() { applyFilter(this, ".wav"); }
 
-void TForm1::N21Click() {
+void PlayerWindow::toggleSorting() {
   // The menu flipped the check already when chosen from the menu; the list's
   // own state tells what to turn to.
-  const bool sorted = !ListBox1->isSortingEnabled();
-  N21->setChecked(sorted);
-  ListBox1->setSortingEnabled(sorted);
-  ComboBox1DblClick();
+  const bool sorted = !fileList->isSortingEnabled();
+  sortAction->setChecked(sorted);
+  fileList->setSortingEnabled(sorted);
+  listPatternAndRemember();
 }
 
-void TForm1::ListBox1DblClick() {
-  const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
-  if (!selected.isEmpty()) FPlayNumber = ListBox1->row(selected.first());
-  if (IsPlayFile()) {
-    N16Click();
+void PlayerWindow::fileListActivated() {
+  const QList<QListWidgetItem *> selected = fileList->selectedItems();
+  if (!selected.isEmpty()) playNumber = fileList->row(selected.first());
+  if (isPlayNumberPlayable()) {
+    playSelected();
     return;
   }
   if (selected.isEmpty()) return;
   const QString entry = selected.first()->text();
   if (entry.contains(u'*')) {
-    ComboBox1->setEditText(entry);
-    ComboBox1DblClick();
+    patternBox->setEditText(entry);
+    listPatternAndRemember();
   }
 }
 
-void TForm1::N23Click() {
-  const QList<QListWidgetItem *> selected = ListBox1->selectedItems();
+void PlayerWindow::copyListEntry() {
+  const QList<QListWidgetItem *> selected = fileList->selectedItems();
   if (selected.isEmpty()) return;
   QGuiApplication::clipboard()->setText(selected.first()->text());
 }
 
-void TForm1::T1Click() {
-  Edit1->setText(ComboBox1->lineEdit()->selectedText());
-  ComboBox1->setEditText(QString());
-  QGuiApplication::clipboard()->setText(Edit1->text());
+void PlayerWindow::cutPattern() {
+  clipboardField->setText(patternBox->lineEdit()->selectedText());
+  patternBox->setEditText(QString());
+  QGuiApplication::clipboard()->setText(clipboardField->text());
 }
 
-void TForm1::C1Click() {
-  Edit1->setText(ComboBox1->lineEdit()->selectedText());
-  QGuiApplication::clipboard()->setText(Edit1->text());
+void PlayerWindow::copyPattern() {
+  clipboardField->setText(patternBox->lineEdit()->selectedText());
+  QGuiApplication::clipboard()->setText(clipboardField->text());
 }
 
-void TForm1::P1Click() {
-  Edit1->clear();
-  Edit1->setText(QGuiApplication::clipboard()->text());
-  ComboBox1->lineEdit()->insert(Edit1->text());
+void PlayerWindow::pastePattern() {
+  clipboardField->clear();
+  clipboardField->setText(QGuiApplication::clipboard()->text());
+  patternBox->lineEdit()->insert(clipboardField->text());
 }
 
-void TForm1::D1Click() {
-  if (ComboBox1->lineEdit()->hasSelectedText()) ComboBox1->lineEdit()->del();
+void PlayerWindow::deletePatternSelection() {
+  if (patternBox->lineEdit()->hasSelectedText()) patternBox->lineEdit()->del();
 }
 
-void TForm1::A1Click() { ComboBox1->lineEdit()->selectAll(); }
+void PlayerWindow::selectAllPattern() { patternBox->lineEdit()->selectAll(); }
 
-void TForm1::FormShow() {
-  const QString text = ComboBox1->currentText();
-  ComboBox1->clear();
-  ComboBox1->addItems(vexplayer::RootPatterns());
-  ComboBox1->setEditText(text);
+void PlayerWindow::refillRootPatterns() {
+  const QString text = patternBox->currentText();
+  patternBox->clear();
+  patternBox->addItems(vexplayer::RootPatterns());
+  patternBox->setEditText(text);
 }
 
-bool TForm1::eventFilter(QObject *watched, QEvent *event) {
-  if (watched == ComboBox1->lineEdit()) {
+bool PlayerWindow::eventFilter(QObject *watched, QEvent *event) {
+  if (watched == patternBox->lineEdit()) {
     if (event->type() == QEvent::MouseButtonDblClick) {
-      ComboBox1DblClick();
+      listPatternAndRemember();
       return true;
     }
     if (event->type() == QEvent::KeyPress) {

@@ -69,7 +69,7 @@ TEST(UpSearch, GoesOneFolderUpToTheRoot) {
       {"*.mid", ".*", "*.mid"},              // nothing above a bare pattern
       {"", ".*", ""},
   };
-  for (const Case &c : cases) EXPECT_EQ(UpSearchPattern(c.text, c.ext), c.up) << c.text;
+  for (const Case &c : cases) EXPECT_EQ(upSearchPattern(c.text, c.ext), c.up) << c.text;
 }
 
 TEST(ChangeExt, ReplacesOnlyInTheLastElement) {

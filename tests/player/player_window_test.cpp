@@ -20,9 +20,11 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
+#include <QToolButton>
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "cool_bar.h"
 #include "media_player.h"
 #include "options_window.h"
 #include "player_window.h"
@@ -101,131 +103,166 @@ class PlayerWindowTest : public ::testing::Test {
     SettingsStore::setConfigRoot(QString());
   }
 
-  TForm1 *Open(const QString &arg = QString()) {
-    window = std::make_unique<TForm1>(arg);
+  PlayerWindow *Open(const QString &arg = QString()) {
+    window = std::make_unique<PlayerWindow>(arg);
     window->show();
     return window.get();
   }
 
   // Stores a pattern so the window lists exactly the fixture folder.
   void StorePattern(const QString &pattern, bool sorted = true, int mode = 1) {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(PlayerWindow::settingsKey());
     ini.WriteString("Current", "Path", pattern);
     ini.WriteString("ComboBox1", "Text", pattern);
     ini.WriteBool("ListBox1", "Sorted", sorted);
     ini.WriteInteger("PlayMode", "Mode", mode);
   }
 
-  void SelectEntry(TForm1 *w, const QString &path) {
-    const auto found = w->ListBox1->findItems(path, Qt::MatchExactly);
+  void SelectEntry(PlayerWindow *w, const QString &path) {
+    const auto found = w->fileList->findItems(path, Qt::MatchExactly);
     ASSERT_EQ(found.size(), 1) << path.toStdString();
-    w->ListBox1->setCurrentItem(found.first());
+    w->fileList->setCurrentItem(found.first());
   }
 
   // Lets the file play out and the 21 ticks of the pause between files pass.
-  void PlayOutAndPause(TForm1 *w) {
-    QTRY_VERIFY_WITH_TIMEOUT(w->Timer2->isActive(), 3000);
-    for (int i = 0; i < 21; ++i) w->Timer2Timer();
+  void PlayOutAndPause(PlayerWindow *w) {
+    QTRY_VERIFY_WITH_TIMEOUT(w->pauseTimer->isActive(), 3000);
+    for (int i = 0; i < 21; ++i) w->pauseTick();
   }
 
   QTemporaryDir config, files;
   QString dir, oldCurrent;
   ScriptedPrompter prompter;
-  std::unique_ptr<TForm1> window;
+  std::unique_ptr<PlayerWindow> window;
 };
 
 TEST_F(PlayerWindowTest, FileArgumentIsPlayedAtOnce) {
-  TForm1 *w = Open(dir + "a.mid");
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
-  EXPECT_TRUE(w->Timer1->isActive());
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
+  PlayerWindow *w = Open(dir + "a.mid");
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_TRUE(w->positionTimer->isActive());
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
   EXPECT_EQ(w->windowTitle(), "a.mid");
-  EXPECT_EQ(w->StatusText(0), "File " + dir + "a.mid");
-  EXPECT_EQ(w->TrackBar1->maximum(), w->MediaPlayer1->length());
+  EXPECT_EQ(w->statusText(0), "File " + dir + "a.mid");
+  EXPECT_EQ(w->positionBar->maximum(), w->mediaPlayer->length());
   EXPECT_EQ(prompter.requests().size(), 0u)
       << (prompter.requests().empty() ? "" : prompter.requests()[0].text.toStdString());
 }
 
 TEST_F(PlayerWindowTest, RelativeFileArgumentBecomesAFullPath) {
-  TForm1 *w = Open("a.mid");  // the fixture's folder is the current one
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  PlayerWindow *w = Open("a.mid");  // the fixture's folder is the current one
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   w->close();
-  EXPECT_EQ(SettingsStore(TForm1::SettingsKey()).ReadString("Form1", "FileName", ""), dir + "a.mid");
+  EXPECT_EQ(SettingsStore(PlayerWindow::settingsKey()).ReadString("Form1", "FileName", ""), dir + "a.mid");
 }
 
 TEST_F(PlayerWindowTest, NoArgumentPlaysNothing) {
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   EXPECT_EQ(w->windowTitle(), "Vexmora Player");
-  EXPECT_NE(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  EXPECT_NE(w->mediaPlayer->mode(), MediaPlayer::Playing);
   // Every transport command does nothing without a current file.
-  w->ToolButton4Click();
-  w->ToolButton5Click();
-  w->ToolButton2Click();
-  EXPECT_NE(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  w->reloadAndPlay();
+  w->play();
+  w->nextFile();
+  EXPECT_NE(w->mediaPlayer->mode(), MediaPlayer::Playing);
   EXPECT_EQ(prompter.requests().size(), 0u);
 }
 
 TEST_F(PlayerWindowTest, PauseResumeStopAndPlay) {
-  TForm1 *w = Open(dir + "a.mid");
-  w->ToolButton6Click();
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Paused);
-  EXPECT_FALSE(w->Timer1->isActive());
-  w->ToolButton6Click();
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
-  EXPECT_TRUE(w->Timer1->isActive());
-  w->ToolButton7Click();
-  EXPECT_FALSE(w->MediaPlayer1->isOpen());
-  EXPECT_FALSE(w->Timer1->isActive());
-  w->ToolButton5Click();
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
-  EXPECT_TRUE(w->Timer1->isActive());
+  PlayerWindow *w = Open(dir + "a.mid");
+  w->pause();
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Paused);
+  EXPECT_FALSE(w->positionTimer->isActive());
+  w->pause();
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_TRUE(w->positionTimer->isActive());
+  w->stop();
+  EXPECT_FALSE(w->mediaPlayer->isOpen());
+  EXPECT_FALSE(w->positionTimer->isActive());
+  w->play();
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_TRUE(w->positionTimer->isActive());
+}
+
+// The command table wires each caption, key and tool button to its command:
+// the pause entry, its key and its button each pause and resume the file.
+TEST_F(PlayerWindowTest, CommandsReachTheirHandlersByMenuKeyAndButton) {
+  PlayerWindow *w = Open(dir + "a.mid");
+  struct Entry {
+    const char *id, *caption, *key;
+    bool button;
+  };
+  const Entry entries[] = {
+      {"open", "ファイルを開く(&F)", "Ctrl+O", true}, {"reload", "ロード再生(&L)", "Ctrl+L", true},
+      {"play", "再生(&P)", "Ctrl+P", true},           {"pause", "一時停止(&R)", "Ctrl+R", true},
+      {"stop", "停止(&S)", "Ctrl+S", true},           {"previous", "順戻し(&<<)", "Ctrl+Left", true},
+      {"next", "順送り(&>>)", "Ctrl+Right", true},    {"options", "オプション(&O)", "", false},
+      {"listPlay", "リスト再生(&P)", "Space", false}, {"sortList", "リストを整列する(&D)", "Ctrl+D", false},
+      {"selectAllPattern", "総て選択(&A)", "", false},
+  };
+  for (const Entry &e : entries) {
+    QAction *action = w->commandAction(e.id);
+    ASSERT_NE(action, nullptr) << e.id;
+    EXPECT_EQ(action->text(), U(e.caption)) << e.id;
+    EXPECT_EQ(action->shortcut(), QKeySequence(QString::fromLatin1(e.key))) << e.id;
+    EXPECT_EQ(w->commandButton(e.id) != nullptr, e.button) << e.id;
+  }
+  EXPECT_EQ(w->commandAction("N4"), nullptr);
+  w->commandAction("pause")->trigger();
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Paused);
+  w->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+  QTest::keyClick(w, Qt::Key_R, Qt::ControlModifier);
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  w->commandButton("pause")->click();
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Paused);
+  EXPECT_EQ(w->commandButton("pause")->toolTip(), U("一時停止"));
 }
 
 TEST_F(PlayerWindowTest, SeekWhilePlayingPausesThereAndPauseResumes) {
-  TForm1 *w = Open(dir + "a.mid");
-  w->TrackBar1->setValue(150);  // a move by the user
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Paused);
-  EXPECT_EQ(w->MediaPlayer1->position(), 150);
-  EXPECT_FALSE(w->Timer1->isActive());
+  PlayerWindow *w = Open(dir + "a.mid");
+  w->positionBar->setValue(150);  // a move by the user
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Paused);
+  EXPECT_EQ(w->mediaPlayer->position(), 150);
+  EXPECT_FALSE(w->positionTimer->isActive());
   QTest::qWait(200);
-  EXPECT_FALSE(w->Timer2->isActive()) << "the pause was taken as the end of the file";
-  w->ToolButton6Click();
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
-  EXPECT_GE(w->MediaPlayer1->position(), 150);
+  EXPECT_FALSE(w->pauseTimer->isActive()) << "the pause was taken as the end of the file";
+  w->pause();
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_GE(w->mediaPlayer->position(), 150);
 }
 
 TEST_F(PlayerWindowTest, EndInSingleModeClosesAndStops) {
-  TForm1 *w = Open(dir + "a.mid");
-  QTRY_VERIFY_WITH_TIMEOUT(w->Timer2->isActive(), 3000);
-  EXPECT_FALSE(w->Timer1->isActive());
-  EXPECT_EQ(w->TrackBar1->value(), w->TrackBar1->maximum());
-  for (int i = 0; i < 20; ++i) w->Timer2Timer();
-  EXPECT_TRUE(w->MediaPlayer1->isOpen()) << "the device stays open for 21 ticks";
-  w->Timer2Timer();
-  EXPECT_FALSE(w->Timer2->isActive());
-  EXPECT_FALSE(w->MediaPlayer1->isOpen());
-  EXPECT_EQ(w->TrackBar1->value(), 0);
-  EXPECT_EQ(w->Tag, 0);
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
+  PlayerWindow *w = Open(dir + "a.mid");
+  QTRY_VERIFY_WITH_TIMEOUT(w->pauseTimer->isActive(), 3000);
+  EXPECT_FALSE(w->positionTimer->isActive());
+  EXPECT_EQ(w->positionBar->value(), w->positionBar->maximum());
+  for (int i = 0; i < 20; ++i) w->pauseTick();
+  EXPECT_TRUE(w->mediaPlayer->isOpen()) << "the device stays open for 21 ticks";
+  w->pauseTick();
+  EXPECT_FALSE(w->pauseTimer->isActive());
+  EXPECT_FALSE(w->mediaPlayer->isOpen());
+  EXPECT_EQ(w->positionBar->value(), 0);
+  EXPECT_EQ(w->pauseTicks, 0);
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
 }
 
 TEST_F(PlayerWindowTest, ContinuousPlaySkipsWhatCannotPlayAndWraps) {
   StorePattern(dir + "*.*", true, 2);
-  TForm1 *w = Open();
-  ASSERT_TRUE(w->N18->isChecked());
-  ASSERT_FALSE(w->N17->isChecked());
+  PlayerWindow *w = Open();
+  ASSERT_TRUE(w->continuousModeAction->isChecked());
+  ASSERT_FALSE(w->singleModeAction->isChecked());
   // Sorted: Live/*.*, SONG.MID, a.mid, b.wav, bad.mid, notes.txt
   SelectEntry(w, dir + "a.mid");
-  w->N16Click();
-  ASSERT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  w->playSelected();
+  ASSERT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   PlayOutAndPause(w);
-  EXPECT_EQ(w->FCurFile, dir + "b.wav");
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(w->currentFile, dir + "b.wav");
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   // bad.mid is "playable" by its name; its media error is shown and the play stops.
   prompter.push(OkAnswer());
   PlayOutAndPause(w);
-  EXPECT_EQ(w->FCurFile, dir + "bad.mid");
+  EXPECT_EQ(w->currentFile, dir + "bad.mid");
   ASSERT_EQ(prompter.requests().size(), 1u);
   EXPECT_TRUE(prompter.requests()[0].text.startsWith("Error ")) << prompter.requests()[0].text.toStdString();
   EXPECT_TRUE(prompter.requests()[0].caption.isEmpty());
@@ -234,107 +271,107 @@ TEST_F(PlayerWindowTest, ContinuousPlaySkipsWhatCannotPlayAndWraps) {
 TEST_F(PlayerWindowTest, ContinuousPlayWrapsPastTheLastEntry) {
   ASSERT_TRUE(QFile::remove(dir + "bad.mid"));
   StorePattern(dir + "*.*", true, 2);
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   // Sorted: Live/*.*, SONG.MID, a.mid, b.wav, notes.txt
   SelectEntry(w, dir + "b.wav");
-  w->N16Click();
-  ASSERT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  w->playSelected();
+  ASSERT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   PlayOutAndPause(w);
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
-  EXPECT_EQ(w->FPlayNumber, 2);
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  EXPECT_EQ(w->playNumber, 2);
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   EXPECT_EQ(prompter.requests().size(), 0u);
 }
 
 TEST_F(PlayerWindowTest, ContinuousPlayWaitsAboutTwoSecondsOnItsOwnTimers) {
   StorePattern(dir + "*.*", true, 2);
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   SelectEntry(w, dir + "a.mid");
-  w->N16Click();
-  QTRY_VERIFY_WITH_TIMEOUT(w->Timer2->isActive(), 3000);
+  w->playSelected();
+  QTRY_VERIFY_WITH_TIMEOUT(w->pauseTimer->isActive(), 3000);
   QTest::qWait(1800);
-  EXPECT_EQ(w->FCurFile, dir + "a.mid") << "the next file came before 21 ticks";
-  QTRY_COMPARE_WITH_TIMEOUT(w->FCurFile, dir + "b.wav", 2000);
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(w->currentFile, dir + "a.mid") << "the next file came before 21 ticks";
+  QTRY_COMPARE_WITH_TIMEOUT(w->currentFile, dir + "b.wav", 2000);
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
 }
 
 TEST_F(PlayerWindowTest, ModeEntriesKeepExactlyOneChecked) {
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   struct Step {
     QAction *entry;
     int mode;
   };
-  const Step steps[] = {{w->N17, 2}, {w->N17, 1}, {w->N18, 2}, {w->N18, 1}, {w->N18, 2}, {w->N17, 1}};
+  const Step steps[] = {{w->singleModeAction, 2}, {w->singleModeAction, 1}, {w->continuousModeAction, 2}, {w->continuousModeAction, 1}, {w->continuousModeAction, 2}, {w->singleModeAction, 1}};
   for (const Step &step : steps) {
     step.entry->trigger();  // as chosen from the menu, which flips its check first
-    EXPECT_EQ(w->FPlayMode, step.mode);
-    EXPECT_EQ(w->N18->isChecked(), step.mode == 2);
-    EXPECT_EQ(w->N17->isChecked(), step.mode == 1);
+    EXPECT_EQ(w->playMode, step.mode);
+    EXPECT_EQ(w->continuousModeAction->isChecked(), step.mode == 2);
+    EXPECT_EQ(w->singleModeAction->isChecked(), step.mode == 1);
   }
-  w->N21->trigger();
-  EXPECT_TRUE(w->ListBox1->isSortingEnabled());
-  EXPECT_TRUE(w->N21->isChecked());
-  w->N21->trigger();
-  EXPECT_FALSE(w->ListBox1->isSortingEnabled());
-  EXPECT_FALSE(w->N21->isChecked());
+  w->sortAction->trigger();
+  EXPECT_TRUE(w->fileList->isSortingEnabled());
+  EXPECT_TRUE(w->sortAction->isChecked());
+  w->sortAction->trigger();
+  EXPECT_FALSE(w->fileList->isSortingEnabled());
+  EXPECT_FALSE(w->sortAction->isChecked());
 }
 
 TEST_F(PlayerWindowTest, ContinuousPlayWithNothingPlayable) {
   QDir(dir).mkpath("only");
   Write(dir + "only/x.txt", "x");
   StorePattern(dir + "only/*.*", true, 2);
-  TForm1 *w = Open(dir + "a.mid");
+  PlayerWindow *w = Open(dir + "a.mid");
   PlayOutAndPause(w);
-  EXPECT_EQ(w->StatusText(0), U("演奏ファイルがありません"));
-  EXPECT_FALSE(w->MediaPlayer1->isOpen());
+  EXPECT_EQ(w->statusText(0), U("演奏ファイルがありません"));
+  EXPECT_FALSE(w->mediaPlayer->isOpen());
 }
 
 TEST_F(PlayerWindowTest, StopDuringThePauseEndsContinuousPlay) {
   StorePattern(dir + "*.*", true, 2);
-  TForm1 *w = Open(dir + "a.mid");
-  QTRY_VERIFY_WITH_TIMEOUT(w->Timer2->isActive(), 3000);
-  w->ToolButton7Click();
-  EXPECT_FALSE(w->Timer2->isActive());
-  EXPECT_EQ(w->Tag, 0);
+  PlayerWindow *w = Open(dir + "a.mid");
+  QTRY_VERIFY_WITH_TIMEOUT(w->pauseTimer->isActive(), 3000);
+  w->stop();
+  EXPECT_FALSE(w->pauseTimer->isActive());
+  EXPECT_EQ(w->pauseTicks, 0);
   QTest::qWait(2300);
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
-  EXPECT_FALSE(w->MediaPlayer1->isOpen());
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  EXPECT_FALSE(w->mediaPlayer->isOpen());
 }
 
 TEST_F(PlayerWindowTest, NextAndPreviousStepOverFilesAndStopAtFolders) {
   StorePattern(dir + "*.*");
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   // Sorted: 0 Live/*.*, 1 SONG.MID, 2 a.mid, 3 b.wav, 4 bad.mid, 5 notes.txt
-  ASSERT_EQ(Items(w->ListBox1).size(), 6);
-  w->FCurFile = dir + "a.mid";
-  w->FPlayNumber = 2;
-  w->ToolButton2Click();
-  EXPECT_EQ(w->FCurFile, dir + "b.wav");
-  EXPECT_EQ(w->FPlayNumber, 3);
-  EXPECT_EQ(w->StatusText(0), "File " + dir + "b.wav");
-  w->ToolButton2Click();
-  EXPECT_EQ(w->FCurFile, dir + "bad.mid");
-  w->ToolButton2Click();  // over notes.txt, wraps onto the folder entry
-  EXPECT_EQ(w->FPlayNumber, 0);
-  EXPECT_EQ(w->FCurFile, dir + "bad.mid") << "a folder entry never becomes the current file";
-  w->ToolButton2Click();  // SONG.MID is not playable
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
-  w->ToolButton8Click();
-  EXPECT_EQ(w->FPlayNumber, 0);
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
-  EXPECT_NE(w->MediaPlayer1->mode(), MediaPlayer::Playing) << "stepping while stopped plays nothing";
+  ASSERT_EQ(Items(w->fileList).size(), 6);
+  w->currentFile = dir + "a.mid";
+  w->playNumber = 2;
+  w->nextFile();
+  EXPECT_EQ(w->currentFile, dir + "b.wav");
+  EXPECT_EQ(w->playNumber, 3);
+  EXPECT_EQ(w->statusText(0), "File " + dir + "b.wav");
+  w->nextFile();
+  EXPECT_EQ(w->currentFile, dir + "bad.mid");
+  w->nextFile();  // over notes.txt, wraps onto the folder entry
+  EXPECT_EQ(w->playNumber, 0);
+  EXPECT_EQ(w->currentFile, dir + "bad.mid") << "a folder entry never becomes the current file";
+  w->nextFile();  // SONG.MID is not playable
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  w->previousFile();
+  EXPECT_EQ(w->playNumber, 0);
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  EXPECT_NE(w->mediaPlayer->mode(), MediaPlayer::Playing) << "stepping while stopped plays nothing";
 }
 
 TEST_F(PlayerWindowTest, NextWhilePlayingPlaysTheNextFile) {
   StorePattern(dir + "*.*");
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   SelectEntry(w, dir + "a.mid");
-  w->N16Click();
-  ASSERT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
-  w->ToolButton2Click();
-  EXPECT_EQ(w->FCurFile, dir + "b.wav");
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
-  EXPECT_EQ(w->MediaPlayer1->fileName(), dir + "b.wav");
+  w->playSelected();
+  ASSERT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  w->nextFile();
+  EXPECT_EQ(w->currentFile, dir + "b.wav");
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(w->mediaPlayer->fileName(), dir + "b.wav");
 }
 
 TEST_F(PlayerWindowTest, StepWithoutAnyPlayableEntryPlaysNothing) {
@@ -342,96 +379,96 @@ TEST_F(PlayerWindowTest, StepWithoutAnyPlayableEntryPlaysNothing) {
   Write(dir + "only/x.txt", "x");
   Write(dir + "only/y.TXT", "y");
   StorePattern(dir + "only/*.txt");
-  TForm1 *w = Open(dir + "a.mid");
-  w->SetBarPosition(0);
-  w->ToolButton2Click();
-  w->ToolButton8Click();
-  EXPECT_EQ(w->FCurFile, dir + "a.mid");
-  EXPECT_EQ(w->MediaPlayer1->fileName(), dir + "a.mid");
+  PlayerWindow *w = Open(dir + "a.mid");
+  w->setBarPosition(0);
+  w->nextFile();
+  w->previousFile();
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  EXPECT_EQ(w->mediaPlayer->fileName(), dir + "a.mid");
 }
 
 TEST_F(PlayerWindowTest, ListPlayRefusesWhatIsNotPlayable) {
   StorePattern(dir + "*.*");
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   SelectEntry(w, dir + "SONG.MID");
-  w->N16Click();
-  EXPECT_EQ(w->StatusText(0), U(" 演奏ファイルではありません"));
-  EXPECT_NE(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  w->playSelected();
+  EXPECT_EQ(w->statusText(0), U(" 演奏ファイルではありません"));
+  EXPECT_NE(w->mediaPlayer->mode(), MediaPlayer::Playing);
   SelectEntry(w, dir + "Live/*.*");
-  w->N16Click();
-  EXPECT_EQ(w->StatusText(0), U(" 演奏ファイルではありません"));
+  w->playSelected();
+  EXPECT_EQ(w->statusText(0), U(" 演奏ファイルではありません"));
 }
 
 TEST_F(PlayerWindowTest, ListingFiltersFolderUpAndFolderEntries) {
   Write(dir + "Live/c.mid", ShortMidi());
   StorePattern(dir + "*.mid");
-  TForm1 *w = Open();
-  EXPECT_EQ(Items(w->ListBox1),
+  PlayerWindow *w = Open();
+  EXPECT_EQ(Items(w->fileList),
             (QStringList{dir + "Live/*.*", dir + "SONG.MID", dir + "a.mid", dir + "bad.mid"}));
-  EXPECT_EQ(w->StatusText(1), "List 4");
+  EXPECT_EQ(w->statusText(1), "List 4");
 
-  w->N13Click();
-  EXPECT_EQ(w->ComboBox1->currentText(), dir + "*.mid");
-  EXPECT_TRUE(Items(w->ListBox1).contains(dir + "Live/*.mid"));
+  w->filterMidiFiles();
+  EXPECT_EQ(w->patternBox->currentText(), dir + "*.mid");
+  EXPECT_TRUE(Items(w->fileList).contains(dir + "Live/*.mid"));
 
   // Typing a pattern brings sub-folder entries back to *.*.
-  w->ComboBox1->lineEdit()->selectAll();
-  QTest::keyClicks(w->ComboBox1->lineEdit(), dir + "*.wav");
-  EXPECT_EQ(w->FFindExt, ".*");
-  EXPECT_EQ(Items(w->ListBox1), (QStringList{dir + "Live/*.*", dir + "b.wav"}));
+  w->patternBox->lineEdit()->selectAll();
+  QTest::keyClicks(w->patternBox->lineEdit(), dir + "*.wav");
+  EXPECT_EQ(w->findExtension, ".*");
+  EXPECT_EQ(Items(w->fileList), (QStringList{dir + "Live/*.*", dir + "b.wav"}));
 
   // Double-clicking a folder entry opens it and puts it on top of the drop-down.
   SelectEntry(w, dir + "Live/*.*");
-  w->ListBox1DblClick();
-  EXPECT_EQ(Items(w->ListBox1), QStringList{dir + "Live/c.mid"});
-  EXPECT_EQ(w->ComboBox1->itemText(0), dir + "Live/*.*");
-  EXPECT_EQ(w->StatusText(1), "List 1");
+  w->fileListActivated();
+  EXPECT_EQ(Items(w->fileList), QStringList{dir + "Live/c.mid"});
+  EXPECT_EQ(w->patternBox->itemText(0), dir + "Live/*.*");
+  EXPECT_EQ(w->statusText(1), "List 1");
 
-  w->SpeedButton1Click();
-  EXPECT_EQ(w->ComboBox1->currentText(), dir + "*.*");
-  EXPECT_EQ(w->ListBox1->count(), 6);
+  w->folderUp();
+  EXPECT_EQ(w->patternBox->currentText(), dir + "*.*");
+  EXPECT_EQ(w->fileList->count(), 6);
 
-  w->ComboBox1->setEditText(dir + "nothing.mid");
-  w->ComboBox1DblClick();
-  EXPECT_EQ(w->ListBox1->count(), 0);
-  EXPECT_EQ(w->StatusText(1), "List 0");
+  w->patternBox->setEditText(dir + "nothing.mid");
+  w->listPatternAndRemember();
+  EXPECT_EQ(w->fileList->count(), 0);
+  EXPECT_EQ(w->statusText(1), "List 0");
 }
 
 TEST_F(PlayerWindowTest, TheDropDownHoldsTheRoots) {
-  TForm1 *w = Open();
-  ASSERT_GE(w->ComboBox1->count(), 1);
-  EXPECT_EQ(w->ComboBox1->itemText(0), "/*.*");
-  w->ComboBox1->setEditText("/*.*");
-  w->SpeedButton1Click();
-  EXPECT_EQ(w->ComboBox1->currentText(), "/*.*");
+  PlayerWindow *w = Open();
+  ASSERT_GE(w->patternBox->count(), 1);
+  EXPECT_EQ(w->patternBox->itemText(0), "/*.*");
+  w->patternBox->setEditText("/*.*");
+  w->folderUp();
+  EXPECT_EQ(w->patternBox->currentText(), "/*.*");
 }
 
 TEST_F(PlayerWindowTest, ComboClipboardCommands) {
-  TForm1 *w = Open();
-  QLineEdit *line = w->ComboBox1->lineEdit();
-  w->ComboBox1->setEditText("/music/*.mid");
+  PlayerWindow *w = Open();
+  QLineEdit *line = w->patternBox->lineEdit();
+  w->patternBox->setEditText("/music/*.mid");
   line->setSelection(0, 6);
-  w->T1Click();
-  EXPECT_EQ(w->ComboBox1->currentText(), "") << "cut empties the whole text";
-  w->P1Click();
-  EXPECT_EQ(w->ComboBox1->currentText(), "/music");
-  w->ComboBox1->setEditText("/music/*.mid");
+  w->cutPattern();
+  EXPECT_EQ(w->patternBox->currentText(), "") << "cut empties the whole text";
+  w->pastePattern();
+  EXPECT_EQ(w->patternBox->currentText(), "/music");
+  w->patternBox->setEditText("/music/*.mid");
   line->setSelection(6, 6);
-  w->D1Click();
-  EXPECT_EQ(w->ComboBox1->currentText(), "/music") << "delete removes only the selection";
-  w->A1Click();
+  w->deletePatternSelection();
+  EXPECT_EQ(w->patternBox->currentText(), "/music") << "delete removes only the selection";
+  w->selectAllPattern();
   EXPECT_EQ(line->selectedText(), "/music");
 }
 
 TEST_F(PlayerWindowTest, Drops) {
-  TForm1 *w = Open();
-  w->WMDropFiles({dir + "a.mid", dir + "b.wav"});
+  PlayerWindow *w = Open();
+  w->dropFiles({dir + "a.mid", dir + "b.wav"});
   EXPECT_EQ(w->windowTitle(), U("選択出来るファイルは１つです。"));
-  EXPECT_TRUE(w->FCurFile.isEmpty());
-  EXPECT_NE(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  EXPECT_TRUE(w->currentFile.isEmpty());
+  EXPECT_NE(w->mediaPlayer->mode(), MediaPlayer::Playing);
 
-  w->WMDropFiles({dir + "notes.txt"});
-  EXPECT_EQ(w->StatusText(0), U("演奏データではありません。"));
+  w->dropFiles({dir + "notes.txt"});
+  EXPECT_EQ(w->statusText(0), U("演奏データではありません。"));
   EXPECT_EQ(prompter.requests().size(), 0u) << "a bad drop shows no box";
 
   // Long paths are taken whole.
@@ -439,9 +476,9 @@ TEST_F(PlayerWindowTest, Drops) {
   while (deep.size() < 300) deep += "a-rather-long-folder-name/";
   ASSERT_TRUE(QDir().mkpath(deep));
   Write(deep + "a.mid", ShortMidi());
-  w->WMDropFiles({deep + "a.mid"});
-  EXPECT_EQ(w->FCurFile, deep + "a.mid");
-  EXPECT_EQ(w->MediaPlayer1->mode(), MediaPlayer::Playing);
+  w->dropFiles({deep + "a.mid"});
+  EXPECT_EQ(w->currentFile, deep + "a.mid");
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
 
   // The same through a real drop on the window.
   QMimeData mime;
@@ -451,55 +488,55 @@ TEST_F(PlayerWindowTest, Drops) {
   EXPECT_TRUE(enter.isAccepted());
   QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(w, &drop);
-  EXPECT_EQ(w->FCurFile, dir + "b.wav");
-  EXPECT_EQ(w->MediaPlayer1->fileName(), dir + "b.wav");
+  EXPECT_EQ(w->currentFile, dir + "b.wav");
+  EXPECT_EQ(w->mediaPlayer->fileName(), dir + "b.wav");
 }
 
 TEST_F(PlayerWindowTest, MediaErrorIsShownInABox) {
-  TForm1 *w = Open();
-  w->FCurFile = dir + "bad.mid";
+  PlayerWindow *w = Open();
+  w->currentFile = dir + "bad.mid";
   prompter.push(OkAnswer());
-  w->ToolButton4Click();
+  w->reloadAndPlay();
   ASSERT_EQ(prompter.requests().size(), 1u);
   const QString text = prompter.requests()[0].text;
   EXPECT_EQ(text, QStringLiteral("Error %1: %2")
-                      .arg(w->MediaPlayer1->error())
-                      .arg(w->MediaPlayer1->errorMessage()));
-  EXPECT_NE(w->MediaPlayer1->error(), 0);
-  EXPECT_FALSE(w->Timer1->isActive());
+                      .arg(w->mediaPlayer->error())
+                      .arg(w->mediaPlayer->errorMessage()));
+  EXPECT_NE(w->mediaPlayer->error(), 0);
+  EXPECT_FALSE(w->positionTimer->isActive());
 }
 
 TEST_F(PlayerWindowTest, FirstRunStartsInTheCurrentFolder) {
-  TForm1 *w = Open();
+  PlayerWindow *w = Open();
   const QString expected = QDir::current().absoluteFilePath("*.*");
-  EXPECT_EQ(w->ComboBox1->currentText(), expected);
-  EXPECT_EQ(w->FCurPath, expected);
-  EXPECT_EQ(w->ListBox1->count(), 6);
-  EXPECT_TRUE(w->N17->isChecked());
-  EXPECT_FALSE(w->N18->isChecked());
-  EXPECT_EQ(w->FPlayMode, 1);
+  EXPECT_EQ(w->patternBox->currentText(), expected);
+  EXPECT_EQ(w->currentPath, expected);
+  EXPECT_EQ(w->fileList->count(), 6);
+  EXPECT_TRUE(w->singleModeAction->isChecked());
+  EXPECT_FALSE(w->continuousModeAction->isChecked());
+  EXPECT_EQ(w->playMode, 1);
   w->close();
-  SettingsStore ini(TForm1::SettingsKey());
+  SettingsStore ini(PlayerWindow::settingsKey());
   EXPECT_EQ(ini.ReadString("Current", "Path", ""), expected);
 }
 
 TEST_F(PlayerWindowTest, SettingsRoundTrip) {
   StorePattern(dir + "*.*", false, 1);
   {
-    TForm1 *w = Open();
-    w->N17Click();  // to continuous
-    EXPECT_EQ(w->FPlayMode, 2);
-    w->N21Click();  // sort
-    w->FCurFile = dir + "b.wav";
-    w->FPlayLoop = 3;
-    w->FPlayNumber = 2;
-    w->ComboBox1->setEditText(dir + "*.mid");
+    PlayerWindow *w = Open();
+    w->togglePlayMode();  // to continuous
+    EXPECT_EQ(w->playMode, 2);
+    w->toggleSorting();  // sort
+    w->currentFile = dir + "b.wav";
+    w->playLoop = 3;
+    w->playNumber = 2;
+    w->patternBox->setEditText(dir + "*.mid");
     w->resize(400, 300);
     w->close();
     window.reset();
   }
   {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(PlayerWindow::settingsKey());
     EXPECT_EQ(ini.ReadString("Form1", "FileName", ""), dir + "b.wav");
     EXPECT_EQ(ini.ReadString("PlayMode", "Mode", ""), "2");
     EXPECT_EQ(ini.ReadString("ListBox1", "Sorted", ""), "1");
@@ -507,35 +544,35 @@ TEST_F(PlayerWindowTest, SettingsRoundTrip) {
     EXPECT_TRUE(ini.ValueExists("CoolBar1->Bands[4]", "Bands"));
     EXPECT_TRUE(ini.ValueExists("CoolBar1->Bands[0]", "Width"));
   }
-  TForm1 *w = Open();
-  EXPECT_EQ(w->FPlayMode, 2);
-  EXPECT_TRUE(w->N18->isChecked());
-  EXPECT_TRUE(w->N21->isChecked());
-  EXPECT_TRUE(w->ListBox1->isSortingEnabled());
-  EXPECT_EQ(w->FPlayLoop, 3);
-  EXPECT_EQ(w->FPlayNumber, 2);
-  EXPECT_EQ(w->FCurFile, dir + "b.wav");
+  PlayerWindow *w = Open();
+  EXPECT_EQ(w->playMode, 2);
+  EXPECT_TRUE(w->continuousModeAction->isChecked());
+  EXPECT_TRUE(w->sortAction->isChecked());
+  EXPECT_TRUE(w->fileList->isSortingEnabled());
+  EXPECT_EQ(w->playLoop, 3);
+  EXPECT_EQ(w->playNumber, 2);
+  EXPECT_EQ(w->currentFile, dir + "b.wav");
   EXPECT_EQ(w->windowTitle(), "b.wav");
-  EXPECT_EQ(w->StatusText(0), "File ");
-  EXPECT_NE(w->MediaPlayer1->mode(), MediaPlayer::Playing) << "a stored file is not played";
-  EXPECT_EQ(w->ComboBox1->currentText(), dir + "*.mid");
+  EXPECT_EQ(w->statusText(0), "File ");
+  EXPECT_NE(w->mediaPlayer->mode(), MediaPlayer::Playing) << "a stored file is not played";
+  EXPECT_EQ(w->patternBox->currentText(), dir + "*.mid");
   EXPECT_EQ(w->width(), 400);
 }
 
 TEST_F(PlayerWindowTest, StoredValuesOutOfRangeAreTakenIntoRange) {
   StorePattern(dir + "*.*");
   {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(PlayerWindow::settingsKey());
     ini.WriteInteger("PlayNumber", "Number", 99);
     ini.WriteInteger("PlayMode", "Mode", 7);
     ini.WriteBool("Form1", "Visible", false);
     ini.WriteInteger("Form1", "Left", 90000);  // a monitor that is gone
     ini.WriteInteger("Form1", "Top", -90000);
   }
-  TForm1 *w = Open();
-  EXPECT_EQ(w->FPlayNumber, w->ListBox1->count() - 1);
-  EXPECT_EQ(w->FPlayMode, 7);
-  EXPECT_TRUE(w->N17->isChecked());
+  PlayerWindow *w = Open();
+  EXPECT_EQ(w->playNumber, w->fileList->count() - 1);
+  EXPECT_EQ(w->playMode, 7);
+  EXPECT_TRUE(w->singleModeAction->isChecked());
   EXPECT_TRUE(w->isVisible());
   EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(w->geometry()));
 }
@@ -543,24 +580,81 @@ TEST_F(PlayerWindowTest, StoredValuesOutOfRangeAreTakenIntoRange) {
 TEST_F(PlayerWindowTest, HiddenListSkipsTheFirstListingAndOptionsShowIt) {
   StorePattern(dir + "*.*");
   {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(PlayerWindow::settingsKey());
     ini.WriteBool("ListBox1", "Visible", false);
     ini.WriteBool("StatusBar1", "Visible", false);
   }
-  TForm1 *w = Open();
-  EXPECT_EQ(w->ListBox1->count(), 0);
-  EXPECT_FALSE(w->ListBox1->isVisible());
-  w->N10Click();
-  ASSERT_NE(Form2, nullptr);
-  EXPECT_FALSE(Form2->CheckBox6->isChecked());
-  EXPECT_FALSE(Form2->CheckBox7->isChecked());
-  EXPECT_TRUE(Form2->CheckBox1->isChecked());
-  Form2->CheckBox6->click();
-  EXPECT_TRUE(w->ListBox1->isVisible());
-  Form2->CheckBox1->click();
-  EXPECT_TRUE(w->ToolBar1->isHidden());
-  Form2->Button1Click();
-  EXPECT_FALSE(Form2->isVisible());
+  PlayerWindow *w = Open();
+  EXPECT_EQ(w->fileList->count(), 0);
+  EXPECT_FALSE(w->fileList->isVisible());
+  w->showOptions();
+  PlayerOptionsWindow *options = w->optionsWindow();
+  ASSERT_NE(options, nullptr);
+  EXPECT_FALSE(options->fileListBox->isChecked());
+  EXPECT_FALSE(options->statusLineBox->isChecked());
+  EXPECT_TRUE(options->fileBarBox->isChecked());
+  options->fileListBox->click();
+  EXPECT_TRUE(w->fileList->isVisible());
+  options->fileBarBox->click();
+  EXPECT_TRUE(w->fileBar->isHidden());
+  options->closeClicked();
+  EXPECT_FALSE(options->isVisible());
+}
+
+// A settings file written by the player before its code names changed: every
+// value comes back into the window, and closing writes each one back as it was.
+TEST_F(PlayerWindowTest, SettingsWrittenBeforeTheRenamingReadBack) {
+  // The file goes where the player keeps its settings, and a copy under a
+  // second key to compare with.
+  const QString source = QStringLiteral(PLAYER_TEST_DATA "/settings_written_before_renaming.ini");
+  const QString fixtureKey = QStringLiteral("Software\\VexmoraTest\\PlayerFixture");
+  for (const QString &key : {QString::fromLatin1(PlayerWindow::settingsKey()), fixtureKey}) {
+    const QString file = SettingsStore(key).FileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(source, file)) << file.toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  const SettingsStore fixture(fixtureKey);
+  PlayerWindow *w = Open();
+  EXPECT_EQ(w->currentFile, "/music/b.wav");
+  EXPECT_EQ(w->windowTitle(), "b.wav");
+  EXPECT_EQ(w->currentPath, "/music/*.mid");
+  EXPECT_EQ(w->patternBox->currentText(), "/music/*.wav");
+  EXPECT_EQ(w->openDialog.initialDir, "/music/old");
+  EXPECT_EQ(w->playMode, 2);
+  EXPECT_TRUE(w->continuousModeAction->isChecked());
+  EXPECT_FALSE(w->singleModeAction->isChecked());
+  EXPECT_EQ(w->playLoop, 3);
+  EXPECT_EQ(w->playNumber, 2);
+  EXPECT_TRUE(w->fileList->isSortingEnabled());
+  EXPECT_TRUE(w->sortAction->isChecked());
+  EXPECT_FALSE(w->hintsShown());
+  EXPECT_TRUE(w->searchPanel->isHidden());
+  EXPECT_FALSE(w->fileList->isHidden());
+  EXPECT_FALSE(w->statusLine->isHidden());
+  EXPECT_EQ(w->size(), QSize(400, 300));
+  EXPECT_EQ(w->pos(), QPoint(120, 80));
+  for (int i = 0; i < w->coolBar->bandCount(); ++i) {
+    const QString band = QStringLiteral("CoolBar1->Bands[%1]").arg(i);
+    EXPECT_EQ(w->coolBar->bandBreak(i), fixture.ReadBool(band, "Bands", false)) << i;
+    EXPECT_EQ(w->coolBar->bandWidth(i), fixture.ReadInteger(band, "Width", -1)) << i;
+  }
+  w->close();
+  window.reset();
+  const SettingsStore written(PlayerWindow::settingsKey());
+  ASSERT_FALSE(fixture.ReadSections().isEmpty());
+  EXPECT_EQ(written.ReadSections(), fixture.ReadSections());
+  for (const QString &section : fixture.ReadSections()) {
+    EXPECT_EQ(written.ReadSection(section), fixture.ReadSection(section)) << section.toStdString();
+    // The places and sizes of the bars, panels and the list follow the layout
+    // of this run (the search panel now starts hidden); they are written anew.
+    const bool component = section != "Form1" && !section.startsWith("CoolBar1->");
+    for (const QString &ident : fixture.ReadSection(section)) {
+      if (component && QStringList{"Height", "Left", "Top", "Width"}.contains(ident)) continue;
+      EXPECT_EQ(written.ReadString(section, ident, "(none)"), fixture.ReadString(section, ident, ""))
+          << section.toStdString() << " " << ident.toStdString();
+    }
+  }
 }
 
 }  // namespace
