@@ -6,10 +6,7 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-TForm2 *Form2 = nullptr;
-
-TForm2::TForm2(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
-  Form2 = this;
+AboutWindow::AboutWindow(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint) {
   setWindowTitle(QString::fromUtf8("バージョン情報"));
   auto *icon = new QLabel(this);
   icon->setPixmap(style()->standardIcon(QStyle::SP_MediaVolume).pixmap(32, 32));
@@ -28,20 +25,18 @@ TForm2::TForm2(QWidget *parent) : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTo
   row->addLayout(texts);
   auto *column = new QVBoxLayout(this);
   column->addLayout(row);
-  Button1 = new QPushButton(QString::fromUtf8("閉じる"), this);
-  column->addWidget(Button1, 0, Qt::AlignHCenter);
-  connect(Button1, &QPushButton::clicked, this, &TForm2::Button1Click);
+  closeButton = new QPushButton(QString::fromUtf8("閉じる"), this);
+  column->addWidget(closeButton, 0, Qt::AlignHCenter);
+  connect(closeButton, &QPushButton::clicked, this, &AboutWindow::closeClicked);
 }
 
-TForm2::~TForm2() {
-  if (Form2 == this) Form2 = nullptr;
-}
+AboutWindow::~AboutWindow() = default;
 
-void TForm2::ShowCentred(QWidget *over) {
+void AboutWindow::showCentred(QWidget *over) {
   adjustSize();
   const QPoint centre = over->frameGeometry().center();
   move(centre.x() - width() / 2, centre.y() - height() / 2);
   show();
 }
 
-void TForm2::Button1Click() { close(); }
+void AboutWindow::closeClicked() { close(); }

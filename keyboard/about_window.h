@@ -5,15 +5,13 @@
 
 class QPushButton;
 
-class TForm2 : public QDialog {
+class AboutWindow : public QDialog {
   Q_OBJECT
  public:
-  explicit TForm2(QWidget *parent);
-  ~TForm2() override;
-  void ShowCentred(QWidget *over);
-  void Button1Click();
+  explicit AboutWindow(QWidget *parent);
+  ~AboutWindow() override;
+  void showCentred(QWidget *over);
+  void closeClicked();
 
-  QPushButton *Button1;
+  QPushButton *closeButton;
 };
-
-extern TForm2 *Form2;

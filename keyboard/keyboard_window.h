@@ -3,6 +3,7 @@
 // and the settings kept between runs.
 #pragma once
 
+#include <QHash>
 #include <QPushButton>
 #include <QWidget>
 #include <array>
@@ -11,6 +12,7 @@
 
 #include "midi_out.h"
 
+class AboutWindow;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -25,8 +27,8 @@ class KeyButton : public QPushButton {
   Q_OBJECT
  public:
   KeyButton(int number, QWidget *parent);
-  int Tag() const { return tag_; }
-  int Number() const { return number_; }
+  int noteOffset() const { return noteOffset_; }
+  int keyNumber() const { return number_; }
 
  signals:
   void mouseDown(int number, Qt::MouseButton button);
@@ -39,79 +41,85 @@ class KeyButton : public QPushButton {
 
  private:
   int number_;
-  int tag_;
+  int noteOffset_;
 };
 
-class TForm1 : public QWidget {
+class KeyboardWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit TForm1(QWidget *parent = nullptr);
-  ~TForm1() override;
+  explicit KeyboardWindow(QWidget *parent = nullptr);
+  ~KeyboardWindow() override;
 
-  static const char *SettingsKey();
+  static const char *settingsKey();
 
   // Keyboard state.
-  MidiOut FMidiOut;
-  int FChannel = 0;
-  int FVelocity = 127;
-  int FOctave = 48;
-  int FShift = 0;
-  std::array<int, 128> FPrograms{};
-  std::array<std::uint16_t, 256> FKeyState{};
+  MidiOut midiOut;
+  int currentChannel = 0;
+  int currentVelocity = 127;
+  int octaveBase = 48;
+  int noteShift = 0;
+  std::array<int, 128> channelPrograms{};
+  std::array<std::uint16_t, 256> keyState{};
 
-  // Controls, named as on the original form; each number field and its
-  // up-down buttons are one spin box.
-  QLabel *Label1, *Label2, *Label3, *Label4, *Label5;
-  QSpinBox *Edit1, *Edit2, *Edit3, *Edit4;
-  QComboBox *ComboBox1;
-  QSlider *TrackBar1;
-  std::array<KeyButton *, 50> BitBtn{};  // BitBtn[1] .. BitBtn[49]
-  QFrame *Bevel1, *Bevel2;
-  QLineEdit *RichEdit1, *Edit5;
-  QMenu *PopupMenu1, *PopupMenu2;
-  QAction *Cut1, *Copy1, *Paste1, *Delete1, *N2, *Exit1, *About1;
+  // Controls; each number field and its up-down buttons are one spin box. The
+  // stored sections of the fields keep their layout names ("Edit1".."Edit4",
+  // "ComboBox1", "TrackBar1": see initialise() and shutDown()).
+  QLabel *channelLabel, *programLabel, *octaveLabel, *shiftLabel, *deviceLabel;
+  QSpinBox *channelBox, *programBox, *octaveBox, *shiftBox;
+  QComboBox *deviceBox;
+  QSlider *velocityBar;
+  std::array<KeyButton *, 50> keyButtons{};  // keyButtons[1] .. keyButtons[49]
+  QFrame *topRule, *sideRule;
+  // textField: a scratch text line with its own edit menu; keyCapture: the
+  // field that holds the focus and turns computer keys into notes.
+  QLineEdit *textField, *keyCapture;
+  QMenu *textMenu, *windowMenu;
+  // The action of a command of the window's table by its ident ("cut",
+  // "exit"...); nullptr for an unknown ident.
+  QAction *commandAction(const QString &id) const;
+  AboutWindow *aboutWindow() const { return aboutWindow_; }
 
   // MIDI output.
-  int OpenMidiOut(int deviceId);
-  void CloseMidiOut();
-  void NoteOn(int channel, int note, int velocity);
-  void NoteOff(int channel, int note, int velocity);
-  void ProgramChange(int channel, int program);
+  int openMidiOut(int deviceId);
+  void closeMidiOut();
+  void noteOn(int channel, int note, int velocity);
+  void noteOff(int channel, int note, int velocity);
+  void programChange(int channel, int program);
 
   // Handlers.
-  void ComboBox1Change();
-  void ComboBox1DblClick();
-  void BitBtnMouseDown(int number, Qt::MouseButton button);
-  void BitBtnMouseUp(int number, Qt::MouseButton button);
-  void Edit5KeyDown(int vk);
-  void Edit5KeyUp(int vk);
-  void Edit5Change();
-  void ClearKeyEdit();
-  void FormCreate();
-  void FormShow();
-  void FormClose();
-  void Edit1Change();
-  void Edit2Change();
-  void Edit3Change();
-  void Edit4Change();
-  void TrackBar1Change();
-  void ComboBox1KeyUp();
-  void Cut1Click();
-  void Copy1Click();
-  void Paste1Click();
-  void Delete1Click();
-  void N2Click();
-  void About1Click();
-  void Exit1Click();
+  void deviceChosen();
+  void deviceBoxDoubleClicked();
+  void keyButtonPressed(int number, Qt::MouseButton button);
+  void keyButtonReleased(int number, Qt::MouseButton button);
+  void captureKeyDown(int vk);
+  void captureKeyUp(int vk);
+  void captureTextChanged();
+  void clearKeyCapture();
+  void initialise();
+  void takeControlValues();
+  void shutDown();
+  void channelChanged();
+  void programChanged();
+  void octaveChanged();
+  void shiftChanged();
+  void velocityChanged();
+  void deviceBoxKeyUp();
+  void cutText();
+  void copyText();
+  void pasteText();
+  void deleteText();
+  void clearText();
+  void showAbout();
+  void quit();
 
   // Sends the note off of every note still sounding and forgets the held keys.
-  void ReleaseAllNotes();
+  void releaseAllNotes();
   // How long a key release waits for the press of an auto-repeat pair.
   static constexpr int kReleaseSettleMs = 30;
   // The number of key releases still waiting for that press.
-  int PendingReleases() const { return int(pendingReleases_.size()); }
+  int pendingReleaseCount() const { return int(pendingReleases_.size()); }
   // The number of notes sounding now (started and not yet released).
-  int SoundingNotes() const { return int(sounding_.size()); }
+  int soundingNoteCount() const { return int(sounding_.size()); }
 
  protected:
   bool eventFilter(QObject *watched, QEvent *event) override;
@@ -121,20 +129,21 @@ class TForm1 : public QWidget {
   void timerEvent(QTimerEvent *event) override;
 
  private:
-  void BuildForm();
-  void ChooseDevice();
+  void buildWidgets();
+  void buildCommands();
+  void chooseDevice();
   // Starts the note of a key (source: a computer key, or minus a key button
   // for the mouse) and remembers it, so its release ends that very note.
-  void StartNote(int source, int offset);
-  void EndNote(int source);
-  void SendShort(int status, int data1, int data2);
+  void startNote(int source, int offset);
+  void endNote(int source);
+  void sendShort(int status, int data1, int data2);
   // X11 reports a held key's auto-repeat as release/press pairs that Qt does
   // not always mark as repeats; both events of a pair carry the same time.
   // A release therefore waits kReleaseSettleMs for such a press before it
   // ends the note.
-  void KeyPressed(int vk, quint64 time);
-  void KeyReleased(int vk, quint64 time);
-  void DropPendingReleases();
+  void keyPressed(int vk, quint64 time);
+  void keyReleased(int vk, quint64 time);
+  void dropPendingReleases();
 
   struct Note {
     int channel;
@@ -146,7 +155,7 @@ class TForm1 : public QWidget {
     int timerId;
   };
   std::map<int, PendingRelease> pendingReleases_;
+  QHash<QString, QAction *> actions_;
+  AboutWindow *aboutWindow_ = nullptr;
   bool closedOnce_ = false;
 };
-
-extern TForm1 *Form1;

@@ -4,7 +4,7 @@
 
 int main(int argc, char *argv[]) {
   GuardedApplication app(argc, argv);
-  TForm1 window;
+  KeyboardWindow window;
   window.show();
   return app.exec();
 }

@@ -1,5 +1,6 @@
 // Drives the real keyboard window offscreen against the recording MIDI device.
 #include <QApplication>
+#include <QFile>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -45,9 +46,9 @@ class KeyboardWindowTest : public ::testing::Test {
     SettingsStore::setConfigRoot(QString());
   }
 
-  TForm1 *Open() {
+  KeyboardWindow *Open() {
     mark = int(MidiOut::readRecording(record).size());
-    window = std::make_unique<TForm1>();
+    window = std::make_unique<KeyboardWindow>();
     window->show();
     return window.get();
   }
@@ -70,8 +71,8 @@ class KeyboardWindowTest : public ::testing::Test {
     if (type == QEvent::KeyRelease && !repeat && settle) Settle();
   }
   void Settle() {
-    QTest::qWait(TForm1::kReleaseSettleMs);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return window->PendingReleases() == 0; }, 5000));
+    QTest::qWait(KeyboardWindow::kReleaseSettleMs);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return window->pendingReleaseCount() == 0; }, 5000));
   }
   void Press(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyPress, qtKey, scanCode); }
   void Release(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyRelease, qtKey, scanCode); }
@@ -80,44 +81,44 @@ class KeyboardWindowTest : public ::testing::Test {
   QString record;
   int mark = 0;
   ScriptedPrompter prompter;
-  std::unique_ptr<TForm1> window;
+  std::unique_ptr<KeyboardWindow> window;
 };
 
 TEST_F(KeyboardWindowTest, FirstStartOpensTheFirstDevice) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   EXPECT_EQ(w->windowTitle(), " Vexmora Keyboard");
   EXPECT_EQ(w->size(), QSize(498, 97));
-  EXPECT_EQ(w->ComboBox1->currentText(), "Vexmora Recorder");
-  EXPECT_EQ(w->Edit1->value(), 1);
-  EXPECT_EQ(w->Edit2->value(), 0);
-  EXPECT_EQ(w->FOctave, 48);
-  EXPECT_EQ(w->FShift, 0);
-  EXPECT_EQ(w->FVelocity, 127);
+  EXPECT_EQ(w->deviceBox->currentText(), "Vexmora Recorder");
+  EXPECT_EQ(w->channelBox->value(), 1);
+  EXPECT_EQ(w->programBox->value(), 0);
+  EXPECT_EQ(w->octaveBase, 48);
+  EXPECT_EQ(w->noteShift, 0);
+  EXPECT_EQ(w->currentVelocity, 127);
   EXPECT_EQ(MidiOut::readRecording(record), (QStringList{"open 0", "msg c0 00"}));
-  EXPECT_EQ(w->BitBtn[30]->geometry(), QRect(41, 24, 13, 49));
+  EXPECT_EQ(w->keyButtons[30]->geometry(), QRect(41, 24, 13, 49));
   EXPECT_EQ(prompter.requests().size(), 0u);
 }
 
 TEST_F(KeyboardWindowTest, MouseLeftButtonPlaysOtherButtonsDoNot) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  QTest::mousePress(w->BitBtn[1], Qt::LeftButton);
+  QTest::mousePress(w->keyButtons[1], Qt::LeftButton);
   EXPECT_EQ(Sent(), QStringList{"msg 90 30 7f"});
-  QTest::mouseRelease(w->BitBtn[1], Qt::LeftButton);
+  QTest::mouseRelease(w->keyButtons[1], Qt::LeftButton);
   EXPECT_EQ(Sent(), QStringList{"msg 80 30 7f"});
-  EXPECT_EQ(w->focusWidget(), w->Edit5);
-  QTest::mousePress(w->BitBtn[49], Qt::LeftButton);  // the highest black key, offset 46
-  QTest::mouseRelease(w->BitBtn[49], Qt::LeftButton);
+  EXPECT_EQ(w->focusWidget(), w->keyCapture);
+  QTest::mousePress(w->keyButtons[49], Qt::LeftButton);  // the highest black key, offset 46
+  QTest::mouseRelease(w->keyButtons[49], Qt::LeftButton);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 5e 7f", "msg 80 5e 7f"}));
   for (Qt::MouseButton b : {Qt::RightButton, Qt::MiddleButton}) {
-    QTest::mousePress(w->BitBtn[5], b);
-    QTest::mouseRelease(w->BitBtn[5], b);
+    QTest::mousePress(w->keyButtons[5], b);
+    QTest::mouseRelease(w->keyButtons[5], b);
   }
   EXPECT_TRUE(Sent().isEmpty());
 }
 
 TEST_F(KeyboardWindowTest, ComputerKeysFollowTheMap) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
   struct Case {
     int qtKey;
@@ -133,199 +134,200 @@ TEST_F(KeyboardWindowTest, ComputerKeysFollowTheMap) {
       {Qt::Key_BracketLeft, 0, "msg 90 42 7f"},
   };
   for (const Case &c : cases) {
-    Press(w->Edit5, c.qtKey, c.scanCode);
+    Press(w->keyCapture, c.qtKey, c.scanCode);
     Release(w->focusWidget(), c.qtKey, c.scanCode);
     QString off = QString::fromLatin1(c.on);
     off.replace("msg 90", "msg 80");
     EXPECT_EQ(Sent(), (QStringList{c.on, off})) << c.on;
   }
-  Press(w->Edit5, Qt::Key_Z);
-  EXPECT_EQ(w->FKeyState[0x5A], 1);
-  Release(w->Edit5, Qt::Key_Z);
-  EXPECT_EQ(w->FKeyState[0x5A], 0);
+  Press(w->keyCapture, Qt::Key_Z);
+  EXPECT_EQ(w->keyState[0x5A], 1);
+  Release(w->keyCapture, Qt::Key_Z);
+  EXPECT_EQ(w->keyState[0x5A], 0);
   EXPECT_TRUE(Sent().isEmpty());
 }
 
 TEST_F(KeyboardWindowTest, HeldKeysSoundOnceAndChordsEndOneByOne) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  Press(w->Edit5, Qt::Key_A);
-  EXPECT_EQ(w->focusWidget(), w->BitBtn[1]) << "the key that sounds takes the focus";
+  Press(w->keyCapture, Qt::Key_A);
+  EXPECT_EQ(w->focusWidget(), w->keyButtons[1]) << "the key that sounds takes the focus";
   for (int i = 0; i < 3; ++i) {
-    Key(w->BitBtn[1], QEvent::KeyRelease, Qt::Key_A, 0, true);  // auto-repeat pairs
-    Key(w->BitBtn[1], QEvent::KeyPress, Qt::Key_A, 0, true);
+    Key(w->keyButtons[1], QEvent::KeyRelease, Qt::Key_A, 0, true);  // auto-repeat pairs
+    Key(w->keyButtons[1], QEvent::KeyPress, Qt::Key_A, 0, true);
   }
-  Press(w->BitBtn[1], Qt::Key_A);  // a repeat that is not marked as one
-  Press(w->BitBtn[1], Qt::Key_D);
-  Release(w->BitBtn[3], Qt::Key_A);
-  Release(w->Edit5, Qt::Key_D);
+  Press(w->keyButtons[1], Qt::Key_A);  // a repeat that is not marked as one
+  Press(w->keyButtons[1], Qt::Key_D);
+  Release(w->keyButtons[3], Qt::Key_A);
+  Release(w->keyCapture, Qt::Key_D);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 30 7f", "msg 90 34 7f", "msg 80 30 7f", "msg 80 34 7f"}));
-  EXPECT_EQ(w->focusWidget(), w->Edit5);
+  EXPECT_EQ(w->focusWidget(), w->keyCapture);
 }
 
 // X11 delivers a held key's repeats as release/press pairs with one time,
 // often not marked as repeats.
 TEST_F(KeyboardWindowTest, UnmarkedRepeatPairsKeepTheNoteSounding) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  Key(w->Edit5, QEvent::KeyPress, Qt::Key_A, 38, false, 1000);
+  Key(w->keyCapture, QEvent::KeyPress, Qt::Key_A, 38, false, 1000);
   for (quint64 t = 1500; t < 1700; t += 40) {
-    Key(w->BitBtn[1], QEvent::KeyRelease, Qt::Key_A, 38, false, t, false);
-    Key(w->BitBtn[1], QEvent::KeyPress, Qt::Key_A, 38, false, t);
+    Key(w->keyButtons[1], QEvent::KeyRelease, Qt::Key_A, 38, false, t, false);
+    Key(w->keyButtons[1], QEvent::KeyPress, Qt::Key_A, 38, false, t);
   }
   EXPECT_EQ(Sent(), QStringList{"msg 90 30 7f"});
-  Key(w->BitBtn[1], QEvent::KeyRelease, Qt::Key_A, 38, false, 2000);
+  Key(w->keyButtons[1], QEvent::KeyRelease, Qt::Key_A, 38, false, 2000);
   EXPECT_EQ(Sent(), QStringList{"msg 80 30 7f"});
-  EXPECT_EQ(w->FKeyState[0x41], 0);
+  EXPECT_EQ(w->keyState[0x41], 0);
 
   // A quick real second press (its own time) still ends the first note first.
-  Key(w->Edit5, QEvent::KeyPress, Qt::Key_S, 39, false, 3000);
-  Key(w->BitBtn[2], QEvent::KeyRelease, Qt::Key_S, 39, false, 3010, false);
-  Key(w->BitBtn[2], QEvent::KeyPress, Qt::Key_S, 39, false, 3015);
-  Key(w->BitBtn[2], QEvent::KeyRelease, Qt::Key_S, 39, false, 3100);
+  Key(w->keyCapture, QEvent::KeyPress, Qt::Key_S, 39, false, 3000);
+  Key(w->keyButtons[2], QEvent::KeyRelease, Qt::Key_S, 39, false, 3010, false);
+  Key(w->keyButtons[2], QEvent::KeyPress, Qt::Key_S, 39, false, 3015);
+  Key(w->keyButtons[2], QEvent::KeyRelease, Qt::Key_S, 39, false, 3100);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 32 7f", "msg 80 32 7f", "msg 90 32 7f", "msg 80 32 7f"}));
-  EXPECT_EQ(w->SoundingNotes(), 0);
+  EXPECT_EQ(w->soundingNoteCount(), 0);
 }
 
 TEST_F(KeyboardWindowTest, VelocityBarAtTheBottomSendsVelocityZero) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  w->TrackBar1->setValue(127);
-  EXPECT_EQ(w->FVelocity, 0);
-  Press(w->Edit5, Qt::Key_A);
-  Release(w->BitBtn[1], Qt::Key_A);
+  w->velocityBar->setValue(127);
+  EXPECT_EQ(w->currentVelocity, 0);
+  Press(w->keyCapture, Qt::Key_A);
+  Release(w->keyButtons[1], Qt::Key_A);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 30 00", "msg 80 30 00"}));
 }
 
 TEST_F(KeyboardWindowTest, ReleaseEndsTheNoteItStarted) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  Press(w->Edit5, Qt::Key_A);
-  w->Edit3->stepBy(1);  // octave 5
-  w->Edit4->stepBy(2);
-  Release(w->BitBtn[1], Qt::Key_A);
-  QTest::mousePress(w->BitBtn[1], Qt::LeftButton);
-  w->Edit3->stepBy(-1);
-  QTest::mouseRelease(w->BitBtn[1], Qt::LeftButton);
+  Press(w->keyCapture, Qt::Key_A);
+  w->octaveBox->stepBy(1);  // octave 5
+  w->shiftBox->stepBy(2);
+  Release(w->keyButtons[1], Qt::Key_A);
+  QTest::mousePress(w->keyButtons[1], Qt::LeftButton);
+  w->octaveBox->stepBy(-1);
+  QTest::mouseRelease(w->keyButtons[1], Qt::LeftButton);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 30 7f", "msg 80 30 7f", "msg 90 3e 7f", "msg 80 3e 7f"}));
-  EXPECT_EQ(w->SoundingNotes(), 0);
+  EXPECT_EQ(w->soundingNoteCount(), 0);
 }
 
 TEST_F(KeyboardWindowTest, NotesOutsideTheMidiRangeAreNeverSent) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  w->Edit3->setValue(0);
-  Press(w->Edit5, Qt::Key_Q);  // note -1
-  Release(w->Edit5, Qt::Key_Q);
-  w->Edit3->setValue(8);
-  w->Edit4->setValue(99);
-  Press(w->Edit5, Qt::Key_A);  // note 195
-  Release(w->BitBtn[1], Qt::Key_A);
-  QTest::mousePress(w->BitBtn[29], Qt::LeftButton);
-  QTest::mouseRelease(w->BitBtn[29], Qt::LeftButton);
+  w->octaveBox->setValue(0);
+  Press(w->keyCapture, Qt::Key_Q);  // note -1
+  Release(w->keyCapture, Qt::Key_Q);
+  w->octaveBox->setValue(8);
+  w->shiftBox->setValue(99);
+  Press(w->keyCapture, Qt::Key_A);  // note 195
+  Release(w->keyButtons[1], Qt::Key_A);
+  QTest::mousePress(w->keyButtons[29], Qt::LeftButton);
+  QTest::mouseRelease(w->keyButtons[29], Qt::LeftButton);
   EXPECT_TRUE(Sent().isEmpty());
-  w->Edit4->setValue(31);  // 96 + 31 = 127, the top note, still fine
-  Press(w->Edit5, Qt::Key_A);
-  Release(w->BitBtn[1], Qt::Key_A);
+  w->shiftBox->setValue(31);  // 96 + 31 = 127, the top note, still fine
+  Press(w->keyCapture, Qt::Key_A);
+  Release(w->keyButtons[1], Qt::Key_A);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 7f 7f", "msg 80 7f 7f"}));
 }
 
 TEST_F(KeyboardWindowTest, ReleaseWhileAnotherControlHasTheFocus) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  Press(w->Edit5, Qt::Key_S);
-  w->ComboBox1->setFocus();
-  Release(w->ComboBox1, Qt::Key_S);
+  Press(w->keyCapture, Qt::Key_S);
+  w->deviceBox->setFocus();
+  Release(w->deviceBox, Qt::Key_S);
   EXPECT_EQ(Sent(), (QStringList{"msg 90 32 7f", "msg 80 32 7f"}));
-  Press(w->Edit5, Qt::Key_S);
+  Press(w->keyCapture, Qt::Key_S);
   EXPECT_EQ(Sent(), QStringList{"msg 90 32 7f"}) << "the key is free again";
 }
 
 TEST_F(KeyboardWindowTest, ChannelAndProgramChanges) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  w->Edit1->stepBy(1);  // channel 2; its program is 0 like the field: nothing sent
-  EXPECT_EQ(w->FChannel, 1);
+  w->channelBox->stepBy(1);  // channel 2; its program is 0 like the field: nothing sent
+  EXPECT_EQ(w->currentChannel, 1);
   EXPECT_TRUE(Sent().isEmpty());
-  w->Edit2->stepBy(5);
+  w->programBox->stepBy(5);
   EXPECT_EQ(Sent(), QStringList{"msg c1 05"});
-  Press(w->Edit5, Qt::Key_A);
-  Release(w->BitBtn[1], Qt::Key_A);
+  Press(w->keyCapture, Qt::Key_A);
+  Release(w->keyButtons[1], Qt::Key_A);
   EXPECT_EQ(Sent(), (QStringList{"msg 91 30 7f", "msg 81 30 7f"}));
-  w->Edit1->stepBy(-1);  // back to channel 1, whose program 0 differs from the field
+  w->channelBox->stepBy(-1);  // back to channel 1, whose program 0 differs from the field
   EXPECT_EQ(Sent(), QStringList{"msg c0 00"});
-  w->Edit1->stepBy(1);
+  w->channelBox->stepBy(1);
   EXPECT_EQ(Sent(), QStringList{"msg c1 05"});
-  w->Edit1->stepBy(100);  // the up-down stops at 16
-  EXPECT_EQ(w->Edit1->value(), 16);
-  EXPECT_EQ(w->FChannel, 15);
+  w->channelBox->stepBy(100);  // the up-down stops at 16
+  EXPECT_EQ(w->channelBox->value(), 16);
+  EXPECT_EQ(w->currentChannel, 15);
 }
 
 TEST_F(KeyboardWindowTest, TypingIntoFieldsChangesNothing) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  for (QWidget *field : std::initializer_list<QWidget *>{w->Edit1, w->Edit2, w->Edit3, w->Edit4}) {
+  for (QWidget *field :
+       std::initializer_list<QWidget *>{w->channelBox, w->programBox, w->octaveBox, w->shiftBox}) {
     QTest::keyClick(field, Qt::Key_Up);
     QTest::keyClicks(field, "9");
   }
-  QTest::keyClick(w->ComboBox1, Qt::Key_Down);
-  EXPECT_EQ(w->Edit1->value(), 1);
-  EXPECT_EQ(w->Edit2->value(), 0);
-  EXPECT_EQ(w->Edit3->value(), 4);
-  EXPECT_EQ(w->Edit4->value(), 0);
-  EXPECT_EQ(w->ComboBox1->currentText(), "Vexmora Recorder");
+  QTest::keyClick(w->deviceBox, Qt::Key_Down);
+  EXPECT_EQ(w->channelBox->value(), 1);
+  EXPECT_EQ(w->programBox->value(), 0);
+  EXPECT_EQ(w->octaveBox->value(), 4);
+  EXPECT_EQ(w->shiftBox->value(), 0);
+  EXPECT_EQ(w->deviceBox->currentText(), "Vexmora Recorder");
   EXPECT_TRUE(Sent().isEmpty());
 }
 
 TEST_F(KeyboardWindowTest, DeviceChoiceFailureAndDoubleClick) {
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  Press(w->Edit5, Qt::Key_G);
-  ASSERT_EQ(w->ComboBox1->itemText(1), "Vexmora Recorder (broken)");
-  w->ComboBox1->setCurrentIndex(1);
-  w->ComboBox1Change();
+  Press(w->keyCapture, Qt::Key_G);
+  ASSERT_EQ(w->deviceBox->itemText(1), "Vexmora Recorder (broken)");
+  w->deviceBox->setCurrentIndex(1);
+  w->deviceChosen();
   ASSERT_EQ(prompter.requests().size(), 1u);
   EXPECT_EQ(prompter.requests()[0].text, kCannotOpen);
   // The held note ends before the device closes; then nothing is delivered.
   EXPECT_EQ(Sent(), (QStringList{"msg 90 37 7f", "msg 80 37 7f", "close 0"}));
-  Release(w->BitBtn[5], Qt::Key_G);
-  Press(w->Edit5, Qt::Key_A);
-  Release(w->BitBtn[1], Qt::Key_A);
+  Release(w->keyButtons[5], Qt::Key_G);
+  Press(w->keyCapture, Qt::Key_A);
+  Release(w->keyButtons[1], Qt::Key_A);
   EXPECT_TRUE(Sent().isEmpty());
 
-  w->ComboBox1->setCurrentIndex(0);
-  w->ComboBox1Change();
+  w->deviceBox->setCurrentIndex(0);
+  w->deviceChosen();
   EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00"}));
-  QTest::mouseDClick(w->ComboBox1->lineEdit(), Qt::LeftButton);
+  QTest::mouseDClick(w->deviceBox->lineEdit(), Qt::LeftButton);
   EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00"}));
-  EXPECT_EQ(w->focusWidget(), w->Edit5);
+  EXPECT_EQ(w->focusWidget(), w->keyCapture);
   EXPECT_EQ(prompter.requests().size(), 1u);
 }
 
 TEST_F(KeyboardWindowTest, SameNamedDevicesOpenOnce) {
-  TForm1 *w = Open();
-  w->ComboBox1->addItem("Vexmora Recorder");
+  KeyboardWindow *w = Open();
+  w->deviceBox->addItem("Vexmora Recorder");
   Sent();
-  w->ComboBox1->setCurrentIndex(2);
-  w->ComboBox1Change();
+  w->deviceBox->setCurrentIndex(2);
+  w->deviceChosen();
   EXPECT_EQ(Sent(), (QStringList{"close 0", "open 0", "msg c0 00"}));
 }
 
 TEST_F(KeyboardWindowTest, ClosingEndsHeldNotesAndKeepsTheSettings) {
-  TForm1 *w = Open();
-  w->Edit1->setValue(3);
-  w->Edit2->setValue(40);
-  w->Edit3->setValue(2);
-  w->Edit4->setValue(-5);
-  w->TrackBar1->setValue(27);
+  KeyboardWindow *w = Open();
+  w->channelBox->setValue(3);
+  w->programBox->setValue(40);
+  w->octaveBox->setValue(2);
+  w->shiftBox->setValue(-5);
+  w->velocityBar->setValue(27);
   w->move(300, 200);
   Sent();
-  QTest::mousePress(w->BitBtn[2], Qt::LeftButton);
+  QTest::mousePress(w->keyButtons[2], Qt::LeftButton);
   w->close();
   EXPECT_EQ(Sent(), (QStringList{"msg 92 15 64", "msg 82 15 64", "close 0"}));
   window.reset();
   {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(KeyboardWindow::settingsKey());
     EXPECT_EQ(ini.ReadString("ComboBox1", "Text", ""), "Vexmora Recorder");
     EXPECT_EQ(ini.ReadString("Edit1", "Text", ""), "3");
     EXPECT_EQ(ini.ReadString("Edit2", "Text", ""), "40");
@@ -335,20 +337,20 @@ TEST_F(KeyboardWindowTest, ClosingEndsHeldNotesAndKeepsTheSettings) {
     EXPECT_EQ(ini.ReadString("Form1", "Left", ""), "300");
   }
   w = Open();
-  EXPECT_EQ(w->FChannel, 2);
-  EXPECT_EQ(w->Edit2->value(), 40);
-  EXPECT_EQ(w->FPrograms[2], 40);
-  EXPECT_EQ(w->FPrograms[0], 0);
-  EXPECT_EQ(w->FOctave, 24);
-  EXPECT_EQ(w->FShift, -5);
-  EXPECT_EQ(w->FVelocity, 100);
+  EXPECT_EQ(w->currentChannel, 2);
+  EXPECT_EQ(w->programBox->value(), 40);
+  EXPECT_EQ(w->channelPrograms[2], 40);
+  EXPECT_EQ(w->channelPrograms[0], 0);
+  EXPECT_EQ(w->octaveBase, 24);
+  EXPECT_EQ(w->noteShift, -5);
+  EXPECT_EQ(w->currentVelocity, 100);
   EXPECT_EQ(w->pos(), QPoint(300, 200));
   EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c2 28"}));
 }
 
 TEST_F(KeyboardWindowTest, StoredValuesAreTakenIntoRange) {
   {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(KeyboardWindow::settingsKey());
     ini.WriteString("Edit1", "Text", "0");
     ini.WriteString("Edit2", "Text", "abc");
     ini.WriteString("Edit3", "Text", "99");
@@ -358,24 +360,24 @@ TEST_F(KeyboardWindowTest, StoredValuesAreTakenIntoRange) {
     ini.WriteInteger("Form1", "Left", -90000);  // a monitor that is gone
     ini.WriteInteger("Form1", "Top", 90000);
   }
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   EXPECT_TRUE(QGuiApplication::primaryScreen()->availableGeometry().intersects(w->frameGeometry()));
-  EXPECT_EQ(w->FChannel, 0);
-  EXPECT_EQ(w->Edit2->value(), 0);
-  EXPECT_EQ(w->FOctave, 96);
-  EXPECT_EQ(w->FShift, -99);
-  EXPECT_EQ(w->FVelocity, 0);
+  EXPECT_EQ(w->currentChannel, 0);
+  EXPECT_EQ(w->programBox->value(), 0);
+  EXPECT_EQ(w->octaveBase, 96);
+  EXPECT_EQ(w->noteShift, -99);
+  EXPECT_EQ(w->currentVelocity, 0);
   EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c0 00"}));
 }
 
 TEST_F(KeyboardWindowTest, StoredDeviceThatIsGoneOpensNothingSilently) {
   {
-    SettingsStore ini(TForm1::SettingsKey());
+    SettingsStore ini(KeyboardWindow::settingsKey());
     ini.WriteString("ComboBox1", "Text", "Some Synth That Left");
   }
-  TForm1 *w = Open();
-  EXPECT_EQ(w->ComboBox1->currentText(), "Some Synth That Left");
-  EXPECT_FALSE(w->FMidiOut.isOpen());
+  KeyboardWindow *w = Open();
+  EXPECT_EQ(w->deviceBox->currentText(), "Some Synth That Left");
+  EXPECT_FALSE(w->midiOut.isOpen());
   EXPECT_TRUE(Sent().isEmpty());
   EXPECT_EQ(prompter.requests().size(), 0u);
 }
@@ -384,13 +386,13 @@ TEST_F(KeyboardWindowTest, NoDeviceAtAllStillComesUp) {
   MidiOut::setRecordFile(QString());
   const QByteArray old = qgetenv("VEXMORA_MIDI_OUT");
   qputenv("VEXMORA_MIDI_OUT", "none");
-  TForm1 *w = Open();
-  EXPECT_EQ(w->ComboBox1->count(), 0);
-  EXPECT_EQ(w->ComboBox1->currentText(), "");
-  EXPECT_EQ(w->ComboBox1->lineEdit()->placeholderText(), QString::fromUtf8("MIDI出力デバイスなし"));
-  EXPECT_FALSE(w->FMidiOut.isOpen());
-  Press(w->Edit5, Qt::Key_A);
-  Release(w->BitBtn[1], Qt::Key_A);
+  KeyboardWindow *w = Open();
+  EXPECT_EQ(w->deviceBox->count(), 0);
+  EXPECT_EQ(w->deviceBox->currentText(), "");
+  EXPECT_EQ(w->deviceBox->lineEdit()->placeholderText(), QString::fromUtf8("MIDI出力デバイスなし"));
+  EXPECT_FALSE(w->midiOut.isOpen());
+  Press(w->keyCapture, Qt::Key_A);
+  Release(w->keyButtons[1], Qt::Key_A);
   EXPECT_EQ(prompter.requests().size(), 0u);
   window.reset();
   if (old.isEmpty())
@@ -400,20 +402,20 @@ TEST_F(KeyboardWindowTest, NoDeviceAtAllStillComesUp) {
 }
 
 TEST_F(KeyboardWindowTest, KeyCaptureFieldNeverHoldsText) {
-  TForm1 *w = Open();
-  QTest::keyClicks(w->Edit5, "asdf");
-  EXPECT_EQ(w->Edit5->text(), "");
+  KeyboardWindow *w = Open();
+  QTest::keyClicks(w->keyCapture, "asdf");
+  EXPECT_EQ(w->keyCapture->text(), "");
   Settle();
-  EXPECT_EQ(w->SoundingNotes(), 0);
+  EXPECT_EQ(w->soundingNoteCount(), 0);
 }
 
 // The bytes a key sends, played into the same FluidSynth set-up that the
 // synthesizer device uses, make sound; before the key they make none.
 TEST_F(KeyboardWindowTest, KeysSoundOnTheSynthesizer) {
   if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
-  TForm1 *w = Open();
+  KeyboardWindow *w = Open();
   Sent();
-  Press(w->Edit5, Qt::Key_A);
+  Press(w->keyCapture, Qt::Key_A);
   const QStringList noteOn = Sent();
   ASSERT_EQ(noteOn, QStringList{"msg 90 30 7f"});
 
@@ -433,7 +435,47 @@ TEST_F(KeyboardWindowTest, KeysSoundOnTheSynthesizer) {
                          uint8_t(bytes.value(2).toUInt(nullptr, 16)));
   }
   EXPECT_GT(peak(13230), 0.01f);
-  Release(w->BitBtn[1], Qt::Key_A);
+  Release(w->keyButtons[1], Qt::Key_A);
+}
+
+// A settings file written by the keyboard before its code names changed: every
+// value comes back into the window, and closing writes each one back as it was.
+TEST_F(KeyboardWindowTest, SettingsWrittenBeforeTheRenamingReadBack) {
+  // The file goes where the keyboard keeps its settings, and a copy under a
+  // second key to compare with.
+  const QString source = QStringLiteral(KEYBOARD_TEST_DATA "/settings_written_before_renaming.ini");
+  const QString fixtureKey = QStringLiteral("Software\\VexmoraTest\\KeyboardFixture");
+  for (const QString &key : {QString::fromLatin1(KeyboardWindow::settingsKey()), fixtureKey}) {
+    const QString file = SettingsStore(key).FileName();
+    QFile::remove(file);
+    ASSERT_TRUE(QFile::copy(source, file)) << file.toStdString();
+    QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner);
+  }
+  KeyboardWindow *w = Open();
+  EXPECT_EQ(w->deviceBox->currentText(), "Vexmora Recorder");
+  EXPECT_EQ(w->channelBox->value(), 3);
+  EXPECT_EQ(w->programBox->value(), 40);
+  EXPECT_EQ(w->octaveBox->value(), 2);
+  EXPECT_EQ(w->shiftBox->value(), -5);
+  EXPECT_EQ(w->velocityBar->value(), 27);
+  EXPECT_EQ(w->currentChannel, 2);
+  EXPECT_EQ(w->channelPrograms[2], 40);
+  EXPECT_EQ(w->octaveBase, 24);
+  EXPECT_EQ(w->noteShift, -5);
+  EXPECT_EQ(w->currentVelocity, 100);
+  EXPECT_EQ(w->pos(), QPoint(300, 200));
+  EXPECT_EQ(Sent(), (QStringList{"open 0", "msg c2 28"}));
+  w->close();
+  window.reset();
+  const SettingsStore fixture(fixtureKey), written(KeyboardWindow::settingsKey());
+  ASSERT_FALSE(fixture.ReadSections().isEmpty());
+  EXPECT_EQ(written.ReadSections(), fixture.ReadSections());
+  for (const QString &section : fixture.ReadSections()) {
+    EXPECT_EQ(written.ReadSection(section), fixture.ReadSection(section)) << section.toStdString();
+    for (const QString &ident : fixture.ReadSection(section))
+      EXPECT_EQ(written.ReadString(section, ident, "(none)"), fixture.ReadString(section, ident, ""))
+          << section.toStdString() << " " << ident.toStdString();
+  }
 }
 
 }  // namespace
