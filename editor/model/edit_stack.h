@@ -1,18 +1,106 @@
 #pragma once
-// The editor's undo ring, as far as the frame and the page commands use it: they empty it when
-// the set of pages changes. The records and undo/redo themselves come with the editing commands.
+// The editor's undo ring: one history of 10,000 records for all pages. Every editing command
+// pushes one record (what it inserted, what it removed or replaced, where, on which page) and
+// then changes the text; undo and redo replay the records backwards and forwards over a
+// TextTarget. A record carries its page: when the record to undo or redo belongs to a page that
+// is not shown, the step only names that page, and the window shows it first.
+
+#include <QByteArray>
+#include <cstdint>
+#include <vector>
 
 namespace vexmora::editor {
 
-struct EditStack {
-    int top = 0;
-    int current = 0;
+class TextTarget;
 
-    // Forgets every record: nothing is left to undo or redo.
-    void clear() {
-        top = 0;
-        current = 0;
-    }
+// What a record describes; the numbers are part of the ring's meaning and stay fixed.
+enum class EditKind : int {
+    None = 0,               // an empty slot
+    DeleteLineStart = 1,    // deleted from the line start to the caret
+    TypedOverSelection = 2, // a typed character or Enter replacing a selection
+    Inserted = 3,           // text inserted at the caret: a typed character, tab blanks, date stamp
+    Block = 4,              // a block changed as a whole: case, width, kana, indent, comment
+    DuplicateLine = 5,      // the caret line duplicated above itself
+    InputMethod = 6,        // text committed by the input method
+    Deleted = 7,            // cut, line delete, delete to line end, selection delete, Backspace, Delete
+    Pasted = 8,             // paste and replace
+    LineBreak = 9,          // Enter without a selection and without auto-indent
+    IndentedLineBreak = 10, // Enter with auto-indent: line break plus the kept indentation
+    WholeText = 11,         // the whole text replaced: trailing-blank removal
 };
+
+// Start, Length and the texts mean what the kind says (see the push functions' callers in
+// editing_commands.cpp); Modified is the editor's modified flag before the edit.
+struct EditRecord {
+    EditKind Kind = EditKind::None;
+    int Page = 0;
+    int Start = 0;
+    int Length = 0;
+    QByteArray ReplacedText;
+    QByteArray EditText;
+    QByteArray BlockText; // kind 4 only: the new block
+    unsigned char Modified = 0;
+};
+
+// The result of one undo or redo click.
+struct UndoStep {
+    enum What {
+        Nothing,  // nothing to undo or redo; no text changed
+        ShowPage, // the record belongs to `page`: show it; the next click applies the record
+        Applied,  // the record was applied to the shown page's text
+        Refused,  // applying would grow the page past its limit; nothing changed
+    };
+    What what = Nothing;
+    int page = -1;
+    // Where the caret should go after ShowPage: the pending record's position.
+    int caret = 0;
+};
+
+struct EditStack {
+    static constexpr int kSize = 10000;
+
+    // One past the newest record; redo stops when Current reaches it.
+    int Top = 0;
+    // The slot the next push writes; undo steps it back, redo forward; wraps 9999 -> 0.
+    int Current = 0;
+    std::vector<EditRecord> Records = std::vector<EditRecord>(kSize);
+    // Key code of the last key pressed in the editor; 229 marks input-method input.
+    std::uint16_t LastKeyCode = 0;
+
+    // Undo is offered while Current has not come back to 0 (also after the ring wrapped, so at
+    // most the records pushed since Current last passed 0 can be undone); redo while Current is
+    // short of Top.
+    bool canUndo() const { return Current != 0; }
+    bool canRedo() const { return Current != Top; }
+
+    // Page of the record the next undo (redo) would take; -1 when there is none.
+    int undoPage() const;
+    int redoPage() const;
+
+    // One undo or redo click with `shownPage` shown: either names the page to show first or
+    // applies the record to `text` (the shown page's text). A record whose positions no longer
+    // fit the text (it was changed without a record) is clamped to it. `maxBytes` is the most
+    // the text may hold after the step.
+    UndoStep undo(int shownPage, TextTarget &text, int maxBytes);
+    UndoStep redo(int shownPage, TextTarget &text, int maxBytes);
+};
+
+// Writes one record at Current, advances Current (9999 -> 0) and sets Top = Current; the slot
+// Current then points to is emptied (it can no longer be reached).
+void PushUndoRecord(EditStack &stack, EditKind kind, int page, const QByteArray &replacedText, int start,
+                    int length, const QByteArray &editText, unsigned char modified);
+// The same for a block change: the old block goes into EditText, the new one into BlockText.
+void PushUndoBlock(EditStack &stack, int page, int start, int length, const QByteArray &oldBlock,
+                   const QByteArray &newBlock, unsigned char modified);
+// Empties the ring: Top = Current = 0 and every slot empty.
+void ClearUndoRing(EditStack &stack);
+
+// Applies one record's undo or redo to the text, clamped to it; false (and no change) when the
+// result would exceed maxBytes.
+bool ApplyUndo(const EditRecord &record, TextTarget &text, int maxBytes);
+bool ApplyRedo(const EditRecord &record, TextTarget &text, int maxBytes);
+
+// The program's one ring, until the editor model owns it.
+EditStack &UndoStack();
 
 } // namespace vexmora::editor
