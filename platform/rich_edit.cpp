@@ -23,12 +23,6 @@ QString normaliseBreaks(QString s) {
     return s;
 }
 
-// The byte length of one line, kept with the line until the line changes.
-struct LineBytes : QTextBlockUserData {
-    explicit LineBytes(int n) : bytes(n) {}
-    int bytes;
-};
-
 } // namespace
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
@@ -37,63 +31,107 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     viewport()->setAcceptDrops(false);
     setLineWrapMode(QPlainTextEdit::NoWrap);
     setTabChangesFocus(false);
+    rebuildAll();
     connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int removed, int added) {
-        dirty_ = true;
-        // Forget the byte lengths of the lines the change touched; the others stay valid.
-        const QTextDocument *doc = document();
-        for (QTextBlock b = doc->findBlock(pos); b.isValid() && b.position() <= pos + added; b = b.next())
-            b.setUserData(nullptr);
+        contentsChanged(pos, removed, added);
         if (!settingText_ && (removed || added))
             modified_ = true;
     });
 }
 
-void RichEdit::rebuildIndex() const {
-    if (!dirty_)
-        return;
+void RichEdit::rebuildAll() {
     const QTextDocument *doc = document();
-    blockStart_.clear();
-    blockStart_.reserve(size_t(doc->blockCount()));
-    int pos = 0;
+    blockBytes_.clear();
+    blockBytes_.reserve(size_t(doc->blockCount()));
+    int total = 0;
     for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
-        blockStart_.push_back(pos);
-        auto *cached = static_cast<LineBytes *>(b.userData());
-        if (!cached) {
-            cached = new LineBytes(int(Cp932::byteLength(b.text())));
-            QTextBlock(b).setUserData(cached);
-        }
-        pos += cached->bytes;
-        if (b.next().isValid())
-            pos += 2;
+        blockBytes_.push_back(int(Cp932::byteLength(b.text())));
+        total += blockBytes_.back() + 2;
     }
-    if (blockStart_.empty())
-        blockStart_.push_back(0);
-    totalBytes_ = pos;
-    dirty_ = false;
+    if (blockBytes_.empty())
+        blockBytes_.push_back(0);
+    totalBytes_ = total - 2;
+    blockStart_.assign(blockBytes_.size() + 1, 0);
+    validStarts_ = 1;
 }
 
-int RichEdit::clampByte(int pos) const {
-    rebuildIndex();
-    return std::clamp(pos, 0, totalBytes_);
+void RichEdit::contentsChanged(int pos, int /*removed*/, int added) {
+    const QTextDocument *doc = document();
+    const int newCount = doc->blockCount();
+    const int oldCount = int(blockBytes_.size());
+    if (oldCount == 0) {
+        rebuildAll();
+        return;
+    }
+    // Blocks before the one holding pos are untouched; the new text spans the blocks up to
+    // the one holding pos + added, and the old text spanned as many less the blocks added.
+    const QTextBlock first = doc->findBlock(pos);
+    const QTextBlock last = doc->findBlock(pos + added);
+    const int from = first.isValid() ? first.blockNumber() : newCount - 1;
+    const int toNew = last.isValid() ? last.blockNumber() : newCount - 1;
+    const int spanNew = toNew - from + 1;
+    const int spanOld = spanNew - (newCount - oldCount);
+    if (from < 0 || spanOld < 1 || from + spanOld > oldCount) {
+        rebuildAll();
+        return;
+    }
+    int delta = 0;
+    for (int i = from; i < from + spanOld; ++i)
+        delta -= blockBytes_[size_t(i)] + 2;
+    std::vector<int> fresh;
+    fresh.reserve(size_t(spanNew));
+    QTextBlock b = first;
+    for (int i = 0; i < spanNew && b.isValid(); ++i, b = b.next()) {
+        fresh.push_back(int(Cp932::byteLength(b.text())));
+        delta += fresh.back() + 2;
+    }
+    const auto at = blockBytes_.begin() + from;
+    if (spanNew == spanOld) {
+        std::copy(fresh.begin(), fresh.end(), at);
+    } else {
+        blockBytes_.erase(at, at + spanOld);
+        blockBytes_.insert(blockBytes_.begin() + from, fresh.begin(), fresh.end());
+    }
+    totalBytes_ += delta;
+    blockStart_.resize(blockBytes_.size() + 1);
+    validStarts_ = std::min(validStarts_, from + 1);
+}
+
+int RichEdit::blockStart(int n) const {
+    n = std::clamp(n, 0, int(blockBytes_.size()));
+    while (validStarts_ <= n) {
+        const int i = validStarts_;
+        blockStart_[size_t(i)] = blockStart_[size_t(i - 1)] + blockBytes_[size_t(i - 1)] + 2;
+        ++validStarts_;
+    }
+    return blockStart_[size_t(n)];
+}
+
+int RichEdit::blockAtByte(int pos) const {
+    pos = clampByte(pos);
+    const int count = int(blockBytes_.size());
+    // Extend the valid starts only as far as the position needs.
+    while (validStarts_ <= count && blockStart_[size_t(validStarts_ - 1)] <= pos)
+        blockStart(validStarts_);
+    const auto begin = blockStart_.begin();
+    const auto it = std::upper_bound(begin, begin + validStarts_, pos);
+    return std::clamp(int(it - begin) - 1, 0, count - 1);
 }
 
 int RichEdit::docToByte(int docPos) const {
-    rebuildIndex();
     const QTextBlock b = document()->findBlock(std::max(docPos, 0));
     if (!b.isValid())
         return totalBytes_;
     const int inBlock = std::clamp(docPos - b.position(), 0, b.length() - 1);
-    return blockStart_[size_t(b.blockNumber())] + int(Cp932::byteLength(b.text(), inBlock));
+    return blockStart(b.blockNumber()) + int(Cp932::byteLength(b.text(), inBlock));
 }
 
 int RichEdit::byteToDoc(int bytePos, bool roundUp) const {
-    rebuildIndex();
-    bytePos = std::clamp(bytePos, 0, totalBytes_);
-    auto it = std::upper_bound(blockStart_.begin(), blockStart_.end(), bytePos);
-    const int blockNo = int(it - blockStart_.begin()) - 1;
+    bytePos = clampByte(bytePos);
+    const int blockNo = blockAtByte(bytePos);
     const QTextBlock b = document()->findBlockByNumber(blockNo);
     const QString t = b.text();
-    const int offset = bytePos - blockStart_[size_t(blockNo)];
+    const int offset = bytePos - blockStart(blockNo);
     const int blockBytes = int(Cp932::byteLength(t));
     if (offset > blockBytes) {
         // Between the CR and the LF of the line break.
@@ -107,7 +145,6 @@ int RichEdit::byteToDoc(int bytePos, bool roundUp) const {
 
 QByteArray RichEdit::text() const {
     QByteArray out;
-    rebuildIndex();
     out.reserve(totalBytes_);
     for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
         out += Cp932::encode(b.text());
@@ -123,16 +160,12 @@ void RichEdit::setText(const QByteArray &bytes) {
     settingText_ = true;
     setPlainText(normaliseBreaks(Cp932::decode(bytes)));
     settingText_ = false;
-    dirty_ = true;
     QTextCursor c = textCursor();
     c.setPosition(0);
     setTextCursor(c);
 }
 
-int RichEdit::textLength() const {
-    rebuildIndex();
-    return totalBytes_;
-}
+int RichEdit::textLength() const { return totalBytes_; }
 
 int RichEdit::selStart() const { return docToByte(textCursor().selectionStart()); }
 
@@ -187,8 +220,24 @@ int RichEdit::lineIndex(int line) const {
         line = textCursor().blockNumber();
     if (line >= document()->blockCount())
         return -1;
-    rebuildIndex();
-    return blockStart_[size_t(line)];
+    return blockStart(line);
+}
+
+int RichEdit::lineLength(int line) const {
+    return line >= 0 && line < int(blockBytes_.size()) ? blockBytes_[size_t(line)] : 0;
+}
+
+QByteArray RichEdit::textRange(int start, int count) const {
+    start = clampByte(start);
+    const int end = clampByte(start + std::max(count, 0));
+    if (end <= start)
+        return {};
+    QTextCursor c(document());
+    c.setPosition(byteToDoc(start));
+    c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
+    QString s = c.selectedText();
+    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return Cp932::encode(s);
 }
 
 QByteArray RichEdit::lineText(int line) const {

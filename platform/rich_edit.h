@@ -12,6 +12,7 @@
 // of the text goes through the editor's commands or plain typing.
 #include <QByteArray>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <vector>
 
 class RichEdit : public QPlainTextEdit {
@@ -52,6 +53,10 @@ class RichEdit : public QPlainTextEdit {
     int lineIndex(int line) const;
     // Bytes of one line without its line break.
     QByteArray lineText(int line) const;
+    // Byte length of one line without its line break (0 past the last line).
+    int lineLength(int line) const;
+    // Up to count bytes of the text from start (both clamped), line breaks as "\r\n".
+    QByteArray textRange(int start, int count) const;
     int firstVisibleLine() const;
 
     bool modified() const { return modified_; }
@@ -86,14 +91,25 @@ class RichEdit : public QPlainTextEdit {
     void insertFromMimeData(const QMimeData *source) override;
 
   private:
-    void rebuildIndex() const;
-    int clampByte(int pos) const;
+    // The byte index of the lines, kept in step with every change of the document: the byte
+    // length of each block (without its break) is updated for the blocks a change touched
+    // only, and the byte start of each block is a prefix sum that is extended lazily from the
+    // first changed block up to the block a query needs. So a key costs in proportion to the
+    // lines it touches and the distance to the lines asked for, never a pass over the page.
+    void contentsChanged(int pos, int removed, int added);
+    void rebuildAll();
+    // Byte start of block n (0 <= n <= block count; n = count gives the total plus a break).
+    int blockStart(int n) const;
+    // The block that holds byte position pos (clamped to the text).
+    int blockAtByte(int pos) const;
+    int clampByte(int pos) const { return std::clamp(pos, 0, totalBytes_); }
     bool modified_ = false;
     int lockDepth_ = 0;
     int maxLength_ = 1048576;
-    // Byte position of the start of each block; rebuilt after the text changes.
+    std::vector<int> blockBytes_;
+    // blockStart_[i] is valid for i < validStarts_.
     mutable std::vector<int> blockStart_;
-    mutable int totalBytes_ = 0;
-    mutable bool dirty_ = true;
+    mutable int validStarts_ = 0;
+    int totalBytes_ = 0;
     bool settingText_ = false;
 };

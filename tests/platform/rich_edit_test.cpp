@@ -6,6 +6,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QTest>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <gtest/gtest.h>
 
 #include "cp932.h"
@@ -121,6 +123,47 @@ TEST(RichEdit, PositionsStayRightThroughEdits) {
             EXPECT_EQ(e.lineIndex(line), starts[size_t(line)]);
             EXPECT_EQ(e.lineFromChar(starts[size_t(line)]), line);
         }
+    }
+}
+
+TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
+    // The line index is updated only where a change happened; after many random changes made
+    // through the facade and through the widget's own cursor, every line start, line length,
+    // range and the total must still agree with the text itself.
+    RichEdit e;
+    e.setText("a\r\n\x82\xa0\r\n");
+    const QByteArray pieces[] = {"x", "\r\n", "\x8a\xbf", "ab\r\ncd\r\n", "\xb1", ""};
+    unsigned seed = 7;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(std::max(n, 1)));
+    };
+    for (int round = 0; round < 300; ++round) {
+        const int len = e.textLength();
+        const int start = next(len + 1), count = next(5);
+        const QByteArray &with = pieces[next(6)];
+        if (round % 3 == 0) {
+            QTextCursor c(e.document()); // a change the facade does not make itself
+            c.setPosition(e.byteToDoc(start));
+            c.setPosition(e.byteToDoc(std::min(start + count, len), true), QTextCursor::KeepAnchor);
+            c.insertText(Cp932::decode(with).replace("\r\n", "\n"));
+        } else {
+            e.replace(start, count, with);
+        }
+        const QByteArray t = e.text();
+        ASSERT_EQ(e.textLength(), t.size()) << round;
+        const std::vector<int> starts = lineStarts(t);
+        ASSERT_EQ(e.lineCount(), int(starts.size()));
+        // Ask from the end backwards too, so the lazily extended starts are read in any order.
+        for (int line = int(starts.size()) - 1; line >= 0; --line) {
+            ASSERT_EQ(e.lineIndex(line), starts[size_t(line)]) << round << " line " << line;
+            const int end = line + 1 < int(starts.size()) ? starts[size_t(line + 1)] - 2 : int(t.size());
+            ASSERT_EQ(e.lineLength(line), end - starts[size_t(line)]);
+        }
+        const int line = next(int(starts.size()));
+        ASSERT_EQ(e.textRange(starts[size_t(line)], e.lineLength(line) + 2),
+                  t.mid(starts[size_t(line)], e.lineLength(line) + 2));
+        ASSERT_EQ(e.textRange(0, int(t.size())), t);
     }
 }
 
