@@ -49,35 +49,34 @@ Span wholeLine(const TextTarget &text, int pos) {
 
 } // namespace
 
-void PushUndoRecord(EditStack &stack, EditKind kind, int page, const QByteArray &replacedText, int start,
-                    int length, const QByteArray &editText, unsigned char modified) {
-    EditRecord &r = stack.Records[size_t(stack.Current)];
-    r.Kind = kind;
-    r.Page = page;
-    r.Start = start;
-    r.Length = length;
-    r.ReplacedText = replacedText;
-    r.EditText = editText;
-    r.BlockText.clear();
-    r.Modified = modified;
-    stack.Current = next(stack.Current);
-    stack.Top = stack.Current;
+void EditStack::push(EditKind kind, int page, const QByteArray &replacedText, int start, int length,
+                     const QByteArray &editText, unsigned char modified) {
+    EditRecord &r = records[size_t(current)];
+    r.kind = kind;
+    r.page = page;
+    r.start = start;
+    r.length = length;
+    r.replacedText = replacedText;
+    r.editText = editText;
+    r.blockText.clear();
+    r.modified = modified;
+    current = next(current);
+    top = current;
     // The slot the next push writes is out of reach now; free its texts at once.
-    EditRecord &freed = stack.Records[size_t(stack.Current)];
-    freed = EditRecord{};
+    records[size_t(current)] = EditRecord{};
 }
 
-void PushUndoBlock(EditStack &stack, int page, int start, int length, const QByteArray &oldBlock,
-                   const QByteArray &newBlock, unsigned char modified) {
-    const int at = stack.Current;
-    PushUndoRecord(stack, EditKind::Block, page, {}, start, length, oldBlock, modified);
-    stack.Records[size_t(at)].BlockText = newBlock;
+void EditStack::pushBlock(int page, int start, int length, const QByteArray &oldBlock,
+                          const QByteArray &newBlock, unsigned char modified) {
+    const int at = current;
+    push(EditKind::Block, page, {}, start, length, oldBlock, modified);
+    records[size_t(at)].blockText = newBlock;
 }
 
-void ClearUndoRing(EditStack &stack) {
-    stack.Top = 0;
-    stack.Current = 0;
-    for (EditRecord &r : stack.Records)
+void EditStack::clear() {
+    top = 0;
+    current = 0;
+    for (EditRecord &r : records)
         r = EditRecord{};
 }
 
@@ -86,16 +85,16 @@ EditStack &UndoStack() {
     return stack;
 }
 
-int EditStack::undoPage() const { return canUndo() ? Records[size_t(previous(Current))].Page : -1; }
+int EditStack::undoPage() const { return canUndo() ? records[size_t(previous(current))].page : -1; }
 
-int EditStack::redoPage() const { return canRedo() ? Records[size_t(Current)].Page : -1; }
+int EditStack::redoPage() const { return canRedo() ? records[size_t(current)].page : -1; }
 
-bool ApplyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
-    const int S = r.Start, L = r.Length;
-    const QByteArray &R = r.ReplacedText, &E = r.EditText, &B = r.BlockText;
-    text.setModified(r.Modified != 0);
+bool applyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
+    const int S = r.start, L = r.length;
+    const QByteArray &R = r.replacedText, &E = r.editText, &B = r.blockText;
+    text.setModified(r.modified != 0);
     Span s{};
-    switch (r.Kind) {
+    switch (r.kind) {
     case EditKind::None:
         return true;
     case EditKind::DeleteLineStart:
@@ -154,12 +153,12 @@ bool ApplyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
     return true;
 }
 
-bool ApplyRedo(const EditRecord &r, TextTarget &text, int maxBytes) {
-    const int S = r.Start, L = r.Length;
-    const QByteArray &R = r.ReplacedText, &E = r.EditText, &B = r.BlockText;
-    text.setModified(r.Modified != 0);
+bool applyRedo(const EditRecord &r, TextTarget &text, int maxBytes) {
+    const int S = r.start, L = r.length;
+    const QByteArray &R = r.replacedText, &E = r.editText, &B = r.blockText;
+    text.setModified(r.modified != 0);
     Span s{};
-    switch (r.Kind) {
+    switch (r.kind) {
     case EditKind::None:
         return true;
     case EditKind::DeleteLineStart:
@@ -219,25 +218,25 @@ bool ApplyRedo(const EditRecord &r, TextTarget &text, int maxBytes) {
 UndoStep EditStack::undo(int shownPage, TextTarget &text, int maxBytes) {
     if (!canUndo())
         return {};
-    const int at = previous(Current);
-    const EditRecord &r = Records[size_t(at)];
-    if (r.Page != shownPage)
-        return {UndoStep::ShowPage, r.Page, std::max(r.Start, 0)};
-    if (!ApplyUndo(r, text, maxBytes))
+    const int at = previous(current);
+    const EditRecord &r = records[size_t(at)];
+    if (r.page != shownPage)
+        return {UndoStep::ShowPage, r.page, std::max(r.start, 0)};
+    if (!applyUndo(r, text, maxBytes))
         return {UndoStep::Refused, shownPage, 0};
-    Current = at;
+    current = at;
     return {UndoStep::Applied, shownPage, text.selStart()};
 }
 
 UndoStep EditStack::redo(int shownPage, TextTarget &text, int maxBytes) {
     if (!canRedo())
         return {};
-    const EditRecord &r = Records[size_t(Current)];
-    if (r.Page != shownPage)
-        return {UndoStep::ShowPage, r.Page, std::max(r.Start, 0)};
-    if (!ApplyRedo(r, text, maxBytes))
+    const EditRecord &r = records[size_t(current)];
+    if (r.page != shownPage)
+        return {UndoStep::ShowPage, r.page, std::max(r.start, 0)};
+    if (!applyRedo(r, text, maxBytes))
         return {UndoStep::Refused, shownPage, 0};
-    Current = next(Current);
+    current = next(current);
     return {UndoStep::Applied, shownPage, text.selStart()};
 }
 

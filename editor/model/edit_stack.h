@@ -29,17 +29,17 @@ enum class EditKind : int {
     WholeText = 11,         // the whole text replaced: trailing-blank removal
 };
 
-// Start, Length and the texts mean what the kind says (see the push functions' callers in
-// editing_commands.cpp); Modified is the editor's modified flag before the edit.
+// start, length and the texts mean what the kind says (see the callers of push() in
+// editing_commands.cpp); modified is the editor's modified flag before the edit.
 struct EditRecord {
-    EditKind Kind = EditKind::None;
-    int Page = 0;
-    int Start = 0;
-    int Length = 0;
-    QByteArray ReplacedText;
-    QByteArray EditText;
-    QByteArray BlockText; // kind 4 only: the new block
-    unsigned char Modified = 0;
+    EditKind kind = EditKind::None;
+    int page = 0;
+    int start = 0;
+    int length = 0;
+    QByteArray replacedText;
+    QByteArray editText;
+    QByteArray blockText; // kind 4 only: the new block
+    unsigned char modified = 0;
 };
 
 // The result of one undo or redo click.
@@ -59,19 +59,19 @@ struct UndoStep {
 struct EditStack {
     static constexpr int kSize = 10000;
 
-    // One past the newest record; redo stops when Current reaches it.
-    int Top = 0;
+    // One past the newest record; redo stops when current reaches it.
+    int top = 0;
     // The slot the next push writes; undo steps it back, redo forward; wraps 9999 -> 0.
-    int Current = 0;
-    std::vector<EditRecord> Records = std::vector<EditRecord>(kSize);
+    int current = 0;
+    std::vector<EditRecord> records = std::vector<EditRecord>(kSize);
     // Key code of the last key pressed in the editor; 229 marks input-method input.
-    std::uint16_t LastKeyCode = 0;
+    std::uint16_t lastKeyCode = 0;
 
-    // Undo is offered while Current has not come back to 0 (also after the ring wrapped, so at
-    // most the records pushed since Current last passed 0 can be undone); redo while Current is
-    // short of Top.
-    bool canUndo() const { return Current != 0; }
-    bool canRedo() const { return Current != Top; }
+    // Undo is offered while current has not come back to 0 (also after the ring wrapped, so at
+    // most the records pushed since current last passed 0 can be undone); redo while current is
+    // short of top.
+    bool canUndo() const { return current != 0; }
+    bool canRedo() const { return current != top; }
 
     // Page of the record the next undo (redo) would take; -1 when there is none.
     int undoPage() const;
@@ -83,24 +83,25 @@ struct EditStack {
     // the text may hold after the step.
     UndoStep undo(int shownPage, TextTarget &text, int maxBytes);
     UndoStep redo(int shownPage, TextTarget &text, int maxBytes);
-};
 
-// Writes one record at Current, advances Current (9999 -> 0) and sets Top = Current; the slot
-// Current then points to is emptied (it can no longer be reached).
-void PushUndoRecord(EditStack &stack, EditKind kind, int page, const QByteArray &replacedText, int start,
-                    int length, const QByteArray &editText, unsigned char modified);
-// The same for a block change: the old block goes into EditText, the new one into BlockText.
-void PushUndoBlock(EditStack &stack, int page, int start, int length, const QByteArray &oldBlock,
-                   const QByteArray &newBlock, unsigned char modified);
-// Empties the ring: Top = Current = 0 and every slot empty.
-void ClearUndoRing(EditStack &stack);
+    // Writes one record at current, advances current (9999 -> 0) and sets top = current; the
+    // slot current then points to is emptied (it can no longer be reached).
+    void push(EditKind kind, int page, const QByteArray &replacedText, int start, int length,
+              const QByteArray &editText, unsigned char modified);
+    // The same for a block change: the old block goes into editText, the new one into blockText.
+    void pushBlock(int page, int start, int length, const QByteArray &oldBlock, const QByteArray &newBlock,
+                   unsigned char modified);
+    // Forgets every record: top = current = 0 and every slot empty.
+    void clear();
+};
 
 // Applies one record's undo or redo to the text, clamped to it; false (and no change) when the
 // result would exceed maxBytes.
-bool ApplyUndo(const EditRecord &record, TextTarget &text, int maxBytes);
-bool ApplyRedo(const EditRecord &record, TextTarget &text, int maxBytes);
+bool applyUndo(const EditRecord &record, TextTarget &text, int maxBytes);
+bool applyRedo(const EditRecord &record, TextTarget &text, int maxBytes);
 
 // The program's one ring, until the editor model owns it.
 EditStack &UndoStack();
+inline void ClearUndoRing(EditStack &stack) { stack.clear(); }
 
 } // namespace vexmora::editor

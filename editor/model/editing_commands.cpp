@@ -18,7 +18,7 @@ EditResult EditCommands::removeSpan(EditKind kind, int start, int count) {
     if (count <= 0)
         return EditResult::Nothing;
     const QByteArray removed = text_.mid(start, count);
-    PushUndoRecord(stack_, kind, page_, removed, start, int(removed.size()), removed, text_.modified());
+    stack_.push(kind, page_, removed, start, int(removed.size()), removed, text_.modified());
     text_.replace(start, int(removed.size()), {});
     return EditResult::Done;
 }
@@ -34,7 +34,7 @@ EditResult EditCommands::paste(const QByteArray &bytes) {
     const QByteArray replaced = text_.selText();
     if (!fits(int(replaced.size()), bytes.size()))
         return EditResult::TooLarge;
-    PushUndoRecord(stack_, EditKind::Pasted, page_, replaced, start, int(bytes.size()), bytes, 1);
+    stack_.push(EditKind::Pasted, page_, replaced, start, int(bytes.size()), bytes, 1);
     text_.replace(start, int(replaced.size()), bytes);
     return EditResult::Done;
 }
@@ -84,7 +84,7 @@ EditResult EditCommands::duplicateLine() {
     const QByteArray line = text_.mid(lineStart, text_.lineEndOf(caret) - lineStart);
     if (!fits(0, line.size() + 2))
         return EditResult::TooLarge;
-    PushUndoRecord(stack_, EditKind::DuplicateLine, page_, {}, caret, int(line.size()), line, 1);
+    stack_.push(EditKind::DuplicateLine, page_, {}, caret, int(line.size()), line, 1);
     text_.replace(lineStart, 0, line + "\r\n");
     text_.select(caret, 0);
     return EditResult::Done;
@@ -95,7 +95,7 @@ EditResult EditCommands::insertText(const QByteArray &bytes) {
     const QByteArray replaced = text_.selText();
     if (!fits(int(replaced.size()), bytes.size()))
         return EditResult::TooLarge;
-    PushUndoRecord(stack_, EditKind::Inserted, page_, replaced, start, int(bytes.size()), bytes, 1);
+    stack_.push(EditKind::Inserted, page_, replaced, start, int(bytes.size()), bytes, 1);
     text_.replace(start, int(replaced.size()), bytes);
     return EditResult::Done;
 }
@@ -108,7 +108,7 @@ EditResult EditCommands::typeText(const QByteArray &bytes) {
     if (!fits(int(replaced.size()), bytes.size()))
         return EditResult::TooLarge;
     const EditKind kind = replaced.isEmpty() ? EditKind::Inserted : EditKind::TypedOverSelection;
-    PushUndoRecord(stack_, kind, page_, replaced, start, int(bytes.size()), bytes, 1);
+    stack_.push(kind, page_, replaced, start, int(bytes.size()), bytes, 1);
     text_.replace(start, int(replaced.size()), bytes);
     return EditResult::Done;
 }
@@ -133,7 +133,7 @@ EditResult EditCommands::lineBreak(bool autoIndent, QByteArray &pageIndent) {
     }
     if (!fits(int(replaced.size()), inserted.size()))
         return EditResult::TooLarge;
-    PushUndoRecord(stack_, kind, page_, replaced, start, int(inserted.size()), inserted, 1);
+    stack_.push(kind, page_, replaced, start, int(inserted.size()), inserted, 1);
     text_.replace(start, int(replaced.size()), inserted);
     return EditResult::Done;
 }
@@ -144,7 +144,7 @@ EditResult EditCommands::trimLineEnds() {
     if (trimmed.size() == old.size())
         return EditResult::Nothing;
     const int caret = std::clamp(text_.selStart(), 0, int(old.size()));
-    PushUndoRecord(stack_, EditKind::WholeText, page_, old, caret, int(trimmed.size()), trimmed, 1);
+    stack_.push(EditKind::WholeText, page_, old, caret, int(trimmed.size()), trimmed, 1);
     // The caret goes to the start of the line it was on.
     const qsizetype line = old.left(caret).count("\r\n");
     qsizetype at = 0;
@@ -166,7 +166,7 @@ EditResult EditCommands::block(const BlockTransform &transform) {
         return EditResult::Nothing;
     if (!fits(int(old.size()), changed->size()))
         return EditResult::TooLarge;
-    PushUndoBlock(stack_, page_, start, int(old.size()), old, *changed, 1);
+    stack_.pushBlock(page_, start, int(old.size()), old, *changed, 1);
     text_.replace(start, int(old.size()), *changed);
     text_.select(start, int(changed->size()));
     return EditResult::Done;
@@ -178,8 +178,8 @@ EditResult EditCommands::inputMethodText(const QByteArray &replaced, int at, con
     at = std::clamp(at, 0, text_.length());
     if (!fits(0, committed.size()))
         return EditResult::TooLarge;
-    PushUndoRecord(stack_, EditKind::InputMethod, page_, replaced, at + int(committed.size()),
-                   int(committed.size()), committed, 1);
+    stack_.push(EditKind::InputMethod, page_, replaced, at + int(committed.size()), int(committed.size()),
+                committed, 1);
     text_.replace(at, 0, committed);
     return EditResult::Done;
 }

@@ -237,8 +237,8 @@ TEST_P(Command, OneRecordOneUndoOneRedo) {
     Fixture f(c.text, c.selStart, c.selLength);
     ASSERT_EQ(c.run(f.commands), EditResult::Done);
     EXPECT_EQ(f.text.bytes().toHex(' '), c.after.toHex(' '));
-    ASSERT_EQ(f.stack->Current, 1);
-    EXPECT_EQ(f.stack->Records[0].Kind, c.kind);
+    ASSERT_EQ(f.stack->current, 1);
+    EXPECT_EQ(f.stack->records[0].kind, c.kind);
 
     EXPECT_EQ(f.undo().what, UndoStep::Applied);
     EXPECT_EQ(f.text.bytes().toHex(' '), c.text.toHex(' '));
@@ -275,7 +275,7 @@ TEST(EditCommands, NothingToActOnRecordsNothing) {
     Fixture empty("");
     EXPECT_EQ(empty.commands.deleteLine(), EditResult::Nothing);
     EXPECT_EQ(empty.commands.duplicateLine(), EditResult::Nothing);
-    EXPECT_EQ(f.stack->Current + empty.stack->Current, 0);
+    EXPECT_EQ(f.stack->current + empty.stack->current, 0);
     EXPECT_FALSE(f.text.modified());
 }
 
@@ -307,7 +307,7 @@ TEST(EditCommands, APushAfterUndoEndsRedo) {
     f.commands.typeText("x");
     EXPECT_EQ(f.text.bytes(), "ax");
     EXPECT_FALSE(f.stack->canRedo());
-    EXPECT_EQ(f.stack->Top, f.stack->Current);
+    EXPECT_EQ(f.stack->top, f.stack->current);
 }
 
 TEST(EditCommands, AutoIndentKeepsTheIndentForThePage) {
@@ -327,10 +327,10 @@ TEST(EditCommands, InputMethodTextIsOneStepBackToTheSelection) {
     Fixture f("a  b", 2, 0);
     ASSERT_EQ(f.commands.inputMethodText("word", 2, "\x82\xa0\x82\xa2"), EditResult::Done);
     EXPECT_EQ(f.text.bytes(), "a \x82\xa0\x82\xa2 b");
-    const EditRecord &r = f.stack->Records[0];
-    EXPECT_EQ(r.Kind, EditKind::InputMethod);
-    EXPECT_EQ(r.Start, 6);
-    EXPECT_EQ(r.Length, 4);
+    const EditRecord &r = f.stack->records[0];
+    EXPECT_EQ(r.kind, EditKind::InputMethod);
+    EXPECT_EQ(r.start, 6);
+    EXPECT_EQ(r.length, 4);
     f.undo();
     EXPECT_EQ(f.text.bytes(), "a word b");
     f.redo();
@@ -352,7 +352,7 @@ TEST(EditCommands, NoCommandGrowsAPagePastItsLimit) {
     EXPECT_EQ(commands.block([](const QByteArray &b) { return toFullWidth(b); }), EditResult::TooLarge);
     EXPECT_EQ(commands.paste("123"), EditResult::TooLarge); // two replaced by three: 13 bytes
     EXPECT_EQ(commands.paste("12"), EditResult::Done);
-    EXPECT_EQ(stack->Current, 2) << "refused commands record nothing";
+    EXPECT_EQ(stack->current, 2) << "refused commands record nothing";
     EXPECT_EQ(text.length(), 12);
 }
 
@@ -366,7 +366,7 @@ TEST(EditStack, TheFirstClickOnlyShowsTheRecordsPage) {
     EXPECT_EQ(step.page, 2);
     EXPECT_EQ(step.caret, 1);
     EXPECT_EQ(f.text.bytes(), "ab");
-    EXPECT_EQ(f.stack->Current, 1);
+    EXPECT_EQ(f.stack->current, 1);
     EXPECT_EQ(f.stack->undo(2, f.text, kLimit).what, UndoStep::Applied);
     EXPECT_EQ(f.text.bytes(), "a");
     EXPECT_EQ(f.stack->redo(0, f.text, kLimit).what, UndoStep::ShowPage);
@@ -377,14 +377,14 @@ TEST(EditStack, TheFirstClickOnlyShowsTheRecordsPage) {
 TEST(EditStack, TheRingWrapsAndUndoStopsAtSlotZero) {
     Fixture f("");
     for (int i = 0; i < EditStack::kSize; ++i)
-        PushUndoRecord(*f.stack, EditKind::Inserted, 0, {}, 0, 1, "x", 1);
-    EXPECT_EQ(f.stack->Current, 0);
-    EXPECT_EQ(f.stack->Top, 0);
+        f.stack->push(EditKind::Inserted, 0, {}, 0, 1, "x", 1);
+    EXPECT_EQ(f.stack->current, 0);
+    EXPECT_EQ(f.stack->top, 0);
     EXPECT_FALSE(f.stack->canUndo()) << "undo stops at slot 0 even with the ring full";
     EXPECT_FALSE(f.stack->canRedo());
     for (int i = 0; i < 5; ++i)
         f.commands.typeText("y");
-    EXPECT_EQ(f.stack->Current, 5);
+    EXPECT_EQ(f.stack->current, 5);
     int undone = 0;
     while (f.undo().what == UndoStep::Applied)
         ++undone;
@@ -396,11 +396,11 @@ TEST(EditStack, ClearEmptiesEverySlot) {
     Fixture f("");
     f.commands.typeText("abc");
     f.undo();
-    ClearUndoRing(*f.stack);
-    EXPECT_EQ(f.stack->Top, 0);
-    EXPECT_EQ(f.stack->Current, 0);
-    EXPECT_EQ(f.stack->Records[0].Kind, EditKind::None);
-    EXPECT_TRUE(f.stack->Records[0].EditText.isEmpty());
+    f.stack->clear();
+    EXPECT_EQ(f.stack->top, 0);
+    EXPECT_EQ(f.stack->current, 0);
+    EXPECT_EQ(f.stack->records[0].kind, EditKind::None);
+    EXPECT_TRUE(f.stack->records[0].editText.isEmpty());
     EXPECT_EQ(f.redo().what, UndoStep::Nothing);
 }
 
@@ -409,17 +409,17 @@ TEST(EditStack, RecordsThatNoLongerFitAreClamped) {
     for (int k = 1; k <= 11; ++k) {
         for (const QByteArray &now : {QByteArray(), QByteArray("ab"), QByteArray("a\r\n\x83\x41")}) {
             EditRecord r;
-            r.Kind = EditKind(k);
-            r.Start = 50;
-            r.Length = 40;
-            r.ReplacedText = "RR";
-            r.EditText = "EEE";
-            r.BlockText = "BBBB";
+            r.kind = EditKind(k);
+            r.start = 50;
+            r.length = 40;
+            r.replacedText = "RR";
+            r.editText = "EEE";
+            r.blockText = "BBBB";
             for (const int start : {50, -7, 1}) {
-                r.Start = start;
+                r.start = start;
                 ByteText undoText(now), redoText(now);
-                EXPECT_TRUE(ApplyUndo(r, undoText, kLimit));
-                EXPECT_TRUE(ApplyRedo(r, redoText, kLimit));
+                EXPECT_TRUE(applyUndo(r, undoText, kLimit));
+                EXPECT_TRUE(applyRedo(r, redoText, kLimit));
                 for (const ByteText *t : {&undoText, &redoText}) {
                     EXPECT_GE(t->selStart(), 0);
                     EXPECT_LE(t->selStart() + t->selLength(), t->length()) << "kind " << k;
@@ -436,7 +436,7 @@ TEST(EditStack, AnUndoThatWouldOutgrowThePageIsRefused) {
     f.text.replace(0, 0, "1234567890"); // changed without a record, now 10 bytes
     EXPECT_EQ(f.stack->undo(0, f.text, 12).what, UndoStep::Refused);
     EXPECT_EQ(f.text.bytes(), "1234567890");
-    EXPECT_EQ(f.stack->Current, 1);
+    EXPECT_EQ(f.stack->current, 1);
 }
 
 } // namespace
