@@ -55,8 +55,18 @@ const std::vector<Command> &commandTable() {
         {.id = "-", .place = "File1"},
         {.id = "Exit", .caption = "終了", .handler = RUN(exitProgram), .place = "File1"},
 
-        {.id = "Undo", .caption = "元に戻す", .place = "Edit1", .enable = UndoRing},
-        {.id = "RePlace", .caption = "やり直す", .place = "Edit1", .enable = UndoRing},
+        {.id = "Undo",
+         .caption = "元に戻す",
+         .key = "Ctrl+Z",
+         .handler = RUN(undo),
+         .place = "Edit1",
+         .enable = UndoRing},
+        {.id = "RePlace",
+         .caption = "やり直す",
+         .key = "Shift+Ctrl+Z",
+         .handler = RUN(redo),
+         .place = "Edit1",
+         .enable = UndoRing},
         {.id = "Cut1", .caption = "切り取り", .handler = RUN(cut), .place = "Edit1", .enable = Selection},
         {.id = "Copy1", .caption = "コピー", .handler = RUN(copy), .place = "Edit1", .enable = Selection},
         {.id = "Paste1",
@@ -207,11 +217,13 @@ const std::vector<Command> &commandTable() {
          .hint = "早送り|"},
         {.id = "ToolButton11",
          .caption = "元に戻す",
+         .handler = RUN(undo),
          .place = "ToolBar7",
          .enable = UndoRing,
          .hint = "元に戻す"},
         {.id = "ToolButton20",
          .caption = "やり直す",
+         .handler = RUN(redo),
          .place = "ToolBar7",
          .enable = UndoRing,
          .hint = "やり直し"},
@@ -357,14 +369,6 @@ void EditorWindow::fileMenuOpening() {
 }
 
 void EditorWindow::exitProgram() { close(); }
-
-void EditorWindow::cut() { editor->cut(); }
-
-void EditorWindow::copy() { editor->copy(); }
-
-void EditorWindow::paste() { editor->paste(); }
-
-void EditorWindow::deleteSelection() { editor->replaceSelection(QByteArray()); }
 
 void EditorWindow::toggleWordWrap() {
     wordWrapImageIndex = wordWrapImageIndex == 0 ? 1 : 0;

@@ -11,15 +11,21 @@
 
 #include <QMainWindow>
 #include <QString>
+#include <functional>
 #include <map>
 #include <memory>
 
 #include "cool_bar.h"
+#include "model/editing_commands.h"
 #include "model/editor_model.h"
+#include "model/editor_options.h"
 #include "toolwindows/main_commands.h"
 
 class QAction;
 class QComboBox;
+class QInputMethodEvent;
+class QKeyEvent;
+class QMouseEvent;
 class QLabel;
 class QLineEdit;
 class QMenu;
@@ -191,6 +197,57 @@ class EditorWindow : public QMainWindow, public MainCommands {
     QStringList commandLine;
     QString lastPlayError; // why the last play failed, for the status bar
 
+    // ---- editing commands and undo (editing.cpp) ---------------------------------------------
+    // The options editing and typing read at the moment they act; the options window keeps them.
+    EditorOptions &options() { return options_; }
+    void undo();
+    void redo();
+    void selectAllText();
+    void deleteLine();          // the caret's logical line with its break
+    void deleteToLineEnd();     // from the selection start to the end of its line
+    void deleteFromLineStart(); // from the line start to the selection start
+    void backspace();
+    void deleteForward();
+    void duplicateLine();
+    void insertDateStamp();
+    void removeTrailingBlanks();
+    // Trailing blanks off page k (shown or not) as one record under page k; false when none.
+    bool removeTrailingBlanksOfPage(int k);
+    void toLowerCase();
+    void toUpperCase();
+    void toHalfWidth();
+    void toFullWidth();
+    void toHiragana();
+    void toKatakana();
+    void indentWithBlank();
+    void indentWithTab();
+    void indentByOption(); // with blanks or a tab as the tabs-to-blanks option says
+    void unindent();
+    void commentOut();
+    void uncomment();
+    void scrollPageUp();
+    void scrollPageDown();
+    void scrollLineUp();
+    void scrollLineDown();
+    void caretLeftByTab();
+    void caretRightByTab();
+    void skipToLineEnd();
+    void skipToLineStart();
+    // Undo and redo enabled as the ring allows.
+    void updateUndoCommands();
+
+    // ---- key, mouse and input-method handling (input.cpp) ---------------------------------------
+    // Routes the editor's keys, input-method text and double clicks through the recorded
+    // commands; installed once on the editor and its viewport.
+    void installEditorInput();
+    bool editorKeyPress(QKeyEvent *e);
+    bool editorShortcutOverride(QKeyEvent *e);
+    bool editorInputMethod(QInputMethodEvent *e);
+    bool editorDoubleClick(QMouseEvent *e);
+    void editorKeyRelease(QKeyEvent *e);
+    void editorMouseRelease();
+    void selectLabel();
+
     // ---- MainCommands -----------------------------------------------------------------------
     ::RichEdit *editorControl() override { return editor; }
     void focusEditor() override;
@@ -205,6 +262,24 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
+    // ---- editing (editing.cpp, input.cpp) ------------------------------------------------------
+    // True (and the refusal shown) when the shown page's file is read-only.
+    bool refuseReadOnly();
+    // Runs one recorded command on the shown page: one record, one text change, then the
+    // upkeep every edit shares; a command that would outgrow the page is refused with a message.
+    EditResult runEdit(const std::function<EditResult(EditCommands &)> &command);
+    void runBlock(const EditCommands::BlockTransform &transform);
+    void finishUndoStep(const UndoStep &step);
+    // The caret's line and column for the caret moves.
+    struct CaretPlace {
+        int caret, line, column, lineLength;
+    };
+    CaretPlace caretPlace() const;
+    EditorOptions options_;
+    // The selection an input-method composition replaced, kept until the text is committed.
+    QByteArray imeReplaced_;
+    int imeStart_ = -1;
+    bool forwardingInput_ = false;
     void buildWidgets();
     void buildCommands();
     void buildToolBars();

@@ -92,6 +92,7 @@ void EditorWindow::buildWidgets() {
     editor = new ::RichEdit(splitter);
     editor->setObjectName("editor");
     editor->setMaxLength(kMaxPageBytes);
+    installEditorInput();
     // The design font is a fixed-pitch Gothic, so that the columns of a document line up; the
     // system's fixed font stands in for it (kana and kanji come from its Japanese fallback).
     editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));

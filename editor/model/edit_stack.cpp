@@ -80,11 +80,6 @@ void EditStack::clear() {
         r = EditRecord{};
 }
 
-EditStack &UndoStack() {
-    static EditStack stack;
-    return stack;
-}
-
 int EditStack::undoPage() const { return canUndo() ? records[size_t(previous(current))].page : -1; }
 
 int EditStack::redoPage() const { return canRedo() ? records[size_t(current)].page : -1; }

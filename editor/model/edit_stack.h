@@ -100,8 +100,4 @@ struct EditStack {
 bool applyUndo(const EditRecord &record, TextTarget &text, int maxBytes);
 bool applyRedo(const EditRecord &record, TextTarget &text, int maxBytes);
 
-// The program's one ring, until the editor model owns it.
-EditStack &UndoStack();
-inline void ClearUndoRing(EditStack &stack) { stack.clear(); }
-
 } // namespace vexmora::editor

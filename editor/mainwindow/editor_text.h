@@ -1,0 +1,38 @@
+#pragma once
+// The editor control as the text that editing commands and undo act on. Every call maps onto
+// the control's byte index, so it costs in proportion to the bytes it reads or writes.
+
+#include "model/text_target.h"
+#include "rich_edit.h"
+
+namespace vexmora::editor {
+
+class EditorText : public TextTarget {
+  public:
+    explicit EditorText(::RichEdit &editor) : e_(editor) {}
+
+    int length() const override { return e_.textLength(); }
+    QByteArray mid(int start, int count) const override { return e_.textRange(start, count); }
+    int lineStartOf(int pos) const override { return e_.lineIndex(e_.lineFromChar(clamp(pos))); }
+    int lineEndOf(int pos) const override {
+        const int line = e_.lineFromChar(clamp(pos));
+        return e_.lineIndex(line) + e_.lineLength(line);
+    }
+    int lineCount() const override { return e_.lineCount(); }
+    void replace(int start, int count, const QByteArray &bytes) override { e_.replace(start, count, bytes); }
+    void setAll(const QByteArray &bytes) override {
+        e_.setText(bytes);
+        e_.setModified(true);
+    }
+    int selStart() const override { return e_.selStart(); }
+    int selLength() const override { return e_.selLength(); }
+    void select(int start, int count) override { e_.select(start, count); }
+    bool modified() const override { return e_.modified(); }
+    void setModified(bool on) override { e_.setModified(on); }
+
+  private:
+    int clamp(int pos) const { return pos < 0 ? 0 : (pos > length() ? length() : pos); }
+    ::RichEdit &e_;
+};
+
+} // namespace vexmora::editor
