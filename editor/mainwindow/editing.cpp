@@ -54,6 +54,8 @@ bool EditorWindow::refuseReadOnly() {
     if (p >= 0 && (pages.pageFileAttributes[size_t(p)] & 1)) {
         setStatus(readOnlyMessage());
         editor->setReadOnly(true);
+        // The caret keys still move on a read-only page.
+        editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
         return true;
     }
     editor->setReadOnly(false);

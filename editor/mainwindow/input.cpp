@@ -290,14 +290,18 @@ bool EditorWindow::editorInputMethod(QInputMethodEvent *e) {
         editor->replaceSelection({});
     }
     if (commit.isEmpty() && e->replacementLength() == 0) {
-        if (!composing && imeStart_ >= 0) {
-            // The composition was given up: the selection comes back as it was.
-            editor->replace(imeStart_, 0, imeReplaced_);
-            editor->select(imeStart_, int(imeReplaced_.size()));
-            imeReplaced_.clear();
-            imeStart_ = -1;
-        }
-        return false; // the control shows the composition
+        if (composing || imeStart_ < 0)
+            return false; // the control shows the composition
+        // The composition was given up: the control ends it first (it would take out a
+        // selection), then the replaced selection comes back as it was.
+        forwardingInput_ = true;
+        QCoreApplication::sendEvent(editor, e);
+        forwardingInput_ = false;
+        editor->replace(imeStart_, 0, imeReplaced_);
+        editor->select(imeStart_, int(imeReplaced_.size()));
+        imeReplaced_.clear();
+        imeStart_ = -1;
+        return true;
     }
     // The text actually committed is what gets recorded.
     QByteArray replaced = imeReplaced_;

@@ -1,0 +1,350 @@
+// Typing, editing, undo and redo in the real window offscreen: every user action is one undo
+// step, undo retraces the text byte for byte and redo brings every state back.
+#include <QClipboard>
+#include <QInputMethodEvent>
+#include <QTabBar>
+#include <QTextBlock>
+#include <functional>
+
+#include "editor_fixture.h"
+
+using vexmora::editor::EditKind;
+using vexmora::editor::kMaxPageBytes;
+
+namespace {
+
+class Editing : public EditorSession {
+  protected:
+    void SetUp() override {
+        EditorSession::SetUp();
+        start();
+        w->editor->setFocus();
+    }
+    RichEdit &e() { return *w->editor; }
+    int page() { return w->pageIndex(); }
+    void load(const QByteArray &bytes, int caret = 0, int length = 0) {
+        e().setText(bytes);
+        w->undoRing.clear();
+        e().select(caret, length);
+    }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) { QTest::keyClick(&e(), Qt::Key(k), mods); }
+    // A character typed as the keyboard sends it (also one that is no Latin-1 key).
+    void typeChar(const QString &c) {
+        QTest::sendKeyEvent(QTest::Click, &e(), Qt::Key_unknown, c, Qt::NoModifier);
+    }
+    int records() const { return w->undoRing.current; }
+};
+
+QByteArray hex(const QByteArray &b) { return b.toHex(' '); }
+
+TEST_F(Editing, EveryActionIsOneStepAndUndoRedoRetraceTheText) {
+    load("first line\r\nsecond \x82\xa0 line\r\nlast", 5);
+    QApplication::clipboard()->setText(QStringLiteral("pasted\n\u3042"));
+    const std::pair<const char *, std::function<void()>> actions[] = {
+        {"letter", [&] { key(Qt::Key_A); }},
+        {"kana", [&] { typeChar(QStringLiteral("\u30a2")); }},
+        {"enter with auto-indent", [&] { key(Qt::Key_Return); }},
+        {"tab", [&] { key(Qt::Key_Tab); }},
+        {"backspace", [&] { key(Qt::Key_Backspace); }},
+        {"shift+backspace", [&] { key(Qt::Key_Backspace, Qt::ShiftModifier); }},
+        {"delete", [&] { key(Qt::Key_Delete); }},
+        {"paste", [&] { key(Qt::Key_V, Qt::ControlModifier); }},
+        {"select and type over",
+         [&] {
+             e().select(2, 3);
+             typeChar("Z");
+         }},
+        {"select and cut",
+         [&] {
+             e().select(0, 4);
+             key(Qt::Key_X, Qt::ControlModifier);
+         }},
+        {"line delete",
+         [&] {
+             e().setSelStart(14);
+             key(Qt::Key_Y, Qt::ControlModifier);
+         }},
+        {"duplicate", [&] { key(Qt::Key_F10); }},
+        {"space indents a selection",
+         [&] {
+             e().select(0, e().textLength());
+             key(Qt::Key_Space);
+         }},
+        {"tab indents a selection", [&] { key(Qt::Key_Tab); }},
+        {"upper case",
+         [&] {
+             e().select(0, 8);
+             w->toUpperCase();
+         }},
+        {"comment", [&] { w->commentOut(); }},
+        {"delete to line end",
+         [&] {
+             e().setSelStart(3);
+             key(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+         }},
+        {"delete from line start",
+         [&] {
+             e().setSelStart(e().lineIndex(1) + 2);
+             key(Qt::Key_Delete, Qt::ControlModifier);
+         }},
+        {"date stamp", [&] { w->insertDateStamp(); }},
+        {"trailing blanks",
+         [&] {
+             e().replace(0, 0, "");
+             w->removeTrailingBlanks();
+         }},
+        {"select all and delete",
+         [&] {
+             key(Qt::Key_A, Qt::ControlModifier);
+             key(Qt::Key_Delete);
+         }},
+    };
+    std::vector<QByteArray> states{e().text()};
+    for (const auto &[name, act] : actions) {
+        const int before = records();
+        act();
+        const QByteArray now = e().text();
+        if (now == states.back() && records() == before)
+            continue; // e.g. no trailing blanks: nothing to do, nothing recorded
+        EXPECT_EQ(records(), before + 1) << name;
+        EXPECT_NE(now, states.back()) << name;
+        states.push_back(now);
+    }
+    ASSERT_GE(states.size(), 18u);
+    for (size_t i = states.size() - 1; i > 0; --i) {
+        w->undo();
+        ASSERT_EQ(hex(e().text()), hex(states[i - 1])) << "undo to state " << i - 1;
+    }
+    EXPECT_FALSE(w->action("Undo")->isEnabled());
+    EXPECT_TRUE(w->action("RePlace")->isEnabled());
+    for (size_t i = 1; i < states.size(); ++i) {
+        key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        ASSERT_EQ(hex(e().text()), hex(states[i])) << "redo to state " << i;
+    }
+    EXPECT_FALSE(w->action("RePlace")->isEnabled());
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(hex(e().text()), hex(states[states.size() - 2]));
+}
+
+TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {
+    load("ab\r\ncd", 2);
+    w->pages.pageFileAttributes[size_t(page())] |= 1;
+    const int gutterLines = w->lineNumberGutter->blockCount();
+    QApplication::clipboard()->setText("x");
+    key(Qt::Key_X);
+    key(Qt::Key_Return);
+    key(Qt::Key_Backspace);
+    key(Qt::Key_Delete);
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    e().select(0, 2);
+    key(Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(e().text(), "ab\r\ncd");
+    EXPECT_EQ(records(), 0);
+    EXPECT_EQ(w->lineNumberGutter->blockCount(), gutterLines) << "Enter adds no gutter line either";
+    EXPECT_EQ(status(0), QStringLiteral(" 書き込み禁止属性です"));
+    // The caret keys still move.
+    e().setSelStart(0);
+    key(Qt::Key_Right);
+    EXPECT_EQ(e().selStart(), 1);
+}
+
+TEST_F(Editing, EnterTabAndSpaceAsTheOptionsSay) {
+    load("\t  x\r\nnext", 4);
+    key(Qt::Key_Return);
+    EXPECT_EQ(e().text(), "\t  x\r\n\t  \r\nnext");
+    EXPECT_EQ(w->undoRing.records[0].kind, EditKind::IndentedLineBreak);
+    w->undo();
+    EXPECT_EQ(e().text(), "\t  x\r\nnext");
+    e().setSelStart(2);
+    key(Qt::Key_Return); // inside the line: only the break
+    EXPECT_EQ(e().text(), "\t \r\n x\r\nnext");
+
+    w->options().autoIndent = false;
+    load("ab", 1);
+    key(Qt::Key_Return);
+    EXPECT_EQ(e().text(), "a\r\nb");
+    EXPECT_EQ(w->undoRing.records[0].kind, EditKind::LineBreak);
+
+    w->options().tabToSpaces = true;
+    w->options().tabWidth = 4;
+    load("ab", 1);
+    key(Qt::Key_Tab);
+    EXPECT_EQ(e().text(), "a    b");
+    EXPECT_EQ(records(), 1);
+    load("a\r\nb\r\nc", 0, 6);
+    key(Qt::Key_Tab); // a selection: its lines are indented instead
+    EXPECT_EQ(e().text(), "\ta\r\n\tb\r\nc");
+    load("a\r\nb\r\n", 0, 6);
+    key(Qt::Key_Space);
+    EXPECT_EQ(e().text(), " a\r\n b\r\n");
+    EXPECT_EQ(e().selLength(), 8) << "the indented block stays selected";
+    load("word", 0, 4);
+    typeChar("x");
+    EXPECT_EQ(w->undoRing.records[0].kind, EditKind::TypedOverSelection);
+    w->undo();
+    EXPECT_EQ(e().text(), "word");
+}
+
+TEST_F(Editing, CaretMovesRefusedAtTheEdges) {
+    load("ab\r\ncd", 1);
+    key(Qt::Key_Up);
+    EXPECT_EQ(e().selStart(), 1);
+    e().setSelStart(5);
+    key(Qt::Key_Down);
+    EXPECT_EQ(e().selStart(), 5);
+    e().setSelStart(6);
+    key(Qt::Key_Right);
+    EXPECT_EQ(e().selStart(), 6);
+    e().setSelStart(4); // start of the second line
+    key(Qt::Key_Left);
+    EXPECT_EQ(e().selStart(), 4);
+    key(Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_EQ(e().selStart(), 2) << "Shift+Left still crosses the line";
+    e().setSelStart(2);
+    key(Qt::Key_Right);
+    EXPECT_EQ(e().selStart(), 2);
+    w->options().leftStopsAtLineStart = false;
+    w->options().rightStopsAtLineEnd = false;
+    key(Qt::Key_Right);
+    EXPECT_EQ(e().selStart(), 4);
+    key(Qt::Key_Left);
+    EXPECT_EQ(e().selStart(), 2);
+    EXPECT_EQ(status(2), "Line 1 , 3");
+}
+
+TEST_F(Editing, InputMethodTextIsRecordedFromWhatWasCommitted) {
+    load("a word b", 2, 4);
+    QInputMethodEvent preedit(QStringLiteral("\u306b"), {});
+    QApplication::sendEvent(&e(), &preedit);
+    EXPECT_EQ(e().text(), "a  b") << "the composition replaces the selection";
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u65e5\u672c"));
+    QApplication::sendEvent(&e(), &commit);
+    EXPECT_EQ(hex(e().text()), hex("a \x93\xfa\x96\x7b b"));
+    ASSERT_EQ(records(), 1);
+    EXPECT_EQ(w->undoRing.records[0].kind, EditKind::InputMethod);
+    EXPECT_EQ(w->undoRing.records[0].length, 4);
+    w->undo();
+    EXPECT_EQ(e().text(), "a word b");
+    w->redo();
+    EXPECT_EQ(hex(e().text()), hex("a \x93\xfa\x96\x7b b"));
+
+    // A composition given up brings the selection back and records nothing.
+    load("a word b", 2, 4);
+    QApplication::sendEvent(&e(), &preedit);
+    QInputMethodEvent cancel;
+    QApplication::sendEvent(&e(), &cancel);
+    EXPECT_EQ(e().text(), "a word b");
+    EXPECT_EQ(e().selText(), "word");
+    EXPECT_EQ(records(), 0);
+}
+
+TEST_F(Editing, DoubleClickSelectsALabelWithinTheText) {
+    load("x abc_d.e12 y\r\nlab");
+    const auto clickOn = [&](int pos) {
+        QTextCursor c = e().textCursor();
+        c.setPosition(e().byteToDoc(pos));
+        const QPoint at = e().cursorRect(c).center();
+        QTest::mouseDClick(e().viewport(), Qt::LeftButton, {}, at);
+    };
+    clickOn(3);
+    EXPECT_EQ(e().selText(), "abc_d.e");
+    clickOn(16); // the last word of the text: the label ends with the text
+    EXPECT_EQ(e().selText(), "lab");
+    w->options().labelSelection = false;
+    clickOn(3);
+    EXPECT_NE(e().selText(), "abc_d.e");
+}
+
+TEST_F(Editing, LineCommandsActOnTheLogicalLineUnderWordWrap) {
+    e().setWordWrap(true);
+    w->resize(300, 400);
+    const QByteArray longLine = QByteArray("word ").repeated(60);
+    load("top\r\n" + longLine + "\r\nbottom");
+    QApplication::processEvents();
+    const int inSecondRow = 5 + 200; // well into the wrapped line
+    ASSERT_GT(e().document()->findBlockByNumber(1).layout()->lineCount(), 1);
+    e().setSelStart(inSecondRow);
+    key(Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_EQ(e().text(), "top\r\nbottom");
+    w->undo();
+    e().setSelStart(inSecondRow);
+    key(Qt::Key_F10);
+    EXPECT_EQ(e().text(), "top\r\n" + longLine + "\r\n" + longLine + "\r\nbottom");
+    w->undo();
+    e().setSelStart(inSecondRow);
+    key(Qt::Key_Delete, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(e().text(), "top\r\n" + longLine.left(200) + "\r\nbottom");
+}
+
+TEST_F(Editing, WidthConversionKeepsTheWholeResult) {
+    load("x A1 ~y", 1, 5);
+    w->toFullWidth();
+    EXPECT_EQ(hex(e().text()), hex("x\x81\x40\x82\x60\x82\x50\x81\x40\x81\x60y"));
+    EXPECT_EQ(e().selLength(), 10);
+    w->toHalfWidth();
+    EXPECT_EQ(e().text(), "x A1 ~y");
+    w->undo();
+    w->undo();
+    EXPECT_EQ(e().text(), "x A1 ~y");
+    load("\x83\x4b\x83\x94", 0, 4);
+    w->toHalfWidth();
+    EXPECT_EQ(hex(e().text()), hex("\xb6\xde\xb3\xde"));
+}
+
+TEST_F(Editing, TrailingBlanksOfAnotherPageAreRecordedUnderThatPage) {
+    load("a  \r\nb");
+    const int first = page();
+    w->createPage();
+    load("other");
+    ASSERT_TRUE(w->removeTrailingBlanksOfPage(first));
+    EXPECT_EQ(w->pages.pageText[size_t(first)], "a\r\nb");
+    EXPECT_EQ(e().text(), "other");
+    EXPECT_EQ(w->undoRing.records[0].page, first);
+    w->undo(); // shows the page first
+    EXPECT_EQ(page(), first);
+    EXPECT_EQ(e().text(), "a\r\nb");
+    w->undo();
+    EXPECT_EQ(e().text(), "a  \r\nb");
+    EXPECT_FALSE(w->removeTrailingBlanksOfPage(first + 1)) << "nothing to remove: no record";
+}
+
+TEST_F(Editing, UndoFirstShowsThePageOfTheRecord) {
+    load("A");
+    const int a = page();
+    e().setSelStart(1);
+    key(Qt::Key_B);
+    w->storeShownPage();
+    w->pageTabs->addTab(QString());
+    w->pages.resetEntry(a + 1);
+    w->pages.pageText[size_t(a + 1)] = "other page";
+    w->selectPage(a + 1);
+    w->undo();
+    EXPECT_EQ(page(), a);
+    EXPECT_EQ(e().text(), "Ab") << "the first click changes no text";
+    w->undo();
+    EXPECT_EQ(e().text(), "A");
+    EXPECT_EQ(w->pages.pageText[size_t(a + 1)], "other page");
+}
+
+TEST_F(Editing, NoCommandGrowsAPagePastItsLimit) {
+    QByteArray full = QByteArray("abcdefg\r\n").repeated(kMaxPageBytes / 9);
+    full += QByteArray(kMaxPageBytes - 1 - full.size(), 'z');
+    load(full, 9);
+    key(Qt::Key_X);
+    EXPECT_EQ(e().textLength(), kMaxPageBytes);
+    EXPECT_EQ(records(), 1);
+    key(Qt::Key_Y);
+    key(Qt::Key_Return);
+    QApplication::clipboard()->setText("pasted");
+    key(Qt::Key_V, Qt::ControlModifier);
+    key(Qt::Key_F10);
+    EXPECT_EQ(e().textLength(), kMaxPageBytes);
+    EXPECT_EQ(records(), 1) << "refused commands record nothing";
+    EXPECT_TRUE(status(0).contains(QString::number(kMaxPageBytes)));
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(e().textLength(), kMaxPageBytes - 1);
+}
+
+} // namespace
