@@ -77,9 +77,9 @@ EditResult EditorWindow::runEdit(const std::function<EditResult(EditCommands &)>
         return EditResult::Nothing;
     EditorText text(*editor);
     EditCommands commands(text, undoRing, p, kMaxPageBytes);
-    editor->lock();
+    // No redraw lock: nothing repaints before the event loop runs again, and a lock would
+    // repaint the whole view afterwards instead of the lines that changed.
     const EditResult r = command(commands);
-    editor->unlock();
     if (r == EditResult::TooLarge)
         setStatus(tooLargeMessage());
     if (r == EditResult::Done) {
@@ -100,17 +100,13 @@ void EditorWindow::runBlock(const EditCommands::BlockTransform &transform) {
 
 void EditorWindow::undo() {
     EditorText text(*editor);
-    editor->lock();
     const UndoStep step = undoRing.undo(pageIndex(), text, kMaxPageBytes);
-    editor->unlock();
     finishUndoStep(step);
 }
 
 void EditorWindow::redo() {
     EditorText text(*editor);
-    editor->lock();
     const UndoStep step = undoRing.redo(pageIndex(), text, kMaxPageBytes);
-    editor->unlock();
     finishUndoStep(step);
 }
 

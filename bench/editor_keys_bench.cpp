@@ -1,0 +1,203 @@
+// Time per key in the real editor window, offscreen, on a page of the largest size a page may hold
+// (1 MB of MML): a letter, Enter, Backspace, an undo and a redo, each with the layout and paint it
+// causes; and the undo of select-all + delete of the whole page.
+//   build*/bin/editor_keys_bench
+#include <QApplication>
+#include <QTemporaryDir>
+#include <QTest>
+#include <benchmark/benchmark.h>
+
+#include "mainwindow/editor_window.h"
+#include "rich_edit.h"
+
+using vexmora::editor::EditorWindow;
+using vexmora::editor::kMaxPageBytes;
+
+namespace {
+
+// Channel blocks of note lines with a kana comment now and then, filled up to `bytes`.
+QByteArray mmlPage(int bytes) {
+    QByteArray page = "<smf>\r\n<mthd>\r\n00 01 00 10 01 E0\r\n</mthd>\r\n<mtrk>\r\n";
+    int channel = 0;
+    while (page.size() < bytes - 200) {
+        page += "<" + QByteArray::number(channel++ % 16) + ">=t120 @1 v100 o4 l8\r\n";
+        for (int i = 0; i < 40 && page.size() < bytes - 200; ++i) {
+            page += "c d e f g a b >c< r4 c8.d16 e4 [f g a]2 // \x83\x81\x83\x8d\x83\x66\x83\x42\r\n";
+            if (i % 8 == 0)
+                page += "/* \x82\xb1\x82\xb1\x82\xcd\x82\xb3\x82\xd0 */ c1 \t\r\n";
+        }
+    }
+    page += "</mtrk>\r\n</smf>\r\n";
+    while (page.size() < bytes)
+        page.insert(page.size() - 2, ' ');
+    return page;
+}
+
+struct Session {
+    EditorWindow *w = nullptr;
+    ::RichEdit *e = nullptr;
+    int middle = 0;
+    Session() {
+        w = new EditorWindow;
+        w->commandLine = QStringList{QStringLiteral("VexmoraEditor")};
+        w->show();
+        (void)QTest::qWaitForWindowExposed(w);
+        e = w->editor;
+        // Room for the keys each round adds and takes back again.
+        e->setText(mmlPage(kMaxPageBytes - 8));
+        w->undoRing.clear();
+        middle = e->lineIndex(e->lineCount() / 2) + 10;
+        e->setSelStart(middle);
+        e->setFocus();
+        settle();
+    }
+    static void settle() { QCoreApplication::processEvents(); }
+    void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+        QTest::keyClick(e, Qt::Key(k), mods);
+        settle();
+    }
+};
+
+Session &session() {
+    static Session s;
+    return s;
+}
+
+void BM_Letter(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        s.key(Qt::Key_A);
+        state.PauseTiming();
+        s.key(Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+// The key's own handling (record and text change), without the layout and paint that follow.
+void BM_LetterWithoutPaint(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        QTest::keyClick(s.e, Qt::Key_A);
+        state.PauseTiming();
+        Session::settle();
+        s.key(Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+void BM_EnterWithoutPaint(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        QTest::keyClick(s.e, Qt::Key_Return);
+        state.PauseTiming();
+        Session::settle();
+        s.key(Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+// For comparison: one full repaint of the editor's view, as any change that moves the lines
+// below it (Enter, a joined line) needs.
+void BM_RepaintView(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        s.e->viewport()->update();
+        Session::settle();
+    }
+}
+
+void BM_Enter(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        s.key(Qt::Key_Return);
+        state.PauseTiming();
+        s.key(Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+void BM_Backspace(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.key(Qt::Key_A);
+        state.ResumeTiming();
+        s.key(Qt::Key_Backspace);
+    }
+}
+
+void BM_BackspaceOverLineBreak(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.key(Qt::Key_Return);
+        state.ResumeTiming();
+        s.key(Qt::Key_Backspace);
+    }
+}
+
+void BM_Undo(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.key(Qt::Key_A);
+        state.ResumeTiming();
+        s.w->undo();
+        Session::settle();
+    }
+}
+
+void BM_Redo(benchmark::State &state) {
+    Session &s = session();
+    s.key(Qt::Key_A);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.w->undo();
+        Session::settle();
+        state.ResumeTiming();
+        s.w->redo();
+        Session::settle();
+    }
+    s.w->undo();
+}
+
+void BM_UndoOfSelectAllDelete(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        s.key(Qt::Key_Delete);
+        state.ResumeTiming();
+        s.w->undo();
+        Session::settle();
+    }
+    s.e->setSelStart(s.middle);
+}
+
+BENCHMARK(BM_Letter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LetterWithoutPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_EnterWithoutPaint)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RepaintView)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Enter)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Backspace)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_BackspaceOverLineBreak)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Redo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UndoOfSelectAllDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
+
+} // namespace
+
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
+        qputenv("VEXMORA_AUDIO", "none");
+    QTemporaryDir home;
+    qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
+    qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
