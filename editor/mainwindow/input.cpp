@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QTextCursor>
 
@@ -66,6 +67,13 @@ void EditorWindow::installEditorInput() {
     auto *filter = new EditorInputFilter(this);
     editor->installEventFilter(filter);
     editor->viewport()->installEventFilter(filter);
+    // The editor's pop-up menu is the window's own, whose entries are recorded commands; the
+    // control's built-in menu would cut, paste and delete without a record.
+    editor->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (QMenu *menu = popupMenu(QStringLiteral("PopupMenu1")); menu && !menu->isEmpty())
+            menu->popup(editor->viewport()->mapToGlobal(at));
+    });
 }
 
 bool EditorWindow::editorShortcutOverride(QKeyEvent *e) {
