@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QDateTime>
-#include <QLabel>
 #include <QLocale>
 #include <QScrollBar>
 #include <QSignalBlocker>
@@ -28,17 +27,6 @@ const char *const kRedoCommands[] = {"RePlace", "Replace2", "ToolButton20"};
 QString readOnlyMessage() { return QStringLiteral(" 書き込み禁止属性です"); }
 QString tooLargeMessage() {
     return QStringLiteral(" ページの大きさの上限（%1バイト）を超えるため実行できません").arg(kMaxPageBytes);
-}
-
-// Clipboard text as page bytes: line ends become "\r\n", characters the code page cannot hold '?'.
-QByteArray clipboardBytes() {
-    QString t = QApplication::clipboard()->text();
-    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    t.replace(QChar(u'\r'), QChar(u'\n'));
-    t.replace(QChar::ParagraphSeparator, QChar(u'\n'));
-    t.replace(QChar::LineSeparator, QChar(u'\n'));
-    t.replace(QChar(u'\n'), QStringLiteral("\r\n"));
-    return Cp932::encode(Cp932::fitText(t));
 }
 
 void toClipboard(const QByteArray &bytes) {
@@ -167,7 +155,7 @@ void EditorWindow::copy() {
 void EditorWindow::paste() {
     if (refuseReadOnly())
         return;
-    const QByteArray bytes = clipboardBytes();
+    const QByteArray bytes = pageBytes(QApplication::clipboard()->text());
     runEdit([&bytes](EditCommands &c) { return c.paste(bytes); });
 }
 
@@ -228,7 +216,7 @@ void EditorWindow::insertDateStamp() {
     const QString stamp = QStringLiteral("/* DATE:") + locale.toString(now.date(), QLocale::ShortFormat) +
                           QStringLiteral(" TIME:") + locale.toString(now.time(), QLocale::LongFormat) +
                           QStringLiteral(" */\r\n");
-    const QByteArray bytes = Cp932::encode(Cp932::fitText(stamp));
+    const QByteArray bytes = pageBytes(stamp);
     runEdit([&bytes](EditCommands &c) { return c.insertText(bytes); });
 }
 
@@ -322,22 +310,11 @@ EditorWindow::CaretPlace EditorWindow::caretPlace() const {
     return {caret, line, caret - editor->lineIndex(line), editor->lineLength(line)};
 }
 
-namespace {
-
-void showCaretPlace(QLabel *panel, const RichEdit &e) {
-    const int pos = e.selStart();
-    const int line = e.lineFromChar(pos);
-    panel->setText(QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - e.lineIndex(line) + 1));
-}
-
-} // namespace
-
 void EditorWindow::scrollPageUp() {
     editor->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
     const int a = editor->lineIndex(editor->firstVisibleLine());
     if (editor->selStart() != a)
         editor->setSelStart(a);
-    showCaretPlace(statusPanels[2], *editor);
 }
 
 void EditorWindow::scrollPageDown() {
@@ -345,7 +322,6 @@ void EditorWindow::scrollPageDown() {
     const int a = editor->lineIndex(editor->firstVisibleLine());
     if (editor->selStart() != a)
         editor->setSelStart(a);
-    showCaretPlace(statusPanels[2], *editor);
 }
 
 void EditorWindow::scrollLineUp() {
@@ -355,7 +331,6 @@ void EditorWindow::scrollLineUp() {
     const int b = editor->lineIndex(std::max(first, last - 1));
     if (editor->selStart() > b)
         editor->setSelStart(b);
-    showCaretPlace(statusPanels[2], *editor);
 }
 
 void EditorWindow::scrollLineDown() {
@@ -363,7 +338,6 @@ void EditorWindow::scrollLineDown() {
     const int a = editor->lineIndex(editor->firstVisibleLine());
     if (editor->selStart() < a)
         editor->setSelStart(a);
-    showCaretPlace(statusPanels[2], *editor);
 }
 
 void EditorWindow::caretLeftByTab() {

@@ -2,10 +2,24 @@
 // The editor control as the text that editing commands and undo act on. Every call maps onto
 // the control's byte index, so it costs in proportion to the bytes it reads or writes.
 
+#include <QString>
+
+#include "cp932.h"
 #include "model/text_target.h"
 #include "rich_edit.h"
 
 namespace vexmora::editor {
+
+// Text typed, pasted or committed by the input method, as page bytes: every line end becomes
+// "\r\n" and a character the code page cannot hold '?'.
+inline QByteArray pageBytes(QString text) {
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    text.replace(QChar(u'\r'), QChar(u'\n'));
+    text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    text.replace(QChar::LineSeparator, QChar(u'\n'));
+    text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
+    return Cp932::encode(Cp932::fitText(text));
+}
 
 class EditorText : public TextTarget {
   public:

@@ -50,17 +50,6 @@ class EditorInputFilter : public QObject {
     EditorWindow *w_;
 };
 
-// Text typed or committed, as page bytes: line ends "\r\n", characters the code page cannot
-// hold '?'.
-QByteArray pageBytes(QString text) {
-    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
-    text.replace(QChar(u'\r'), QChar(u'\n'));
-    text.replace(QChar::ParagraphSeparator, QChar(u'\n'));
-    text.replace(QChar::LineSeparator, QChar(u'\n'));
-    text.replace(QChar(u'\n'), QStringLiteral("\r\n"));
-    return Cp932::encode(Cp932::fitText(text));
-}
-
 } // namespace
 
 void EditorWindow::installEditorInput() {

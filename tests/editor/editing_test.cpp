@@ -2,6 +2,7 @@
 // step, undo retraces the text byte for byte and redo brings every state back.
 #include <QClipboard>
 #include <QInputMethodEvent>
+#include <QMimeData>
 #include <QTabBar>
 #include <QTextBlock>
 #include <functional>
@@ -211,6 +212,37 @@ TEST_F(Editing, CaretMovesRefusedAtTheEdges) {
     key(Qt::Key_Left);
     EXPECT_EQ(e().selStart(), 2);
     EXPECT_EQ(status(2), "Line 1 , 3");
+}
+
+TEST_F(Editing, CaretMovesByTabWidth) {
+    w->options().tabWidth = 8;
+    load("abcdefghijk\r\nnext", 8);
+    key(Qt::Key_Right, Qt::ControlModifier); // three left in the line: to its end
+    EXPECT_EQ(e().selStart(), 11);
+    key(Qt::Key_Right, Qt::ControlModifier); // at the end: over the break
+    EXPECT_EQ(e().selStart(), 13);
+    key(Qt::Key_Left, Qt::ControlModifier); // at the start: back to the line above's end
+    EXPECT_EQ(e().selStart(), 11);
+    key(Qt::Key_Left, Qt::ControlModifier);
+    EXPECT_EQ(e().selStart(), 3);
+    key(Qt::Key_Backtab); // Shift+Tab stops at the line start
+    EXPECT_EQ(e().selStart(), 0);
+    key(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(e().selStart(), 8);
+    EXPECT_EQ(records(), 0);
+}
+
+TEST_F(Editing, PasteTakesThePlainTextOfTheClipboard) {
+    load("ab", 1);
+    auto *mime = new QMimeData;
+    mime->setHtml(QStringLiteral("<b>bold</b>"));
+    mime->setText(QStringLiteral("bold\nline"));
+    QApplication::clipboard()->setMimeData(mime);
+    key(Qt::Key_V, Qt::ControlModifier);
+    EXPECT_EQ(e().text(), "abold\r\nlineb");
+    EXPECT_EQ(e().selStart(), 11);
+    w->undo();
+    EXPECT_EQ(e().text(), "ab");
 }
 
 TEST_F(Editing, InputMethodTextIsRecordedFromWhatWasCommitted) {
