@@ -84,33 +84,58 @@ int EditStack::undoPage() const { return canUndo() ? records[size_t(previous(cur
 
 int EditStack::redoPage() const { return canRedo() ? records[size_t(current)].page : -1; }
 
+namespace {
+
+// Where the caret goes after a record's change.
+enum class Caret { AtStart, AfterInserted, SelectInserted };
+
+// Replaces a clamped span by the bytes and places the caret; false (and no change) when the text
+// would outgrow maxBytes.
+bool change(TextTarget &text, int start, int count, const QByteArray &bytes, int maxBytes, Caret caret) {
+    Span s{};
+    if (!replaceWithin(text, start, count, bytes, maxBytes, &s))
+        return false;
+    const int n = int(bytes.size());
+    switch (caret) {
+    case Caret::AtStart:
+        text.select(s.start, 0);
+        break;
+    case Caret::AfterInserted:
+        text.select(s.start + n, 0);
+        break;
+    case Caret::SelectInserted:
+        text.select(s.start, n);
+        break;
+    }
+    return true;
+}
+
+bool setWhole(TextTarget &text, const QByteArray &bytes, int caret, int maxBytes) {
+    if (bytes.size() > maxBytes)
+        return false;
+    text.setAll(bytes);
+    text.select(clampPos(text, caret), 0);
+    return true;
+}
+
+} // namespace
+
 bool applyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
     const int S = r.start, L = r.length;
-    const QByteArray &R = r.replacedText, &E = r.editText, &B = r.blockText;
+    const QByteArray &R = r.replacedText, &E = r.editText;
     text.setModified(r.modified != 0);
-    Span s{};
     switch (r.kind) {
     case EditKind::None:
         return true;
     case EditKind::DeleteLineStart:
-        // The deleted text comes back and the caret returns to where it stood before the
-        // deletion, after that text.
-        if (!replaceWithin(text, S, 0, E, maxBytes, &s))
-            return false;
-        text.select(s.start + int(E.size()), 0);
-        return true;
+        // The deleted text comes back with the caret where it stood before: after that text.
+        return change(text, S, 0, E, maxBytes, Caret::AfterInserted);
     case EditKind::TypedOverSelection:
     case EditKind::Inserted:
     case EditKind::IndentedLineBreak:
-        if (!replaceWithin(text, S, L, R, maxBytes, &s))
-            return false;
-        text.select(s.start, 0);
-        return true;
+        return change(text, S, L, R, maxBytes, Caret::AtStart);
     case EditKind::Block:
-        if (!replaceWithin(text, S, int(B.size()), E, maxBytes, &s))
-            return false;
-        text.select(s.start, 0);
-        return true;
+        return change(text, S, int(r.blockText.size()), E, maxBytes, Caret::AtStart);
     case EditKind::DuplicateLine: {
         const Span line = wholeLine(text, S);
         text.replace(line.start, line.count, {});
@@ -119,93 +144,52 @@ bool applyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
     }
     case EditKind::InputMethod:
         // The committed text ends at S; the replaced selection goes back where it began.
-        if (!replaceWithin(text, S - L, L, R, maxBytes, &s))
-            return false;
-        text.select(s.start, 0);
-        return true;
+        return change(text, S - L, L, R, maxBytes, Caret::AtStart);
     case EditKind::Deleted:
-        if (!replaceWithin(text, S, 0, E, maxBytes, &s))
-            return false;
-        text.select(s.start, int(E.size()));
-        return true;
+        return change(text, S, 0, E, maxBytes, Caret::SelectInserted);
     case EditKind::Pasted:
-        if (!replaceWithin(text, S, L, R, maxBytes, &s))
-            return false;
-        text.select(s.start, int(R.size()));
-        return true;
+        return change(text, S, L, R, maxBytes, Caret::SelectInserted);
     case EditKind::LineBreak:
-        if (!replaceWithin(text, S, L, {}, maxBytes, &s))
-            return false;
-        text.select(s.start, 0);
-        return true;
+        return change(text, S, L, {}, maxBytes, Caret::AtStart);
     case EditKind::WholeText:
-        if (R.size() > maxBytes)
-            return false;
-        text.setAll(R);
-        text.select(clampPos(text, S), 0);
-        return true;
+        return setWhole(text, R, S, maxBytes);
     }
     return true;
 }
 
 bool applyRedo(const EditRecord &r, TextTarget &text, int maxBytes) {
     const int S = r.start, L = r.length;
-    const QByteArray &R = r.replacedText, &E = r.editText, &B = r.blockText;
+    const QByteArray &R = r.replacedText, &E = r.editText;
+    const int replacedLength = int(R.size());
     text.setModified(r.modified != 0);
-    Span s{};
     switch (r.kind) {
     case EditKind::None:
         return true;
     case EditKind::DeleteLineStart:
     case EditKind::Deleted:
-        if (!replaceWithin(text, S, L, {}, maxBytes, &s))
-            return false;
-        text.select(s.start, 0);
-        return true;
+        return change(text, S, L, {}, maxBytes, Caret::AtStart);
     case EditKind::TypedOverSelection:
     case EditKind::Inserted:
-        if (!replaceWithin(text, S, int(R.size()), E, maxBytes, &s))
-            return false;
-        text.select(s.start, int(E.size()));
-        return true;
+    case EditKind::Pasted:
+        return change(text, S, replacedLength, E, maxBytes, Caret::SelectInserted);
     case EditKind::Block:
-        if (!replaceWithin(text, S, L, B, maxBytes, &s))
-            return false;
-        text.select(s.start, 0);
-        return true;
+        return change(text, S, L, r.blockText, maxBytes, Caret::AtStart);
     case EditKind::DuplicateLine: {
+        // The copy goes back above the line that holds S, and is selected.
         const int at = text.lineStartOf(clampPos(text, S));
-        if (!replaceWithin(text, at, 0, E + "\r\n", maxBytes, &s))
+        if (!change(text, at, 0, E + "\r\n", maxBytes, Caret::AtStart))
             return false;
-        text.select(s.start, int(E.size()));
+        text.select(at, int(E.size()));
         return true;
     }
     case EditKind::InputMethod:
-        if (!replaceWithin(text, S - L, int(R.size()), E, maxBytes, &s))
-            return false;
-        text.select(s.start, int(E.size()));
-        return true;
-    case EditKind::Pasted:
-        if (!replaceWithin(text, S, int(R.size()), E, maxBytes, &s))
-            return false;
-        text.select(s.start, int(E.size()));
-        return true;
+        return change(text, S - L, replacedLength, E, maxBytes, Caret::SelectInserted);
     case EditKind::LineBreak:
-        if (!replaceWithin(text, S, 0, E, maxBytes, &s))
-            return false;
-        text.select(s.start + int(E.size()), 0);
-        return true;
+        return change(text, S, 0, E, maxBytes, Caret::AfterInserted);
     case EditKind::IndentedLineBreak:
-        if (!replaceWithin(text, S, int(R.size()), E, maxBytes, &s))
-            return false;
-        text.select(s.start + int(E.size()), 0);
-        return true;
+        return change(text, S, replacedLength, E, maxBytes, Caret::AfterInserted);
     case EditKind::WholeText:
-        if (E.size() > maxBytes)
-            return false;
-        text.setAll(E);
-        text.select(clampPos(text, S), 0);
-        return true;
+        return setWhole(text, E, S, maxBytes);
     }
     return true;
 }

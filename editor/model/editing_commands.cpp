@@ -27,16 +27,18 @@ EditResult EditCommands::deleteSelection() {
     return removeSpan(EditKind::Deleted, text_.selStart(), text_.selLength());
 }
 
-EditResult EditCommands::paste(const QByteArray &bytes) {
-    if (bytes.isEmpty())
-        return EditResult::Nothing;
+EditResult EditCommands::replaceSelection(EditKind kind, const QByteArray &bytes) {
     const int start = text_.selStart();
     const QByteArray replaced = text_.selText();
     if (!fits(int(replaced.size()), bytes.size()))
         return EditResult::TooLarge;
-    stack_.push(EditKind::Pasted, page_, replaced, start, int(bytes.size()), bytes, 1);
+    stack_.push(kind, page_, replaced, start, int(bytes.size()), bytes, 1);
     text_.replace(start, int(replaced.size()), bytes);
     return EditResult::Done;
+}
+
+EditResult EditCommands::paste(const QByteArray &bytes) {
+    return bytes.isEmpty() ? EditResult::Nothing : replaceSelection(EditKind::Pasted, bytes);
 }
 
 EditResult EditCommands::deleteLine() {
@@ -91,26 +93,14 @@ EditResult EditCommands::duplicateLine() {
 }
 
 EditResult EditCommands::insertText(const QByteArray &bytes) {
-    const int start = text_.selStart();
-    const QByteArray replaced = text_.selText();
-    if (!fits(int(replaced.size()), bytes.size()))
-        return EditResult::TooLarge;
-    stack_.push(EditKind::Inserted, page_, replaced, start, int(bytes.size()), bytes, 1);
-    text_.replace(start, int(replaced.size()), bytes);
-    return EditResult::Done;
+    return replaceSelection(EditKind::Inserted, bytes);
 }
 
 EditResult EditCommands::typeText(const QByteArray &bytes) {
     if (bytes.isEmpty())
         return EditResult::Nothing;
-    const int start = text_.selStart();
-    const QByteArray replaced = text_.selText();
-    if (!fits(int(replaced.size()), bytes.size()))
-        return EditResult::TooLarge;
-    const EditKind kind = replaced.isEmpty() ? EditKind::Inserted : EditKind::TypedOverSelection;
-    stack_.push(kind, page_, replaced, start, int(bytes.size()), bytes, 1);
-    text_.replace(start, int(replaced.size()), bytes);
-    return EditResult::Done;
+    return replaceSelection(text_.selLength() == 0 ? EditKind::Inserted : EditKind::TypedOverSelection,
+                            bytes);
 }
 
 EditResult EditCommands::lineBreak(bool autoIndent, QByteArray &pageIndent) {

@@ -65,6 +65,8 @@ class EditCommands {
 
   private:
     bool fits(int removed, qsizetype added) const;
+    // Pushes a record of the kind for the bytes replacing the selection, and replaces it.
+    EditResult replaceSelection(EditKind kind, const QByteArray &bytes);
     // Pushes a deletion record for the span and removes it.
     EditResult removeSpan(EditKind kind, int start, int count);
 
