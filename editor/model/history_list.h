@@ -1,0 +1,29 @@
+#pragma once
+// The drop-down histories of the tool windows' combo boxes: earlier entries of a text field,
+// newest first, kept in the window's settings section as one comma text.
+
+#include <QString>
+#include <QStringList>
+
+namespace vexmora::editor {
+
+enum class HistoryMode {
+    MoveToTop, // an entry that is already listed moves to the top
+    AddOnly,   // an entry that is already listed stays where it is
+};
+
+// The longest walk through a list before a text is given up (neither found nor inserted).
+inline constexpr int kHistoryWalkLimit = 68000;
+// Entries kept when a window writes its list.
+inline constexpr int kHistoryKept = 50;
+
+// Records text in the list before a search or a jump uses it. Nothing happens for an empty text.
+// The walk stops at the first entry equal to the text (case-sensitive) or at the first empty
+// entry; an empty entry read from the store therefore hides the entries behind it. Returns true
+// when the text was inserted at the top.
+bool updateHistory(QStringList &list, const QString &text, HistoryMode mode);
+
+// Drops the entries from index kHistoryKept on.
+void trimHistory(QStringList &list);
+
+} // namespace vexmora::editor
