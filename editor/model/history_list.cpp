@@ -28,4 +28,72 @@ void trimHistory(QStringList &list) {
         list.removeLast();
 }
 
+namespace {
+bool isBlank(QChar c) { return c.unicode() >= 1 && c.unicode() <= ' '; }
+} // namespace
+
+QString toCommaText(const QStringList &list) {
+    if (list.size() == 1 && list.first().isEmpty())
+        return QStringLiteral("\"\"");
+    QString out;
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QString &entry = list.at(i);
+        bool quote = false;
+        for (QChar c : entry)
+            quote = quote || c.unicode() <= ' ' || c == QLatin1Char(',') || c == QLatin1Char('"');
+        if (i > 0)
+            out += QLatin1Char(',');
+        if (quote) {
+            QString doubled = entry;
+            doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+            out += QLatin1Char('"') + doubled + QLatin1Char('"');
+        } else {
+            out += entry;
+        }
+    }
+    return out;
+}
+
+QStringList fromCommaText(const QString &text) {
+    QStringList list;
+    const qsizetype n = text.size();
+    qsizetype p = 0;
+    while (p < n && isBlank(text[p]))
+        ++p;
+    while (p < n) {
+        QString entry;
+        if (text[p] == QLatin1Char('"')) {
+            // A quoted entry ends at a double quote that is not doubled (or at the end of the text).
+            for (++p; p < n; ++p) {
+                if (text[p] == QLatin1Char('"')) {
+                    if (p + 1 < n && text[p + 1] == QLatin1Char('"')) {
+                        entry += QLatin1Char('"');
+                        ++p;
+                        continue;
+                    }
+                    ++p;
+                    break;
+                }
+                entry += text[p];
+            }
+        } else {
+            const qsizetype start = p;
+            while (p < n && text[p].unicode() > ' ' && text[p] != QLatin1Char(','))
+                ++p;
+            entry = text.mid(start, p - start);
+        }
+        list << entry;
+        while (p < n && isBlank(text[p]))
+            ++p;
+        if (p < n && text[p] == QLatin1Char(',')) {
+            if (p + 1 == n)
+                list << QString();
+            do
+                ++p;
+            while (p < n && isBlank(text[p]));
+        }
+    }
+    return list;
+}
+
 } // namespace vexmora::editor

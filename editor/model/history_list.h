@@ -26,4 +26,11 @@ bool updateHistory(QStringList &list, const QString &text, HistoryMode mode);
 // Drops the entries from index kHistoryKept on.
 void trimHistory(QStringList &list);
 
+// A list as one settings value: the entries separated by commas, an entry that holds a blank, a
+// control character, a comma or a double quote written in double quotes with its double quotes
+// doubled. Reading also takes blanks outside quotes as separators, so a list written by hand
+// with blanks after its commas reads as meant.
+QString toCommaText(const QStringList &list);
+QStringList fromCommaText(const QString &text);
+
 } // namespace vexmora::editor

@@ -45,4 +45,32 @@ TEST(HistoryList, TrimKeepsTheFirstFifty) {
     EXPECT_EQ(few.size(), 2);
 }
 
+TEST(HistoryList, CommaTextKeepsEveryEntry) {
+    const QStringList lists[] = {
+        {"abc", "x y", "a,b", "say \"hi\"", "", "ドレミ", "tab\there"},
+        {"one"},
+        {},
+    };
+    for (const QStringList &list : lists)
+        EXPECT_EQ(fromCommaText(toCommaText(list)), list) << toCommaText(list).toStdString();
+    EXPECT_EQ(toCommaText({"abc", "x y", "a\"b"}), QString("abc,\"x y\",\"a\"\"b\""));
+}
+
+TEST(HistoryList, CommaTextReadsBlanksAsSeparators) {
+    struct Case {
+        QString text;
+        QStringList list;
+    };
+    const Case cases[] = {
+        {"a, b  c", {"a", "b", "c"}},
+        {"  \"x, y\" ,z", {"x, y", "z"}},
+        {"a,", {"a", ""}},
+        {"a,,b", {"a", "", "b"}},
+        {"\"open", {"open"}},
+        {"", {}},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(fromCommaText(c.text), c.list) << c.text.toStdString();
+}
+
 } // namespace
