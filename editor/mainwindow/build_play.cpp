@@ -315,18 +315,20 @@ void EditorWindow::toggleVersionWindow() {
         versionWindow->close();
         return;
     }
+    // Each library hands out its version text and the libraries' common second text; the window
+    // shows the second text of the last call.
     char version[1024] = {};
-    char years[1024] = {};
+    char second[1024] = {};
     ConverterSet &set = ConverterSet::instance();
     ConverterLibrary *libs[4] = {&set.GM1, &set.GM2, &set.GS, &set.XG};
     for (int k = 0; k < 4; ++k) {
         if (!libs[k]->Version)
             continue;
-        libs[k]->Version(version, years);
-        version[sizeof version - 1] = years[sizeof years - 1] = 0;
+        libs[k]->Version(version, second);
+        version[sizeof version - 1] = second[sizeof second - 1] = 0;
         versionWindow->libraryVersion[k]->setText(cp932Text(QByteArray(version)));
+        versionWindow->information->setText(cp932Text(QByteArray(second)));
     }
-    versionWindow->copyrightYears->setText(cp932Text(QByteArray(years)));
     versionWindow->show();
 }
 

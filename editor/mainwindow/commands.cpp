@@ -102,6 +102,15 @@ const std::vector<Command> &commandTable() {
         {.id = "N19", .caption = "コンバートログ", .handler = RUN(toggleConversionLog), .place = "N1"},
         {.id = "N21", .caption = "コンバータ戻り値", .handler = RUN(toggleReturnValues), .place = "N1"},
 
+        {.id = "Help2", .caption = "MIDIヘルプ", .handler = RUN(toggleMidiHelp), .place = "Help1"},
+        {.id = "N18", .caption = "ＭＭＬヘルプ", .handler = RUN(toggleMmlHelp), .place = "Help1"},
+        {.id = "C1", .caption = "コード検索", .key = "F1", .handler = RUN(searchCode), .place = "Help1"},
+        {.id = "N20",
+         .caption = "ヘルプ検索",
+         .key = "F2",
+         .handler = RUN(toggleHelpSearch),
+         .place = "Help1"},
+        {.id = "HelpPage", .caption = "エディタのヘルプ", .handler = RUN(showHelpPage), .place = "Help1"},
         {.id = "About1", .caption = "バージョン情報", .handler = RUN(toggleVersionWindow), .place = "Help1"},
 
         // ---- the editor's pop-up menu: its hidden entries carry keys for the editor ----------
@@ -109,6 +118,14 @@ const std::vector<Command> &commandTable() {
          .caption = "演奏一時停止",
          .key = "Esc",
          .handler = RUN(pauseOrClearSelection),
+         .place = "PopupMenu1",
+         .scope = KeyScope::Editor,
+         .visible = false},
+
+        {.id = "N100",
+         .caption = "WebBrowser",
+         .key = "F11",
+         .handler = RUN(toggleWebPreview),
          .place = "PopupMenu1",
          .scope = KeyScope::Editor,
          .visible = false},

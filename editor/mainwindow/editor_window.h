@@ -6,6 +6,7 @@
 //   pages.cpp        page switching and the page commands
 //   files.cpp        loading and saving page files, the command line
 //   build_play.cpp   converting through the converter libraries and playing the result
+//   help.cpp         the help viewers, the help and code searches, the web preview, the help page
 // The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
 // which reach it only through the model and the MainCommands interface.
 
@@ -45,6 +46,10 @@ struct Command;
 class ConversionLogWindow;
 class ReturnValuesWindow;
 class VersionWindow;
+class HelpViewerWindow;
+class HelpSearchWindow;
+class WebPreviewWindow;
+class HelpPageWindow;
 
 class EditorWindow : public QMainWindow, public MainCommands {
     Q_OBJECT
@@ -79,6 +84,11 @@ class EditorWindow : public QMainWindow, public MainCommands {
     ConversionLogWindow *conversionLogWindow = nullptr;
     ReturnValuesWindow *returnValuesWindow = nullptr;
     VersionWindow *versionWindow = nullptr;
+    HelpSearchWindow *helpSearchWindow = nullptr;
+    WebPreviewWindow *webPreviewWindow = nullptr;
+    HelpPageWindow *helpPageWindow = nullptr;
+    HelpViewerWindow *midiHelpWindow = nullptr; // made on first use
+    HelpViewerWindow *mmlHelpWindow = nullptr;  // made on first use
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
     // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
@@ -135,7 +145,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
 
     // ---- pages (pages.cpp) ------------------------------------------------------------------
     int pageIndex() const;
-    int pageCount() const;
+    int pageCount() const override;
     // Stores the shown page's text and view state in the page table before another page is shown.
     void storeShownPage();
     // Shows the page at the tab index from the page table.
@@ -192,6 +202,20 @@ class EditorWindow : public QMainWindow, public MainCommands {
     static QString cp932Text(const QByteArray &bytes);
     bool smfFileExists() const;
     int rewindStep() const;
+
+    // ---- help (help.cpp) --------------------------------------------------------------------
+    void createHelpWindows();
+    void closeHelpWindows(); // at the program's end: every shown one hides and writes its values
+    void toggleMidiHelp();   // "MIDIヘルプ"
+    void toggleMmlHelp();    // "ＭＭＬヘルプ"
+    void toggleHelpSearch(); // "ヘルプ検索", F2: searches the selected text
+    void searchCode();       // "コード検索", F1: the selected text as a command code in the MML help
+    void toggleWebPreview(); // "WebBrowser", F11
+    void showHelpPage();
+    // After a page was loaded or switched: a visible web preview shows the shown page's file.
+    void followInBrowser();
+    // After a save: a visible web preview reloads a shown HTML page.
+    void refreshBrowserAfterSave();
 
     // Command-line arguments handed over by main (the first one is the program).
     QStringList commandLine;
@@ -254,6 +278,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     int shownPage() const override { return pageIndex(); }
     QString soundSource() const override;
     void readConverterErrorState() override { readErrorState(); }
+    HelpViewerWindow *helpViewer(HelpBook book) override;
+    HelpViewerWindow *existingHelpViewer(HelpBook book) override;
+    void showHelpSearch() override;
+    void runHelpSearch() override;
 
   protected:
     void showEvent(QShowEvent *e) override;

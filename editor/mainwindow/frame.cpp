@@ -54,6 +54,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     conversionLogWindow = new ConversionLogWindow(model_, *this, this);
     returnValuesWindow = new ReturnValuesWindow(model_, *this, this);
     versionWindow = new VersionWindow(model_, *this, this);
+    createHelpWindows();
     readStartCount();
 }
 
@@ -324,6 +325,7 @@ void EditorWindow::closeEvent(QCloseEvent *e) {
     for (QWidget *w : {static_cast<QWidget *>(conversionLogWindow),
                        static_cast<QWidget *>(returnValuesWindow), static_cast<QWidget *>(versionWindow)})
         w->close();
+    closeHelpWindows();
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *e) {

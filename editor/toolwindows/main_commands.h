@@ -4,9 +4,13 @@
 
 #include <QString>
 
+#include "model/help_search.h"
+
 class RichEdit;
 
 namespace vexmora::editor {
+
+class HelpViewerWindow;
 
 class MainCommands {
   public:
@@ -24,6 +28,17 @@ class MainCommands {
     virtual void readConverterErrorState() = 0;
     // Shows a message in the first panel of the main window's status bar.
     virtual void setStatus(const QString &text) = 0;
+    // The number of pages (tabs); page indexes run from 0 in tab order.
+    virtual int pageCount() const = 0;
+
+    // The help viewer of a book, made when it is first needed.
+    virtual HelpViewerWindow *helpViewer(HelpBook book) = 0;
+    // The help viewer of a book if it has been made, else null.
+    virtual HelpViewerWindow *existingHelpViewer(HelpBook book) = 0;
+    // Shows the help search window.
+    virtual void showHelpSearch() = 0;
+    // Runs the help search with the search window's text and boxes.
+    virtual void runHelpSearch() = 0;
 };
 
 } // namespace vexmora::editor

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+class SettingsStore;
+
 namespace vexmora::editor {
 
 struct EditorModel;
@@ -18,10 +20,26 @@ class ToolWindow : public QWidget {
 
     // The window's section in the settings store, also its object name.
     QString section() const { return objectName(); }
+    // The editor's settings store.
+    static QString settingsKey();
+
+    // The placement of the window in its section, read when the window is made and written at every
+    // hide: "InitPos", then "Height", "Left", "Top", "Width" (a window of fixed size keeps only its
+    // left and top). For its first two showings the window comes up centred on the main window;
+    // "InitPos" counts those runs. A stored "Visible" of true shows the window.
+    void loadPlacement(SettingsStore &ini);
+    void savePlacement(SettingsStore &ini);
+    bool fixedPlacement = false;
+    int initPos = 0;
 
   protected:
+    void showEvent(QShowEvent *e) override;
+
     EditorModel &model;
     MainCommands &commands;
+
+  private:
+    bool centreOnShow_ = false;
 };
 
 } // namespace vexmora::editor

@@ -1,24 +1,94 @@
 #include "version_window.h"
 
+#include <QApplication>
+#include <QFrame>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyle>
 #include <QVBoxLayout>
+
+#include "main_commands.h"
+#include "settings_store.h"
+#include "shell.h"
 
 namespace vexmora::editor {
 
 VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, QStringLiteral("Form2"), parent) {
     setWindowTitle(QStringLiteral("バージョン情報"));
+    fixedPlacement = true;
     auto *layout = new QVBoxLayout(this);
-    for (QLabel *&l : libraryVersion) {
-        l = new QLabel(this);
-        layout->addWidget(l);
+
+    auto *head = new QHBoxLayout;
+    auto *icon = new QLabel(this);
+    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    head->addWidget(icon, 0, Qt::AlignTop);
+    auto *names = new QVBoxLayout;
+    auto *title = new QLabel(QStringLiteral("Vexmora ＥDITOR"), this);
+    QFont big = title->font();
+    big.setPointSize(big.pointSize() * 2);
+    big.setBold(true);
+    title->setFont(big);
+    names->addWidget(title);
+    programVersion = new QLabel(QString::fromUtf16(kProgramVersion), this);
+    names->addWidget(programVersion);
+    names->addWidget(new QLabel(QStringLiteral("Copyright (C) 2026 The Vexmora Project"), this));
+    names->addWidget(
+        new QLabel(QStringLiteral("本ソフトウェアはフリーソフトウェアです。無保証で提供されます。"), this));
+    address =
+        new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromUtf16(kProgramAddress)), this);
+    address->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
+    connect(address, &QLabel::linkActivated, this, &VersionWindow::openAddress);
+    names->addWidget(address);
+    head->addLayout(names);
+    layout->addLayout(head);
+
+    auto *group = new QGroupBox(this);
+    auto *grid = new QGridLayout(group);
+    // The GS and XG captions line up with the others through a full-width blank.
+    const char16_t *captions[4] = {u"GM1-Converter:", u"GM2-Converter:", u"GS　-Converter:",
+                                   u"XG　-Converter:"};
+    for (int k = 0; k < 4; ++k) {
+        grid->addWidget(new QLabel(QString::fromUtf16(captions[k]), group), k, 0);
+        libraryVersion[k] = new QLabel(QString::fromUtf16(kVersionPlaceholder), group);
+        grid->addWidget(libraryVersion[k], k, 1);
     }
-    copyrightYears = new QLabel(this);
-    layout->addWidget(copyrightYears);
-    auto *ok = new QPushButton(QStringLiteral("OK"), this);
-    connect(ok, &QPushButton::clicked, this, &QWidget::hide);
-    layout->addWidget(ok);
+    auto *line = new QFrame(group);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, 4, 0, 1, 2);
+    grid->addWidget(new QLabel(QStringLiteral("Information:"), group), 5, 0);
+    information = new QLabel(QString::fromUtf16(kVersionPlaceholder), group);
+    information->setWordWrap(true);
+    grid->addWidget(information, 5, 1);
+    layout->addWidget(group);
+
+    closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(closeButton, &QPushButton::clicked, this, &VersionWindow::closeWindow);
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(closeButton);
+    layout->addLayout(buttons);
+    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
+
+    SettingsStore ini(settingsKey());
+    loadPlacement(ini);
+}
+
+void VersionWindow::closeWindow() {
+    hide();
+    commands.focusEditor();
+}
+
+void VersionWindow::openAddress() { Shell::openDocument(QString::fromUtf16(kProgramAddress)); }
+
+void VersionWindow::hideEvent(QHideEvent *e) {
+    ToolWindow::hideEvent(e);
+    SettingsStore ini(settingsKey());
+    savePlacement(ini);
 }
 
 } // namespace vexmora::editor

@@ -1,19 +1,42 @@
 #pragma once
-// The version window: the version line of each converter library and the copyright years.
+// The version window ("Form2", "バージョン情報"): the program's name and version, its rights
+// notice and address, and the version text of each converter library with the libraries' common
+// second text after "Information:". The main window fills the library rows before it shows it.
 
 #include "tool_window.h"
 
 class QLabel;
+class QPushButton;
 
 namespace vexmora::editor {
+
+// The program's version, shown under its name.
+inline constexpr char16_t kProgramVersion[] = u"Version3.02";
+// The address of the program's page, shown in the window and opened by a click on it.
+inline constexpr char16_t kProgramAddress[] = u"https://vexmora.example.org/";
+// A value label before the main window has filled it.
+inline constexpr char16_t kVersionPlaceholder[] = u"__________________";
 
 class VersionWindow : public ToolWindow {
     Q_OBJECT
   public:
     VersionWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
-    // One label per library, in the order GM1, GM2, GS, XG.
+
+    // One value label per library, in the order GM1, GM2, GS, XG.
     QLabel *libraryVersion[4] = {};
-    QLabel *copyrightYears = nullptr;
+    // The libraries' second text.
+    QLabel *information = nullptr;
+    QLabel *programVersion = nullptr;
+    QLabel *address = nullptr;
+    QPushButton *closeButton = nullptr;
+
+    // "閉じる": hides the window and gives the focus to the editor.
+    void closeWindow();
+    // A click on the address: the system opens it; the result is not examined.
+    void openAddress();
+
+  protected:
+    void hideEvent(QHideEvent *e) override;
 };
 
 } // namespace vexmora::editor

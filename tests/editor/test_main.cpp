@@ -16,6 +16,7 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
     qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     vexmora::editor::ConverterSet::instance().load(QStringLiteral(VEXMORA_LIB_DIR), &gConverterLoadError);
     ::testing::InitGoogleTest(&argc, argv);

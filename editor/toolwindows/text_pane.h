@@ -1,0 +1,33 @@
+#pragma once
+// Helpers for the read-only text panes of the tool windows (help viewers, logs, dump list).
+
+#include <QObject>
+
+class RichEdit;
+
+namespace vexmora::editor {
+
+// Swallows the arrow keys that cannot move the caret of a pane: Left at position 0, Up on the
+// first line, Down on the last line or at the end of the text, Right at the end of the text.
+// Every other key passes. Installed on the pane as an event filter.
+class EdgeArrowFilter : public QObject {
+    Q_OBJECT
+  public:
+    explicit EdgeArrowFilter(RichEdit *pane);
+    // True when the key would be swallowed with the pane's caret where it is.
+    static bool swallows(const RichEdit *pane, int key);
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+  private:
+    RichEdit *pane_;
+};
+
+// The copy command of the help texts: the selection goes to the clipboard only when it is shorter
+// than 48 characters (bytes of the page, a two-byte character counting 2); a longer selection
+// copies nothing and leaves the clipboard as it was. Returns true when something was copied.
+inline constexpr int kShortCopyLimit = 48;
+bool copyShortSelection(const RichEdit *pane);
+
+} // namespace vexmora::editor

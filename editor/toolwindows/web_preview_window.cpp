@@ -1,0 +1,401 @@
+#include "web_preview_window.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QSaveFile>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineSettings>
+#include <QWebEngineUrlRequestInterceptor>
+#include <QWebEngineView>
+
+#include "main_commands.h"
+#include "mainwindow/cool_bar.h"
+#include "model/editor_model.h"
+#include "model/history_list.h"
+#include "prompter.h"
+#include "settings_store.h"
+
+namespace vexmora::editor {
+
+// Holds a local page to what localPageMayLoad allows; pages from the web are the browser's own
+// business.
+class WebPreviewWindow::LocalPageGuard : public QWebEngineUrlRequestInterceptor {
+  public:
+    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
+    void interceptRequest(QWebEngineUrlRequestInfo &info) override {
+        const auto type = info.resourceType();
+        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
+            return;
+        const bool read = type == QWebEngineUrlRequestInfo::ResourceTypeXhr;
+        const bool frame = type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame ||
+                           type == QWebEngineUrlRequestInfo::ResourceTypeObject;
+        if (!localPageMayLoad(info.firstPartyUrl(), info.requestUrl(), read, frame))
+            info.block(true);
+    }
+};
+
+namespace {
+const QString kStatusShown = QStringLiteral(" ページが表示されました");
+const QString kStatusFailed = QStringLiteral(" ページを表示できませんでした: ");
+const QString kEditorKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
+
+QStringList itemsOf(const QComboBox *box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+} // namespace
+
+bool WebPreviewWindow::localPageMayLoad(const QUrl &page, const QUrl &request, bool read, bool frame) {
+    if (!page.isLocalFile())
+        return true;
+    const QString scheme = request.scheme();
+    if (scheme == QLatin1String("data") || scheme == QLatin1String("blob"))
+        return true;
+    if (!request.isLocalFile())
+        return false; // no remote address from a local page
+    if (read)
+        return false; // no script reads a local file
+    if (frame) {
+        // A frame's content is open to the page's scripts: only frames from the page's own folder.
+        const QString folder = QFileInfo(page.toLocalFile()).absolutePath() + QLatin1Char('/');
+        return QDir::cleanPath(request.toLocalFile()).startsWith(folder);
+    }
+    return true; // style sheets, images, fonts, scripts of the page
+}
+
+QUrl WebPreviewWindow::addressOf(const QString &text) {
+    if (text.startsWith(QLatin1String("file:"), Qt::CaseInsensitive))
+        return QUrl(text);
+    return QUrl::fromUserInput(text);
+}
+
+WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
+    : ToolWindow(model, commands, QStringLiteral("Form21"), parent) {
+    // An ordinary window: it does not stay on top of the editor.
+    setWindowFlags(Qt::Window);
+    setWindowTitle(QStringLiteral("WebBrowser"));
+    setMinimumSize(270, 200);
+    // Esc only gives the focus back to the editor here; the window stays open.
+    if (auto *esc = findChild<QAction *>(QStringLiteral("ESC"), Qt::FindDirectChildrenOnly)) {
+        disconnect(esc, nullptr, this, nullptr);
+        connect(esc, &QAction::triggered, this, &WebPreviewWindow::focusEditor);
+    }
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    buildMenus();
+    buildToolBars();
+    layout->addWidget(coolBar);
+    browserHolder_ = new QWidget(this);
+    auto *holderLayout = new QVBoxLayout(browserHolder_);
+    holderLayout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(browserHolder_, 1);
+    statusLine = new QStatusBar(this);
+    layout->addWidget(statusLine);
+    resize(640, 480);
+
+    QFile layoutFile(toolBarLayoutPath());
+    if (layoutFile.exists() && layoutFile.open(QIODevice::ReadOnly))
+        coolBar->restoreLayout(layoutFile.read(1 << 20)); // a foreign file leaves the design layout
+    SettingsStore ini(kEditorKey);
+    loadPlacement(ini);
+    const QSignalBlocker quiet(addressBox);
+    addressBox->setEditText(ini.ReadString(section(), QStringLiteral("ComboBox1"), QString()));
+}
+
+WebPreviewWindow::~WebPreviewWindow() {
+    // The page goes before its profile.
+    delete view_;
+    view_ = nullptr;
+}
+
+void WebPreviewWindow::buildMenus() {
+    auto entry = [this](QMenu *menu, const QString &caption, const QKeySequence &key, auto slot) {
+        QAction *action = menu->addAction(caption, this, slot);
+        if (!key.isEmpty()) {
+            action->setShortcut(key);
+            action->setShortcutContext(Qt::WindowShortcut);
+            addAction(action);
+        }
+        return action;
+    };
+    fileMenu = new QMenu(QStringLiteral("ファイル"), this);
+    entry(fileMenu, QStringLiteral("ＨＴＭＬを開く(&H)"), QKeySequence(Qt::CTRL | Qt::Key_O),
+          [this] { openFile(false); });
+    entry(fileMenu, QStringLiteral("リソースを開く(&R)"), QKeySequence(Qt::CTRL | Qt::Key_R),
+          [this] { openFile(true); });
+    entry(fileMenu, QStringLiteral("閉じる(&X)"), QKeySequence(), &WebPreviewWindow::focusEditor);
+    editMenu = new QMenu(QStringLiteral("編集"), this);
+    entry(editMenu, QStringLiteral("ブラウザの表示(&B)"), QKeySequence(), &WebPreviewWindow::showPageFile);
+    viewMenu = new QMenu(QStringLiteral("表示"), this);
+    entry(viewMenu, QStringLiteral("移動(&F)"), QKeySequence(), &WebPreviewWindow::goForward);
+    entry(viewMenu, QStringLiteral("戻る(&B)"), QKeySequence(), &WebPreviewWindow::goBack);
+    entry(viewMenu, QStringLiteral("中止(&S)"), QKeySequence(), &WebPreviewWindow::stopLoading);
+    entry(viewMenu, QStringLiteral("更新(&R)"), QKeySequence(), &WebPreviewWindow::reloadPage);
+    entry(viewMenu, QStringLiteral("ホーム(&H)"), QKeySequence(), &WebPreviewWindow::goHome);
+    toolMenu = new QMenu(QStringLiteral("ツール"), this);
+    entry(toolMenu, QStringLiteral("ファイルを読込む(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F),
+          &WebPreviewWindow::loadPagePaths);
+    entry(toolMenu, QStringLiteral("ファイルをクリア(&N)"), QKeySequence(Qt::CTRL | Qt::Key_N),
+          &WebPreviewWindow::clearHistory);
+    helpMenu = new QMenu(QStringLiteral("ヘルプ"), this);
+    entry(helpMenu, QStringLiteral("ブラウザについて(&H)"), QKeySequence(), &WebPreviewWindow::about);
+    // F11 refreshes the preview from the shown page, as in the editor.
+    auto *browserKey = new QAction(QStringLiteral("Browser"), this);
+    browserKey->setShortcut(QKeySequence(Qt::Key_F11));
+    connect(browserKey, &QAction::triggered, this, &WebPreviewWindow::previewShownPage);
+    addAction(browserKey);
+}
+
+void WebPreviewWindow::buildToolBars() {
+    coolBar = new CoolBar(this);
+    auto *menus = new QToolBar(QStringLiteral("ToolBar1"), coolBar);
+    for (QMenu *menu : {fileMenu, editMenu, viewMenu, toolMenu, helpMenu}) {
+        auto *button = new QToolButton(menus);
+        button->setText(menu->title());
+        button->setMenu(menu);
+        button->setPopupMode(QToolButton::InstantPopup);
+        menus->addWidget(button);
+    }
+    auto *open = new QToolBar(QStringLiteral("ToolBar2"), coolBar);
+    open->addAction(QStringLiteral("開く"), this, [this] { openFile(false); })
+        ->setToolTip(QStringLiteral("ファイルを開きます"));
+    auto *moves = new QToolBar(QStringLiteral("ToolBar3"), coolBar);
+    moves->addAction(QStringLiteral("戻る"), this, &WebPreviewWindow::goBack)
+        ->setToolTip(QStringLiteral("履歴リストの前の項目に戻る"));
+    moves->addAction(QStringLiteral("進む"), this, &WebPreviewWindow::goForward)
+        ->setToolTip(QStringLiteral("履歴リストの次の項目へ移る"));
+    moves->addAction(QStringLiteral("中止"), this, &WebPreviewWindow::stopLoading)
+        ->setToolTip(QStringLiteral("ページを開く処理を中止する"));
+    moves->addSeparator();
+    moves->addAction(QStringLiteral("更新"), this, &WebPreviewWindow::reloadPage)
+        ->setToolTip(QStringLiteral("現在の検索ページを再ロードする"));
+    moves->addAction(QStringLiteral("ホーム"), this, &WebPreviewWindow::goHome)
+        ->setToolTip(QStringLiteral("現在のスタートページへ戻る"));
+    auto *search = new QToolBar(QStringLiteral("ToolBar4"), coolBar);
+    search->addAction(QStringLiteral("検索"), this, &WebPreviewWindow::loadAddress)
+        ->setToolTip(QStringLiteral("現在の検索ページをロードする"));
+    auto *address = new QToolBar(QStringLiteral("ToolBar5"), coolBar);
+    auto *label = new QLabel(QStringLiteral("ＵＲＬ(&H):"), address);
+    addressBox = new QComboBox(address);
+    addressBox->setEditable(true);
+    addressBox->setInsertPolicy(QComboBox::NoInsert);
+    addressBox->setToolTip(QStringLiteral("URLを指定してください"));
+    addressBox->setMinimumWidth(120);
+    label->setBuddy(addressBox);
+    address->addWidget(label);
+    address->addWidget(addressBox);
+    // An entry chosen from the list shows at once; typing waits for Enter or the go button, so
+    // that a half-typed address is never requested.
+    connect(addressBox, &QComboBox::activated, this,
+            [this](int index) { navigate(addressBox->itemText(index)); });
+    addressBox->lineEdit()->installEventFilter(this);
+    coolBar->addBand(QStringLiteral("ToolBar1"), menus, false, 220);
+    coolBar->addBand(QStringLiteral("ToolBar2"), open, false, 60);
+    coolBar->addBand(QStringLiteral("ToolBar3"), moves, false, 220);
+    coolBar->addBand(QStringLiteral("ToolBar4"), search, false, 60);
+    coolBar->addBand(QStringLiteral("ToolBar5"), address, true, 400);
+    coolBar->relayout();
+}
+
+QWebEngineView *WebPreviewWindow::browser() {
+    if (view_)
+        return view_;
+    // A profile of its own that keeps nothing on disk: the preview shares no cookies, cache or
+    // permissions with anything else, the editor's help page included.
+    profile_ = new QWebEngineProfile(this);
+    guard_ = new LocalPageGuard(profile_);
+    profile_->setUrlRequestInterceptor(guard_);
+    view_ = new QWebEngineView(browserHolder_);
+    auto *page = new QWebEnginePage(profile_, view_);
+    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
+    view_->setPage(page);
+    connect(view_, &QWebEngineView::loadFinished, this, &WebPreviewWindow::loadFinished);
+    browserHolder_->layout()->addWidget(view_);
+    return view_;
+}
+
+void WebPreviewWindow::loadFinished(bool ok) {
+    if (ok)
+        statusLine->showMessage(kStatusShown);
+    else
+        statusLine->showMessage(kStatusFailed + view_->url().toDisplayString());
+    emit pageLoaded(ok);
+}
+
+QStringList WebPreviewWindow::history() const { return itemsOf(addressBox); }
+
+QString WebPreviewWindow::shownPagePath() const {
+    const int page = commands.shownPage();
+    return page >= 0 ? model.pages.pagePath[size_t(page)] : QString();
+}
+
+QString WebPreviewWindow::shownPageExt() const {
+    const int page = commands.shownPage();
+    return page >= 0 ? model.pages.pageExtension[size_t(page)] : QString();
+}
+
+void WebPreviewWindow::navigate(const QString &address) {
+    browser()->setUrl(address.isEmpty() ? QUrl(QStringLiteral("about:blank")) : addressOf(address));
+}
+
+void WebPreviewWindow::showPageFile() {
+    const QString path = shownPagePath();
+    {
+        const QSignalBlocker quiet(addressBox);
+        addressBox->setEditText(path);
+        QStringList items = history();
+        if (updateHistory(items, path, HistoryMode::AddOnly))
+            addressBox->insertItem(0, path);
+        addressBox->setEditText(path);
+    }
+    navigate(path);
+}
+
+void WebPreviewWindow::previewShownPage() {
+    const QString ext = shownPageExt();
+    if (ext == QLatin1String(".js") || ext == QLatin1String(".pl") || ext == QLatin1String(".css"))
+        return;
+    showPageFile();
+    browser()->setFocus();
+}
+
+void WebPreviewWindow::openFile(bool resource) {
+    Prompter::FileDialog dialog;
+    dialog.title = resource ? QStringLiteral("リソースを開く") : QStringLiteral("ＨＴＭＬを開く");
+    dialog.filter = QStringLiteral("すべてのファイル（*.*）|*.*|テキストファイル（*.txt;*.h）|*.txt;*.h|"
+                                   "Ｗｅｂファイル（*.html;*.htm;*.js;*.css）|*.html;*.htm;*.js;*.css|"
+                                   "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト形式（*.rtf）|*.rtf");
+    if (Prompter::openFile(this, dialog) && !dialog.files.isEmpty()) {
+        const QString name = QFileInfo(dialog.files.first()).absoluteFilePath();
+        // A resource of a program has no address of its own here: the file is shown as it is.
+        navigate(QUrl::fromLocalFile(name).toString());
+        QStringList items = history();
+        if (updateHistory(items, name, HistoryMode::AddOnly)) {
+            const QSignalBlocker quiet(addressBox);
+            addressBox->insertItem(0, name);
+            addressBox->setEditText(name);
+        }
+    }
+}
+
+void WebPreviewWindow::loadPagePaths() {
+    {
+        const QSignalBlocker quiet(addressBox);
+        const QString shown = shownPagePath();
+        for (int page = 0; page < commands.pageCount(); ++page) {
+            const QString path = model.pages.pagePath[size_t(page)];
+            if (path.isEmpty())
+                continue;
+            for (int i = 0; i < kHistoryWalkLimit; ++i) {
+                const QString entry = i < addressBox->count() ? addressBox->itemText(i) : QString();
+                if (entry == path)
+                    break;
+                if (entry.isEmpty()) {
+                    addressBox->addItem(path);
+                    break;
+                }
+            }
+        }
+        addressBox->setEditText(shown);
+    }
+    browser()->setFocus();
+}
+
+void WebPreviewWindow::clearHistory() {
+    const QSignalBlocker quiet(addressBox);
+    addressBox->clear();
+    addressBox->setEditText(QString());
+}
+
+void WebPreviewWindow::goBack() { browser()->back(); }
+void WebPreviewWindow::goForward() { browser()->forward(); }
+void WebPreviewWindow::stopLoading() { browser()->stop(); }
+void WebPreviewWindow::reloadPage() { browser()->reload(); }
+// The preview's start page is the shown page's file.
+void WebPreviewWindow::goHome() { showPageFile(); }
+
+void WebPreviewWindow::loadAddress() {
+    const QString text = addressBox->currentText();
+    QStringList items = history();
+    if (updateHistory(items, text, HistoryMode::AddOnly)) {
+        const QSignalBlocker quiet(addressBox);
+        addressBox->insertItem(0, text);
+        addressBox->setEditText(text);
+    }
+    navigate(text);
+}
+
+void WebPreviewWindow::about() {
+    Prompter::message(
+        this,
+        QStringLiteral(
+            "ブラウザを利用するには、\"Qt WebEngine\"が\nインストールされていなければなりません。"),
+        QString(), Prompter::OkOnly);
+}
+
+void WebPreviewWindow::focusEditor() { commands.focusEditor(); }
+
+QString WebPreviewWindow::toolBarLayoutPath() {
+    return QFileInfo(SettingsStore::fileForKey(kEditorKey))
+        .absoluteDir()
+        .filePath(QStringLiteral("ToolBar2.ini"));
+}
+
+void WebPreviewWindow::showEvent(QShowEvent *e) {
+    ToolWindow::showEvent(e);
+    loadPagePaths();
+}
+
+void WebPreviewWindow::hideEvent(QHideEvent *e) {
+    ToolWindow::hideEvent(e);
+    const QString path = toolBarLayoutPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    // Written beside and renamed over the old file: a failed write leaves the old layout whole.
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly)) {
+        file.write(coolBar->saveLayout());
+        file.commit();
+    }
+    SettingsStore ini(kEditorKey);
+    savePlacement(ini);
+    ini.WriteString(section(), QStringLiteral("ComboBox1"), addressBox->currentText());
+}
+
+void WebPreviewWindow::resizeEvent(QResizeEvent *e) {
+    ToolWindow::resizeEvent(e);
+    addressBox->setFixedWidth(qMax(120, width() - 63));
+    coolBar->relayout();
+}
+
+bool WebPreviewWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (watched == addressBox->lineEdit()) {
+        if (event->type() == QEvent::KeyPress) {
+            const int key = static_cast<QKeyEvent *>(event)->key();
+            if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+                loadAddress();
+                return true;
+            }
+        } else if (event->type() == QEvent::MouseButtonDblClick) {
+            navigate(addressBox->currentText());
+        }
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
+
+} // namespace vexmora::editor
