@@ -216,6 +216,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void followInBrowser();
     // After a save: a visible web preview reloads a shown HTML page.
     void refreshBrowserAfterSave();
+    // The shown page's file in the web preview, unless it is a script or style sheet.
+    void previewShownPageFile();
 
     // Command-line arguments handed over by main (the first one is the program).
     QStringList commandLine;

@@ -193,6 +193,7 @@ bool EditorWindow::savePage() {
             ok = writePageFile(p);
         }
     }
+    refreshBrowserAfterSave(); // also when nothing was saved
     updateEditCommands();
     editor->setFocus();
     return ok;
@@ -241,6 +242,7 @@ bool EditorWindow::saveAllPages() {
     }
     if (!(saved == 1 && last == s))
         showCurrentPage();
+    refreshBrowserAfterSave();
     updateEditCommands();
     return all;
 }

@@ -117,6 +117,12 @@ void EditorWindow::followInBrowser() {
     webPreviewWindow->showPageFile();
 }
 
+void EditorWindow::previewShownPageFile() {
+    const int page = shownPage();
+    if (page >= 0 && !isScriptOrStyle(pages.pageExtension[size_t(page)]))
+        webPreviewWindow->showPageFile();
+}
+
 void EditorWindow::refreshBrowserAfterSave() {
     const int page = shownPage();
     if (page < 0 || !webPreviewWindow->isVisible() || !webPreviewWindow->hasBrowser())

@@ -61,6 +61,7 @@ void EditorWindow::showCurrentPage() {
         QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
     updateEditCommands();
     editor->setFocus();
+    followInBrowser();
 }
 
 void EditorWindow::selectPage(int n) {
@@ -213,8 +214,9 @@ void EditorWindow::movePage(int from, int to) {
 }
 
 void EditorWindow::pageTabDoubleClicked(int index) {
-    // The web-browser preview follows a double-clicked page once that window exists.
+    // A double-clicked page is shown in the web preview, whether that window is open or not.
     Q_UNUSED(index);
+    previewShownPageFile();
     editor->setFocus();
 }
 

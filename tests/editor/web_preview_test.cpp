@@ -127,6 +127,23 @@ TEST_F(WebPreview, LocalPageScriptsReachNoOtherFileAndNoNetwork) {
               "secret");
 }
 
+TEST_F(WebPreview, PreviewFollowsThePageSwitchAndTheTabDoubleClick) {
+    const QString a = writeFile("a.html", "<title>A</title>");
+    const QString b = writeFile("b.html", "<title>B</title>");
+    start({a, b});
+    // Hidden, the preview does not follow a switch; a double click on a tab shows the page anyway.
+    w->nextPage();
+    EXPECT_FALSE(preview()->hasBrowser());
+    w->pageTabDoubleClicked(w->pageIndex());
+    EXPECT_EQ(preview()->addressBox->currentText(), b);
+    preview()->show();
+    QSignalSpy loaded(preview(), &WebPreviewWindow::pageLoaded);
+    w->previousPage();
+    EXPECT_EQ(preview()->addressBox->currentText(), a);
+    ASSERT_TRUE(waitForLoad(loaded));
+    EXPECT_EQ(preview()->browser()->title(), "A");
+}
+
 TEST(WebPreviewRules, WhatALocalPageMayLoad) {
     const QUrl page = QUrl::fromLocalFile("/home/u/site/index.html");
     struct Case {
