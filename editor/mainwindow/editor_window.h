@@ -210,6 +210,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void toggleMmlHelp();    // "ＭＭＬヘルプ"
     void toggleHelpSearch(); // "ヘルプ検索", F2: searches the selected text
     void searchCode();       // "コード検索", F1: the selected text as a command code in the MML help
+    void takeSelectionForHelpSearch();
     void toggleWebPreview(); // "WebBrowser", F11
     void showHelpPage();
     // After a page was loaded or switched: a visible web preview shows the shown page's file.

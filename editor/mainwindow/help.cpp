@@ -16,6 +16,14 @@
 namespace vexmora::editor {
 
 namespace {
+// A tool window's command: a shown window closes, a hidden one shows.
+void toggleShown(QWidget *window) {
+    if (window->isVisible())
+        window->close();
+    else
+        window->show();
+}
+
 bool isScriptOrStyle(const QString &ext) {
     return ext == QLatin1String(".js") || ext == QLatin1String(".pl") || ext == QLatin1String(".css");
 }
@@ -53,20 +61,16 @@ void EditorWindow::showHelpSearch() {
 
 void EditorWindow::runHelpSearch() { helpSearchWindow->search(); }
 
-void EditorWindow::toggleMidiHelp() {
-    HelpViewerWindow *viewer = helpViewer(HelpBook::Midi);
-    if (viewer->isVisible())
-        viewer->close();
-    else
-        viewer->show();
-}
+void EditorWindow::toggleMidiHelp() { toggleShown(helpViewer(HelpBook::Midi)); }
 
-void EditorWindow::toggleMmlHelp() {
-    HelpViewerWindow *viewer = helpViewer(HelpBook::Mml);
-    if (viewer->isVisible())
-        viewer->close();
-    else
-        viewer->show();
+void EditorWindow::toggleMmlHelp() { toggleShown(helpViewer(HelpBook::Mml)); }
+
+void EditorWindow::takeSelectionForHelpSearch() {
+    // Both books start at the top, with the editor's selection as the search text.
+    for (HelpBook book : {HelpBook::Midi, HelpBook::Mml})
+        helpViewer(book)->pane->setSelStart(0);
+    helpSearchWindow->searchBox->setEditText(Cp932::decode(editor->selText()));
+    helpSearchWindow->searchBox->lineEdit()->selectAll();
 }
 
 void EditorWindow::toggleHelpSearch() {
@@ -74,10 +78,7 @@ void EditorWindow::toggleHelpSearch() {
         helpSearchWindow->close();
         return;
     }
-    for (HelpBook book : {HelpBook::Midi, HelpBook::Mml})
-        helpViewer(book)->pane->setSelStart(0);
-    helpSearchWindow->searchBox->setEditText(Cp932::decode(editor->selText()));
-    helpSearchWindow->searchBox->lineEdit()->selectAll();
+    takeSelectionForHelpSearch();
     showHelpSearch();
     helpSearchWindow->search();
 }
@@ -90,10 +91,7 @@ void EditorWindow::searchCode() {
     const HelpSearchOptions saved = helpSearchWindow->options();
     const bool wasVisible = helpSearchWindow->isVisible();
     helpSearchWindow->setOptions(HelpSearchOptions{false, true, true, false, true});
-    for (HelpBook book : {HelpBook::Midi, HelpBook::Mml})
-        helpViewer(book)->pane->setSelStart(0);
-    helpSearchWindow->searchBox->setEditText(Cp932::decode(editor->selText()));
-    helpSearchWindow->searchBox->lineEdit()->selectAll();
+    takeSelectionForHelpSearch();
     helpSearchWindow->search();
     helpSearchWindow->setOptions(saved);
     // The code search leaves the search window as it found it.
