@@ -262,6 +262,17 @@ TEST(MmlHelp, EveryExampleConvertsWithEachBuildItNames) {
     EXPECT_GT(examples, 0);
 }
 
+// The viewers show the texts in the editor's code page: every character must have its bytes there.
+TEST(HelpTexts, EveryCharacterHasItsCodePageBytes) {
+    for (const char *name : {"mml_help.txt", "midi_help.txt"}) {
+        const QStringList lines = HelpLines(name);
+        ASSERT_FALSE(lines.isEmpty()) << name;
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            EXPECT_TRUE(Cp932::canEncode(lines[i])) << name << " line " << i + 1;
+        }
+    }
+}
+
 TEST(MidiHelp, NamesEveryControllerTheConverterWrites) {
     const QStringList lines = HelpLines("midi_help.txt");
     ASSERT_FALSE(lines.isEmpty()) << "no MIDI help found";
