@@ -49,6 +49,8 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
     auto *groupLayout = new QVBoxLayout(group);
     pane = new RichEdit(group);
     pane->setReadOnly(true);
+    // Read, not edited: the caret still walks the text with the keys.
+    pane->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     pane->setWordWrap(false);
     pane->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pane->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);

@@ -279,6 +279,14 @@ TEST_F(HelpWindows, ArrowKeysThatCannotMoveAreSwallowed) {
     EXPECT_FALSE(EdgeArrowFilter::swallows(pane, Qt::Key_Down));
     EXPECT_FALSE(EdgeArrowFilter::swallows(pane, Qt::Key_Right));
     EXPECT_FALSE(EdgeArrowFilter::swallows(pane, Qt::Key_Home));
+    // Keys that can move the caret do, and typing changes nothing.
+    w->toggleMmlHelp();
+    pane->setFocus();
+    QTest::keyClick(pane, Qt::Key_Down);
+    EXPECT_EQ(pane->lineFromChar(pane->selStart()), 1);
+    const QByteArray text = pane->text();
+    QTest::keyClicks(pane, "abc");
+    EXPECT_EQ(pane->text(), text);
     pane->setSelStart(pane->textLength());
     EXPECT_TRUE(EdgeArrowFilter::swallows(pane, Qt::Key_Right));
     EXPECT_TRUE(EdgeArrowFilter::swallows(pane, Qt::Key_Down));
