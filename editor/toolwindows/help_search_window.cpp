@@ -118,15 +118,7 @@ void HelpSearchWindow::search() {
             v->pane->setSelStart(0);
         searchMode = o.mode();
     }
-    QStringList history;
-    for (int i = 0; i < searchBox->count(); ++i)
-        history << searchBox->itemText(i);
-    if (updateHistory(history, text, HistoryMode::AddOnly)) {
-        // Recording the text is no edit of it: the viewers keep their carets.
-        const QSignalBlocker quiet(searchBox);
-        searchBox->insertItem(0, text);
-        searchBox->setEditText(text);
-    }
+    recordHistory(searchBox, text, HistoryMode::AddOnly);
     const QByteArray bytes = Cp932::encode(text);
     for (HelpViewerWindow *viewer : viewers) {
         if (!(viewer->book() == HelpBook::Midi ? o.midi : o.mml))
@@ -177,9 +169,7 @@ void HelpSearchWindow::showEvent(QShowEvent *e) {
 
 void HelpSearchWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);
-    QStringList history;
-    for (int i = 0; i < searchBox->count(); ++i)
-        history << searchBox->itemText(i);
+    QStringList history = historyOf(searchBox);
     trimHistory(history);
     while (searchBox->count() > history.size())
         searchBox->removeItem(searchBox->count() - 1);

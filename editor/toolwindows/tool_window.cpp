@@ -1,6 +1,8 @@
 #include "tool_window.h"
 
 #include <QAction>
+#include <QComboBox>
+#include <QSignalBlocker>
 #include <QTimer>
 
 #include "settings_store.h"
@@ -50,6 +52,25 @@ void ToolWindow::savePlacement(SettingsStore &ini) {
     ini.WriteInteger(s, QStringLiteral("Top"), r.top());
     if (!fixedPlacement)
         ini.WriteInteger(s, QStringLiteral("Width"), r.width());
+}
+
+QStringList ToolWindow::historyOf(const QComboBox *box) {
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items << box->itemText(i);
+    return items;
+}
+
+bool ToolWindow::recordHistory(QComboBox *box, const QString &text, HistoryMode mode) {
+    const QStringList before = historyOf(box);
+    QStringList after = before;
+    if (!updateHistory(after, text, mode))
+        return false;
+    const QSignalBlocker quiet(box);
+    box->clear();
+    box->addItems(after);
+    box->setEditText(after.first());
+    return true;
 }
 
 void ToolWindow::showEvent(QShowEvent *e) {

@@ -4,8 +4,12 @@
 // (named after the window, e.g. "Form10"), and Esc hides it. What it uses of the editor comes
 // through the constructor: the model and the main window's commands.
 
+#include <QStringList>
 #include <QWidget>
 
+#include "model/history_list.h"
+
+class QComboBox;
 class SettingsStore;
 
 namespace vexmora::editor {
@@ -31,6 +35,13 @@ class ToolWindow : public QWidget {
     void savePlacement(SettingsStore &ini);
     bool fixedPlacement = false;
     int initPos = 0;
+
+    // The entries of a history drop-down, newest first.
+    static QStringList historyOf(const QComboBox *box);
+    // Records text in a history drop-down before a search or a jump uses it (updateHistory). The
+    // change of the list is no edit of the box's text; a text that went to the top also becomes the
+    // box's text. Returns true when the text went to the top.
+    static bool recordHistory(QComboBox *box, const QString &text, HistoryMode mode);
 
   protected:
     void showEvent(QShowEvent *e) override;

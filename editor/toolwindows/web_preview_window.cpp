@@ -52,12 +52,6 @@ const QString kStatusShown = QStringLiteral(" ページが表示されました"
 const QString kStatusFailed = QStringLiteral(" ページを表示できませんでした: ");
 const QString kEditorKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
 
-QStringList itemsOf(const QComboBox *box) {
-    QStringList items;
-    for (int i = 0; i < box->count(); ++i)
-        items << box->itemText(i);
-    return items;
-}
 } // namespace
 
 bool WebPreviewWindow::localPageMayLoad(const QUrl &page, const QUrl &request, bool read, bool frame) {
@@ -238,7 +232,7 @@ void WebPreviewWindow::loadFinished(bool ok) {
     emit pageLoaded(ok);
 }
 
-QStringList WebPreviewWindow::history() const { return itemsOf(addressBox); }
+QStringList WebPreviewWindow::history() const { return historyOf(addressBox); }
 
 QString WebPreviewWindow::shownPagePath() const {
     const int page = commands.shownPage();
@@ -259,11 +253,8 @@ void WebPreviewWindow::showPageFile() {
     {
         const QSignalBlocker quiet(addressBox);
         addressBox->setEditText(path);
-        QStringList items = history();
-        if (updateHistory(items, path, HistoryMode::AddOnly))
-            addressBox->insertItem(0, path);
-        addressBox->setEditText(path);
     }
+    recordHistory(addressBox, path, HistoryMode::AddOnly);
     navigate(path);
 }
 
@@ -285,12 +276,7 @@ void WebPreviewWindow::openFile(bool resource) {
         const QString name = QFileInfo(dialog.files.first()).absoluteFilePath();
         // A resource of a program has no address of its own here: the file is shown as it is.
         navigate(QUrl::fromLocalFile(name).toString());
-        QStringList items = history();
-        if (updateHistory(items, name, HistoryMode::AddOnly)) {
-            const QSignalBlocker quiet(addressBox);
-            addressBox->insertItem(0, name);
-            addressBox->setEditText(name);
-        }
+        recordHistory(addressBox, name, HistoryMode::AddOnly);
     }
 }
 
@@ -332,12 +318,7 @@ void WebPreviewWindow::goHome() { showPageFile(); }
 
 void WebPreviewWindow::loadAddress() {
     const QString text = addressBox->currentText();
-    QStringList items = history();
-    if (updateHistory(items, text, HistoryMode::AddOnly)) {
-        const QSignalBlocker quiet(addressBox);
-        addressBox->insertItem(0, text);
-        addressBox->setEditText(text);
-    }
+    recordHistory(addressBox, text, HistoryMode::AddOnly);
     navigate(text);
 }
 
