@@ -212,7 +212,8 @@ TEST_F(HelpWindows, CodeSearchNeedsASelectionAndKeepsTheBoxes) {
     const HelpSearchOptions saved{true, false, false, true, false};
     search()->setOptions(saved);
     w->editor->select(5, 13); // "PitchBendSens"
-    w->searchCode();
+    w->editor->setFocus();
+    QTest::keyClick(w->editor, Qt::Key_F1);
     EXPECT_TRUE(mml()->isVisible());
     EXPECT_EQ(selected(mml()), "PitchBendSens");
     const QByteArray book = mml()->text();
@@ -225,7 +226,8 @@ TEST_F(HelpWindows, CodeSearchNeedsASelectionAndKeepsTheBoxes) {
 TEST_F(HelpWindows, HelpSearchKeyRunsTheSelectedText) {
     start({writeFile("song.mml", "Legato 127 cde")});
     w->editor->select(0, 6);
-    w->toggleHelpSearch();
+    w->editor->setFocus();
+    QTest::keyClick(w->editor, Qt::Key_F2);
     EXPECT_EQ(search()->searchBox->currentText(), "Legato");
     EXPECT_EQ(selected(mml()), "Legato");
     EXPECT_FALSE(search()->isVisible()); // a search closes the window

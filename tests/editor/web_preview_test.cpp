@@ -54,7 +54,8 @@ TEST_F(WebPreview, LocalPageIsShownAndReported) {
         writeFile("page.html", "<html><head><title>Preview page</title></head><body>x</body></html>");
     start({page});
     QSignalSpy loaded(preview(), &WebPreviewWindow::pageLoaded);
-    w->toggleWebPreview();
+    w->editor->setFocus();
+    QTest::keyClick(w->editor, Qt::Key_F11);
     ASSERT_TRUE(preview()->isVisible());
     ASSERT_TRUE(waitForLoad(loaded));
     EXPECT_EQ(preview()->statusLine->currentMessage(), " ページが表示されました");
