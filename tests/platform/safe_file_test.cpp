@@ -1,5 +1,7 @@
 #include "safe_file.h"
 
+#include "full_file_system.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -8,7 +10,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -171,28 +172,13 @@ TEST_F(SafeFileTest, ARealReadOnlyFolderWithAWritableFile) {
 // A small file system filled up: the save fails on both roads, the old file is whole, and
 // once space is freed the same save succeeds.
 TEST_F(SafeFileTest, ARealFullFileSystem) {
-    if (::geteuid() != 0)
-        GTEST_SKIP() << "mounting a small tmpfs needs root; the full-disk case runs as root only";
-    const QString mountPoint = path("small");
-    ASSERT_TRUE(QDir().mkpath(mountPoint));
-    const QByteArray mp = QFile::encodeName(mountPoint);
-    if (::mount("tmpfs", mp.constData(), "tmpfs", 0, "size=64k") != 0)
-        GTEST_SKIP() << "cannot mount a tmpfs here: " << std::strerror(errno);
-    struct Unmount {
-        QByteArray at;
-        ~Unmount() { ::umount2(at.constData(), MNT_DETACH); }
-    } unmount{mp};
-
-    const QString p = mountPoint + QStringLiteral("/page.txt"),
-                  filler = mountPoint + QStringLiteral("/filler");
+    const FullFileSystem disk(path("small"), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const QString p = disk.path(QStringLiteral("page.txt"));
     const QByteArray old = text(10000, 'o'), fresh = text(16000, 'n');
     putFile(p, old);
-    {
-        QFile fill(filler);
-        ASSERT_TRUE(fill.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
-        while (fill.write(QByteArray(4096, 'f')) > 0) {
-        }
-    }
+    disk.fill();
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "beside");
         SafeFile::setFaultHookForTests([inPlace](SafeFile::Step s, qint64) {
@@ -202,10 +188,11 @@ TEST_F(SafeFileTest, ARealFullFileSystem) {
         EXPECT_FALSE(SafeFile::write(p, fresh, &error));
         EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
         EXPECT_TRUE(readFile(p) == old);
-        EXPECT_EQ(entries(mountPoint), (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
+        EXPECT_EQ(entries(disk.path(QString())),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
     }
     SafeFile::setFaultHookForTests({});
-    ASSERT_TRUE(QFile::remove(filler));
+    disk.free();
     QString error;
     EXPECT_TRUE(SafeFile::write(p, fresh, &error)) << error.toStdString();
     EXPECT_TRUE(readFile(p) == fresh);
