@@ -6,11 +6,9 @@
 #include <QProcess>
 #include <QSysInfo>
 #include <QTemporaryDir>
-#include <QThread>
 #include <gtest/gtest.h>
 
-TEST(SingleInstance, ASecondHolderOfTheSameNameIsRefusedUntilTheFirstEnds)
-{
+TEST(SingleInstance, ASecondHolderOfTheSameNameIsRefusedUntilTheFirstEnds) {
     auto first = std::make_unique<SingleInstance>(QStringLiteral("My program"));
     ASSERT_TRUE(first->isHeld());
     EXPECT_TRUE(QFileInfo(first->lockFilePath()).fileName().startsWith(QStringLiteral("vexmora-My_program")));
@@ -27,18 +25,18 @@ TEST(SingleInstance, ASecondHolderOfTheSameNameIsRefusedUntilTheFirstEnds)
 }
 
 // Whatever a crashed or foreign copy left in the file, the file alone never blocks a start.
-TEST(SingleInstance, ALeftOverFileNeverBlocks)
-{
+TEST(SingleInstance, ALeftOverFileNeverBlocks) {
     const QByteArray own = QByteArray::number(QCoreApplication::applicationPid()) + '\n' +
-                           QCoreApplication::applicationName().toUtf8() + '\n' + QSysInfo::machineHostName().toUtf8() + '\n';
-    const QByteArray contents[] = {QByteArray(), QByteArray("\x00\xff garbage\n\n\n", 13), "4194000\nVexmoraEditor\n\n",
-                                   own};
+                           QCoreApplication::applicationName().toUtf8() + '\n' +
+                           QSysInfo::machineHostName().toUtf8() + '\n';
+    const QByteArray contents[] = {QByteArray(), QByteArray("\x00\xff garbage\n\n\n", 13),
+                                   "4194000\nVexmoraEditor\n\n", own};
     QString path;
     {
         SingleInstance probe(QStringLiteral("crashed"));
         path = probe.lockFilePath();
     }
-    for (const QByteArray& content : contents) {
+    for (const QByteArray &content : contents) {
         QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(content);
@@ -50,30 +48,28 @@ TEST(SingleInstance, ALeftOverFileNeverBlocks)
 }
 
 // A holder in another process blocks until it ends, even when it is killed.
-TEST(SingleInstance, AKilledHolderReleasesTheName)
-{
+TEST(SingleInstance, AKilledHolderReleasesTheName) {
     QString path;
     {
         SingleInstance probe(QStringLiteral("killed"));
         path = probe.lockFilePath();
     }
     QProcess holder;
-    holder.start(QStringLiteral("flock"), {QStringLiteral("-x"), QStringLiteral("-o"), path, QStringLiteral("sleep"), QStringLiteral("60")});
-    if (!holder.waitForStarted(5000)) GTEST_SKIP() << "the flock tool is not installed";
-    bool refused = false;
-    for (int i = 0; i < 200 && !refused; ++i) {
-        refused = SingleInstance(QStringLiteral("killed")).isAnotherRunning();
-        if (!refused) QThread::msleep(20);
-    }
-    EXPECT_TRUE(refused);
+    // The shell takes the lock on its descriptor 9, says so, and becomes "sleep", the only holder.
+    holder.start(QStringLiteral("sh"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("exec 9>>\"$0\" && flock -x 9 && echo locked && exec sleep 60"), path});
+    if (!holder.waitForStarted(5000))
+        GTEST_SKIP() << "no shell to hold the lock";
+    ASSERT_TRUE(holder.waitForReadyRead(10000));
+    EXPECT_TRUE(SingleInstance(QStringLiteral("killed")).isAnotherRunning());
     holder.kill();
     holder.waitForFinished(5000);
     EXPECT_TRUE(SingleInstance(QStringLiteral("killed")).isHeld());
 }
 
 // No lock can be made: the program may run, and the reason is there for the log.
-TEST(SingleInstance, ALockThatCannotBeMadeLetsTheProgramStart)
-{
+TEST(SingleInstance, ALockThatCannotBeMadeLetsTheProgramStart) {
     QTemporaryDir dir;
     QFile plain(dir.filePath(QStringLiteral("plain")));
     ASSERT_TRUE(plain.open(QIODevice::WriteOnly));
