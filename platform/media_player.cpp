@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <sndfile.h>
 
 namespace {
@@ -35,12 +36,11 @@ public:
     {
         startMs_ = ms;
         frames_ = 0;
-        next_ = 0;
         synth_->allSoundOff();
         synth_->reset();
-        const auto& ev = smf_->events();
-        while (next_ < ev.size() && smf_->tickToMs(ev[next_].tick) < ms) {
-            const SmfEvent& e = ev[next_++];
+        cursor_.emplace(*smf_);
+        for (; !cursor_->atEnd() && smf_->tickToMs(cursor_->peek().tick) < ms; cursor_->advance()) {
+            const SmfEvent& e = cursor_->peek();
             const uint8_t kind = e.status & 0xF0;
             if (kind == 0x80 || kind == 0x90 || kind == 0xA0) continue;
             dispatch(e);
@@ -51,16 +51,16 @@ public:
     bool render(float* out, int frames)
     {
         constexpr int Step = 64;
-        const auto& ev = smf_->events();
+        SmfFile::Cursor& c = *cursor_;
         for (int done = 0; done < frames; done += Step) {
             const int n = std::min(Step, frames - done);
             const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
-            while (next_ < ev.size() && smf_->tickToMs(ev[next_].tick) <= nowMs) dispatch(ev[next_++]);
+            for (; !c.atEnd() && smf_->tickToMs(c.peek().tick) <= nowMs; c.advance()) dispatch(c.peek());
             synth_->render(out + 2 * done, n);
             frames_ += n;
         }
         const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
-        return next_ < ev.size() || nowMs < smf_->lengthMs() + 1500.0;
+        return !c.atEnd() || nowMs < smf_->lengthMs() + 1500.0;
     }
 
 private:
@@ -80,7 +80,8 @@ private:
     int rate_;
     double startMs_ = 0;
     int64_t frames_ = 0;
-    size_t next_ = 0;
+    // Where playback stands in the song; made by start().
+    std::optional<SmfFile::Cursor> cursor_;
 };
 
 // Streams a sound file from a position, converted to stereo at the output rate.
