@@ -11,6 +11,8 @@
 #include <QStandardPaths>
 #include <QtDebug>
 
+#include <cctype>
+#include <cstring>
 #include <utility>
 
 namespace {
@@ -43,100 +45,177 @@ bool parseDecimal(const QString &text, int &value) {
 
 bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
 
-// Names are kept as given; in the file a few characters are written as %XX so that any name
-// survives a line of its own: '%', '=', control characters, blanks at either end, and a
-// first character that would start a header or a comment.
+// The file keeps the INI form QSettings writes, so that files of earlier builds read the
+// same and the file reads the same in QSettings-based tools.
+//
+// Names are kept as given; in the file, every character but letters, digits, '_', '-' and
+// '.' is written %XX (or %UXXXX beyond Latin-1), so any name survives a line of its own.
 QByteArray encodeName(const QString &name) {
-    QString out;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const char16_t u = name[i].unicode();
-        const bool edge = i == 0 || i == name.size() - 1;
-        const bool escape = u == u'%' || u == u'=' || u < 0x20 || u == 0x7f || (edge && u == u' ') ||
-                            (i == 0 && (u == u'[' || u == u';' || u == u'#'));
-        if (escape)
-            out += u'%' + QString::number(int(u), 16).toUpper().rightJustified(2, u'0');
-        else
-            out += name[i];
+    QByteArray out;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+            u == '-' || u == '.') {
+            out += char(u);
+        } else if (u <= 0xFF) {
+            out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += "%U" + QByteArray::number(u, 16).toUpper().rightJustified(4, '0');
+        }
     }
-    return out.toUtf8();
+    return out;
+}
+
+// Collects text from raw UTF-8 bytes and single decoded characters.
+struct TextBuilder {
+    QString text;
+    QByteArray raw;
+    void flush() {
+        text += QString::fromUtf8(raw);
+        raw.clear();
+    }
+    void add(char16_t u) {
+        flush();
+        text += QChar(u);
+    }
+    QString take() {
+        flush();
+        return text;
+    }
+};
+
+bool hexValue(const QByteArray &s, qsizetype at, int digits, int &v) {
+    if (at + digits > s.size())
+        return false;
+    bool ok = false;
+    v = s.mid(at, digits).toInt(&ok, 16);
+    return ok;
 }
 
 QString decodeName(const QByteArray &stored) {
-    QByteArray out;
+    TextBuilder b;
     for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i] == '%' && i + 2 < stored.size()) {
-            bool ok = false;
-            const int v = stored.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok) {
-                out += char(v);
-                i += 2;
-                continue;
-            }
+        const char c = stored[i];
+        int v = 0;
+        if (c == '%' && i + 1 < stored.size() && stored[i + 1] == 'U' && hexValue(stored, i + 2, 4, v)) {
+            b.add(char16_t(v));
+            i += 5;
+        } else if (c == '%' && hexValue(stored, i + 1, 2, v)) {
+            b.add(char16_t(v));
+            i += 2;
+        } else if (c == '\\') {
+            b.add(u'/'); // a group separator in files written by QSettings
+        } else {
+            b.raw += c;
         }
-        out += stored[i];
     }
-    return QString::fromUtf8(out);
+    return b.take();
 }
 
-// A value is written as it is, unless it has blanks at either end, a control character or a
-// leading quote: then it goes in quotes with \-escapes.
+// Control characters, quotes and backslashes are escaped; a value with ',', ';' or '=' or with
+// blanks at either end goes in quotes; a value starting with '@' gets a second one.
 QByteArray encodeValue(const QString &value) {
-    bool quote =
-        !value.isEmpty() && (value.front().isSpace() || value.back().isSpace() || value.front() == u'"');
-    for (QChar c : value)
-        quote = quote || c.unicode() < 0x20 || c.unicode() == 0x7f;
-    if (!quote)
-        return value.toUtf8();
-    QString out = QStringLiteral("\"");
+    QByteArray out;
+    bool quote = false;
+    bool escapeNextIfDigit = false;
+    if (value.startsWith(u'@'))
+        out += '@';
     for (QChar c : value) {
         const char16_t u = c.unicode();
-        if (u == u'"' || u == u'\\')
-            out += u'\\' + QString(c);
-        else if (u == u'\n')
-            out += QStringLiteral("\\n");
-        else if (u == u'\r')
-            out += QStringLiteral("\\r");
-        else if (u == u'\t')
-            out += QStringLiteral("\\t");
-        else if (u < 0x20 || u == 0x7f)
-            out += QStringLiteral("\\x") + QString::number(int(u), 16).rightJustified(2, u'0');
-        else
-            out += c;
+        if (u == ';' || u == ',' || u == '=')
+            quote = true;
+        if (escapeNextIfDigit && u < 0x80 && std::isxdigit(int(u))) {
+            out += "\\x" + QByteArray::number(u, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (u) {
+        case 0:
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(u);
+            break;
+        default:
+            if (u <= 0x1F || u == 0x7F) {
+                out += "\\x" + QByteArray::number(u, 16);
+                escapeNextIfDigit = true;
+            } else {
+                out += QString(c).toUtf8();
+            }
+        }
     }
-    out += u'"';
-    return out.toUtf8();
+    if (quote || out.startsWith(' ') || out.endsWith(' '))
+        out = '"' + out + '"';
+    return out;
 }
 
 QString decodeValue(const QByteArray &stored) {
-    if (stored.size() < 2 || !stored.startsWith('"') || !stored.endsWith('"'))
-        return QString::fromUtf8(stored);
-    const QString inner = QString::fromUtf8(stored.mid(1, stored.size() - 2));
-    QString out;
-    for (qsizetype i = 0; i < inner.size(); ++i) {
-        if (inner[i] != u'\\' || i + 1 == inner.size()) {
-            out += inner[i];
+    TextBuilder b;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
             continue;
         }
-        const QChar e = inner[++i];
-        if (e == u'n')
-            out += u'\n';
-        else if (e == u'r')
-            out += u'\r';
-        else if (e == u't')
-            out += u'\t';
-        else if (e == u'x' && i + 2 < inner.size()) {
-            bool ok = false;
-            const int v = inner.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(v));
-                i += 2;
-            } else {
-                out += e;
-            }
-        } else
-            out += e;
+        if (c == ';' && !inQuotes)
+            break; // a comment
+        if (c != '\\' || i + 1 == stored.size()) {
+            b.raw += c;
+            continue;
+        }
+        const char e = stored[++i];
+        static const char plain[] = "abfnrtv";
+        static const char16_t meant[] = {u'\a', u'\b', u'\f', u'\n', u'\r', u'\t', u'\v'};
+        if (const char *k = std::strchr(plain, e); k && e) {
+            b.add(meant[k - plain]);
+        } else if (e == 'x') {
+            int v = 0;
+            qsizetype j = i + 1;
+            while (j < stored.size() && std::isxdigit(uchar(stored[j])) && j - i <= 4)
+                v = v * 16 + QByteArray(1, stored[j++]).toInt(nullptr, 16);
+            b.add(char16_t(v));
+            i = j - 1;
+        } else if (e >= '0' && e <= '7') {
+            int v = 0;
+            qsizetype j = i;
+            while (j < stored.size() && j - i < 3 && stored[j] >= '0' && stored[j] <= '7')
+                v = v * 8 + (stored[j++] - '0');
+            b.add(char16_t(v));
+            i = j - 1;
+        } else {
+            b.raw += e;
+        }
     }
-    return out;
+    QString text = b.take();
+    if (text.startsWith(QStringLiteral("@@")))
+        text.remove(0, 1);
+    return text;
 }
 
 bool &failureTold() {
@@ -192,7 +271,11 @@ struct SettingsStore::Data {
                 continue;
             if (line.startsWith('[')) {
                 const qsizetype close = line.lastIndexOf(']');
-                const QString name = decodeName(close > 0 ? line.mid(1, close - 1) : line.mid(1));
+                QString name = decodeName(close > 0 ? line.mid(1, close - 1) : line.mid(1));
+                // A section of this name is written "%General": plain "General" means no section
+                // to QSettings.
+                if (name.compare(QStringLiteral("%General"), Qt::CaseInsensitive) == 0)
+                    name.remove(0, 1);
                 current = section(name, true);
                 continue;
             }
@@ -213,7 +296,8 @@ struct SettingsStore::Data {
         for (const Section &s : sections) {
             if (!out.isEmpty())
                 out += '\n';
-            out += '[' + encodeName(s.name) + "]\n";
+            const bool general = s.name.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0;
+            out += '[' + (general ? '%' + s.name.toUtf8() : encodeName(s.name)) + "]\n";
             for (const auto &v : s.values)
                 out += encodeName(v.first) + '=' + encodeValue(v.second) + '\n';
         }

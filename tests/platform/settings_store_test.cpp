@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -227,4 +228,43 @@ TEST_F(SettingsStoreTest, OpenStoresShareValuesAndReadingWritesNothing) {
         ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 5); // the same value
     }
     EXPECT_EQ(QFileInfo(SettingsStore::fileForKey(key)).lastModified(), written);
+}
+
+// The file keeps the form QSettings reads and writes: files of earlier builds read the same,
+// and what the store writes reads the same in QSettings.
+TEST_F(SettingsStoreTest, FilesReadTheSameInQSettings)
+{
+    struct Case { const char* section; const char* ident; QString value; };
+    const Case cases[] = {
+        {"CoolBar1->Bands[0]", "Width", QStringLiteral("400")},
+        {"Form1", "FileName", QString::fromUtf8("/home/user/曲 1.mid")},
+        {"ComboBox1", "Text", QStringLiteral("x, y; z=1")},
+        {"Odd", "spaced", QStringLiteral("  both ends  ")},
+        {"Odd", "quotes", QStringLiteral("\"q\" \\ back\\slash")},
+        {"Odd", "lines", QStringLiteral("a\nb\r\tc\x01" "d")},
+        {"Odd", "at", QStringLiteral("@Variant(not one)")},
+        {"General", "Plain", QStringLiteral("1")},
+        {"節", "Key", QString()},
+    };
+    const QString file = SettingsStore::fileForKey(key);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QSettings theirs(file, QSettings::IniFormat);
+        for (const Case& c : cases)
+            theirs.setValue(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident), c.value);
+    }
+    {
+        SettingsStore ini(key);
+        for (const Case& c : cases) {
+            EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("def")),
+                      c.value) << c.section << " " << c.ident;
+        }
+        ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Changed"), QStringLiteral("1"));
+    }
+    QSettings theirs(file, QSettings::IniFormat);
+    for (const Case& c : cases) {
+        EXPECT_EQ(theirs.value(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident)).toString(), c.value)
+            << c.section << " " << c.ident;
+    }
+    EXPECT_EQ(theirs.value(QStringLiteral("Form1/Changed")).toString(), QStringLiteral("1"));
 }
