@@ -392,6 +392,8 @@ QString SettingsStore::fileForKey(const QString &key) {
 
 SettingsStore::SettingsStore(const QString &key) : key_(key) {
     const QString file = QFileInfo(fileForKey(key)).absoluteFilePath();
+    // The folder is there from the start, for those who put a file into it by hand.
+    QDir().mkpath(QFileInfo(file).absolutePath());
     QMutexLocker lock(&registryLock());
     data_ = registry().value(file).lock();
     if (!data_) {
