@@ -1,6 +1,7 @@
 #include "media_player.h"
 
 #include "audio_output.h"
+#include "native_name.h"
 #include "smf_file.h"
 #include "synth_host.h"
 
@@ -91,7 +92,7 @@ public:
         : outRate_(outRate)
     {
         SF_INFO info{};
-        file_ = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        file_ = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
         if (!file_) return;
         channels_ = info.channels;
         inRate_ = info.samplerate;
@@ -281,8 +282,8 @@ bool MediaPlayer::open()
         d->setError(ErrNoFileName);
         return false;
     }
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!NativeName::isFile(path) || !NativeName::openForReading(f, path)) {
         d->setError(ErrFileNotFound, path);
         return false;
     }
@@ -313,7 +314,7 @@ bool MediaPlayer::open()
         d->lengthMs = qint64(std::llround(smf->lengthMs()));
     } else {
         SF_INFO info{};
-        SNDFILE* sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        SNDFILE* sf = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
         if (!sf) {
             d->setError(ErrInvalidFile, QString::fromLocal8Bit(sf_strerror(nullptr)));
             return false;

@@ -1,12 +1,14 @@
 #include "safe_file.h"
 
+#include "native_name.h"
+
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -247,11 +249,18 @@ bool SafeFile::write(const QString &path, const QByteArray &bytes, QString *erro
             *error = QStringLiteral("Cannot save: no file name");
         return false;
     }
+    // Names are taken as the bytes they stand for, so that any file the system has can be saved.
+    QByteArray target = NativeName::encode(path);
+    if (!target.startsWith('/'))
+        target = QFile::encodeName(QDir::currentPath()) + '/' + target;
     // A link is followed, so that saving through it changes the file it points to.
-    QFileInfo info(path);
-    const QString real =
-        info.isSymLink() && info.exists() ? info.canonicalFilePath() : info.absoluteFilePath();
-    const QByteArray target = QFile::encodeName(real);
+    struct stat link {};
+    if (::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char *real = ::realpath(target.constData(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
     const qsizetype slash = target.lastIndexOf('/');
     const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
     const QByteArray name = target.mid(slash + 1);

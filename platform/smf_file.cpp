@@ -1,5 +1,7 @@
 #include "smf_file.h"
 
+#include "native_name.h"
+
 #include <QFile>
 #include <algorithm>
 #include <cstring>
@@ -123,9 +125,10 @@ struct TrackReader {
 } // namespace
 
 bool SmfFile::load(const QString &path, QString *error) {
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly))
-        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, f.errorString()));
+    QFile f;
+    QString why;
+    if (!NativeName::openForReading(f, path, &why))
+        return fail(error, QStringLiteral("cannot open %1: %2").arg(path, why));
     if (f.size() > MaxFileSize)
         return fail(
             error,
