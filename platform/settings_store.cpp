@@ -120,7 +120,8 @@ QByteArray encodeValue(const QString &value) {
     bool escapeNextIfDigit = false;
     if (value.startsWith(u'@'))
         out += '@';
-    for (QChar c : value) {
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
         const char16_t u = c.unicode();
         if (u == ';' || u == ',' || u == '=')
             quote = true;
@@ -161,7 +162,11 @@ QByteArray encodeValue(const QString &value) {
             out += char(u);
             break;
         default:
-            if (u <= 0x1F || u == 0x7F) {
+            if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+                out += QStringView(value).mid(i, 2).toUtf8();
+                ++i;
+            } else if (u <= 0x1F || u == 0x7F || c.isSurrogate()) {
+                // A lone surrogate (a file-name byte that is not UTF-8) has no UTF-8 form.
                 out += "\\x" + QByteArray::number(u, 16);
                 escapeNextIfDigit = true;
             } else {

@@ -50,6 +50,9 @@ TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly)
         {"[Lead", " spaced ", QStringLiteral(" 5 ")},
         {";comment", "=x", QStringLiteral("two\nlines\r\n")},
         {"#hash", "[x]", QStringLiteral("\"quoted\" \\ \t")},
+        {"Form1", "Beyond", QString::fromUtf8("\U0001F3B5 song")},
+        // A file name with a byte that is not UTF-8 (see NativeName) keeps that byte.
+        {"Form1", "NotUtf8", QStringLiteral("/music/a") + QChar(0xDCFF) + QStringLiteral("1.mid")},
     };
     {
         SettingsStore ini(key);
