@@ -492,7 +492,8 @@ TEST_F(KeyboardWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
   f.close();
   w = Open();
   w->programBox->setValue(41);
-  SafeFile::setFaultHookForTests([](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+  SafeFile::setFaultHookForTests(
+      [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
   ScriptedPrompter script;
   script.push(Prompter::Answer::accept());
   w->close();

@@ -677,7 +677,8 @@ TEST_F(PlayerWindowTest, NamesThatAreNotUtf8AreReached) {
   const QString odd = NativeName::decode(bytes);
   {
     PlayerWindow *w = Open(odd);
-    EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing) << w->mediaPlayer->errorMessage().toStdString();
+    EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing)
+        << w->mediaPlayer->errorMessage().toStdString();
     EXPECT_EQ(NativeName::encode(w->currentFile), bytes);
     w->close();
     window.reset();
@@ -721,14 +722,16 @@ TEST_F(PlayerWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
   f.close();
   PlayerWindow *w = Open();
   w->resize(w->width() + 7, w->height());
-  SafeFile::setFaultHookForTests([](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+  SafeFile::setFaultHookForTests(
+      [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
   prompter.push(OkAnswer());
   w->close();
   window.reset();
   { SettingsStore again(PlayerWindow::settingsKey()); again.WriteString("Form1", "Other", "1"); }
   SafeFile::setFaultHookForTests({});
   ASSERT_EQ(prompter.requests().size(), 1u);
-  EXPECT_TRUE(prompter.requests()[0].text.startsWith(U("設定を保存できません。"))) << prompter.requests()[0].text.toStdString();
+  EXPECT_TRUE(prompter.requests()[0].text.startsWith(U("設定を保存できません。")))
+      << prompter.requests()[0].text.toStdString();
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));
   EXPECT_EQ(f.readAll(), old);
 }
