@@ -288,6 +288,11 @@ bool MediaPlayer::open()
         return false;
     }
     const QByteArray head = f.read(4);
+    if (f.error() != QFileDevice::NoError) {
+        // It opens but cannot be read: a read error, not a file of some other kind.
+        d->setError(ErrFileNotFound, f.errorString());
+        return false;
+    }
     f.close();
 
     if (head == "MThd") {
