@@ -3,7 +3,8 @@
 // registry wrapper: a key per program ("Software\VexmoraEditor\Editor"), a section per
 // subkey, an ident per value, every value stored as a string and every read given a default.
 //
-// Storage: one INI file per program (UTF-8, "[section]" headers, "ident=value" lines), at
+// Storage: one INI file per program, in the form QSettings writes and reads (UTF-8,
+// "[section]" headers, "ident=value" lines, names %-escaped, values quoted and escaped), at
 //   <config root>/<key path without "Software">.ini
 // e.g. "Software\VexmoraEditor\Player" -> <config root>/VexmoraEditor/Player.ini.
 // The config root is, in this order of precedence:
@@ -28,8 +29,8 @@
 // exists but cannot be read is never overwritten. Stores of one key open at the same time in
 // a program share their values.
 //
-// A failed write is told once per run through the reporter the program sets (its status bar
-// or a message box); later failures are only logged.
+// A failed write is told once per run through the reporter the program sets
+// (ShowSettingsFailuresOnce in failure_notice.h); later failures are only logged.
 #include <QString>
 #include <QStringList>
 #include <functional>
