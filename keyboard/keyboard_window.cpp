@@ -18,6 +18,7 @@
 #include <QStyle>
 
 #include "about_window.h"
+#include "failure_notice.h"
 #include "key_map.h"
 #include "screen_placement.h"
 #include "settings_store.h"
@@ -183,6 +184,7 @@ int storedNumber(const SettingsStore &ini, const char *section, int def) {
 }  // namespace
 
 void KeyboardWindow::initialise() {
+  ShowSettingsFailuresOnce(this, QStringLiteral("VexmoraKeyboard"));
   {
     SettingsStore ini(QString::fromLatin1(settingsKey()));
     const QString window = QStringLiteral("Form1");

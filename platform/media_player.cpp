@@ -1,6 +1,7 @@
 #include "media_player.h"
 
 #include "audio_output.h"
+#include "native_name.h"
 #include "smf_file.h"
 #include "synth_host.h"
 
@@ -9,6 +10,7 @@
 #include <QFileInfo>
 #include <atomic>
 #include <cmath>
+#include <optional>
 #include <sndfile.h>
 
 namespace {
@@ -35,12 +37,11 @@ public:
     {
         startMs_ = ms;
         frames_ = 0;
-        next_ = 0;
         synth_->allSoundOff();
         synth_->reset();
-        const auto& ev = smf_->events();
-        while (next_ < ev.size() && smf_->tickToMs(ev[next_].tick) < ms) {
-            const SmfEvent& e = ev[next_++];
+        cursor_.emplace(*smf_);
+        for (; !cursor_->atEnd() && smf_->tickToMs(cursor_->peek().tick) < ms; cursor_->advance()) {
+            const SmfEvent& e = cursor_->peek();
             const uint8_t kind = e.status & 0xF0;
             if (kind == 0x80 || kind == 0x90 || kind == 0xA0) continue;
             dispatch(e);
@@ -51,16 +52,16 @@ public:
     bool render(float* out, int frames)
     {
         constexpr int Step = 64;
-        const auto& ev = smf_->events();
+        SmfFile::Cursor& c = *cursor_;
         for (int done = 0; done < frames; done += Step) {
             const int n = std::min(Step, frames - done);
             const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
-            while (next_ < ev.size() && smf_->tickToMs(ev[next_].tick) <= nowMs) dispatch(ev[next_++]);
+            for (; !c.atEnd() && smf_->tickToMs(c.peek().tick) <= nowMs; c.advance()) dispatch(c.peek());
             synth_->render(out + 2 * done, n);
             frames_ += n;
         }
         const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
-        return next_ < ev.size() || nowMs < smf_->lengthMs() + 1500.0;
+        return !c.atEnd() || nowMs < smf_->lengthMs() + 1500.0;
     }
 
 private:
@@ -80,7 +81,8 @@ private:
     int rate_;
     double startMs_ = 0;
     int64_t frames_ = 0;
-    size_t next_ = 0;
+    // Where playback stands in the song; made by start().
+    std::optional<SmfFile::Cursor> cursor_;
 };
 
 // Streams a sound file from a position, converted to stereo at the output rate.
@@ -90,7 +92,7 @@ public:
         : outRate_(outRate)
     {
         SF_INFO info{};
-        file_ = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        file_ = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
         if (!file_) return;
         channels_ = info.channels;
         inRate_ = info.samplerate;
@@ -280,12 +282,17 @@ bool MediaPlayer::open()
         d->setError(ErrNoFileName);
         return false;
     }
-    QFile f(path);
-    if (!QFileInfo(path).isFile() || !f.open(QIODevice::ReadOnly)) {
+    QFile f;
+    if (!NativeName::isFile(path) || !NativeName::openForReading(f, path)) {
         d->setError(ErrFileNotFound, path);
         return false;
     }
     const QByteArray head = f.read(4);
+    if (f.error() != QFileDevice::NoError) {
+        // It opens but cannot be read: a read error, not a file of some other kind.
+        d->setError(ErrFileNotFound, f.errorString());
+        return false;
+    }
     f.close();
 
     if (head == "MThd") {
@@ -312,7 +319,7 @@ bool MediaPlayer::open()
         d->lengthMs = qint64(std::llround(smf->lengthMs()));
     } else {
         SF_INFO info{};
-        SNDFILE* sf = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+        SNDFILE* sf = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
         if (!sf) {
             d->setError(ErrInvalidFile, QString::fromLocal8Bit(sf_strerror(nullptr)));
             return false;

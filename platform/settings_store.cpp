@@ -1,235 +1,511 @@
 #include "settings_store.h"
 
+#include "safe_file.h"
+
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
-#include <QSettings>
+#include <QHash>
+#include <QList>
+#include <QMutex>
 #include <QStandardPaths>
+#include <QtDebug>
+
+#include <cctype>
+#include <cstring>
+#include <utility>
 
 namespace {
 
-QString& configRootOverride()
-{
+QString &configRootOverride() {
     static QString root;
     return root;
 }
 
-// QSettings treats '/' and '\' as group separators and is picky about a few other
-// characters; section and ident names of the programs contain such characters
-// ("CoolBar1->Bands[0]"), so every name is stored in an escaped form that QSettings
-// keeps literally, and unescaped when listed.
-QString escapeName(const QString& name)
-{
-    QString out;
-    out.reserve(name.size());
-    for (QChar c : name) {
-        const char16_t u = c.unicode();
-        const bool plain = (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') ||
-                           u == '_' || u == '-' || u == '.' || u == '>' || u == '[' || u == ']' || u == ' ' ||
-                           u >= 0x80;
-        if (plain) {
-            out += c;
-        } else {
-            out += u'%' + QString::number(int(u), 16).rightJustified(2, u'0');
-        }
-    }
-    // An empty name would address the parent group.
-    if (out.isEmpty()) out = QStringLiteral("%");
-    return out;
-}
-
-QString unescapeName(const QString& stored)
-{
-    if (stored == QStringLiteral("%")) return QString();
-    QString out;
-    out.reserve(stored.size());
-    for (qsizetype i = 0; i < stored.size(); ++i) {
-        if (stored[i] == u'%' && i + 2 < stored.size()) {
-            bool ok = false;
-            const int v = stored.mid(i + 1, 2).toInt(&ok, 16);
-            if (ok) {
-                out += QChar(char16_t(v));
-                i += 2;
-                continue;
-            }
-        }
-        out += stored[i];
-    }
-    return out;
-}
-
-bool parseDecimal(const QString& text, int& value)
-{
+bool parseDecimal(const QString &text, int &value) {
     const QString t = text.trimmed();
-    if (t.isEmpty()) return false;
+    if (t.isEmpty())
+        return false;
     qsizetype i = 0;
-    if (t[0] == u'+' || t[0] == u'-') i = 1;
-    if (i == t.size()) return false;
+    if (t[0] == u'+' || t[0] == u'-')
+        i = 1;
+    if (i == t.size())
+        return false;
     for (qsizetype k = i; k < t.size(); ++k) {
-        if (t[k] < u'0' || t[k] > u'9') return false;
+        if (t[k] < u'0' || t[k] > u'9')
+            return false;
     }
     bool ok = false;
     const int v = t.toInt(&ok, 10);
-    if (!ok) return false;
+    if (!ok)
+        return false;
     value = v;
     return true;
 }
 
+bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+
+// The file keeps the INI form QSettings writes, so that files of earlier builds read the
+// same and the file reads the same in QSettings-based tools.
+//
+// Names are kept as given; in the file, every character but letters, digits, '_', '-' and
+// '.' is written %XX (or %UXXXX beyond Latin-1), so any name survives a line of its own.
+QByteArray encodeName(const QString &name) {
+    QByteArray out;
+    for (QChar c : name) {
+        const char16_t u = c.unicode();
+        if ((u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '_' ||
+            u == '-' || u == '.') {
+            out += char(u);
+        } else if (u <= 0xFF) {
+            out += '%' + QByteArray::number(u, 16).toUpper().rightJustified(2, '0');
+        } else {
+            out += "%U" + QByteArray::number(u, 16).toUpper().rightJustified(4, '0');
+        }
+    }
+    return out;
+}
+
+// Collects text from raw UTF-8 bytes and single decoded characters.
+struct TextBuilder {
+    QString text;
+    QByteArray raw;
+    void flush() {
+        text += QString::fromUtf8(raw);
+        raw.clear();
+    }
+    void add(char16_t u) {
+        flush();
+        text += QChar(u);
+    }
+    QString take() {
+        flush();
+        return text;
+    }
+};
+
+bool hexValue(const QByteArray &s, qsizetype at, int digits, int &v) {
+    if (at + digits > s.size())
+        return false;
+    bool ok = false;
+    v = s.mid(at, digits).toInt(&ok, 16);
+    return ok;
+}
+
+QString decodeName(const QByteArray &stored) {
+    TextBuilder b;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        int v = 0;
+        if (c == '%' && i + 1 < stored.size() && stored[i + 1] == 'U' && hexValue(stored, i + 2, 4, v)) {
+            b.add(char16_t(v));
+            i += 5;
+        } else if (c == '%' && hexValue(stored, i + 1, 2, v)) {
+            b.add(char16_t(v));
+            i += 2;
+        } else if (c == '\\') {
+            b.add(u'/'); // a group separator in files written by QSettings
+        } else {
+            b.raw += c;
+        }
+    }
+    return b.take();
+}
+
+// Control characters, quotes and backslashes are escaped; a value with ',', ';' or '=' or with
+// blanks at either end goes in quotes; a value starting with '@' gets a second one.
+QByteArray encodeValue(const QString &value) {
+    QByteArray out;
+    bool quote = false;
+    bool escapeNextIfDigit = false;
+    if (value.startsWith(u'@'))
+        out += '@';
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        const char16_t u = c.unicode();
+        if (u == ';' || u == ',' || u == '=')
+            quote = true;
+        if (escapeNextIfDigit && u < 0x80 && std::isxdigit(int(u))) {
+            out += "\\x" + QByteArray::number(u, 16);
+            continue;
+        }
+        escapeNextIfDigit = false;
+        switch (u) {
+        case 0:
+            out += "\\0";
+            escapeNextIfDigit = true;
+            break;
+        case '\a':
+            out += "\\a";
+            break;
+        case '\b':
+            out += "\\b";
+            break;
+        case '\f':
+            out += "\\f";
+            break;
+        case '\n':
+            out += "\\n";
+            break;
+        case '\r':
+            out += "\\r";
+            break;
+        case '\t':
+            out += "\\t";
+            break;
+        case '\v':
+            out += "\\v";
+            break;
+        case '"':
+        case '\\':
+            out += '\\';
+            out += char(u);
+            break;
+        default:
+            if (c.isHighSurrogate() && i + 1 < value.size() && value[i + 1].isLowSurrogate()) {
+                out += QStringView(value).mid(i, 2).toUtf8();
+                ++i;
+            } else if (u <= 0x1F || u == 0x7F || c.isSurrogate()) {
+                // A lone surrogate (a file-name byte that is not UTF-8) has no UTF-8 form.
+                out += "\\x" + QByteArray::number(u, 16);
+                escapeNextIfDigit = true;
+            } else {
+                out += QString(c).toUtf8();
+            }
+        }
+    }
+    if (quote || out.startsWith(' ') || out.endsWith(' '))
+        out = '"' + out + '"';
+    return out;
+}
+
+QString decodeValue(const QByteArray &stored) {
+    TextBuilder b;
+    bool inQuotes = false;
+    for (qsizetype i = 0; i < stored.size(); ++i) {
+        const char c = stored[i];
+        if (c == '"') {
+            inQuotes = !inQuotes;
+            continue;
+        }
+        if (c == ';' && !inQuotes)
+            break; // a comment
+        if (c != '\\' || i + 1 == stored.size()) {
+            b.raw += c;
+            continue;
+        }
+        const char e = stored[++i];
+        static const char plain[] = "abfnrtv";
+        static const char16_t meant[] = {u'\a', u'\b', u'\f', u'\n', u'\r', u'\t', u'\v'};
+        if (const char *k = std::strchr(plain, e); k && e) {
+            b.add(meant[k - plain]);
+        } else if (e == 'x') {
+            int v = 0;
+            qsizetype j = i + 1;
+            while (j < stored.size() && std::isxdigit(uchar(stored[j])) && j - i <= 4)
+                v = v * 16 + QByteArray(1, stored[j++]).toInt(nullptr, 16);
+            b.add(char16_t(v));
+            i = j - 1;
+        } else if (e >= '0' && e <= '7') {
+            int v = 0;
+            qsizetype j = i;
+            while (j < stored.size() && j - i < 3 && stored[j] >= '0' && stored[j] <= '7')
+                v = v * 8 + (stored[j++] - '0');
+            b.add(char16_t(v));
+            i = j - 1;
+        } else {
+            b.raw += e;
+        }
+    }
+    QString text = b.take();
+    if (text.startsWith(QStringLiteral("@@")))
+        text.remove(0, 1);
+    return text;
+}
+
+bool &failureTold() {
+    static bool told = false;
+    return told;
+}
+
+SettingsStore::FailureReporter &failureReporter() {
+    static SettingsStore::FailureReporter reporter;
+    return reporter;
+}
+
 } // namespace
 
-void SettingsStore::setConfigRoot(const QString& folder) { configRootOverride() = folder; }
+struct SettingsStore::Section {
+    QString name;
+    QList<std::pair<QString, QString>> values;
 
-QString SettingsStore::configRoot()
-{
-    if (!configRootOverride().isEmpty()) return configRootOverride();
+    std::pair<QString, QString> *find(const QString &ident) {
+        for (auto &v : values) {
+            if (sameName(v.first, ident))
+                return &v;
+        }
+        return nullptr;
+    }
+};
+
+// The values of one file, shared by the stores of its key that are open at one time.
+struct SettingsStore::Data {
+    QString file;
+    QList<Section> sections;
+    bool dirty = false;
+    // The file exists but could not be read: it is never overwritten with what we hold.
+    QString readError;
+
+    void load() {
+        QFile f(file);
+        if (!f.exists())
+            return;
+        if (!f.open(QIODevice::ReadOnly)) {
+            readError = f.errorString();
+            return;
+        }
+        const QByteArray all = f.readAll();
+        if (f.error() != QFileDevice::NoError) {
+            readError = f.errorString();
+            return;
+        }
+        Section *current = nullptr;
+        for (QByteArray line : all.split('\n')) {
+            line = line.trimmed();
+            if (line.isEmpty() || line.startsWith(';') || line.startsWith('#'))
+                continue;
+            if (line.startsWith('[')) {
+                const qsizetype close = line.lastIndexOf(']');
+                QString name = decodeName(close > 0 ? line.mid(1, close - 1) : line.mid(1));
+                // A section of this name is written "%General": plain "General" means no section
+                // to QSettings.
+                if (name.compare(QStringLiteral("%General"), Qt::CaseInsensitive) == 0)
+                    name.remove(0, 1);
+                current = section(name, true);
+                continue;
+            }
+            const qsizetype eq = line.indexOf('=');
+            if (eq < 0 || !current)
+                continue;
+            const QString ident = decodeName(line.left(eq).trimmed());
+            const QString value = decodeValue(line.mid(eq + 1).trimmed());
+            if (auto *v = current->find(ident))
+                v->second = value;
+            else
+                current->values.append({ident, value});
+        }
+    }
+
+    QByteArray text() const {
+        QByteArray out;
+        for (const Section &s : sections) {
+            if (!out.isEmpty())
+                out += '\n';
+            const bool general = s.name.compare(QStringLiteral("General"), Qt::CaseInsensitive) == 0;
+            out += '[' + (general ? '%' + s.name.toUtf8() : encodeName(s.name)) + "]\n";
+            for (const auto &v : s.values)
+                out += encodeName(v.first) + '=' + encodeValue(v.second) + '\n';
+        }
+        return out;
+    }
+
+    Section *section(const QString &name, bool create) {
+        for (Section &s : sections) {
+            if (sameName(s.name, name))
+                return &s;
+        }
+        if (!create)
+            return nullptr;
+        sections.append(Section{name, {}});
+        return &sections.back();
+    }
+
+    // Writes the values when they changed; false (and told) on a failure.
+    bool save() {
+        if (!dirty)
+            return readError.isEmpty();
+        QString error;
+        if (!readError.isEmpty()) {
+            error = QStringLiteral(
+                        "Cannot save \"%1\": the file exists but cannot be read (%2); it is left as it is")
+                        .arg(QDir::toNativeSeparators(file), readError);
+        } else {
+            QDir().mkpath(QFileInfo(file).absolutePath());
+            if (SafeFile::write(file, text(), &error)) {
+                dirty = false;
+                return true;
+            }
+        }
+        SettingsStore::reportFailure(error);
+        return false;
+    }
+};
+
+namespace {
+
+QMutex &registryLock() {
+    static QMutex lock;
+    return lock;
+}
+
+QHash<QString, std::weak_ptr<SettingsStore::Data>> &registry() {
+    static QHash<QString, std::weak_ptr<SettingsStore::Data>> open;
+    return open;
+}
+
+} // namespace
+
+void SettingsStore::setFailureReporter(FailureReporter reporter) {
+    failureReporter() = std::move(reporter);
+    failureTold() = false;
+}
+
+bool SettingsStore::reportFailure(const QString &message) {
+    qWarning().noquote() << message;
+    if (failureTold() || !failureReporter())
+        return false;
+    failureTold() = true;
+    failureReporter()(message);
+    return true;
+}
+
+void SettingsStore::setConfigRoot(const QString &folder) { configRootOverride() = folder; }
+
+QString SettingsStore::configRoot() {
+    if (!configRootOverride().isEmpty())
+        return configRootOverride();
     const QByteArray env = qgetenv("VEXMORA_CONFIG_DIR");
-    if (!env.isEmpty()) return QString::fromLocal8Bit(env);
+    if (!env.isEmpty())
+        return QString::fromLocal8Bit(env);
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
-QString SettingsStore::fileForKey(const QString& key)
-{
+QString SettingsStore::fileForKey(const QString &key) {
     QString k = key;
     k.replace(u'/', u'\\');
     QStringList parts = k.split(u'\\', Qt::SkipEmptyParts);
     if (!parts.isEmpty() && parts.first().compare(QStringLiteral("Software"), Qt::CaseInsensitive) == 0)
         parts.removeFirst();
-    if (parts.isEmpty()) parts << QStringLiteral("Vexmora");
-    for (QString& p : parts) {
-        if (p == QStringLiteral(".") || p == QStringLiteral("..")) p = QStringLiteral("_");
+    if (parts.isEmpty())
+        parts << QStringLiteral("Vexmora");
+    for (QString &p : parts) {
+        if (p == QStringLiteral(".") || p == QStringLiteral(".."))
+            p = QStringLiteral("_");
     }
     return QDir(configRoot()).filePath(parts.join(u'/') + QStringLiteral(".ini"));
 }
 
-SettingsStore::SettingsStore(const QString& key)
-    : key_(key)
-{
-    const QString file = fileForKey(key);
+SettingsStore::SettingsStore(const QString &key) : key_(key) {
+    const QString file = QFileInfo(fileForKey(key)).absoluteFilePath();
+    // The folder is there from the start, for those who put a file into it by hand.
     QDir().mkpath(QFileInfo(file).absolutePath());
-    settings_ = std::make_unique<QSettings>(file, QSettings::IniFormat);
-}
-
-SettingsStore::~SettingsStore() { settings_->sync(); }
-
-QString SettingsStore::findSection(const QString& section) const
-{
-    const QString esc = escapeName(section);
-    const QStringList groups = settings_->childGroups();
-    if (groups.contains(esc)) return esc;
-    for (const QString& g : groups) {
-        if (unescapeName(g).compare(section, Qt::CaseInsensitive) == 0) return g;
+    QMutexLocker lock(&registryLock());
+    data_ = registry().value(file).lock();
+    if (!data_) {
+        data_ = std::make_shared<Data>();
+        data_->file = file;
+        data_->load();
+        registry().insert(file, data_);
     }
-    return QString();
 }
 
-QString SettingsStore::findIdent(const QString& storedSection, const QString& ident) const
-{
-    if (storedSection.isEmpty()) return QString();
-    settings_->beginGroup(storedSection);
-    const QStringList keys = settings_->childKeys();
-    settings_->endGroup();
-    const QString esc = escapeName(ident);
-    if (keys.contains(esc)) return esc;
-    for (const QString& k : keys) {
-        if (unescapeName(k).compare(ident, Qt::CaseInsensitive) == 0) return k;
-    }
-    return QString();
+SettingsStore::~SettingsStore() {
+    data_->save();
+    QMutexLocker lock(&registryLock());
+    if (data_.use_count() == 1)
+        registry().remove(data_->file);
 }
 
-QString SettingsStore::ReadString(const QString& section, const QString& ident, const QString& def) const
-{
-    // The name as written is the usual case; the scan without regard to case only runs
-    // when it is not there.
-    QString path = escapeName(section) + u'/' + escapeName(ident);
-    if (!settings_->contains(path)) {
-        const QString s = findSection(section);
-        const QString k = findIdent(s, ident);
-        if (k.isEmpty()) return def;
-        path = s + u'/' + k;
-    }
-    const QVariant v = settings_->value(path);
-    // A hand-edited value with commas comes back as a list; keep it as the text it was.
-    if (v.typeId() == QMetaType::QStringList) return v.toStringList().join(u',');
-    if (!v.canConvert<QString>()) return def;
-    return v.toString();
+SettingsStore::Section *SettingsStore::findSection(const QString &section) const {
+    return data_->section(section, false);
 }
 
-int SettingsStore::ReadInteger(const QString& section, const QString& ident, int def) const
-{
-    if (!ValueExists(section, ident)) return def;
+QString SettingsStore::ReadString(const QString &section, const QString &ident, const QString &def) const {
+    Section *s = findSection(section);
+    const auto *v = s ? s->find(ident) : nullptr;
+    return v ? v->second : def;
+}
+
+int SettingsStore::ReadInteger(const QString &section, const QString &ident, int def) const {
+    if (!ValueExists(section, ident))
+        return def;
     int v = 0;
     return parseDecimal(ReadString(section, ident, QString()), v) ? v : def;
 }
 
-bool SettingsStore::ReadBool(const QString& section, const QString& ident, bool def) const
-{
-    if (!ValueExists(section, ident)) return def;
+bool SettingsStore::ReadBool(const QString &section, const QString &ident, bool def) const {
+    if (!ValueExists(section, ident))
+        return def;
     int v = 0;
     return parseDecimal(ReadString(section, ident, QString()), v) ? v != 0 : def;
 }
 
-void SettingsStore::WriteString(const QString& section, const QString& ident, const QString& value)
-{
-    QString s = findSection(section);
-    if (s.isEmpty()) s = escapeName(section);
-    QString k = findIdent(s, ident);
-    if (k.isEmpty()) k = escapeName(ident);
-    settings_->setValue(s + u'/' + k, value);
+void SettingsStore::WriteString(const QString &section, const QString &ident, const QString &value) {
+    Section *s = data_->section(section, true);
+    if (auto *v = s->find(ident)) {
+        if (v->second == value)
+            return;
+        v->second = value;
+    } else {
+        s->values.append({ident, value});
+    }
+    data_->dirty = true;
 }
 
-void SettingsStore::WriteInteger(const QString& section, const QString& ident, int value)
-{
+void SettingsStore::WriteInteger(const QString &section, const QString &ident, int value) {
     WriteString(section, ident, QString::number(value));
 }
 
-void SettingsStore::WriteBool(const QString& section, const QString& ident, bool value)
-{
+void SettingsStore::WriteBool(const QString &section, const QString &ident, bool value) {
     WriteString(section, ident, value ? QStringLiteral("1") : QStringLiteral("0"));
 }
 
-bool SettingsStore::SectionExists(const QString& section) const { return !findSection(section).isEmpty(); }
+bool SettingsStore::SectionExists(const QString &section) const { return findSection(section) != nullptr; }
 
-bool SettingsStore::ValueExists(const QString& section, const QString& ident) const
-{
-    if (settings_->contains(escapeName(section) + u'/' + escapeName(ident))) return true;
-    return !findIdent(findSection(section), ident).isEmpty();
+bool SettingsStore::ValueExists(const QString &section, const QString &ident) const {
+    Section *s = findSection(section);
+    return s && s->find(ident);
 }
 
-QStringList SettingsStore::ReadSection(const QString& section) const
-{
-    const QString s = findSection(section);
-    if (s.isEmpty()) return {};
-    settings_->beginGroup(s);
-    const QStringList keys = settings_->childKeys();
-    settings_->endGroup();
+QStringList SettingsStore::ReadSection(const QString &section) const {
     QStringList out;
-    for (const QString& k : keys) out << unescapeName(k);
+    if (const Section *s = findSection(section)) {
+        for (const auto &v : s->values)
+            out << v.first;
+    }
     return out;
 }
 
-QStringList SettingsStore::ReadSections() const
-{
+QStringList SettingsStore::ReadSections() const {
     QStringList out;
-    for (const QString& g : settings_->childGroups()) out << unescapeName(g);
+    for (const Section &s : data_->sections)
+        out << s.name;
     return out;
 }
 
-void SettingsStore::DeleteKey(const QString& section, const QString& ident)
-{
-    const QString s = findSection(section);
-    const QString k = findIdent(s, ident);
-    if (!k.isEmpty()) settings_->remove(s + u'/' + k);
+void SettingsStore::DeleteKey(const QString &section, const QString &ident) {
+    Section *s = findSection(section);
+    if (!s)
+        return;
+    for (qsizetype i = 0; i < s->values.size(); ++i) {
+        if (sameName(s->values[i].first, ident)) {
+            s->values.removeAt(i);
+            data_->dirty = true;
+            return;
+        }
+    }
 }
 
-void SettingsStore::EraseSection(const QString& section)
-{
-    const QString s = findSection(section);
-    if (!s.isEmpty()) settings_->remove(s);
+void SettingsStore::EraseSection(const QString &section) {
+    for (qsizetype i = 0; i < data_->sections.size(); ++i) {
+        if (sameName(data_->sections[i].name, section)) {
+            data_->sections.removeAt(i);
+            data_->dirty = true;
+            return;
+        }
+    }
 }
 
-bool SettingsStore::UpdateFile()
-{
-    settings_->sync();
-    return settings_->status() == QSettings::NoError;
-}
+bool SettingsStore::UpdateFile() { return data_->save(); }
 
-QString SettingsStore::FileName() const { return settings_->fileName(); }
+QString SettingsStore::FileName() const { return data_->file; }

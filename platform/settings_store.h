@@ -3,7 +3,8 @@
 // registry wrapper: a key per program ("Software\VexmoraEditor\Editor"), a section per
 // subkey, an ident per value, every value stored as a string and every read given a default.
 //
-// Storage: one INI file per program, written through QSettings, at
+// Storage: one INI file per program, in the form QSettings writes and reads (UTF-8,
+// "[section]" headers, "ident=value" lines, names %-escaped, values quoted and escaped), at
 //   <config root>/<key path without "Software">.ini
 // e.g. "Software\VexmoraEditor\Player" -> <config root>/VexmoraEditor/Player.ini.
 // The config root is, in this order of precedence:
@@ -22,50 +23,56 @@
 //   SettingsStore ini("Software\\VexmoraEditor\\Keyboard");
 //   int h = ini.ReadInteger("Form1", "Height", height());
 //   ini.WriteString("ComboBox1", "Text", combo->currentText());
-// Values reach the file at the latest when the object is destroyed (or on UpdateFile()).
+// Values reach the file at the latest when the object is destroyed (or on UpdateFile()),
+// and only when something was changed. The file is written through SafeFile: a failed write
+// (a full disk, a folder that cannot be written) leaves the old file whole, and a file that
+// exists but cannot be read is never overwritten. Stores of one key open at the same time in
+// a program share their values.
+//
+// A failed write is told once per run through the reporter the program sets
+// (ShowSettingsFailuresOnce in failure_notice.h); later failures are only logged.
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <memory>
 
-class QSettings;
-
 class SettingsStore {
-public:
+  public:
     // Opens the store of the given registry-style key (see above for where it lives).
-    explicit SettingsStore(const QString& key);
+    explicit SettingsStore(const QString &key);
     // Writes pending values to the file.
     ~SettingsStore();
-    SettingsStore(const SettingsStore&) = delete;
-    SettingsStore& operator=(const SettingsStore&) = delete;
+    SettingsStore(const SettingsStore &) = delete;
+    SettingsStore &operator=(const SettingsStore &) = delete;
 
     // The stored text, or def when the value is absent.
-    QString ReadString(const QString& section, const QString& ident, const QString& def) const;
+    QString ReadString(const QString &section, const QString &ident, const QString &def) const;
     // The stored decimal number (optional sign, blanks around allowed), else def.
-    int ReadInteger(const QString& section, const QString& ident, int def) const;
+    int ReadInteger(const QString &section, const QString &ident, int def) const;
     // The stored number read as "not 0", else def.
-    bool ReadBool(const QString& section, const QString& ident, bool def) const;
+    bool ReadBool(const QString &section, const QString &ident, bool def) const;
 
-    void WriteString(const QString& section, const QString& ident, const QString& value);
+    void WriteString(const QString &section, const QString &ident, const QString &value);
     // Written as decimal text.
-    void WriteInteger(const QString& section, const QString& ident, int value);
+    void WriteInteger(const QString &section, const QString &ident, int value);
     // Written as "1" or "0".
-    void WriteBool(const QString& section, const QString& ident, bool value);
+    void WriteBool(const QString &section, const QString &ident, bool value);
 
     // True when the section (subkey) exists.
-    bool SectionExists(const QString& section) const;
+    bool SectionExists(const QString &section) const;
     // True when the value exists in the section.
-    bool ValueExists(const QString& section, const QString& ident) const;
+    bool ValueExists(const QString &section, const QString &ident) const;
     // The idents of a section, in their stored spelling.
-    QStringList ReadSection(const QString& section) const;
+    QStringList ReadSection(const QString &section) const;
     // The section names of the store, in their stored spelling.
     QStringList ReadSections() const;
     // Removes one value; nothing when absent.
-    void DeleteKey(const QString& section, const QString& ident);
+    void DeleteKey(const QString &section, const QString &ident);
     // Removes a section with all its values; nothing when absent.
-    void EraseSection(const QString& section);
+    void EraseSection(const QString &section);
 
     // Writes pending values to the file now; false when the file cannot be written (a
-    // read-only folder, a full disk) or its text cannot be read.
+    // read-only folder, a full disk) or its text cannot be read. A failure goes to the reporter.
     bool UpdateFile();
     // The full path of the INI file behind this store.
     QString FileName() const;
@@ -73,15 +80,26 @@ public:
     QString Key() const { return key_; }
 
     // Test hook: put every store under this folder (empty text: back to the default search).
-    static void setConfigRoot(const QString& folder);
+    static void setConfigRoot(const QString &folder);
     // The folder under which the INI files are kept now.
     static QString configRoot();
     // The INI file that holds the given key, without opening it.
-    static QString fileForKey(const QString& key);
+    static QString fileForKey(const QString &key);
 
-private:
-    QString findSection(const QString& section) const;
-    QString findIdent(const QString& storedSection, const QString& ident) const;
+    // Receives the first failure to write settings (or another file the program keeps for
+    // itself, such as a layout file) of this run, as a text naming the file and the cause.
+    using FailureReporter = std::function<void(const QString &message)>;
+    // Sets the reporter; setting one also makes the next failure the first one again.
+    static void setFailureReporter(FailureReporter reporter);
+    // Tells a failure: the first one of the run to the reporter, every one to the log.
+    // Returns true when this call reached the reporter.
+    static bool reportFailure(const QString &message);
+
+    struct Data;
+
+  private:
+    struct Section;
+    Section *findSection(const QString &section) const;
     QString key_;
-    std::unique_ptr<QSettings> settings_;
+    std::shared_ptr<Data> data_;
 };

@@ -1,8 +1,8 @@
 #include "file_pattern.h"
 
-#include <QDir>
-#include <QFileInfo>
 #include <QStorageInfo>
+
+#include "native_name.h"
 
 namespace vexplayer {
 
@@ -62,16 +62,12 @@ QStringList ListPattern(const QString &pattern, const QString &findExt) {
   const QString filter = FileNamePart(pattern);
   if (filter.isEmpty()) return out;
   const bool wild = HasWildcard(filter);
-  QDir dir(folder.isEmpty() ? QStringLiteral(".") : folder);
-  if (!dir.exists()) return out;
-  const QFileInfoList entries =
-      dir.entryInfoList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden | QDir::System,
-                        QDir::Unsorted);
-  for (const QFileInfo &info : entries) {
-    const QString name = info.fileName();
+  // Names come as the bytes the system gives (see NativeName), so that none is left out.
+  for (const NativeName::Entry &entry : NativeName::list(folder)) {
+    const QString &name = entry.name;
     const bool match = wild ? MatchesWildcard(name, filter)
                             : name.compare(filter, Qt::CaseInsensitive) == 0;
-    if (info.isDir()) {
+    if (entry.folder) {
       if (!wild && !match) continue;
       out << folder + name + QStringLiteral("/*") + findExt;
     } else if (match) {
@@ -102,6 +98,10 @@ bool IsPlayablePath(const QString &entry) {
   if (IsFolderPattern(entry)) return false;
   const QString ext = ExtensionOf(entry);
   return ext == QLatin1String(".mid") || ext == QLatin1String(".wav");
+}
+
+QString CommandLineFile(int argc, const char *const *argv) {
+  return argc > 1 && argv[1] ? NativeName::decode(QByteArray(argv[1])) : QString();
 }
 
 QStringList RootPatterns() {

@@ -45,6 +45,11 @@ bool IsFolderPattern(const QString &entry);
 // and not a folder pattern.
 bool IsPlayablePath(const QString &entry);
 
+// The file named first on the command line (argv as left by the application object), as
+// the bytes the system gives, so that a name that is not UTF-8 still reaches its file
+// (see NativeName); "" when there is none.
+QString CommandLineFile(int argc, const char *const *argv);
+
 // The drop-down's root patterns: "/*.*" and one per mounted volume.
 QStringList RootPatterns();
 

@@ -1,11 +1,12 @@
 // VexmoraPlayer: plays MIDI and wave files from a wildcard file list.
-#include "player_window.h"
+#include "file_pattern.h"
 #include "guarded_application.h"
+#include "player_window.h"
 
 int main(int argc, char *argv[]) {
   GuardedApplication app(argc, argv);
-  const QStringList args = QCoreApplication::arguments();
-  PlayerWindow window(args.size() > 1 ? args.at(1) : QString());
+  // Not QCoreApplication::arguments(): it cannot hold a file name that is not UTF-8.
+  PlayerWindow window(vexplayer::CommandLineFile(argc, argv));
   window.show();
   return app.exec();
 }

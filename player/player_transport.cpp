@@ -12,6 +12,7 @@
 
 #include "file_pattern.h"
 #include "media_player.h"
+#include "native_name.h"
 #include "player_window.h"
 
 void PlayerWindow::setBarPosition(int position) {
@@ -171,7 +172,7 @@ void PlayerWindow::playSelected() {
   if (!selected.isEmpty()) playNumber = fileList->row(selected.first());
   if (isPlayNumberPlayable()) {
     currentFile = fileList->item(playNumber)->text();
-    if (QFileInfo::exists(currentFile)) {
+    if (NativeName::exists(currentFile)) {
       showFile(currentFile);
       pauseTimer->stop();
       pauseTicks = 0;

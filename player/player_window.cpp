@@ -22,6 +22,7 @@
 
 #include "about_window.h"
 #include "cool_bar.h"
+#include "failure_notice.h"
 #include "file_pattern.h"
 #include "media_player.h"
 #include "options_window.h"
@@ -155,6 +156,7 @@ void PlayerWindow::buildWidgets() {
 }
 
 void PlayerWindow::initialise() {
+  ShowSettingsFailuresOnce(this, QStringLiteral("VexmoraPlayer"));
   findExtension = QStringLiteral(".*");
   playMode = 1;
   playLoop = 0;
@@ -173,7 +175,7 @@ void PlayerWindow::readSettings() {
   const int l = ini.ReadInteger(window, QStringLiteral("Left"), x());
   const int t = ini.ReadInteger(window, QStringLiteral("Top"), y());
   const int w = ini.ReadInteger(window, QStringLiteral("Width"), width());
-  const QRect placed = OntoScreen(QRect(l, t, qBound(120, w, 10000), qBound(80, h, 10000)));
+  const QRect placed = OntoScreen(l, t, w, h, QSize(120, 80));
   move(placed.topLeft());
   resize(placed.size());
   // A window stored as hidden would leave a program nobody can reach: it

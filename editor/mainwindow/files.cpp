@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QSlider>
 #include <QTabBar>
 
@@ -11,6 +10,7 @@
 #include "media_player.h"
 #include "prompter.h"
 #include "rich_edit.h"
+#include "safe_file.h"
 
 namespace vexmora::editor {
 
@@ -30,15 +30,6 @@ QString extensionOf(const QString &path) {
 
 QString withExtension(const QString &path, const QString &ext) {
     return path.left(path.size() - extensionOf(path).size()) + ext;
-}
-
-bool writeBytes(const QString &path, const QByteArray &bytes, QString *error) {
-    QSaveFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(bytes) != bytes.size() || !f.commit()) {
-        *error = f.errorString();
-        return false;
-    }
-    return true;
 }
 
 } // namespace
@@ -62,6 +53,12 @@ bool EditorWindow::loadPageFile(const QString &path) {
         return false;
     }
     const QByteArray bytes = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        // A file that opens but cannot be read is not an empty page.
+        Prompter::message(this, QStringLiteral("ファイルを開けません。\n%1\n%2").arg(path, f.errorString()),
+                          QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
+        return false;
+    }
     const QString full = QFileInfo(path).absoluteFilePath();
     editor->setText(bytes);
     editor->setModified(false);
@@ -162,7 +159,7 @@ bool EditorWindow::writePageFile(int k) {
     const size_t i = size_t(k);
     const QByteArray bytes = k == pageIndex() ? editor->text() : pages.pageText[i];
     QString error;
-    if (!writeBytes(pages.pagePath[i], bytes, &error)) {
+    if (!SafeFile::write(pages.pagePath[i], bytes, &error)) {
         // The page stays modified, so nothing is lost and the user can try another name.
         Prompter::message(this,
                           QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(pages.pagePath[i], error),
@@ -229,7 +226,7 @@ bool EditorWindow::saveAllPages() {
         }
         // Pages are written from the arrays, so the editor never holds another page's text.
         QString error;
-        if (!writeBytes(pages.pagePath[i], pages.pageText[i], &error)) {
+        if (!SafeFile::write(pages.pagePath[i], pages.pageText[i], &error)) {
             Prompter::message(
                 this, QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(pages.pagePath[i], error),
                 QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);

@@ -27,6 +27,7 @@
 #include <QVBoxLayout>
 
 #include "editor_window.h"
+#include "failure_notice.h"
 #include "media_player.h"
 #include "prompter.h"
 #include "rich_edit.h"
@@ -252,6 +253,7 @@ void EditorWindow::showEvent(QShowEvent *e) {
 }
 
 void EditorWindow::startUp() {
+    ShowSettingsFailuresOnce(this, QStringLiteral("VexmoraEditor"));
     readToolBarLayout();
     readSettings();
     readFontSettings();

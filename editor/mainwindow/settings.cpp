@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QSaveFile>
 #include <QScreen>
 #include <QSplitter>
 #include <QStatusBar>
@@ -13,6 +12,7 @@
 
 #include "editor_window.h"
 #include "rich_edit.h"
+#include "safe_file.h"
 #include "screen_placement.h"
 #include "settings_store.h"
 
@@ -42,13 +42,13 @@ void EditorWindow::readSettings() {
     const int l = ini.ReadInteger("Form1", "Left", g.x());
     const int t = ini.ReadInteger("Form1", "Top", g.y());
     const int w = ini.ReadInteger("Form1", "Width", g.width());
-    QRect r(l, t, std::max(w, 200), std::max(h, 150));
+    QRect r = OntoScreen(l, t, w, h, QSize(200, 150));
     if (centerOnShow) {
         // The first two starts open centred with the stored (or design) size.
         if (QScreen *s = QGuiApplication::primaryScreen())
             r.moveCenter(s->availableGeometry().center());
+        r = OntoScreen(r);
     }
-    r = OntoScreen(r);
     setGeometry(r);
 
     coolBar->setVisible(ini.ReadBool("CoolBar1", "Visible", coolBar->isVisibleTo(this)));
@@ -189,11 +189,11 @@ void EditorWindow::readToolBarLayout() {
 bool EditorWindow::writeToolBarLayout() {
     const QString path = toolBarLayoutPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    QSaveFile f(path); // written beside, then renamed over the old file
-    if (!f.open(QIODevice::WriteOnly))
-        return false;
-    f.write(coolBar->saveLayout());
-    return f.commit();
+    QString error;
+    if (SafeFile::write(path, coolBar->saveLayout(), &error))
+        return true;
+    SettingsStore::reportFailure(error);
+    return false;
 }
 
 } // namespace vexmora::editor

@@ -18,9 +18,11 @@
 #include "media_player.h"
 #include "midi_out.h"
 #include "prompter.h"
+#include "safe_file.h"
 #include "settings_store.h"
 #include "synth_host.h"
 
+#include <cerrno>
 #include <cmath>
 
 // Readable failure output for Qt strings.
@@ -476,6 +478,32 @@ TEST_F(KeyboardWindowTest, SettingsWrittenBeforeTheRenamingReadBack) {
       EXPECT_EQ(written.ReadString(section, ident, "(none)"), fixture.ReadString(section, ident, ""))
           << section.toStdString() << " " << ident.toStdString();
   }
+}
+
+// Settings that cannot be written at close are told once, and the old file stays.
+TEST_F(KeyboardWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
+  KeyboardWindow *w = Open();
+  w->close();
+  window.reset();
+  const QString file = SettingsStore(KeyboardWindow::settingsKey()).FileName();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray old = f.readAll();
+  f.close();
+  w = Open();
+  w->programBox->setValue(41);
+  SafeFile::setFaultHookForTests(
+      [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+  ScriptedPrompter script;
+  script.push(Prompter::Answer::accept());
+  w->close();
+  window.reset();
+  { SettingsStore again(KeyboardWindow::settingsKey()); again.WriteString("Form1", "Other", "1"); }
+  SafeFile::setFaultHookForTests({});
+  ASSERT_EQ(script.requests().size(), 1u);
+  EXPECT_TRUE(script.requests()[0].text.startsWith(QString::fromUtf8("設定を保存できません。")));
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), old);
 }
 
 }  // namespace

@@ -161,6 +161,7 @@ TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText)
         {"no name", QString(), MediaPlayer::ErrNoFileName},
         {"missing", dir.filePath(QStringLiteral("absent.mid")), MediaPlayer::ErrFileNotFound},
         {"a folder", dir.path(), MediaPlayer::ErrFileNotFound},
+        {"opens but cannot be read", QStringLiteral("/proc/self/mem"), MediaPlayer::ErrFileNotFound},
         {"text", writeFile(dir, QStringLiteral("notes.txt"), "not music\r\n"), MediaPlayer::ErrInvalidFile},
         {"empty", writeFile(dir, QStringLiteral("empty.mid"), QByteArray()), MediaPlayer::ErrInvalidFile},
         {"cut SMF", writeFile(dir, QStringLiteral("cut.mid"), cut), MediaPlayer::ErrInvalidFile},

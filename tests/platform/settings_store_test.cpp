@@ -1,8 +1,13 @@
 #include "settings_store.h"
 
+#include "full_file_system.h"
+#include "safe_file.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSettings>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -42,6 +47,12 @@ TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly)
         {"Form1", "FileName", QString::fromUtf8("C:\\曲\\テスト 1.mid")},
         {"Form1", "Empty", QString()},
         {"%41", "%", QStringLiteral("@Variant(junk)")},
+        {"[Lead", " spaced ", QStringLiteral(" 5 ")},
+        {";comment", "=x", QStringLiteral("two\nlines\r\n")},
+        {"#hash", "[x]", QStringLiteral("\"quoted\" \\ \t")},
+        {"Form1", "Beyond", QString::fromUtf8("\U0001F3B5 song")},
+        // A file name with a byte that is not UTF-8 (see NativeName) keeps that byte.
+        {"Form1", "NotUtf8", QStringLiteral("/music/a") + QChar(0xDCFF) + QStringLiteral("1.mid")},
     };
     {
         SettingsStore ini(key);
@@ -136,4 +147,127 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported)
     ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("1"));
     EXPECT_FALSE(ini.UpdateFile());
     EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Top"), QString()), QStringLiteral("1"));
+}
+
+// A write that fails (here a full disk, faked and real) leaves the old file whole, keeps the
+// values for a later try, and is told once per run however often it fails.
+TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsToldOnce) {
+    const QString file = SettingsStore::fileForKey(key);
+    {
+        SettingsStore ini(key);
+        ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("10"));
+    }
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    const QByteArray old = f.readAll();
+    f.close();
+
+    QStringList told;
+    SettingsStore::setFailureReporter([&](const QString &m) { told << m; });
+    SafeFile::setFaultHookForTests(
+        [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+    {
+        SettingsStore ini(key);
+        ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("20"));
+        EXPECT_FALSE(ini.UpdateFile());
+        SettingsStore other(QStringLiteral("Software\\VexmoraEditor\\Keyboard"));
+        other.WriteString(QStringLiteral("Form1"), QStringLiteral("Left"), QStringLiteral("1"));
+    } // both fail again here
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_TRUE(told[0].contains(file)) << told[0].toStdString();
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), old);
+    f.close();
+
+    SafeFile::setFaultHookForTests({});
+    {
+        SettingsStore ini(key);
+        ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("30"));
+        EXPECT_TRUE(ini.UpdateFile());
+    }
+    SettingsStore::setFailureReporter({});
+    EXPECT_EQ(SettingsStore(key).ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 0), 30);
+}
+
+TEST_F(SettingsStoreTest, AFullDiskLeavesTheSettingsFileWhole) {
+    const FullFileSystem disk(dir.filePath(QStringLiteral("small")), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    SettingsStore::setConfigRoot(disk.path(QStringLiteral("config")));
+    const QString file = SettingsStore::fileForKey(key);
+    {
+        SettingsStore ini(key);
+        for (int i = 0; i < 100; ++i)
+            ini.WriteInteger(QStringLiteral("History"), QString::number(i), i);
+    }
+    const qint64 size = QFileInfo(file).size();
+    ASSERT_GT(size, 0);
+    disk.fill();
+    SettingsStore::setFailureReporter([](const QString &) {});
+    {
+        SettingsStore ini(key);
+        for (int i = 0; i < 2000; ++i)
+            ini.WriteInteger(QStringLiteral("History"), QString::number(i), -i);
+        EXPECT_FALSE(ini.UpdateFile());
+    }
+    SettingsStore::setFailureReporter({});
+    EXPECT_EQ(QFileInfo(file).size(), size);
+    EXPECT_EQ(SettingsStore(key).ReadInteger(QStringLiteral("History"), QStringLiteral("99"), -1), 99);
+}
+
+// Stores of one key open at one time share their values; a store that only reads writes nothing.
+TEST_F(SettingsStoreTest, OpenStoresShareValuesAndReadingWritesNothing) {
+    {
+        SettingsStore a(key);
+        SettingsStore b(key);
+        a.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("5"));
+        EXPECT_EQ(b.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 0), 5);
+        EXPECT_FALSE(QFile::exists(SettingsStore::fileForKey(key)));
+    }
+    const QDateTime written = QFileInfo(SettingsStore::fileForKey(key)).lastModified();
+    {
+        SettingsStore ini(key);
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 0), 5);
+        ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 5); // the same value
+    }
+    EXPECT_EQ(QFileInfo(SettingsStore::fileForKey(key)).lastModified(), written);
+}
+
+// The file keeps the form QSettings reads and writes: files of earlier builds read the same,
+// and what the store writes reads the same in QSettings.
+TEST_F(SettingsStoreTest, FilesReadTheSameInQSettings)
+{
+    struct Case { const char* section; const char* ident; QString value; };
+    const Case cases[] = {
+        {"CoolBar1->Bands[0]", "Width", QStringLiteral("400")},
+        {"Form1", "FileName", QString::fromUtf8("/home/user/曲 1.mid")},
+        {"ComboBox1", "Text", QStringLiteral("x, y; z=1")},
+        {"Odd", "spaced", QStringLiteral("  both ends  ")},
+        {"Odd", "quotes", QStringLiteral("\"q\" \\ back\\slash")},
+        {"Odd", "lines", QStringLiteral("a\nb\r\tc\x01" "d")},
+        {"Odd", "at", QStringLiteral("@Variant(not one)")},
+        {"General", "Plain", QStringLiteral("1")},
+        {"節", "Key", QString()},
+    };
+    const QString file = SettingsStore::fileForKey(key);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    {
+        QSettings theirs(file, QSettings::IniFormat);
+        for (const Case& c : cases)
+            theirs.setValue(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident), c.value);
+    }
+    {
+        SettingsStore ini(key);
+        for (const Case& c : cases) {
+            EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("def")),
+                      c.value) << c.section << " " << c.ident;
+        }
+        ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Changed"), QStringLiteral("1"));
+    }
+    QSettings theirs(file, QSettings::IniFormat);
+    for (const Case& c : cases) {
+        EXPECT_EQ(theirs.value(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident)).toString(), c.value)
+            << c.section << " " << c.ident;
+    }
+    EXPECT_EQ(theirs.value(QStringLiteral("Form1/Changed")).toString(), QStringLiteral("1"));
 }

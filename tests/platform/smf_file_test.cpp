@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <malloc.h>
 
 using namespace fixture;
 
@@ -92,4 +93,65 @@ TEST(SmfFile, AgreesWithAnIndependentReader)
     }
     EXPECT_EQ(ours, theirs);
     EXPECT_EQ(ours.size(), 4u);
+}
+
+// Events of several tracks come in time order; at one tick the lower track first, and within
+// a track the file's order.
+TEST(SmfFile, TracksAreMergedInTimeOrder)
+{
+    QByteArray smf = header(1, 3, 480);
+    smf += track({{10, bytes({0x90, 1, 1})}, {0, bytes({0x90, 2, 1})}, {20, bytes({0x80, 1, 0})}});
+    smf += track({{0, bytes({0x91, 3, 1})}, {10, bytes({0x91, 4, 1})}, {30, bytes({0x81, 3, 0})}});
+    smf += track({{30, bytes({0xF0, 0x02, 0x7E, 0xF7})}});
+    SmfFile f;
+    ASSERT_TRUE(f.parse(smf));
+    std::vector<std::tuple<int64_t, int, int>> got; // tick, track, note (sysex: its first byte)
+    for (const SmfEvent& e : f.events()) {
+        if (e.status == 0xFF) continue;
+        got.emplace_back(e.tick, e.track, e.status == 0xF0 ? uint8_t(e.data[0]) : e.data1);
+    }
+    const std::vector<std::tuple<int64_t, int, int>> want = {
+        {0, 1, 3}, {10, 0, 1}, {10, 0, 2}, {10, 1, 4}, {30, 0, 1}, {30, 2, 0x7E}, {40, 1, 3}};
+    EXPECT_EQ(got, want);
+    EXPECT_EQ(f.eventCount(), 10); // the three end-of-track events included
+}
+
+// A big song costs about its file size: the reader keeps the file's bytes and a little per
+// track, not an event record per event.
+TEST(SmfFile, MemoryFollowsTheFileNotAnEventRecordEach)
+{
+    std::vector<std::pair<quint32, QByteArray>> notes;
+    notes.emplace_back(0, bytes({0x90, 60, 100}));
+    for (int i = 0; i < 500000; ++i) notes.emplace_back(1, bytes({60 + i % 12, i % 2 ? 0 : 100}));
+    const QByteArray image = header(0, 1, 480) + track(notes);
+    const size_t before = mallinfo2().uordblks;
+    SmfFile f;
+    ASSERT_TRUE(f.parse(image));
+    const size_t grown = mallinfo2().uordblks - before;
+    EXPECT_EQ(f.eventCount(), 500002);
+    EXPECT_EQ(f.lengthTicks(), 500000);
+    EXPECT_LT(grown, size_t(64 * 1024)) << "bytes taken by the reader for a " << image.size() << "-byte file";
+    // Walking it costs no more.
+    int64_t walked = 0;
+    for (SmfFile::Cursor c(f); !c.atEnd(); c.advance()) ++walked;
+    EXPECT_EQ(walked, 500002);
+}
+
+// A file that opens but cannot be read, and one above the size limit, are refused with a reason.
+TEST(SmfFile, UnreadableAndOversizedFilesAreRefused)
+{
+    SmfFile f;
+    QString error;
+    EXPECT_FALSE(f.load(QStringLiteral("/proc/self/mem"), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("cannot read"))) << error.toStdString();
+
+    QTemporaryDir dir;
+    QFile big(dir.filePath(QStringLiteral("big.mid")));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(header(0, 1, 480) + track({}));
+    ASSERT_TRUE(big.resize(SmfFile::MaxFileSize + 1)); // sparse: takes no disk
+    big.close();
+    error.clear();
+    EXPECT_FALSE(f.load(big.fileName(), &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("256 MB"))) << error.toStdString();
 }

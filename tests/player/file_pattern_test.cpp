@@ -1,4 +1,5 @@
 #include "file_pattern.h"
+#include "native_name.h"
 
 #include <QDir>
 #include <QFile>
@@ -121,4 +122,12 @@ TEST(RootList, StartsWithTheRoot) {
   ASSERT_FALSE(roots.isEmpty());
   EXPECT_EQ(roots.first(), "/*.*");
   for (const QString &r : roots) EXPECT_TRUE(r.endsWith("/*.*")) << r.toStdString();
+}
+
+TEST(CommandLine, TheFileArgumentKeepsItsBytes) {
+  const char *argv[] = {"VexmoraPlayer", "/music/a\xff\x82\xa0.mid", nullptr};
+  EXPECT_EQ(NativeName::encode(vexplayer::CommandLineFile(2, argv)), QByteArray(argv[1]));
+  const char *utf8[] = {"VexmoraPlayer", "/music/曲.mid", nullptr};
+  EXPECT_EQ(vexplayer::CommandLineFile(2, utf8), QString::fromUtf8("/music/曲.mid"));
+  EXPECT_TRUE(vexplayer::CommandLineFile(1, argv).isEmpty());
 }

@@ -24,11 +24,17 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
 #include "cool_bar.h"
 #include "media_player.h"
+#include "native_name.h"
 #include "options_window.h"
 #include "player_window.h"
 #include "prompter.h"
+#include "safe_file.h"
 #include "settings_store.h"
 
 // Readable failure output for Qt strings.
@@ -655,6 +661,79 @@ TEST_F(PlayerWindowTest, SettingsWrittenBeforeTheRenamingReadBack) {
           << section.toStdString() << " " << ident.toStdString();
     }
   }
+}
+
+// A file whose name is not UTF-8 is reached by its bytes: from the command line, in the
+// list, and by continuous play, which does not skip it.
+TEST_F(PlayerWindowTest, NamesThatAreNotUtf8AreReached) {
+  const QByteArray bytes = QFile::encodeName(dir) + "c\xff\x82\xa0.mid";
+  {
+    const int fd = ::open(bytes.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    ASSERT_GE(fd, 0);
+    const QByteArray midi = ShortMidi();
+    ASSERT_EQ(::write(fd, midi.constData(), size_t(midi.size())), midi.size());
+    ::close(fd);
+  }
+  const QString odd = NativeName::decode(bytes);
+  {
+    PlayerWindow *w = Open(odd);
+    EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing)
+        << w->mediaPlayer->errorMessage().toStdString();
+    EXPECT_EQ(NativeName::encode(w->currentFile), bytes);
+    w->close();
+    window.reset();
+  }
+  ASSERT_TRUE(QFile::remove(dir + "bad.mid"));
+  StorePattern(dir + "*.*", true, 2);
+  PlayerWindow *w = Open();
+  // Sorted: Live/*.*, SONG.MID, a.mid, b.wav, c?.mid, notes.txt
+  ASSERT_TRUE(Items(w->fileList).contains(odd)) << Items(w->fileList).join(' ').toStdString();
+  SelectEntry(w, dir + "b.wav");
+  w->playSelected();
+  ASSERT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  PlayOutAndPause(w);
+  EXPECT_EQ(NativeName::encode(w->currentFile), bytes);
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(prompter.requests().size(), 0u);
+}
+
+TEST_F(PlayerWindowTest, AStoredSizeLargerThanTheScreenIsTakenIntoIt) {
+  const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+  {
+    SettingsStore ini(PlayerWindow::settingsKey());
+    ini.WriteInteger("Form1", "Left", area.left() + 10);
+    ini.WriteInteger("Form1", "Top", area.top() + 10);
+    ini.WriteInteger("Form1", "Width", area.width() + 300);
+    ini.WriteInteger("Form1", "Height", 2147483647);
+  }
+  PlayerWindow *w = Open();
+  EXPECT_TRUE(area.contains(w->pos())) << w->x() << "," << w->y();
+  EXPECT_LE(w->width(), area.width());
+  EXPECT_LE(w->height(), area.height());
+}
+
+// Settings that cannot be written are told once, and the old file stays.
+TEST_F(PlayerWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
+  StorePattern(dir + "*.*");
+  const QString file = SettingsStore(PlayerWindow::settingsKey()).FileName();
+  QFile f(file);
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  const QByteArray old = f.readAll();
+  f.close();
+  PlayerWindow *w = Open();
+  w->resize(w->width() + 7, w->height());
+  SafeFile::setFaultHookForTests(
+      [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+  prompter.push(OkAnswer());
+  w->close();
+  window.reset();
+  { SettingsStore again(PlayerWindow::settingsKey()); again.WriteString("Form1", "Other", "1"); }
+  SafeFile::setFaultHookForTests({});
+  ASSERT_EQ(prompter.requests().size(), 1u);
+  EXPECT_TRUE(prompter.requests()[0].text.startsWith(U("設定を保存できません。")))
+      << prompter.requests()[0].text.toStdString();
+  ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+  EXPECT_EQ(f.readAll(), old);
 }
 
 }  // namespace

@@ -1,0 +1,293 @@
+#include "safe_file.h"
+
+#include "native_name.h"
+
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using Step = SafeFile::Step;
+
+SafeFile::FaultHook &faultHook() {
+    static SafeFile::FaultHook hook;
+    return hook;
+}
+
+// The errno a test wants this step to fail with, or 0.
+int injected(Step step, qint64 written = 0) {
+    const SafeFile::FaultHook &hook = faultHook();
+    return hook ? hook(step, written) : 0;
+}
+
+QString describe(const QString &path, const char *what, int err) {
+    return QStringLiteral("Cannot save \"%1\": %2 (%3)")
+        .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(err)),
+             QString::fromLatin1(what));
+}
+
+// Writes all bytes at the given offset, in pieces, so that a failure part-way is seen.
+// Putting old bytes back is not a step a test fails (hooked false).
+bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int *err, bool hooked = true) {
+    constexpr qint64 kPiece = 1 << 20;
+    qint64 done = 0;
+    while (done < size) {
+        if (const int e = hooked ? injected(Step::Write, offset + done) : 0) {
+            *err = e;
+            return false;
+        }
+        const ssize_t n =
+            ::pwrite(fd, data + done, size_t(std::min(kPiece, size - done)), off_t(offset + done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            return false;
+        }
+        if (n == 0) {
+            *err = ENOSPC;
+            return false;
+        }
+        done += n;
+    }
+    return true;
+}
+
+bool readAll(int fd, QByteArray &out, qint64 size, int *err) {
+    out.resize(size);
+    qint64 done = 0;
+    while (done < size) {
+        const ssize_t n = ::pread(fd, out.data() + done, size_t(size - done), off_t(done));
+        if (n < 0) {
+            if (errno == EINTR)
+                continue;
+            *err = errno;
+            return false;
+        }
+        if (n == 0)
+            break; // shrank meanwhile
+        done += n;
+    }
+    out.resize(done);
+    return true;
+}
+
+int checkedSync(int fd) {
+    if (const int e = injected(Step::Sync))
+        return e;
+    return ::fsync(fd) == 0 ? 0 : errno;
+}
+
+int checkedClose(int fd) {
+    const int e = injected(Step::Close);
+    // The descriptor is gone after close() whatever it returns; it is never retried.
+    const int rc = ::close(fd);
+    if (e)
+        return e;
+    return rc == 0 || errno == EINTR ? 0 : errno;
+}
+
+// Makes the folder entry of a rename durable. Not every file system can sync a folder,
+// and the new content is already in place, so a failure here is not a failed save.
+void syncFolder(const QByteArray &folder) {
+    const int fd = ::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    ::fsync(fd);
+    ::close(fd);
+}
+
+// Creates a new, empty temporary file beside the target; -1 with *err set when it cannot.
+int createTemporary(const QByteArray &folder, const QByteArray &name, QByteArray *tempPath, int *err) {
+    if (const int e = injected(Step::CreateTemporary)) {
+        *err = e;
+        return -1;
+    }
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate(), 36);
+        *tempPath = folder + "/." + name + '.' + suffix + ".tmp";
+        const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST && errno != EINTR) {
+            *err = errno;
+            return -1;
+        }
+    }
+    *err = EEXIST;
+    return -1;
+}
+
+// The usual road: temporary file, checked writes, sync, close, rename, folder sync.
+// Returns 0 on success, else the errno and what failed in *what.
+int writeBeside(const QByteArray &target, const QByteArray &folder, const QByteArray &name,
+                const QByteArray &bytes, const struct stat *old, const char **what, bool *noTemporary) {
+    QByteArray temp;
+    int err = 0;
+    const int fd = createTemporary(folder, name, &temp, &err);
+    if (fd < 0) {
+        *what = "creating a temporary file beside it";
+        *noTemporary = true;
+        return err;
+    }
+    if (old) {
+        // The new file keeps the old one's permissions and, where allowed, its owner.
+        ::fchmod(fd, old->st_mode & 07777);
+        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+            if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+                // Not allowed for a plain user; the file then belongs to the one who saved it.
+            }
+        }
+    }
+    if (!writeAll(fd, bytes.constData(), bytes.size(), 0, &err)) {
+        *what = "writing";
+    } else if ((err = checkedSync(fd)) != 0) {
+        *what = "flushing to disk";
+    }
+    const int closeErr = checkedClose(fd);
+    if (!err && closeErr) {
+        err = closeErr;
+        *what = "closing";
+    }
+    if (!err) {
+        if (const int e = injected(Step::Rename)) {
+            err = e;
+        } else if (::rename(temp.constData(), target.constData()) != 0) {
+            err = errno;
+        }
+        if (err)
+            *what = "replacing the file";
+    }
+    if (err) {
+        ::unlink(temp.constData());
+        return err;
+    }
+    syncFolder(folder);
+    return 0;
+}
+
+// The road for a writable file in a folder we may not write: the file is overwritten in
+// place. Its space is reserved before any old byte is touched, and the old bytes are put
+// back when a write still fails, so a failure leaves the old content.
+int writeInPlace(const QByteArray &target, const QByteArray &bytes, const char **what) {
+    int err = injected(Step::OpenInPlace);
+    const int fd = err ? -1 : ::open(target.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0) {
+        *what = "opening the file to write it in place";
+        return err ? err : errno;
+    }
+    struct stat st {};
+    QByteArray oldBytes;
+    if (::fstat(fd, &st) != 0 || !readAll(fd, oldBytes, qint64(st.st_size), &err)) {
+        if (!err)
+            err = errno;
+        *what = "reading the old content";
+        ::close(fd);
+        return err;
+    }
+    const qint64 oldSize = oldBytes.size();
+    const qint64 newSize = bytes.size();
+    if (newSize > 0) {
+        err = injected(Step::Reserve);
+        if (!err)
+            err = ::posix_fallocate(fd, 0, off_t(newSize));
+        // A file system without reservation still gets every write checked below.
+        if (err == EOPNOTSUPP || err == EINVAL)
+            err = 0;
+        if (err) {
+            *what = "reserving space";
+            if (::ftruncate(fd, off_t(oldSize)) != 0) {
+                // The size is unchanged unless the reservation grew it; nothing more to do.
+            }
+            ::close(fd);
+            return err;
+        }
+    }
+    if (!writeAll(fd, bytes.constData(), newSize, 0, &err)) {
+        *what = "writing in place";
+    } else {
+        const int e = injected(Step::Truncate);
+        if (e || ::ftruncate(fd, off_t(newSize)) != 0) {
+            err = e ? e : errno;
+            *what = "setting the file's length";
+        } else if ((err = checkedSync(fd)) != 0) {
+            *what = "flushing to disk";
+        }
+    }
+    if (err) {
+        int ignored = 0;
+        // Best effort: the reserved space lets the old bytes go back where they were.
+        if (writeAll(fd, oldBytes.constData(), oldSize, 0, &ignored, false) &&
+            ::ftruncate(fd, off_t(oldSize)) == 0)
+            ::fsync(fd);
+        ::close(fd);
+        return err;
+    }
+    if (const int e = checkedClose(fd)) {
+        *what = "closing";
+        return e;
+    }
+    return 0;
+}
+
+} // namespace
+
+void SafeFile::setFaultHookForTests(FaultHook hook) { faultHook() = std::move(hook); }
+
+bool SafeFile::write(const QString &path, const QByteArray &bytes, QString *error) {
+    if (path.isEmpty()) {
+        if (error)
+            *error = QStringLiteral("Cannot save: no file name");
+        return false;
+    }
+    // Names are taken as the bytes they stand for, so that any file the system has can be saved.
+    QByteArray target = NativeName::encode(path);
+    if (!target.startsWith('/'))
+        target = QFile::encodeName(QDir::currentPath()) + '/' + target;
+    // A link is followed, so that saving through it changes the file it points to.
+    struct stat link {};
+    if (::lstat(target.constData(), &link) == 0 && S_ISLNK(link.st_mode)) {
+        if (char *real = ::realpath(target.constData(), nullptr)) {
+            target = real;
+            std::free(real);
+        }
+    }
+    const qsizetype slash = target.lastIndexOf('/');
+    const QByteArray folder = slash <= 0 ? QByteArray("/") : target.left(slash);
+    const QByteArray name = target.mid(slash + 1);
+
+    struct stat old {};
+    const bool exists = ::stat(target.constData(), &old) == 0;
+    if (exists && S_ISDIR(old.st_mode)) {
+        if (error)
+            *error = describe(path, "it is a folder", EISDIR);
+        return false;
+    }
+    const char *what = "";
+    bool noTemporary = false;
+    int err = writeBeside(target, folder, name, bytes, exists ? &old : nullptr, &what, &noTemporary);
+    // A folder we may not write can still hold a file we may write.
+    if (noTemporary && exists && (err == EACCES || err == EPERM)) {
+        const char *inPlaceWhat = "";
+        const int inPlaceErr = writeInPlace(target, bytes, &inPlaceWhat);
+        if (inPlaceErr == 0)
+            return true;
+        err = inPlaceErr;
+        what = inPlaceWhat;
+    }
+    if (err) {
+        if (error)
+            *error = describe(path, what, err);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,199 @@
+#include "safe_file.h"
+
+#include "full_file_system.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <cerrno>
+#include <cstring>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+namespace {
+
+QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("<unreadable>");
+}
+
+void putFile(const QString &path, const QByteArray &bytes) {
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(f.write(bytes), bytes.size());
+}
+
+// A text of the given size that differs from every other one made with another seed.
+QByteArray text(qint64 size, char seed) {
+    QByteArray b(size, seed);
+    for (qint64 i = 0; i < size; i += 61)
+        b[i] = '\n';
+    return b;
+}
+
+QStringList entries(const QString &folder) {
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+class SafeFileTest : public ::testing::Test {
+  protected:
+    void TearDown() override { SafeFile::setFaultHookForTests({}); }
+    QTemporaryDir dir;
+    QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
+};
+
+} // namespace
+
+TEST_F(SafeFileTest, WritesNewAndReplacesOldKeepingPermissionsAndLeavingNothingElse) {
+    const QString p = path("page.txt");
+    QString error;
+    ASSERT_TRUE(SafeFile::write(p, "first", &error)) << error.toStdString();
+    EXPECT_EQ(readFile(p), "first");
+    ASSERT_EQ(::chmod(QFile::encodeName(p).constData(), 0640), 0);
+    ASSERT_TRUE(SafeFile::write(p, text(3 << 20, 'x'), &error)) << error.toStdString();
+    EXPECT_EQ(readFile(p), text(3 << 20, 'x'));
+    ASSERT_TRUE(SafeFile::write(p, QByteArray(), &error));
+    EXPECT_EQ(QFileInfo(p).size(), 0);
+    struct stat st {};
+    ASSERT_EQ(::stat(QFile::encodeName(p).constData(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0640u);
+    EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("page.txt")});
+}
+
+TEST_F(SafeFileTest, SavingThroughALinkChangesTheFileItPointsTo) {
+    const QString real = path("real.txt"), link = path("link.txt");
+    putFile(real, "old");
+    ASSERT_TRUE(QFile::link(real, link));
+    QString error;
+    ASSERT_TRUE(SafeFile::write(link, "new", &error)) << error.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    EXPECT_EQ(readFile(real), "new");
+}
+
+// Every step of both roads failing: the old file stays whole, nothing is left beside it,
+// and the error names the file and the cause.
+TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileWholeAndSaysWhy) {
+    using Step = SafeFile::Step;
+    struct Case {
+        const char *name;
+        bool inPlace; // the temporary file cannot be made, so the file is written in place
+        Step step;
+        qint64 atByte;
+        int err;
+    };
+    const Case cases[] = {
+        {"no temporary file, no folder", false, Step::CreateTemporary, 0, ENOSPC},
+        {"first write", false, Step::Write, 0, ENOSPC},
+        {"write part-way", false, Step::Write, 1 << 20, ENOSPC},
+        {"sync", false, Step::Sync, 0, EIO},
+        {"close", false, Step::Close, 0, EIO},
+        {"rename", false, Step::Rename, 0, EXDEV},
+        {"in place: open", true, Step::OpenInPlace, 0, EACCES},
+        {"in place: reserve", true, Step::Reserve, 0, ENOSPC},
+        {"in place: write part-way", true, Step::Write, 1 << 20, EIO},
+        {"in place: length", true, Step::Truncate, 0, EIO},
+        {"in place: sync", true, Step::Sync, 0, EIO},
+    };
+    const QString p = path("page.txt");
+    const QByteArray old = text(2 << 20, 'o'), fresh = text(3 << 20, 'n');
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        putFile(p, old);
+        SafeFile::setFaultHookForTests([&](Step s, qint64 written) {
+            if (c.inPlace && s == Step::CreateTemporary)
+                return EACCES;
+            return s == c.step && written >= c.atByte ? c.err : 0;
+        });
+        QString error;
+        EXPECT_FALSE(SafeFile::write(p, fresh, &error));
+        EXPECT_TRUE(error.contains(p)) << error.toStdString();
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(c.err)))) << error.toStdString();
+        EXPECT_TRUE(readFile(p) == old);
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("page.txt")});
+    }
+}
+
+TEST_F(SafeFileTest, AFolderThatCannotTakeATemporaryFileStillSavesAWritableFileInPlace) {
+    const QString p = path("page.txt");
+    putFile(p, text(5000, 'o'));
+    SafeFile::setFaultHookForTests(
+        [](SafeFile::Step s, qint64) { return s == SafeFile::Step::CreateTemporary ? EACCES : 0; });
+    QString error;
+    for (const QByteArray &fresh : {text(9000, 'l'), text(10, 's'), QByteArray()}) {
+        ASSERT_TRUE(SafeFile::write(p, fresh, &error)) << error.toStdString();
+        EXPECT_TRUE(readFile(p) == fresh);
+    }
+    // Without the file there is nothing to write in place: the first cause is told.
+    EXPECT_FALSE(SafeFile::write(path("new.txt"), "x", &error));
+    EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << error.toStdString();
+}
+
+// The same on a real folder the saving user may not write (as root the save runs in a child
+// process as "nobody", since root may write every folder).
+TEST_F(SafeFileTest, ARealReadOnlyFolderWithAWritableFile) {
+    const QString folder = path("locked");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString p = folder + QStringLiteral("/page.txt");
+    putFile(p, "old text");
+    const QByteArray f = QFile::encodeName(p), d = QFile::encodeName(folder);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 0755), 0);
+        ASSERT_EQ(::chown(f.constData(), 65534, 65534), 0);
+    }
+    ASSERT_EQ(::chmod(d.constData(), 0555), 0);
+    bool saved = false;
+    if (root) {
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            const bool ok =
+                ::setgid(65534) == 0 && ::setuid(65534) == 0 && SafeFile::write(p, "new text", nullptr);
+            ::_exit(ok ? 0 : 1);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        saved = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    } else {
+        QString error;
+        saved = SafeFile::write(p, "new text", &error);
+        EXPECT_TRUE(saved) << error.toStdString();
+    }
+    ::chmod(d.constData(), 0755);
+    EXPECT_TRUE(saved);
+    EXPECT_EQ(readFile(p), "new text");
+    EXPECT_EQ(entries(folder), QStringList{QStringLiteral("page.txt")});
+}
+
+// A small file system filled up: the save fails on both roads, the old file is whole, and
+// once space is freed the same save succeeds.
+TEST_F(SafeFileTest, ARealFullFileSystem) {
+    const FullFileSystem disk(path("small"), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    const QString p = disk.path(QStringLiteral("page.txt"));
+    const QByteArray old = text(10000, 'o'), fresh = text(16000, 'n');
+    putFile(p, old);
+    disk.fill();
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "beside");
+        SafeFile::setFaultHookForTests([inPlace](SafeFile::Step s, qint64) {
+            return inPlace && s == SafeFile::Step::CreateTemporary ? EACCES : 0;
+        });
+        QString error;
+        EXPECT_FALSE(SafeFile::write(p, fresh, &error));
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
+        EXPECT_TRUE(readFile(p) == old);
+        EXPECT_EQ(entries(disk.path(QString())),
+                  (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
+    }
+    SafeFile::setFaultHookForTests({});
+    disk.free();
+    QString error;
+    EXPECT_TRUE(SafeFile::write(p, fresh, &error)) << error.toStdString();
+    EXPECT_TRUE(readFile(p) == fresh);
+}
