@@ -2,9 +2,11 @@
 // The editor's widget-free state: what the main window and its tool windows share. The main window
 // owns one EditorModel and hands it to every tool window it creates.
 
+#include "model/book_marker.h"
 #include "model/conversion_report.h"
 #include "model/edit_stack.h"
 #include "model/page_table.h"
+#include "model/text_attribute.h"
 
 namespace vexmora::editor {
 
@@ -12,6 +14,13 @@ struct EditorModel {
     PageTable pages;
     EditStack undo;
     ConversionReport conversion;
+    // Bookmarks travel with their pages when pages are inserted, closed or moved.
+    BookMarker bookmarks;
+    TextAttribute textAttribute;
+
+    EditorModel() { pages.listener = &bookmarks; }
+    EditorModel(const EditorModel &) = delete;
+    EditorModel &operator=(const EditorModel &) = delete;
 };
 
 } // namespace vexmora::editor

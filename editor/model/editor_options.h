@@ -1,23 +1,36 @@
 #pragma once
-// The editor options that editing and typing read at the moment they act, with their values at
-// first start. The options window keeps them (and stores them under "Form24"); until it exists
-// the window holds one EditorOptions with these values.
+// The editor options that editing, typing and showing pages read at the moment they act, with
+// their values at first start. The options window keeps them (and stores them under "Form24");
+// until it exists the window holds one EditorOptions with these values.
 
 #include <QByteArray>
+#include <QtGlobal>
 
 namespace vexmora::editor {
 
 struct EditorOptions {
     int tabWidth = 8;                 // "ComboBox1": caret moves by tab width, tab blanks
+    bool changeTabWidth = true;       // "Checked1": tab stops every tabWidth characters
     bool tabToSpaces = false;         // "Checked2": Tab inserts tabWidth blanks
+    bool showLineNumbers = true;      // "Checked3": the line-number gutter is shown
     bool caretLineMark = true;        // "Checked4": mark the caret line's number
     bool labelSelection = true;       // "Checked5": a double click selects a label
+    bool highlightMml = false;        // "Checked6": tags of .mml pages highlighted
+    bool highlightHtml = false;       // "Checked7": tags of .html, .htm, .js and .pl pages
     bool leftStopsAtLineStart = true; // "Checked9": Left at a line start stays on the line
     bool rightStopsAtLineEnd = true;  // "Checked10": Right at a line end stays on the line
     bool keepColumn = true;           // "Checked11": Up and Down keep the caret's column
     bool autoIndent = true;           // "Checked12": Enter keeps the line's indentation
     bool caretDesign = true;          // "Checked14": the caret's own shape
     bool trimOnSave = false;          // "Checked15": trailing blanks removed before a save
+    bool boldTags = true;             // "ComboBox2": tags "太字" (bold) or "標準"
+    // Colours are 0x00BBGGRR numbers, as "ColorBox1" .. "ColorBox6" store them.
+    quint32 textColor = 0x000000;          // "テキスト文字"
+    quint32 backgroundColor = 0xFFFFFF;    // "バックグラウンド"
+    quint32 lineNumberColor = 0x000000;    // "行番号"
+    quint32 caretLineMarkColor = 0xA4A0A0; // "行番号にマーク"
+    quint32 tagColor = 0x808000;           // "タグ"
+    quint32 bookmarkColor = 0x000080;      // "しおり"
 
     // The blanks a Tab inserts while tabToSpaces is on.
     QByteArray tabSpaces() const { return QByteArray(tabWidth > 0 ? tabWidth : 0, ' '); }

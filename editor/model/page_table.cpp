@@ -44,6 +44,8 @@ void PageTable::insertAt(int at, int count) {
     for (int k = count - 1; k >= at; --k)
         copyEntry(k, k + 1);
     resetEntry(at);
+    if (listener)
+        listener->pageInserted(at, count);
 }
 
 void PageTable::removeAt(int at, int count) {
@@ -52,6 +54,8 @@ void PageTable::removeAt(int at, int count) {
     for (int k = at; k + 1 < count; ++k)
         copyEntry(k + 1, k);
     resetEntry(count - 1);
+    if (listener)
+        listener->pageRemoved(at, count);
 }
 
 void PageTable::move(int from, int to) {
@@ -97,6 +101,8 @@ void PageTable::move(int from, int to) {
     pageTopLine[to] = s.topLine;
     pageVScroll[to] = s.vScroll;
     pageHScroll[to] = s.hScroll;
+    if (listener)
+        listener->pageMoved(from, to);
 }
 
 } // namespace vexmora::editor

@@ -13,6 +13,16 @@ inline constexpr int kMaxPages = 2048;
 // A page holds at most this many bytes, the size of a converter work buffer.
 inline constexpr int kMaxPageBytes = 1048576;
 
+// Told of every insert, remove and move of entries, so that per-page state kept beside the table
+// (the bookmarks) travels with its page. The arguments are those of the table's own call.
+class PageListener {
+  public:
+    virtual ~PageListener() = default;
+    virtual void pageInserted(int at, int count) = 0;
+    virtual void pageRemoved(int at, int count) = 0;
+    virtual void pageMoved(int from, int to) = 0;
+};
+
 struct PageTable {
     std::array<QString, kMaxPages> pagePath;
     std::array<QString, kMaxPages> pageBackupPath;
@@ -41,6 +51,8 @@ struct PageTable {
     void removeAt(int at, int count);
     // Moves entry `from` to `to`, the entries between shifting by one.
     void move(int from, int to);
+
+    PageListener *listener = nullptr;
 };
 
 } // namespace vexmora::editor
