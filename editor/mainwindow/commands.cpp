@@ -25,7 +25,7 @@ const std::vector<MenuHeading> &menuHeadings() {
     static const std::vector<MenuHeading> headings = {
         {.id = "File1", .caption = "ファイル(&F)", .opening = RUN(fileMenuOpening)},
         {.id = "Edit1", .caption = "編集(&E)", .opening = RUN(updateEditCommands)},
-        {.id = "Show1", .caption = "表示(&V)"},
+        {.id = "Show1", .caption = "表示(&V)", .opening = RUN(viewMenuOpening)},
         {.id = "N2", .caption = "実行(&R)"},
         {.id = "N1", .caption = "デバッグ(&D)"},
         {.id = "Help1", .caption = "ヘルプ(&H)"},
@@ -80,11 +80,31 @@ const std::vector<Command> &commandTable() {
          .place = "Edit1",
          .enable = Selection},
 
+        {.id = "Pen1", .caption = "書体", .handler = RUN(chooseFont), .place = "Show1"},
         {.id = "TextRet",
          .caption = "右端で折り返す",
          .handler = RUN(toggleWordWrap),
          .place = "Show1",
          .checkable = true},
+        {.id = "para1",
+         .caption = "段落左揃え",
+         .handler = RUN(alignLeft),
+         .place = "Show1",
+         .checkable = true},
+        {.id = "para2",
+         .caption = "段落中央揃え",
+         .handler = RUN(alignCenter),
+         .place = "Show1",
+         .checkable = true},
+        {.id = "para3",
+         .caption = "段落右揃え",
+         .handler = RUN(alignRight),
+         .place = "Show1",
+         .checkable = true},
+        {.id = "Repaint",
+         .caption = "テキスト リフレッシュ",
+         .handler = RUN(refreshHighlighting),
+         .place = "Show1"},
 
         {.id = "N15", .caption = "コンバート", .key = "F7", .handler = RUN(convertPage), .place = "N2"},
         {.id = "N54",
@@ -128,6 +148,26 @@ const std::vector<Command> &commandTable() {
          .handler = RUN(toggleWebPreview),
          .place = "PopupMenu1",
          .scope = KeyScope::Editor,
+         .visible = false},
+
+        // The bookmark keys; the Options menu that lists them comes with the rest of its entries.
+        {.id = "N104",
+         .caption = "しおり",
+         .key = "F12",
+         .handler = RUN(toggleBookmark),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N106",
+         .caption = "上に移動",
+         .key = "Ctrl+Alt+Up",
+         .handler = RUN(previousBookmark),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N107",
+         .caption = "下に移動",
+         .key = "Ctrl+Alt+Down",
+         .handler = RUN(nextBookmark),
+         .place = "PopupMenu1",
          .visible = false},
 
         // ---- the cool bar's pop-up menu: the build and transport commands ---------------------
@@ -386,13 +426,5 @@ void EditorWindow::fileMenuOpening() {
 }
 
 void EditorWindow::exitProgram() { close(); }
-
-void EditorWindow::toggleWordWrap() {
-    wordWrapImageIndex = wordWrapImageIndex == 0 ? 1 : 0;
-    editor->setWordWrap(wordWrapImageIndex == 0);
-    wordWrapAction->setChecked(wordWrapImageIndex == 0);
-    undoRing.clear();
-    disableUndoCommands();
-}
 
 } // namespace vexmora::editor

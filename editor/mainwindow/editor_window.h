@@ -7,6 +7,10 @@
 //   files.cpp        loading and saving page files, the command line
 //   build_play.cpp   converting through the converter libraries and playing the result
 //   help.cpp         the help viewers, the help and code searches, the web preview, the help page
+//   gutter.cpp       the line-number gutter, redraw locks, scrolling, caret, line spacing, tabs
+//   display.cpp      font, word wrap, paragraph alignment
+//   bookmarks.cpp    the bookmark commands
+//   highlighting.cpp the tag highlighting of the shown page and the text refresh
 // The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
 // which reach it only through the model and the MainCommands interface.
 
@@ -20,6 +24,7 @@
 #include "model/editing_commands.h"
 #include "model/editor_model.h"
 #include "model/editor_options.h"
+#include "model/tag_scanner.h"
 #include "toolwindows/main_commands.h"
 
 class QAction;
@@ -39,10 +44,13 @@ class QPlainTextEdit;
 
 class RichEdit;
 class MediaPlayer;
+struct BookMarkSlot;
 
 namespace vexmora::editor {
 
 struct Command;
+class LineNumberGutter;
+class TagHighlighter;
 class ConversionLogWindow;
 class ReturnValuesWindow;
 class VersionWindow;
@@ -73,12 +81,13 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool positionSetByTimer = false;      // the last position change came from the timer
     QLineEdit *positionDisplay = nullptr; // the play position as a number
     QTabBar *pageTabs = nullptr;
-    QPlainTextEdit *lineNumberGutter = nullptr;
+    LineNumberGutter *lineNumberGutter = nullptr;
     ::RichEdit *editor = nullptr;
     QWidget *statusArea = nullptr;
     QLabel *statusPanels[5] = {};
     ::MediaPlayer *mediaPlayer = nullptr;
     QTimer *positionTimer = nullptr;
+    TagHighlighter *highlighter = nullptr; // colours the shown page's tags
 
     // ---- tool windows (children of this window) ---------------------------------------------
     ConversionLogWindow *conversionLogWindow = nullptr;
@@ -179,7 +188,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool askSaveName(int k);
     void setPagePaths(int k, const QString &path);
     void resetMedia();
-    void updateLineNumbers();
 
     // ---- build and play (build_play.cpp) ----------------------------------------------------
     void convertPage();
@@ -227,6 +235,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // ---- editing commands and undo (editing.cpp) ---------------------------------------------
     // The options editing and typing read at the moment they act; the options window keeps them.
     EditorOptions &options() { return options_; }
+    const EditorOptions &options() const { return options_; }
     void undo();
     void redo();
     void selectAllText();
@@ -275,6 +284,62 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void editorMouseRelease();
     void selectLabel();
 
+    // ---- gutter and display (gutter.cpp) ----------------------------------------------------
+    // Applies the colour, tab and gutter options to editor, gutter and highlighting.
+    void applyDisplayOptions();
+    // The gutter follows the text as it is now (numbers, width, colours, marks).
+    void updateLineNumbers();
+    // Keeps the gutter in step after a key or an edit; kind 0 also takes both to the top.
+    void adjustLineNumbers(int kind);
+    // Line-number colour, and the shown page's bookmarks bold in the bookmark colour.
+    void colorLineNumbers();
+    // Moves the caret-line mark to the caret line, when the option asks for it.
+    void markCaretLine();
+    void setCaretLineMark();
+    // Redraw locks: while locked a control does not repaint. lockEditors() pairs without state.
+    void lockGutter(bool on);
+    void lockEditor(bool on);
+    void lockEditors(bool on);
+    // Scroll positions of the editor as full integers; the gutter follows the editor.
+    int verticalScroll() const;
+    int horizontalScroll() const;
+    void scrollVertical(int position);
+    void scrollHorizontal(int position);
+    // The caret's shape: 1 pixel wide while an input method composes, else 2.
+    void updateCaret();
+    bool isInputMethodOpen() const;
+    // Editor and gutter keep one line height, so a number stays beside its line.
+    void applyLineSpacing();
+    // One tab stop every width characters; 0 gives the default stops.
+    void setEditorTabStops(int width);
+    void gutterReleased();
+
+    // ---- display (display.cpp) --------------------------------------------------------------
+    // Checks the alignment entry of the View menu that matches the editor.
+    void viewMenuOpening();
+    void chooseFont();
+    void alignLeft();
+    void alignCenter();
+    void alignRight();
+
+    // ---- bookmarks (bookmarks.cpp) ----------------------------------------------------------
+    // Toggles the bookmark of the caret line (F12) or of a line clicked in the gutter.
+    void toggleBookmark();
+    void toggleBookmarkAt(int line);
+    void gutterPressed(int line, Qt::MouseButton button);
+    void previousBookmark(); // Ctrl+Alt+Up
+    void nextBookmark();     // Ctrl+Alt+Down
+
+    // ---- highlighting (highlighting.cpp) ----------------------------------------------------
+    // The shown page's highlighter, by its extension and the highlighting options.
+    Highlighter pageHighlighter() const;
+    // Colours the shown page's tags with its highlighter (or drops the colours).
+    void highlightPage();
+    // The text refreshes: colours made anew (or dropped), selection, scroll and Modified kept.
+    void refreshHighlight();
+    void refreshPlain();
+    void refreshHighlighting(); // "テキスト リフレッシュ"
+
     // ---- MainCommands -----------------------------------------------------------------------
     ::RichEdit *editorControl() override { return editor; }
     void focusEditor() override;
@@ -312,6 +377,9 @@ class EditorWindow : public QMainWindow, public MainCommands {
     int imeStart_ = -1;
     bool forwardingInput_ = false;
     void buildWidgets();
+    void buildGutter(QWidget *splitter);
+    void goToBookmark(const BookMarkSlot &mark);
+    void moveToBookmark(bool up);
     void buildCommands();
     void buildToolBars();
     // Applies a command row's enabling rule to its action.
@@ -324,6 +392,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool centerOnShow = false;
     QPoint dragStart;
     int dragTab = -1;
+    bool gutterLocked_ = false, editorLocked_ = false;
 };
 
 } // namespace vexmora::editor

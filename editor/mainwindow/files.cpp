@@ -72,10 +72,13 @@ bool EditorWindow::loadPageFile(const QString &path) {
 }
 
 void EditorWindow::resetPageView(bool highlight) {
-    Q_UNUSED(highlight);
     undoRing.clear();
     disableUndoCommands();
-    updateLineNumbers();
+    // A new text keeps no bookmark of the text it replaced.
+    model_.bookmarks.clearPage(pageIndex());
+    if (highlight)
+        highlightPage();
+    colorLineNumbers();
 }
 
 void EditorWindow::openCommandLineFiles(const QStringList &args) {

@@ -28,6 +28,7 @@
 
 #include "editor_window.h"
 #include "failure_notice.h"
+#include "line_number_gutter.h"
 #include "media_player.h"
 #include "prompter.h"
 #include "rich_edit.h"
@@ -82,15 +83,6 @@ void EditorWindow::buildWidgets() {
     auto *splitter = new QSplitter(Qt::Horizontal, central);
     splitter->setObjectName("editorSplitter");
     splitter->setHandleWidth(1);
-    lineNumberGutter = new QPlainTextEdit(splitter);
-    lineNumberGutter->setObjectName("lineNumberGutter");
-    lineNumberGutter->setReadOnly(true);
-    lineNumberGutter->setLineWrapMode(QPlainTextEdit::NoWrap);
-    lineNumberGutter->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lineNumberGutter->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    lineNumberGutter->setFocusPolicy(Qt::NoFocus);
-    lineNumberGutter->setMinimumWidth(1);
-    lineNumberGutter->setBackgroundRole(QPalette::Button);
     editor = new ::RichEdit(splitter);
     editor->setObjectName("editor");
     editor->setMaxLength(kMaxPageBytes);
@@ -98,6 +90,7 @@ void EditorWindow::buildWidgets() {
     // The design font is a fixed-pitch Gothic, so that the columns of a document line up; the
     // system's fixed font stands in for it (kana and kanji come from its Japanese fallback).
     editor->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    buildGutter(splitter);
     splitter->addWidget(lineNumberGutter);
     splitter->addWidget(editor);
     splitter->setStretchFactor(0, 0);
@@ -118,7 +111,8 @@ void EditorWindow::buildWidgets() {
             statusPanels[i]->setMinimumWidth(40);
             bar->addWidget(statusPanels[i], 1);
         } else {
-            statusPanels[i]->setFixedWidth(kPanelWidths[i]);
+            // At least the design width, wider when a text needs it ("Line 16839 , 221").
+            statusPanels[i]->setMinimumWidth(kPanelWidths[i]);
             bar->addPermanentWidget(statusPanels[i]);
         }
     }
@@ -159,12 +153,6 @@ void EditorWindow::buildWidgets() {
         if (!editor->settingText())
             updateEditCommands();
     });
-    connect(editor, &QPlainTextEdit::blockCountChanged, this, [this] {
-        if (!editor->settingText())
-            updateLineNumbers();
-    });
-    connect(editor->verticalScrollBar(), &QScrollBar::valueChanged, lineNumberGutter->verticalScrollBar(),
-            &QScrollBar::setValue);
 }
 
 void EditorWindow::buildToolBars() {
@@ -257,7 +245,7 @@ void EditorWindow::startUp() {
     readToolBarLayout();
     readSettings();
     readFontSettings();
-    lineNumberGutter->setFont(editor->font());
+    applyDisplayOptions();
     savedWaveVolume = ::MediaPlayer::waveOutVolume();
     positionTimer->stop();
     midiHelpCreated = mmlHelpCreated = errorTableCreated = false;
@@ -333,7 +321,7 @@ void EditorWindow::closeEvent(QCloseEvent *e) {
 void EditorWindow::resizeEvent(QResizeEvent *e) {
     QMainWindow::resizeEvent(e);
     editor->viewport()->update();
-    lineNumberGutter->viewport()->update();
+    lineNumberGutter->update();
 }
 
 void EditorWindow::refreshStatusBar() {
@@ -352,19 +340,5 @@ QString EditorWindow::statusText(int panel) const { return statusPanels[panel]->
 void EditorWindow::focusEditor() { editor->setFocus(); }
 
 QString EditorWindow::soundSource() const { return soundSourceBox->currentText(); }
-
-void EditorWindow::updateLineNumbers() {
-    // The gutter shows one number per line of the editor.
-    const int lines = std::min(editor->lineCount(), 10000);
-    QString numbers;
-    numbers.reserve(lines * 6);
-    for (int i = 1; i <= lines; ++i) {
-        numbers += QString::number(i);
-        if (i < lines)
-            numbers += QChar(u'\n');
-    }
-    lineNumberGutter->setPlainText(numbers);
-    lineNumberGutter->verticalScrollBar()->setValue(editor->verticalScrollBar()->value());
-}
 
 } // namespace vexmora::editor

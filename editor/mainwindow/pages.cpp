@@ -46,7 +46,8 @@ void EditorWindow::showCurrentPage() {
     editor->setText(pages.pageText[k]);
     editor->setModified(modified);
     editor->select(pages.pageSelStart[k], pages.pageSelLength[k]);
-    updateLineNumbers();
+    highlightPage();
+    colorLineNumbers();
     editor->setVScroll(pages.pageVScroll[k]);
     editor->setHScroll(pages.pageHScroll[k]);
     editor->unlock();
@@ -131,6 +132,7 @@ bool EditorWindow::deletePage() {
             pages.pagePath[0].clear();
             pages.pageBackupPath[0].clear();
             pages.pageSmfPath[0].clear();
+            model_.bookmarks.clearPage(0);
             editor->setText(QByteArray());
             editor->setModified(false);
         } else {

@@ -11,6 +11,7 @@
 #include <QToolBar>
 
 #include "editor_window.h"
+#include "line_number_gutter.h"
 #include "rich_edit.h"
 #include "safe_file.h"
 #include "screen_placement.h"

@@ -130,7 +130,7 @@ TEST_F(Editing, EveryActionIsOneStepAndUndoRedoRetraceTheText) {
 TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {
     load("ab\r\ncd", 2);
     w->pages.pageFileAttributes[size_t(page())] |= 1;
-    const int gutterLines = w->lineNumberGutter->blockCount();
+    const int gutterLines = int(w->lineNumberGutter->visibleNumbers().size());
     QApplication::clipboard()->setText("x");
     key(Qt::Key_X);
     key(Qt::Key_Return);
@@ -142,7 +142,7 @@ TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {
     key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(e().text(), "ab\r\ncd");
     EXPECT_EQ(records(), 0);
-    EXPECT_EQ(w->lineNumberGutter->blockCount(), gutterLines) << "Enter adds no gutter line either";
+    EXPECT_EQ(int(w->lineNumberGutter->visibleNumbers().size()), gutterLines) << "Enter adds no gutter line either";
     EXPECT_EQ(status(0), QStringLiteral(" 書き込み禁止属性です"));
     // The caret keys still move.
     e().setSelStart(0);

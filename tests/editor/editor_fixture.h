@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "mainwindow/editor_window.h"
+#include "mainwindow/line_number_gutter.h"
 #include "prompter.h"
 #include "rich_edit.h"
 #include "settings_store.h"

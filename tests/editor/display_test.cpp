@@ -1,0 +1,315 @@
+// The gutter, the bookmarks and the tag highlighting in the real window, offscreen: what the
+// editor's lines show (colour and weight of each character) and which numbers the gutter paints.
+#include <QFontMetrics>
+#include <QLabel>
+#include <QScrollBar>
+#include <QTextBlock>
+
+#include "editor_fixture.h"
+#include "mainwindow/tag_highlighter.h"
+#include "model/book_marker.h"
+
+using namespace vexmora::editor;
+
+namespace {
+
+const QColor kTeal(0, 0x80, 0x80); // the tag colour at first start
+const QColor kBlack(0, 0, 0);
+const QColor kMaroon(0x80, 0, 0); // the bookmark colour at first start
+
+} // namespace
+
+class GutterAndHighlight : public EditorSession {
+  protected:
+    // Opens the bytes as a page file named name, with both highlighting options on.
+    void open(const QString &name, const QByteArray &bytes) {
+        start({writeFile(name, bytes)});
+        w->options().highlightMml = true;
+        w->options().highlightHtml = true;
+        w->refreshHighlighting();
+    }
+    // "T" tag (tag colour, bold), "t" text colour, "." no colour, "?" anything else: one letter per
+    // byte of the given range.
+    std::string look(int from, int length) {
+        std::string out;
+        for (int pos = from; pos < from + length; ++pos) {
+            const QTextCharFormat f = w->highlighter->formatAt(pos);
+            if (!f.hasProperty(QTextFormat::ForegroundBrush))
+                out += '.';
+            else if (f.foreground().color() == kTeal && f.fontWeight() == QFont::Bold)
+                out += 'T';
+            else if (f.foreground().color() == kBlack && f.fontWeight() == QFont::Normal)
+                out += 't';
+            else
+                out += '?';
+        }
+        return out;
+    }
+    std::string lineLook(int line) {
+        const int start = w->editor->lineIndex(line);
+        return look(start, int(w->editor->lineText(line).size()));
+    }
+    std::vector<int> paintedNumbers() {
+        QApplication::processEvents();
+        std::vector<int> out;
+        for (const auto &n : w->lineNumberGutter->visibleNumbers())
+            out.push_back(n.line + 1);
+        return out;
+    }
+    const LineNumberGutter::Number *painted(int line) {
+        static LineNumberGutter::Number found;
+        for (const auto &n : w->lineNumberGutter->visibleNumbers())
+            if (n.line == line)
+                return &(found = n);
+        return nullptr;
+    }
+    void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w->editor, Qt::Key(k), m); }
+};
+
+TEST_F(GutterAndHighlight, MmlPageShowsTagsButNotOctaveSigns) {
+    // The extension in capitals is an MML page too.
+    open("SONG.MML", "<smf>\r\n<mtrk>\r\n<1>=o4 c<d>e\r\na < b <x>\r\n</mtrk>\r\n</smf>");
+    EXPECT_EQ(lineLook(0), "TTTTT");
+    EXPECT_EQ(lineLook(2), "TTTttttttttt");
+    EXPECT_EQ(lineLook(3), "..ttttTTT");
+    EXPECT_EQ(lineLook(5), "TTTTTT");
+    // Colouring is no edit: no Modified flag, no undo record, the same text.
+    EXPECT_FALSE(w->editor->modified());
+    EXPECT_EQ(w->undoRing.top, 0);
+    EXPECT_EQ(w->editor->text(), "<smf>\r\n<mtrk>\r\n<1>=o4 c<d>e\r\na < b <x>\r\n</mtrk>\r\n</smf>");
+    // Another page shows plain; coming back colours the page again.
+    w->createPage();
+    type("<smf>");
+    EXPECT_EQ(lineLook(0), ".....");
+    w->previousPage();
+    EXPECT_EQ(lineLook(2), "TTTttttttttt");
+
+    // Tags in the normal style once the option says so.
+    w->options().boldTags = false;
+    w->applyDisplayOptions();
+    w->refreshHighlighting();
+    const QTextCharFormat f = w->highlighter->formatAt(1);
+    EXPECT_EQ(f.foreground().color(), kTeal);
+    EXPECT_EQ(f.fontWeight(), QFont::Normal);
+}
+
+TEST_F(GutterAndHighlight, HtmlPageSkipsCommentsAndOtherPagesStayPlain) {
+    open("page.html", "<p><!-- <b> --></p>");
+    EXPECT_EQ(lineLook(0), "TTT............TTTT");
+
+    // With the option off the refresh drops every colour.
+    w->options().highlightHtml = false;
+    w->refreshHighlighting();
+    EXPECT_EQ(lineLook(0), std::string(19, '.'));
+    discard();
+
+    open("notes.txt", "<smf>");
+    EXPECT_EQ(lineLook(0), ".....");
+}
+
+TEST_F(GutterAndHighlight, EditedLinesAreColouredAgainAtOnce) {
+    open("a.mml", "<a><b>\r\nxy");
+    // A letter typed into the second line, then a tag.
+    w->editor->setSelStart(10);
+    type("<c>");
+    EXPECT_EQ(lineLook(1), "ttTTT");
+    // Enter between the tags: both halves keep their tags.
+    w->editor->setSelStart(3);
+    key(Qt::Key_Return);
+    EXPECT_EQ(lineLook(0), "TTT");
+    EXPECT_EQ(lineLook(1), "TTT");
+    // Backspace joins them again; deleting a ">" leaves no stale tag colour: "<a" is a lone "<".
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(lineLook(0), "TTTTTT");
+    w->editor->setSelStart(3);
+    key(Qt::Key_Backspace);
+    EXPECT_EQ(lineLook(0), "ttTTT");
+    EXPECT_TRUE(w->editor->modified());
+    // A text set anew by a command (an undo, a replacement) is coloured as its lines show.
+    w->editor->setText("<x>=c<d>\r\n</mtrk>");
+    EXPECT_EQ(lineLook(0), "TTTttttt");
+    EXPECT_EQ(lineLook(1), "TTTTTTT");
+}
+
+TEST_F(GutterAndHighlight, LongPageIsPaintedAsItComesIntoView) {
+    QByteArray page;
+    for (int i = 0; i < 5000; ++i)
+        page += "<1>=c<d>e\r\n<mtrk>\r\n";
+    open("long.mml", page);
+    // Only what is in view has been painted; the rest waits and still comes out right.
+    EXPECT_GT(w->highlighter->waitingLines(), 9000);
+    EXPECT_EQ(lineLook(9001), "TTTTTT");
+    EXPECT_EQ(lineLook(9000), "TTTtttttt");
+    w->editor->verticalScrollBar()->setValue(w->editor->verticalScrollBar()->maximum());
+    QApplication::processEvents();
+    const int last = w->editor->lineCount() - 2;
+    EXPECT_EQ(lineLook(last), "TTTTTT");
+}
+
+TEST_F(GutterAndHighlight, GutterNumbersEveryLineAndIsWideEnough) {
+    QByteArray page;
+    for (int i = 1; i < 16839; ++i)
+        page += "a\r\n";
+    page += "abc";
+    start({writeFile("many.txt", page)});
+    // The last lines, far past line 10,000, get their own numbers.
+    w->editor->setSelStart(w->editor->textLength());
+    w->editor->ensureCursorVisible();
+    const std::vector<int> numbers = paintedNumbers();
+    ASSERT_FALSE(numbers.empty());
+    EXPECT_EQ(numbers.back(), 16839);
+    for (size_t i = 1; i < numbers.size(); ++i)
+        EXPECT_EQ(numbers[i], numbers[i - 1] + 1);
+    // Each number sits beside its line.
+    const LineNumberGutter::Number top = w->lineNumberGutter->visibleNumbers().front();
+    const QRect lineRect =
+        w->editor->cursorRect(QTextCursor(w->editor->document()->findBlockByNumber(top.line)));
+    EXPECT_EQ(w->lineNumberGutter->mapToGlobal(QPoint(0, top.top)).y(),
+              w->editor->viewport()->mapToGlobal(lineRect.topLeft()).y());
+
+    QFont bold = w->lineNumberGutter->font();
+    bold.setBold(true);
+    EXPECT_GE(w->lineNumberGutter->width(), QFontMetrics(bold).horizontalAdvance("16839"));
+    // The status panels are wide enough for their texts.
+    for (int panel : {1, 2, 3}) {
+        const QLabel *label = w->statusPanels[panel];
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
+    EXPECT_EQ(status(1), "Count 16839");
+    EXPECT_EQ(status(2), "Line 16839 , 4");
+}
+
+TEST_F(GutterAndHighlight, GutterCountsLinesLikeTheEditorAndFollowsItsScroll) {
+    struct Row {
+        QByteArray text;
+        std::vector<int> numbers;
+    } rows[] = {{"", {1}}, {"a", {1}}, {"a\r\n", {1, 2}}, {"a\r\nb\r\n\r\n", {1, 2, 3, 4}}};
+    start();
+    for (const Row &r : rows) {
+        w->editor->setText(r.text);
+        EXPECT_EQ(paintedNumbers(), r.numbers) << r.text.toStdString();
+    }
+    // Enter adds the next number at once; scrolling keeps the numbers on their lines.
+    w->editor->setText(QByteArray("x\r\n").repeated(300));
+    w->editor->setSelStart(w->editor->textLength());
+    key(Qt::Key_Return);
+    EXPECT_EQ(paintedNumbers().back(), 302);
+    w->editor->verticalScrollBar()->setValue(120);
+    EXPECT_EQ(paintedNumbers().front(), w->editor->firstVisibleLine() + 1);
+    EXPECT_EQ(paintedNumbers().front(), 121);
+}
+
+TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {
+    start();
+    w->editor->setText("a\r\nb\r\nc");
+    w->editor->setSelStart(3);
+    QApplication::processEvents();
+    ASSERT_TRUE(painted(1));
+    EXPECT_TRUE(painted(1)->marked);
+    EXPECT_FALSE(painted(0)->marked);
+    w->options().caretLineMark = false;
+    w->colorLineNumbers();
+    EXPECT_FALSE(painted(1)->marked);
+}
+
+TEST_F(GutterAndHighlight, BookmarksToggleMoveAndRefuseAFullPage) {
+    QByteArray page;
+    for (int i = 0; i < 130; ++i)
+        page += "line\r\n";
+    start({writeFile("marks.txt", page)});
+    w->editor->setSelStart(w->editor->lineIndex(3) + 2);
+    key(Qt::Key_F12);
+    EXPECT_EQ(w->editor->selStart(), w->editor->lineIndex(3)) << "the caret goes to the line start";
+    ASSERT_TRUE(painted(3));
+    EXPECT_TRUE(painted(3)->bookmarked);
+    EXPECT_EQ(w->lineNumberGutter->colors().bookmark, kMaroon);
+
+    // A click on the number of line 7 marks it.
+    QApplication::processEvents();
+    const auto *seven = painted(7);
+    ASSERT_TRUE(seven);
+    QTest::mouseClick(w->lineNumberGutter, Qt::LeftButton, {}, QPoint(5, seven->top + 2));
+    EXPECT_TRUE(painted(7)->bookmarked);
+    EXPECT_EQ(w->editor->textCursor().blockNumber(), 7);
+    QTest::mouseClick(w->lineNumberGutter, Qt::RightButton, {}, QPoint(5, painted(5)->top + 2));
+    EXPECT_FALSE(painted(5)->bookmarked) << "only the left button toggles";
+
+    // Toggling line 3 again leaves it unmarked; the moves fall back to the outer marks.
+    w->editor->setSelStart(w->editor->lineIndex(3));
+    key(Qt::Key_F12);
+    EXPECT_FALSE(painted(3)->bookmarked);
+    struct Move {
+        int from;
+        Qt::Key key;
+        int to;
+    } moves[] = {{10, Qt::Key_Up, 7}, {5, Qt::Key_Up, 7}, {8, Qt::Key_Down, 7}};
+    for (const Move &m : moves) {
+        w->editor->setSelStart(w->editor->lineIndex(m.from));
+        key(m.key, Qt::ControlModifier | Qt::AltModifier);
+        EXPECT_EQ(w->editor->textCursor().blockNumber(), m.to) << m.from;
+    }
+
+    // The 101st mark of a page is refused with a message, and nothing shows as marked.
+    for (int line = 20; w->model().bookmarks.count(0) < kBookmarksPerPage; ++line)
+        w->toggleBookmarkAt(line);
+    w->toggleBookmarkAt(2);
+    EXPECT_FALSE(w->model().bookmarks.find(0, 2));
+    EXPECT_FALSE(painted(2)->bookmarked);
+    EXPECT_EQ(status(0), " しおりは1ページに100個までです");
+
+    // Marks stay on their line numbers when lines go; a move to a mark past the text lands on
+    // the last line.
+    w->editor->setText("one\r\ntwo\r\nthree");
+    w->editor->setSelStart(0);
+    key(Qt::Key_Down, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w->editor->textCursor().blockNumber(), 2);
+}
+
+TEST_F(GutterAndHighlight, BookmarksTravelWithTheirPageAndGoWithItsText) {
+    start({writeFile("a.txt", "a\r\nb\r\nc\r\n"), writeFile("b.txt", "x\r\ny\r\n")});
+    w->selectPage(1);
+    w->toggleBookmarkAt(1);
+    w->selectPage(0);
+    w->createPage(); // [a, new, b]
+    w->selectPage(2);
+    EXPECT_TRUE(painted(1) && painted(1)->bookmarked) << "b's mark moved with it";
+    w->selectPage(1);
+    EXPECT_FALSE(painted(1) && painted(1)->bookmarked);
+    w->selectPage(2);
+    w->movePage(2, 0); // [b, a, new]
+    w->selectPage(0);
+    EXPECT_TRUE(painted(1)->bookmarked);
+
+    // Word wrap and a new font drop the page's marks; word wrap also empties the undo ring.
+    w->toggleWordWrap();
+    EXPECT_FALSE(painted(1)->bookmarked);
+    w->toggleWordWrap();
+    w->toggleBookmarkAt(0);
+    Prompter::setAnswerer(
+        [](const Prompter::Request &) { return Prompter::Answer::fontOf(QFont("DejaVu Sans Mono", 14)); });
+    w->chooseFont();
+    Prompter::setAnswerer({});
+    EXPECT_FALSE(painted(0)->bookmarked);
+    EXPECT_EQ(w->lineNumberGutter->font(), w->editor->font());
+}
+
+TEST_F(GutterAndHighlight, ParagraphAlignmentFromTheViewMenu) {
+    start();
+    w->editor->setText("short\r\nsome longer line here");
+    QApplication::processEvents();
+    const QTextCursor first(w->editor->document()->findBlockByNumber(0));
+    const int left = w->editor->cursorRect(first).x();
+    const bool modified = w->editor->modified();
+    w->action("para3")->trigger();
+    QApplication::processEvents();
+    EXPECT_GT(w->editor->cursorRect(first).x(), left + 100);
+    EXPECT_EQ(w->editor->modified(), modified) << "alignment is no edit";
+    w->viewMenuOpening();
+    EXPECT_TRUE(w->action("para3")->isChecked());
+    EXPECT_FALSE(w->action("para1")->isChecked());
+    w->action("para1")->trigger();
+    w->viewMenuOpening();
+    EXPECT_TRUE(w->action("para1")->isChecked());
+    EXPECT_EQ(w->editor->cursorRect(first).x(), left);
+}
