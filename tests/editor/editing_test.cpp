@@ -142,7 +142,8 @@ TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {
     key(Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(e().text(), "ab\r\ncd");
     EXPECT_EQ(records(), 0);
-    EXPECT_EQ(int(w->lineNumberGutter->visibleNumbers().size()), gutterLines) << "Enter adds no gutter line either";
+    EXPECT_EQ(int(w->lineNumberGutter->visibleNumbers().size()), gutterLines)
+        << "Enter adds no gutter line either";
     EXPECT_EQ(status(0), QStringLiteral(" 書き込み禁止属性です"));
     // The caret keys still move.
     e().setSelStart(0);
