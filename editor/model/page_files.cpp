@@ -54,7 +54,7 @@ QString openFailure(const QString &path, int error) {
 
 } // namespace
 
-int pageFileAttributes(const QString &path) {
+int fileAttributesOf(const QString &path) {
     struct stat st;
     if (::stat(QFile::encodeName(path).constData(), &st) != 0)
         return -1;

@@ -32,14 +32,14 @@ inline constexpr int kReadOnlyAttribute = 1;
 // -1 (every bit set, so read-only) when the file's state cannot be read; otherwise read-only exactly when
 // its mode has no write bit. The mode is asked rather than access(): a program running as root may write
 // everywhere, yet a file that nobody may write is still meant to stay unchanged.
-int pageFileAttributes(const QString &path);
+int fileAttributesOf(const QString &path);
 
 // One file read into a page, checked before any page is touched.
 struct PageFileRead {
     enum Status { Ok, CannotOpen, NotRegular, TooLarge, ReadFailed };
     Status status = CannotOpen;
     QByteArray bytes;   // the whole file, as it is (Ok only)
-    int attributes = 0; // as pageFileAttributes() (Ok only)
+    int attributes = 0; // as fileAttributesOf() (Ok only)
     QString message;    // the text of the box that reports a failure, naming the file
     bool ok() const { return status == Ok; }
 };

@@ -112,11 +112,11 @@ TEST_F(PageFileRead_, RefusesWhatIsNoRegularFileWithoutReadingIt) {
 TEST_F(PageFileRead_, ReadOnlyMeansNoWriteBitInTheMode) {
     const QString path = write("a.txt", "x");
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0444), 0);
-    EXPECT_EQ(pageFileAttributes(path) & kReadOnlyAttribute, kReadOnlyAttribute);
+    EXPECT_EQ(fileAttributesOf(path) & kReadOnlyAttribute, kReadOnlyAttribute);
     EXPECT_EQ(readPageFile(path, 16).attributes, kReadOnlyAttribute);
     ASSERT_EQ(chmod(QFile::encodeName(path).constData(), 0600), 0);
-    EXPECT_EQ(pageFileAttributes(path), 0);
-    EXPECT_EQ(pageFileAttributes(dir.filePath("missing")), -1); // every bit set: closed to editing
+    EXPECT_EQ(fileAttributesOf(path), 0);
+    EXPECT_EQ(fileAttributesOf(dir.filePath("missing")), -1); // every bit set: closed to editing
 }
 
 struct ScanCase {
