@@ -164,22 +164,54 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void pageTabDoubleClicked(int index);
     void disableUndoCommands();
 
-    // ---- files (files.cpp) ------------------------------------------------------------------
+    // ---- files (files.cpp, file_open.cpp) ---------------------------------------------------
+    // The two options saving reads; the options window backs them once it exists.
+    struct SaveOptions {
+        bool backupCopy = false;   // a second copy of the saved text under the ".bak" path
+        bool trimLineEnds = false; // trailing blanks off every line before the text is written
+    };
+    SaveOptions saveOptions() const { return saveOptionsValue; }
+    SaveOptions saveOptionsValue;
+    // Where the file lister starts listing: the folder of the last opened page followed by "*.*".
+    QString fileListerPattern;
+
+    // Reads a file into the shown page; false (the page as it was, the failure reported) when it cannot.
     bool loadPageFile(const QString &path);
     void resetPageView(bool highlight = true);
     void openCommandLineFiles(const QStringList &args);
     void newText();
+    // The six commands of the "新規ﾐｭｰｼﾞｯｸ作成" submenu.
+    void newFantomText();
+    void newSdText();
+    void newGm1Text();
+    void newGm2Text();
+    void newGsText();
+    void newXgText();
+    // A template beside the program, as an untitled page for the sound source.
+    void newTemplateText(const QString &fileName, const QString &soundSource);
+    void openFiles();
+    void reopenFile();
+    void openProject();
+    // Files dropped on the window, in the drop's order.
+    void dropFiles(const QStringList &files);
     // Saves the shown page; false when the save was cancelled or failed.
     bool savePage();
     // Saves every modified page; false when one was cancelled or failed.
     bool saveAllPages();
+    // Writes page k's text (the editor's for the shown page) to its file, and its ".bak" copy.
     bool writePageFile(int k);
     bool savePageAs();
-    // Asks for a file name for page k; false when cancelled.
-    bool askSaveName(int k);
+    // Asks for a file name for page k (empty name, or the page's path); false when cancelled.
+    bool askSaveName(int k, const QString &fileName = QString());
     void setPagePaths(int k, const QString &path);
     void resetMedia();
     void updateLineNumbers();
+    // The web preview follows a loaded page and reloads a saved HTML page while it is open.
+    void followInBrowser();
+    void refreshBrowserAfterSave();
+    bool webPreviewVisible() const;
+    void showInWebPreview(const QString &path);
+    void reloadWebPreview();
 
     // ---- build and play (build_play.cpp) ----------------------------------------------------
     void convertPage();
@@ -291,6 +323,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
   private:
     // ---- editing (editing.cpp, input.cpp) ------------------------------------------------------
@@ -311,6 +345,16 @@ class EditorWindow : public QMainWindow, public MainCommands {
     QByteArray imeReplaced_;
     int imeStart_ = -1;
     bool forwardingInput_ = false;
+    // Loading: the question before a modified page is replaced; the read file taken into page p.
+    bool mayReplaceText();
+    void takeFile(int p, const QString &path, const QByteArray &bytes, int attributes);
+    // Open and drop: the files into the shown page (when empty) and new pages after it.
+    void loadFilesIntoPages(const QStringList &files, bool dropped);
+    void openProjectIncludes(const QByteArray &text, const QString &projectPath);
+    void reportPageLimit(const QString &notOpened);
+    void reportFileError(const QString &message);
+    // The text page k is saved with: the trailing blanks taken off when that option is on.
+    QByteArray textToSave(int k);
     void buildWidgets();
     void buildCommands();
     void buildToolBars();
