@@ -20,6 +20,7 @@
 #include "model/editing_commands.h"
 #include "model/editor_model.h"
 #include "model/editor_options.h"
+#include "prompter.h"
 #include "toolwindows/main_commands.h"
 
 class QAction;
@@ -352,6 +353,13 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void loadFilesIntoPages(const QStringList &files, bool dropped);
     void openProjectIncludes(const QByteArray &text, const QString &projectPath);
     void reportPageLimit(const QString &notOpened);
+    // The last steps of a command that loaded files: the file lister follows the shown page's folder, the
+    // page starts without undo steps, the web preview follows it.
+    void finishLoading();
+    // One of the three file dialogs as it is shown next, kept in its state: its filter, folder and filter
+    // index, with the file name preset.
+    Prompter::FileDialog fileDialog(const DialogState &state, const QString &title,
+                                    const QString &fileName) const;
     void reportFileError(const QString &message);
     // The text page k is saved with: the trailing blanks taken off when that option is on.
     QByteArray textToSave(int k);

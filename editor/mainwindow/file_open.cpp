@@ -20,11 +20,6 @@ namespace vexmora::editor {
 
 namespace {
 
-const QString kOpenFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
-                                           "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト形式(*.rtf)|*.rtf");
-const QString kProjectFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章(*.txt)|*.txt|"
-                                              "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト（*.rtf）|*.rtf");
-
 // The local files of a drop, in its order.
 QStringList droppedFiles(const QMimeData *mime) {
     QStringList files;
@@ -77,23 +72,12 @@ void EditorWindow::loadFilesIntoPages(const QStringList &files, bool dropped) {
     // With a single page that held text, that page stays shown; otherwise the first file's page.
     selectPage(n == 1 || reused ? s : s + 1);
     refreshStatusBar();
-    const QString folder = folderPart(pages.pagePath[size_t(pageIndex())]);
-    if (!folder.isEmpty())
-        fileListerPattern = folder + QStringLiteral("*.*");
-    updateEditCommands();
-    editor->setFocus();
-    resetPageView();
-    followInBrowser();
+    finishLoading();
 }
 
 void EditorWindow::openFiles() {
-    Prompter::FileDialog dialog;
-    dialog.title = QStringLiteral("ファイルを開く");
-    dialog.filter = kOpenFilter;
-    dialog.filterIndex = std::max(openDialogState.filterIndex, 1);
-    dialog.initialDir = openDialogState.initialDir;
-    dialog.fileName = pages.pagePath[size_t(pageIndex())];
-    dialog.defaultExt = QStringLiteral("txt");
+    Prompter::FileDialog dialog =
+        fileDialog(openDialogState, QStringLiteral("ファイルを開く"), pages.pagePath[size_t(pageIndex())]);
     dialog.multiSelect = true;
     if (!Prompter::openFile(this, dialog))
         return;
@@ -133,13 +117,8 @@ void EditorWindow::openProject() {
         return;
     const int p = pageIndex();
     const size_t i = size_t(p);
-    Prompter::FileDialog dialog;
-    dialog.title = QStringLiteral("プロジェクトを開く");
-    dialog.filter = kProjectFilter;
-    dialog.filterIndex = std::max(projectDialogState.filterIndex, 1);
-    dialog.initialDir = projectDialogState.initialDir;
-    dialog.fileName = pages.pagePath[i];
-    dialog.defaultExt = QStringLiteral("txt");
+    Prompter::FileDialog dialog =
+        fileDialog(projectDialogState, QStringLiteral("プロジェクトを開く"), pages.pagePath[i]);
     if (!Prompter::openFile(this, dialog))
         return;
     const QString project =
@@ -164,13 +143,7 @@ void EditorWindow::openProject() {
         pageTabs->setCurrentIndex(0);
     }
     showCurrentPage();
-    const QString folder = folderPart(pages.pagePath[0]);
-    if (!folder.isEmpty())
-        fileListerPattern = folder + QStringLiteral("*.*");
-    updateEditCommands();
-    editor->setFocus();
-    resetPageView();
-    followInBrowser();
+    finishLoading();
 }
 
 void EditorWindow::openProjectIncludes(const QByteArray &text, const QString &projectPath) {

@@ -19,10 +19,13 @@ namespace vexmora::editor {
 
 namespace {
 
-const QString kSaveFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
-                                           "Ｗｏｒｄ文章(*.doc)|*.doc|リッチテキスト文章（*.rtf）|*.rtf");
+// The filters of the three file dialogs: open, re-open and project, save.
+const QString kOpenFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
+                                           "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト形式(*.rtf)|*.rtf");
 const QString kReopenFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章(*.txt)|*.txt|"
                                              "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト（*.rtf）|*.rtf");
+const QString kSaveFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
+                                           "Ｗｏｒｄ文章(*.doc)|*.doc|リッチテキスト文章（*.rtf）|*.rtf");
 
 // Every line loses its trailing bytes up to 0x20 (blanks, tabs, control characters); line breaks stay and a
 // full-width blank, being two bytes above 0x20, stays too.
@@ -76,6 +79,30 @@ void EditorWindow::setPagePaths(int k, const QString &path) {
 
 void EditorWindow::reportFileError(const QString &message) {
     Prompter::message(this, message, QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
+}
+
+Prompter::FileDialog EditorWindow::fileDialog(const DialogState &state, const QString &title,
+                                              const QString &fileName) const {
+    Prompter::FileDialog dialog;
+    dialog.title = title;
+    dialog.filter = &state == &openDialogState   ? kOpenFilter
+                    : &state == &saveDialogState ? kSaveFilter
+                                                 : kReopenFilter;
+    dialog.filterIndex = std::max(state.filterIndex, 1);
+    dialog.initialDir = state.initialDir;
+    dialog.fileName = fileName;
+    dialog.defaultExt = QStringLiteral("txt");
+    return dialog;
+}
+
+void EditorWindow::finishLoading() {
+    const QString folder = folderPart(pages.pagePath[size_t(pageIndex())]);
+    if (!folder.isEmpty())
+        fileListerPattern = folder + QStringLiteral("*.*");
+    updateEditCommands();
+    editor->setFocus();
+    resetPageView();
+    followInBrowser();
 }
 
 bool EditorWindow::mayReplaceText() {
@@ -227,13 +254,8 @@ void EditorWindow::reopenFile() {
     const size_t i = size_t(p);
     if (pages.pagePath[i].isEmpty())
         return;
-    Prompter::FileDialog dialog;
-    dialog.title = QStringLiteral("ファイルを開き直す");
-    dialog.filter = kReopenFilter;
-    dialog.filterIndex = std::max(projectDialogState.filterIndex, 1);
-    dialog.initialDir = projectDialogState.initialDir;
-    dialog.fileName = pages.pagePath[i];
-    dialog.defaultExt = QStringLiteral("txt");
+    Prompter::FileDialog dialog =
+        fileDialog(projectDialogState, QStringLiteral("ファイルを開き直す"), pages.pagePath[i]);
     // The dialog is the confirmation: the page's own file is read again, whichever file was chosen.
     int attributes = fileAttributesOf(pages.pagePath[i]);
     if (Prompter::openFile(this, dialog)) {
@@ -306,13 +328,7 @@ bool EditorWindow::writePageFile(int k) {
 }
 
 bool EditorWindow::askSaveName(int k, const QString &fileName) {
-    Prompter::FileDialog dialog;
-    dialog.title = QStringLiteral("ファイルを保存");
-    dialog.filter = kSaveFilter;
-    dialog.filterIndex = std::max(saveDialogState.filterIndex, 1);
-    dialog.initialDir = saveDialogState.initialDir;
-    dialog.fileName = fileName;
-    dialog.defaultExt = QStringLiteral("txt");
+    Prompter::FileDialog dialog = fileDialog(saveDialogState, QStringLiteral("ファイルを保存"), fileName);
     dialog.overwritePrompt = true;
     if (!Prompter::saveFile(this, dialog) || dialog.fileName.isEmpty())
         return false;
