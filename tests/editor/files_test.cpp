@@ -215,7 +215,7 @@ TEST_F(Files, WhatCannotBeReadIsRefusedAndLeavesThePageAsItWas) {
     EXPECT_EQ(pages().pageText[1].size(), kMaxPageBytes);
 }
 
-TEST_F(Files, AtThePageLimitOpenAndDropStopWithAMessageAndReplaceNothing) {
+TEST_F(Files, AtThePageLimitOpenDropAndProjectStopWithAMessageAndReplaceNothing) {
     while (w->pageCount() < kMaxPages)
         ASSERT_TRUE(w->createPage());
     edit("the last page's text");
@@ -239,6 +239,16 @@ TEST_F(Files, AtThePageLimitOpenAndDropStopWithAMessageAndReplaceNothing) {
     EXPECT_TRUE(boxes(script)[0].contains(dir.filePath("b.mml")));
     EXPECT_EQ(w->editor->text(), "A");
     EXPECT_EQ(w->pageCount(), kMaxPages);
+    // A project goes into the shown page after the question; its include finds no page and replaces nothing.
+    ScriptedPrompter project;
+    project.push(Prompter::Answer::file(writeFile("song.mml", "<mtrk>#include \"a.mml\"")));
+    w->openProject();
+    ASSERT_EQ(boxes(project).size(), 1);
+    EXPECT_TRUE(boxes(project)[0].contains(QStringLiteral("ページ数が上限（2048）")));
+    EXPECT_EQ(w->pageCount(), kMaxPages);
+    EXPECT_EQ(pages().pagePath[kMaxPages - 1], dir.filePath("song.mml"));
+    EXPECT_EQ(pages().pageText[kMaxPages - 1], "<mtrk>#include \"a.mml\"");
+    EXPECT_EQ(w->pageIndex(), 0);
 }
 
 TEST_F(Files, LongFileNamesHaveNoFixedLimit) {
