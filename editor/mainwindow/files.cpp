@@ -301,9 +301,11 @@ QByteArray EditorWindow::textToSave(int k) {
     if (shown) {
         const bool modified = editor->modified();
         const int caretLine = editor->lineFromChar(editor->selStart());
+        const int scroll = editor->vScroll();
         editor->setText(trimmed);
         editor->setModified(modified);
         editor->setSelStart(editor->lineIndex(std::min(caretLine, editor->lineCount() - 1)));
+        editor->setVScroll(scroll);
         updateLineNumbers();
     } else {
         pages.pageText[size_t(k)] = trimmed;
