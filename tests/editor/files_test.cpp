@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
+#include <cerrno>
 #include <sys/stat.h>
 
 #include "editor_fixture.h"
@@ -439,7 +440,7 @@ TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndThePageModified) {
     open({path});
     edit("new text");
     SafeFile::setFaultHookForTests(
-        [](SafeFile::Step step, qint64) { return step == SafeFile::Step::Write ? 28 : 0; });
+        [](SafeFile::Step step, qint64) { return step == SafeFile::Step::Write ? ENOSPC : 0; });
     {
         ScriptedPrompter script;
         EXPECT_FALSE(w->savePage());
