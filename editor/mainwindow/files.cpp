@@ -50,14 +50,17 @@ QByteArray withoutTrailingBlanks(const QByteArray &text) {
     return out;
 }
 
-// Writes one file of a save through the checked writer. A file whose mode has no write bit is left alone:
-// read-only is the user's word that the file stays as it is, also for a program running as root.
-bool writeChecked(const QString &path, const QByteArray &bytes, QString *message) {
-    const QFileInfo info(path);
-    if (info.exists() && (fileAttributesOf(path) & kReadOnlyAttribute)) {
-        *message = QStringLiteral("書き込み禁止属性のファイルには保存できません。\n%1").arg(path);
+// A file whose mode has no write bit is not saved over: read-only is the user's word that the file stays as
+// it is, also for a program running as root, which may write everywhere.
+bool refusedAsReadOnly(const QString &path, QString *message) {
+    if (!QFileInfo::exists(path) || !(fileAttributesOf(path) & kReadOnlyAttribute))
         return false;
-    }
+    *message = QStringLiteral("書き込み禁止属性のファイルには保存できません。\n%1").arg(path);
+    return true;
+}
+
+// Writes one file of a save through the checked writer, which leaves the old file whole when it fails.
+bool writeChecked(const QString &path, const QByteArray &bytes, QString *message) {
     QString error;
     if (!SafeFile::write(path, bytes, &error)) {
         *message = QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(path, error);
@@ -315,11 +318,18 @@ QByteArray EditorWindow::textToSave(int k) {
 
 bool EditorWindow::writePageFile(int k) {
     const size_t i = size_t(k);
-    const QByteArray bytes = textToSave(k);
+    const bool backup = saveOptions().backupCopy;
     QString message;
+    // A read-only file is refused before the text is touched, the trim included.
+    if (refusedAsReadOnly(pages.pagePath[i], &message) ||
+        (backup && refusedAsReadOnly(pages.pageBackupPath[i], &message))) {
+        reportFileError(message);
+        return false;
+    }
+    const QByteArray bytes = textToSave(k);
     // The flags are cleared only after every file is written: a page whose save failed stays modified.
     if (!writeChecked(pages.pagePath[i], bytes, &message) ||
-        (saveOptions().backupCopy && !writeChecked(pages.pageBackupPath[i], bytes, &message))) {
+        (backup && !writeChecked(pages.pageBackupPath[i], bytes, &message))) {
         reportFileError(message);
         return false;
     }

@@ -275,12 +275,14 @@ TEST_F(Files, ReadOnlyIsTheModeWithoutWriteBitAndSuchAFileIsNotOverwritten) {
     chmodFile(path, 0444);
     open({path});
     EXPECT_EQ(pages().pageFileAttributes[0] & kReadOnlyAttribute, kReadOnlyAttribute);
-    edit("changed");
+    edit("changed  ");
+    w->saveOptionsValue.trimLineEnds = true;
     ScriptedPrompter script;
     EXPECT_FALSE(w->savePage());
     ASSERT_EQ(boxes(script).size(), 1);
     EXPECT_TRUE(boxes(script)[0].contains(path));
     EXPECT_EQ(readFile(path), "locked");
+    EXPECT_EQ(w->editor->text(), "changed  "); // refused before the trim
     EXPECT_TRUE(w->editor->modified());
     EXPECT_TRUE(w->saveAction->isEnabled());
     chmodFile(path, 0644);
