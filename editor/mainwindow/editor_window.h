@@ -166,13 +166,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void disableUndoCommands();
 
     // ---- files (files.cpp, file_open.cpp) ---------------------------------------------------
-    // The two options saving reads; the options window backs them once it exists.
-    struct SaveOptions {
-        bool backupCopy = false;   // a second copy of the saved text under the ".bak" path
-        bool trimLineEnds = false; // trailing blanks off every line before the text is written
-    };
-    SaveOptions saveOptions() const { return saveOptionsValue; }
-    SaveOptions saveOptionsValue;
     // Where the file lister starts listing: the folder of the last opened page followed by "*.*".
     QString fileListerPattern;
 

@@ -27,29 +27,6 @@ const QString kReopenFilter = QStringLiteral("すべてのファイル（*.*）|
 const QString kSaveFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
                                            "Ｗｏｒｄ文章(*.doc)|*.doc|リッチテキスト文章（*.rtf）|*.rtf");
 
-// Every line loses its trailing bytes up to 0x20 (blanks, tabs, control characters); line breaks stay and a
-// full-width blank, being two bytes above 0x20, stays too.
-QByteArray withoutTrailingBlanks(const QByteArray &text) {
-    QByteArray out;
-    out.reserve(text.size());
-    qsizetype lineStart = 0;
-    while (lineStart <= text.size()) {
-        qsizetype end = text.indexOf("\r\n", lineStart);
-        const bool last = end < 0;
-        if (last)
-            end = text.size();
-        qsizetype keep = end;
-        while (keep > lineStart && (unsigned char)text[keep - 1] <= 0x20)
-            --keep;
-        out.append(text.constData() + lineStart, keep - lineStart);
-        if (last)
-            break;
-        out.append("\r\n");
-        lineStart = end + 2;
-    }
-    return out;
-}
-
 // A file whose mode has no write bit is not saved over: read-only is the user's word that the file stays as
 // it is, also for a program running as root, which may write everywhere.
 bool refusedAsReadOnly(const QString &path, QString *message) {
@@ -291,34 +268,17 @@ void EditorWindow::reopenFile() {
 // ---- saving -------------------------------------------------------------------------------------------
 
 QByteArray EditorWindow::textToSave(int k) {
-    const bool shown = k == pageIndex();
-    const QByteArray text = shown ? editor->text() : pages.pageText[size_t(k)];
-    if (!saveOptions().trimLineEnds)
-        return text;
-    const QByteArray trimmed = withoutTrailingBlanks(text);
-    if (trimmed.size() == text.size())
-        return text;
-    // The page itself takes the trimmed text, so that what is shown is what was saved. Only the shown page
-    // is trimmed in the editor; another page's stored text is trimmed where it lies, never through the
-    // editor, so the editor always holds the shown page.
-    if (shown) {
-        const bool modified = editor->modified();
-        const int caretLine = editor->lineFromChar(editor->selStart());
-        const int scroll = editor->vScroll();
-        editor->setText(trimmed);
-        editor->setModified(modified);
-        editor->setSelStart(editor->lineIndex(std::min(caretLine, editor->lineCount() - 1)));
-        editor->setVScroll(scroll);
-        updateLineNumbers();
-    } else {
-        pages.pageText[size_t(k)] = trimmed;
-    }
-    return trimmed;
+    // The page itself takes the trimmed text, as one undo step recorded under that page, so that what is
+    // shown is what was saved. A page that is not shown is trimmed where its text is stored, never through
+    // the editor, so the editor always holds the shown page.
+    if (options_.trimOnSave)
+        removeTrailingBlanksOfPage(k);
+    return k == pageIndex() ? editor->text() : pages.pageText[size_t(k)];
 }
 
 bool EditorWindow::writePageFile(int k) {
     const size_t i = size_t(k);
-    const bool backup = saveOptions().backupCopy;
+    const bool backup = options_.backupCopy;
     QString message;
     // A read-only file is refused before the text is touched, the trim included.
     if (refusedAsReadOnly(pages.pagePath[i], &message) ||

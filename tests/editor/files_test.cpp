@@ -276,7 +276,7 @@ TEST_F(Files, ReadOnlyIsTheModeWithoutWriteBitAndSuchAFileIsNotOverwritten) {
     open({path});
     EXPECT_EQ(pages().pageFileAttributes[0] & kReadOnlyAttribute, kReadOnlyAttribute);
     edit("changed  ");
-    w->saveOptionsValue.trimLineEnds = true;
+    w->options().trimOnSave = true;
     ScriptedPrompter script;
     EXPECT_FALSE(w->savePage());
     ASSERT_EQ(boxes(script).size(), 1);
@@ -426,8 +426,8 @@ TEST_F(Files, SaveAsksANameForAnUntitledPageAndWritesOnlyChangedPages) {
 
 TEST_F(Files, BackupCopyAndTrailingBlanksOptions) {
     open({writeFile("song.mml", "old")});
-    w->saveOptionsValue.backupCopy = true;
-    w->saveOptionsValue.trimLineEnds = true;
+    w->options().backupCopy = true;
+    w->options().trimOnSave = true;
     edit("c d e  \r\n\tf g\t\r\n\x81\x40\r\nend ");
     ASSERT_TRUE(w->savePage());
     const QByteArray trimmed("c d e\r\n\tf g\r\n\x81\x40\r\nend");
@@ -461,7 +461,7 @@ TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndThePageModified) {
     EXPECT_TRUE(w->editor->modified());
     // A failing ".bak" copy is reported under its own name and the page stays modified.
     SafeFile::setFaultHookForTests({});
-    w->saveOptionsValue.backupCopy = true;
+    w->options().backupCopy = true;
     chmodFile(writeFile("song.bak", "old backup"), 0444);
     ScriptedPrompter script;
     EXPECT_FALSE(w->savePage());
@@ -483,7 +483,7 @@ TEST_F(Files, SaveAllWritesEveryModifiedPageAndKeepsTheShownOne) {
     ASSERT_TRUE(w->createPage());
     edit("untitled");
     w->selectPage(0);
-    w->saveOptionsValue.trimLineEnds = true;
+    w->options().trimOnSave = true;
     ScriptedPrompter script;
     script.push(Prompter::Answer::cancel()); // the untitled page's name
     EXPECT_FALSE(w->saveAllPages());
@@ -503,6 +503,15 @@ TEST_F(Files, SaveAllWritesEveryModifiedPageAndKeepsTheShownOne) {
     EXPECT_EQ(pages().pageModified[2], 1);
     EXPECT_EQ(pages().pageText[3], "untitled");
     EXPECT_EQ(pages().pageModified[3], 1);
+    // Each trim is an undo step of its own page: the first undo shows page 1, the next gives its blanks back.
+    w->undo();
+    EXPECT_EQ(w->pageIndex(), 1);
+    w->undo();
+    EXPECT_EQ(w->editor->text(), "b  ");
+    w->undo();
+    w->undo();
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "a  ");
     chmodFile(dir.filePath("locked.mml"), 0644);
 }
 
