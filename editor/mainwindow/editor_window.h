@@ -200,12 +200,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void setPagePaths(int k, const QString &path);
     void resetMedia();
     void updateLineNumbers();
-    // The web preview follows a loaded page and reloads a saved HTML page while it is open.
-    void followInBrowser();
-    void refreshBrowserAfterSave();
-    bool webPreviewVisible() const;
-    void showInWebPreview(const QString &path);
-    void reloadWebPreview();
 
     // ---- build and play (build_play.cpp) ----------------------------------------------------
     void convertPage();

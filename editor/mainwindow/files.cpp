@@ -128,35 +128,6 @@ void EditorWindow::resetMedia() {
         positionSlider->setValue(0);
 }
 
-// ---- the web preview ----------------------------------------------------------------------------------
-
-bool EditorWindow::webPreviewVisible() const { return false; } // the preview window is not built yet
-
-void EditorWindow::showInWebPreview(const QString &path) { Q_UNUSED(path); }
-
-void EditorWindow::reloadWebPreview() {}
-
-void EditorWindow::followInBrowser() {
-    const int p = pageIndex();
-    if (p < 0 || !webPreviewVisible())
-        return;
-    const QString ext = pages.pageExtension[size_t(p)];
-    // Scripts and style sheets are shown by the pages that use them, not on their own.
-    if (ext != ".js" && ext != ".pl" && ext != ".css")
-        showInWebPreview(pages.pagePath[size_t(p)]);
-}
-
-void EditorWindow::refreshBrowserAfterSave() {
-    const int p = pageIndex();
-    if (p < 0 || !webPreviewVisible())
-        return;
-    const QString ext = pages.pageExtension[size_t(p)];
-    if (ext == ".html" || ext == ".htm") {
-        reloadWebPreview();
-        activateWindow();
-    }
-}
-
 // ---- new text and templates ---------------------------------------------------------------------------
 
 void EditorWindow::newText() {
