@@ -113,6 +113,10 @@ void EditorWindow::convertPage() {
         conversionLogWindow->statusLine->showMessage(QStringLiteral(" コンバートに失敗しました"));
         returnValuesWindow->statusLine->showMessage(QStringLiteral(" コンバートに失敗しました"));
     }
+    // An untitled page, and a page that is itself a ".mid" file, are checked without writing a file.
+    if (pages.pageSmfPath[i].isEmpty())
+        setStatus(
+            QStringLiteral(" SMFファイルは書き出していません（ページを .mid 以外の名前で保存してください）"));
     editor->setFocus();
 }
 

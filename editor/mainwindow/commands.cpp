@@ -24,6 +24,7 @@ namespace vexmora::editor {
 const std::vector<MenuHeading> &menuHeadings() {
     static const std::vector<MenuHeading> headings = {
         {.id = "File1", .caption = "ファイル(&F)", .opening = RUN(fileMenuOpening)},
+        {.id = "NewMusicText", .caption = "新規ﾐｭｰｼﾞｯｸ作成", .parent = "File1"},
         {.id = "Edit1", .caption = "編集(&E)", .opening = RUN(updateEditCommands)},
         {.id = "Show1", .caption = "表示(&V)", .opening = RUN(viewMenuOpening)},
         {.id = "N2", .caption = "実行(&R)"},
@@ -38,6 +39,16 @@ const std::vector<Command> &commandTable() {
     static const std::vector<Command> table = {
         // ---- main menu ----------------------------------------------------------------------
         {.id = "NewText", .caption = "新規作成", .handler = RUN(newText), .place = "File1"},
+        {.id = "Fantom", .caption = "Fantom/XV(GM2)", .handler = RUN(newFantomText), .place = "NewMusicText"},
+        {.id = "SD", .caption = "SD80/SD90(GM2)", .handler = RUN(newSdText), .place = "NewMusicText"},
+        {.id = "-", .place = "NewMusicText"},
+        {.id = "GM1", .caption = "GM Level1", .handler = RUN(newGm1Text), .place = "NewMusicText"},
+        {.id = "GM2", .caption = "GM Level2", .handler = RUN(newGm2Text), .place = "NewMusicText"},
+        {.id = "GS", .caption = "ＧＳ (Roland)", .handler = RUN(newGsText), .place = "NewMusicText"},
+        {.id = "XG", .caption = "ＸＧ (YAMAHA)", .handler = RUN(newXgText), .place = "NewMusicText"},
+        {.id = "Open1", .caption = "開く...", .handler = RUN(openFiles), .place = "File1"},
+        {.id = "ProjectOpen", .caption = "プロジェクトを開く", .handler = RUN(openProject), .place = "File1"},
+        {.id = "ReOpen", .caption = "開き直す", .handler = RUN(reopenFile), .place = "File1"},
         {.id = "Save1",
          .caption = "上書き保存",
          .key = "Ctrl+S",
@@ -181,6 +192,7 @@ const std::vector<Command> &commandTable() {
         {.id = "N52", .caption = "早送り", .handler = RUN(fastForward), .place = "PopupMenu2"},
 
         // ---- the tab control's pop-up menu: the page commands ---------------------------------
+        {.id = "Open3", .caption = "開く", .handler = RUN(openFiles), .place = "PopupMenu3"},
         {.id = "Close2", .caption = "閉じる", .handler = RUN(closePage), .place = "PopupMenu3"},
         {.id = "A1",
          .caption = "ページ作成",

@@ -25,6 +25,7 @@
 #include "model/editor_model.h"
 #include "model/editor_options.h"
 #include "model/tag_scanner.h"
+#include "prompter.h"
 #include "toolwindows/main_commands.h"
 
 class QAction;
@@ -173,19 +174,38 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void pageTabDoubleClicked(int index);
     void disableUndoCommands();
 
-    // ---- files (files.cpp) ------------------------------------------------------------------
+    // ---- files (files.cpp, file_open.cpp) ---------------------------------------------------
+    // Where the file lister starts listing: the folder of the last opened page followed by "*.*".
+    QString fileListerPattern;
+
+    // Reads a file into the shown page; false (the page as it was, the failure reported) when it cannot.
     bool loadPageFile(const QString &path);
     void resetPageView(bool highlight = true);
     void openCommandLineFiles(const QStringList &args);
     void newText();
+    // The six commands of the "新規ﾐｭｰｼﾞｯｸ作成" submenu.
+    void newFantomText();
+    void newSdText();
+    void newGm1Text();
+    void newGm2Text();
+    void newGsText();
+    void newXgText();
+    // A template beside the program, as an untitled page for the sound source.
+    void newTemplateText(const QString &fileName, const QString &soundSource);
+    void openFiles();
+    void reopenFile();
+    void openProject();
+    // Files dropped on the window, in the drop's order.
+    void dropFiles(const QStringList &files);
     // Saves the shown page; false when the save was cancelled or failed.
     bool savePage();
     // Saves every modified page; false when one was cancelled or failed.
     bool saveAllPages();
+    // Writes page k's text (the editor's for the shown page) to its file, and its ".bak" copy.
     bool writePageFile(int k);
     bool savePageAs();
-    // Asks for a file name for page k; false when cancelled.
-    bool askSaveName(int k);
+    // Asks for a file name for page k (empty name, or the page's path); false when cancelled.
+    bool askSaveName(int k, const QString &fileName = QString());
     void setPagePaths(int k, const QString &path);
     void resetMedia();
 
@@ -356,6 +376,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void closeEvent(QCloseEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *e) override;
+    void dropEvent(QDropEvent *e) override;
 
   private:
     // ---- editing (editing.cpp, input.cpp) ------------------------------------------------------
@@ -376,6 +398,23 @@ class EditorWindow : public QMainWindow, public MainCommands {
     QByteArray imeReplaced_;
     int imeStart_ = -1;
     bool forwardingInput_ = false;
+    // Loading: the question before a modified page is replaced; the read file taken into page p.
+    bool mayReplaceText();
+    void takeFile(int p, const QString &path, const QByteArray &bytes, int attributes);
+    // Open and drop: the files into the shown page (when empty) and new pages after it.
+    void loadFilesIntoPages(const QStringList &files, bool dropped);
+    void openProjectIncludes(const QByteArray &text, const QString &projectPath);
+    void reportPageLimit(const QString &notOpened);
+    // The last steps of a command that loaded files: the file lister follows the shown page's folder, the
+    // page starts without undo steps, the web preview follows it.
+    void finishLoading();
+    // One of the three file dialogs as it is shown next, kept in its state: its filter, folder and filter
+    // index, with the file name preset.
+    Prompter::FileDialog fileDialog(const DialogState &state, const QString &title,
+                                    const QString &fileName) const;
+    void reportFileError(const QString &message);
+    // The text page k is saved with: the trailing blanks taken off when that option is on.
+    QByteArray textToSave(int k);
     void buildWidgets();
     void buildGutter(QWidget *splitter);
     void goToBookmark(const BookMarkSlot &mark);

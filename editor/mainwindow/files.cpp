@@ -1,13 +1,16 @@
-// Loading and saving page files: the steps the start-up, the page commands and the build use.
-// A page's text is its file's bytes; nothing is converted on the way in or out.
+// Page files: the steps every loading and saving command shares, new text and the templates, re-open,
+// save, save as and save all. A page's text is its file's bytes; nothing is converted on the way in or
+// out. Opening several files, drops, projects and the command line are in file_open.cpp.
 #include <QAction>
-#include <QFile>
+#include <QComboBox>
+#include <QCoreApplication>
 #include <QFileInfo>
 #include <QSlider>
 #include <QTabBar>
 
 #include "editor_window.h"
 #include "media_player.h"
+#include "model/page_files.h"
 #include "prompter.h"
 #include "rich_edit.h"
 #include "safe_file.h"
@@ -16,20 +19,31 @@ namespace vexmora::editor {
 
 namespace {
 
+// The filters of the three file dialogs: open, re-open and project, save.
+const QString kOpenFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
+                                           "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト形式(*.rtf)|*.rtf");
+const QString kReopenFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章(*.txt)|*.txt|"
+                                             "Ｗｏｒｄ文章（*.doc）|*.doc|リッチテキスト（*.rtf）|*.rtf");
 const QString kSaveFilter = QStringLiteral("すべてのファイル（*.*）|*.*|テキスト文章（*.txt）|*.txt|"
                                            "Ｗｏｒｄ文章(*.doc)|*.doc|リッチテキスト文章（*.rtf）|*.rtf");
 
-// The file-name part of a path and its extension (from the last dot of the name, with the dot).
-QString fileNamePart(const QString &path) { return path.mid(path.lastIndexOf(QChar(u'/')) + 1); }
-
-QString extensionOf(const QString &path) {
-    const QString name = fileNamePart(path);
-    const qsizetype dot = name.lastIndexOf(QChar(u'.'));
-    return dot < 0 ? QString() : name.mid(dot);
+// A file whose mode has no write bit is not saved over: read-only is the user's word that the file stays as
+// it is, also for a program running as root, which may write everywhere.
+bool refusedAsReadOnly(const QString &path, QString *message) {
+    if (!QFileInfo::exists(path) || !(fileAttributesOf(path) & kReadOnlyAttribute))
+        return false;
+    *message = QStringLiteral("書き込み禁止属性のファイルには保存できません。\n%1").arg(path);
+    return true;
 }
 
-QString withExtension(const QString &path, const QString &ext) {
-    return path.left(path.size() - extensionOf(path).size()) + ext;
+// Writes one file of a save through the checked writer, which leaves the old file whole when it fails.
+bool writeChecked(const QString &path, const QByteArray &bytes, QString *message) {
+    QString error;
+    if (!SafeFile::write(path, bytes, &error)) {
+        *message = QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(path, error);
+        return false;
+    }
+    return true;
 }
 
 } // namespace
@@ -37,37 +51,67 @@ QString withExtension(const QString &path, const QString &ext) {
 void EditorWindow::setPagePaths(int k, const QString &path) {
     const size_t i = size_t(k);
     pages.pagePath[i] = path;
-    pages.pageBackupPath[i] = withExtension(path, ".bak");
-    pages.pageSmfPath[i] = withExtension(path, ".mid");
-    pages.pageExtension[i] = extensionOf(path.toLower());
+    pages.pageBackupPath[i] = backupPathOf(path);
+    pages.pageSmfPath[i] = smfPathForPage(path);
+    pages.pageExtension[i] = pageExtension(path);
     pageTabs->setTabText(k, fileNamePart(path));
 }
 
-bool EditorWindow::loadPageFile(const QString &path) {
-    const int p = pageIndex();
+void EditorWindow::reportFileError(const QString &message) {
+    Prompter::message(this, message, QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
+}
+
+Prompter::FileDialog EditorWindow::fileDialog(const DialogState &state, const QString &title,
+                                              const QString &fileName) const {
+    Prompter::FileDialog dialog;
+    dialog.title = title;
+    dialog.filter = &state == &openDialogState   ? kOpenFilter
+                    : &state == &saveDialogState ? kSaveFilter
+                                                 : kReopenFilter;
+    dialog.filterIndex = std::max(state.filterIndex, 1);
+    dialog.initialDir = state.initialDir;
+    dialog.fileName = fileName;
+    dialog.defaultExt = QStringLiteral("txt");
+    return dialog;
+}
+
+void EditorWindow::finishLoading() {
+    const QString folder = folderPart(pages.pagePath[size_t(pageIndex())]);
+    if (!folder.isEmpty())
+        fileListerPattern = folder + QStringLiteral("*.*");
+    updateEditCommands();
+    editor->setFocus();
+    resetPageView();
+    followInBrowser();
+}
+
+bool EditorWindow::mayReplaceText() {
+    if (!editor->modified())
+        return true;
+    // Only No keeps the page; a box closed any other way lets the command go on.
+    return Prompter::message(this, QStringLiteral("テキストが保存されていません。クリアしてよろしいですか？"),
+                             QStringLiteral("確認"), Prompter::YesNo, Prompter::Question) != Prompter::No;
+}
+
+void EditorWindow::takeFile(int p, const QString &path, const QByteArray &bytes, int attributes) {
     const size_t i = size_t(p);
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) {
-        Prompter::message(this, QStringLiteral("ファイルを開けません。\n%1\n%2").arg(path, f.errorString()),
-                          QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
-        return false;
-    }
-    const QByteArray bytes = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        // A file that opens but cannot be read is not an empty page.
-        Prompter::message(this, QStringLiteral("ファイルを開けません。\n%1\n%2").arg(path, f.errorString()),
-                          QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
-        return false;
-    }
-    const QString full = QFileInfo(path).absoluteFilePath();
     editor->setText(bytes);
     editor->setModified(false);
     pages.pageModified[i] = 0;
     pages.pageText[i] = bytes;
     pages.pageSelStart[i] = 0;
-    setPagePaths(p, full);
-    // Only the read-only bit is used: a file the user may not write stays closed to editing.
-    pages.pageFileAttributes[i] = QFileInfo(full).isWritable() ? 0 : 1;
+    setPagePaths(p, path);
+    pages.pageFileAttributes[i] = attributes;
+}
+
+bool EditorWindow::loadPageFile(const QString &path) {
+    const QString full = QFileInfo(path).absoluteFilePath();
+    const PageFileRead read = readPageFile(full, kMaxPageBytes);
+    if (!read.ok()) {
+        reportFileError(read.message);
+        return false;
+    }
+    takeFile(pageIndex(), full, read.bytes, read.attributes);
     return true;
 }
 
@@ -81,47 +125,16 @@ void EditorWindow::resetPageView(bool highlight) {
     colorLineNumbers();
 }
 
-void EditorWindow::openCommandLineFiles(const QStringList &args) {
-    QStringList failed;
-    for (int i = 1; i < args.size() && i < kMaxPages; ++i) {
-        const QString &arg = args[i];
-        if (arg.isEmpty())
-            break;
-        if (pageCount() >= kMaxPages) {
-            setStatus(QStringLiteral(" ページ数が上限（%1）に達しています").arg(kMaxPages));
-            break;
-        }
-        if (!QFileInfo(arg).isFile() || !QFileInfo(arg).isReadable()) {
-            failed << arg; // no page for a file that cannot be read
-            continue;
-        }
-        {
-            const QSignalBlocker block(pageTabs);
-            const int at = pageIndex() + 1;
-            pageTabs->insertTab(at, QString());
-            pages.insertAt(at, pageCount() - 1);
-            pageTabs->setCurrentIndex(at);
-        }
-        loadPageFile(arg);
-        refreshStatusBar();
-    }
-    selectPage(0);
-    resetPageView();
-    if (!failed.isEmpty())
-        Prompter::message(this, QStringLiteral("ファイルを開けません。\n") + failed.join(QChar(u'\n')),
-                          QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
-}
-
 void EditorWindow::resetMedia() {
     mediaPlayer->setFileName(QString());
     if (mediaPlayer->mode() != ::MediaPlayer::Playing)
         positionSlider->setValue(0);
 }
 
+// ---- new text and templates ---------------------------------------------------------------------------
+
 void EditorWindow::newText() {
-    if (editor->modified() &&
-        Prompter::message(this, QStringLiteral("テキストが保存されていません。クリアしてよろしいですか？"),
-                          QStringLiteral("確認"), Prompter::YesNo, Prompter::Question) == Prompter::No)
+    if (!mayReplaceText())
         return;
     const int p = pageIndex();
     const size_t i = size_t(p);
@@ -134,7 +147,8 @@ void EditorWindow::newText() {
     pages.pageBackupPath[i].clear();
     pageTabs->setTabText(p, QString());
     pages.pageSelStart[i] = 0;
-    pages.pageSmfPath[i] = withExtension(defaultBaseName, ".mid");
+    // An untitled page converts without writing a file until it has a name.
+    pages.pageSmfPath[i] = smfPathForPage(QString());
     pages.pageExtension[i] = QStringLiteral(".txt");
     resetMedia();
     refreshStatusBar();
@@ -143,35 +157,129 @@ void EditorWindow::newText() {
     editor->setFocus();
 }
 
-bool EditorWindow::askSaveName(int k) {
-    Prompter::FileDialog dialog;
-    dialog.title = QStringLiteral("ファイルを保存");
-    dialog.filter = kSaveFilter;
-    dialog.filterIndex = std::max(saveDialogState.filterIndex, 1);
-    dialog.initialDir = saveDialogState.initialDir;
-    dialog.defaultExt = QStringLiteral("txt");
-    dialog.overwritePrompt = true;
-    if (!Prompter::saveFile(this, dialog) || dialog.fileName.isEmpty())
-        return false;
-    saveDialogState.filterIndex = dialog.filterIndex;
-    setPagePaths(k, QFileInfo(dialog.fileName).absoluteFilePath());
-    return true;
+void EditorWindow::newTemplateText(const QString &fileName, const QString &soundSource) {
+    if (!mayReplaceText())
+        return;
+    // The templates are installed beside the program, wherever it is started from.
+    const QString path = QCoreApplication::applicationDirPath() + QChar(u'/') + fileName;
+    const PageFileRead read = readPageFile(path, kMaxPageBytes);
+    if (!read.ok()) {
+        reportFileError(read.message); // the page and the sound source stay as they were
+        return;
+    }
+    const int p = pageIndex();
+    const size_t i = size_t(p);
+    setWindowTitle(captionFileName);
+    {
+        const QSignalBlocker block(soundSourceBox);
+        soundSourceBox->setCurrentText(soundSource);
+    }
+    resetMedia();
+    editor->setText(read.bytes);
+    editor->setSelStart(0);
+    editor->setModified(false);
+    pages.pageModified[i] = 0;
+    pages.pageText[i] = read.bytes;
+    pages.pageSelStart[i] = 0;
+    pages.pagePath[i].clear();
+    pages.pageBackupPath[i].clear();
+    pageTabs->setTabText(p, QString());
+    pages.pageSmfPath[i] = smfPathForPage(QString());
+    pages.pageExtension[i] = QStringLiteral(".mml");
+    refreshStatusBar();
+    resetPageView();
+    updateEditCommands();
+    editor->setFocus();
+}
+
+void EditorWindow::newFantomText() {
+    newTemplateText(QStringLiteral("雛形Fantom.txt"), QStringLiteral("GM2"));
+}
+void EditorWindow::newSdText() { newTemplateText(QStringLiteral("雛形SD.txt"), QStringLiteral("GM2")); }
+void EditorWindow::newGm1Text() { newTemplateText(QStringLiteral("雛形GM1.txt"), QStringLiteral("GM1")); }
+void EditorWindow::newGm2Text() { newTemplateText(QStringLiteral("雛形GM2.txt"), QStringLiteral("GM2")); }
+void EditorWindow::newGsText() { newTemplateText(QStringLiteral("雛形GS.txt"), QStringLiteral("GS")); }
+void EditorWindow::newXgText() { newTemplateText(QStringLiteral("雛形XG.txt"), QStringLiteral("XG")); }
+
+// ---- re-open ------------------------------------------------------------------------------------------
+
+void EditorWindow::reopenFile() {
+    const int p = pageIndex();
+    const size_t i = size_t(p);
+    if (pages.pagePath[i].isEmpty())
+        return;
+    Prompter::FileDialog dialog =
+        fileDialog(projectDialogState, QStringLiteral("ファイルを開き直す"), pages.pagePath[i]);
+    // The dialog is the confirmation: the page's own file is read again, whichever file was chosen.
+    int attributes = fileAttributesOf(pages.pagePath[i]);
+    if (Prompter::openFile(this, dialog)) {
+        const PageFileRead read = readPageFile(pages.pagePath[i], kMaxPageBytes);
+        if (!read.ok()) {
+            reportFileError(read.message);
+            return;
+        }
+        editor->setText(read.bytes);
+        editor->setModified(false);
+        attributes = read.attributes;
+        projectDialogState.filterIndex = openDialogState.filterIndex;
+        saveDialogState.filterIndex = openDialogState.filterIndex;
+    }
+    // Confirmed or not, the page starts afresh from here: a cancelled re-open keeps the text but not its
+    // undo steps and bookmarks.
+    pages.pageModified[i] = editor->modified() ? 1 : 0;
+    pages.pageText[i] = editor->text();
+    pages.pageSelStart[i] = 0;
+    setPagePaths(p, pages.pagePath[i]);
+    pages.pageFileAttributes[i] = attributes;
+    resetMedia();
+    refreshStatusBar();
+    updateEditCommands();
+    editor->setFocus();
+    resetPageView();
+    followInBrowser();
+}
+
+// ---- saving -------------------------------------------------------------------------------------------
+
+QByteArray EditorWindow::textToSave(int k) {
+    // The page itself takes the trimmed text, as one undo step recorded under that page, so that what is
+    // shown is what was saved. A page that is not shown is trimmed where its text is stored, never through
+    // the editor, so the editor always holds the shown page.
+    if (options_.trimOnSave)
+        removeTrailingBlanksOfPage(k);
+    return k == pageIndex() ? editor->text() : pages.pageText[size_t(k)];
 }
 
 bool EditorWindow::writePageFile(int k) {
     const size_t i = size_t(k);
-    const QByteArray bytes = k == pageIndex() ? editor->text() : pages.pageText[i];
-    QString error;
-    if (!SafeFile::write(pages.pagePath[i], bytes, &error)) {
-        // The page stays modified, so nothing is lost and the user can try another name.
-        Prompter::message(this,
-                          QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(pages.pagePath[i], error),
-                          QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
+    const bool backup = options_.backupCopy;
+    QString message;
+    // A read-only file is refused before the text is touched, the trim included.
+    if (refusedAsReadOnly(pages.pagePath[i], &message) ||
+        (backup && refusedAsReadOnly(pages.pageBackupPath[i], &message))) {
+        reportFileError(message);
+        return false;
+    }
+    const QByteArray bytes = textToSave(k);
+    // The flags are cleared only after every file is written: a page whose save failed stays modified.
+    if (!writeChecked(pages.pagePath[i], bytes, &message) ||
+        (backup && !writeChecked(pages.pageBackupPath[i], bytes, &message))) {
+        reportFileError(message);
         return false;
     }
     if (k == pageIndex())
         editor->setModified(false);
     pages.pageModified[i] = 0;
+    return true;
+}
+
+bool EditorWindow::askSaveName(int k, const QString &fileName) {
+    Prompter::FileDialog dialog = fileDialog(saveDialogState, QStringLiteral("ファイルを保存"), fileName);
+    dialog.overwritePrompt = true;
+    if (!Prompter::saveFile(this, dialog) || dialog.fileName.isEmpty())
+        return false;
+    saveDialogState.filterIndex = dialog.filterIndex;
+    setPagePaths(k, QFileInfo(dialog.fileName).absoluteFilePath());
     return true;
 }
 
@@ -192,8 +300,9 @@ bool EditorWindow::savePage() {
         } else {
             ok = writePageFile(p);
         }
+        pages.pageText[i] = editor->text();
     }
-    refreshBrowserAfterSave(); // also when nothing was saved
+    refreshBrowserAfterSave();
     updateEditCommands();
     editor->setFocus();
     return ok;
@@ -201,10 +310,13 @@ bool EditorWindow::savePage() {
 
 bool EditorWindow::savePageAs() {
     const int p = pageIndex();
-    pages.pageText[size_t(p)] = editor->text();
+    const size_t i = size_t(p);
+    pages.pageText[i] = editor->text();
     bool ok = false;
-    if (askSaveName(p)) {
+    if (askSaveName(p, pages.pagePath[i])) {
+        pages.pageSelStart[i] = 0;
         ok = writePageFile(p);
+        pages.pageText[i] = editor->text();
         resetMedia();
         refreshStatusBar();
     }
@@ -227,18 +339,11 @@ bool EditorWindow::saveAllPages() {
             all = false; // stays modified
             continue;
         }
-        // Pages are written from the arrays, so the editor never holds another page's text.
-        QString error;
-        if (!SafeFile::write(pages.pagePath[i], pages.pageText[i], &error)) {
-            Prompter::message(
-                this, QStringLiteral("ファイルを保存できません。\n%1\n%2").arg(pages.pagePath[i], error),
-                QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Warning);
+        // Every page but the shown one is written from its stored text: the editor keeps the shown page.
+        if (!writePageFile(k))
             all = false;
-            continue;
-        }
-        pages.pageModified[i] = 0;
         if (k == s)
-            editor->setModified(false);
+            storeShownPage();
     }
     if (!(saved == 1 && last == s))
         showCurrentPage();

@@ -22,6 +22,7 @@ struct EditorOptions {
     bool keepColumn = true;           // "Checked11": Up and Down keep the caret's column
     bool autoIndent = true;           // "Checked12": Enter keeps the line's indentation
     bool caretDesign = true;          // "Checked14": the caret's own shape
+    bool backupCopy = false;          // "Checked8": a save also writes the text under the ".bak" path
     bool trimOnSave = false;          // "Checked15": trailing blanks removed before a save
     bool boldTags = true;             // "ComboBox2": tags "太字" (bold) or "標準"
     // Colours are 0x00BBGGRR numbers, as "ColorBox1" .. "ColorBox6" store them.

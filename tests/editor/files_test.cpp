@@ -1,0 +1,561 @@
+// The file commands on the real window, offscreen, with real files in a temporary folder and every box
+// and dialog answered by the scripted prompter: new text and the templates, open, drop, re-open, project,
+// save, save as and save all, with the faults they must not have.
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QTabBar>
+#include <QUrl>
+#include <cerrno>
+#include <sys/stat.h>
+
+#include "editor_fixture.h"
+#include "model/page_files.h"
+#include "safe_file.h"
+
+using namespace vexmora::editor;
+
+namespace {
+
+const QString kQuestion = QStringLiteral("テキストが保存されていません。クリアしてよろしいですか？");
+// CP932 text as pages hold it: "ド", "表" (whose second byte is a backslash), CRLF, trailing blanks, a byte
+// that CP932 cannot map, and a full-width blank.
+const QByteArray kCp932 =
+    QByteArray::fromHex("3c736d663e8368955c0d0a63206420652020") + "\r\n\x81\x40x q\x80\r\n";
+
+class Files : public EditorSession {
+  protected:
+    void SetUp() override {
+        EditorSession::SetUp();
+        start();
+    }
+    void TearDown() override {
+        SafeFile::setFaultHookForTests({});
+        EditorSession::TearDown();
+    }
+    QString tab(int i) const { return w->pageTabs->tabText(i); }
+    const PageTable &pages() const { return w->pages; }
+    // Puts text into the shown page as an edit.
+    void edit(const QByteArray &text) {
+        w->editor->setText(text);
+        w->editor->setModified(true);
+        w->updateEditCommands();
+    }
+    // Opens files into the window through the open command.
+    void open(const QStringList &files) {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::filesOf(files));
+        w->openFiles();
+    }
+    // The texts of the boxes a command showed (file dialogs left out).
+    static QStringList boxes(const ScriptedPrompter &script) {
+        QStringList texts;
+        for (const auto &r : script.requests())
+            if (r.kind == Prompter::MessageBox)
+                texts << r.text;
+        return texts;
+    }
+    static void chmodFile(const QString &path, int mode) {
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode_t(mode)), 0);
+    }
+};
+
+// ---- new text and templates ---------------------------------------------------------------------------
+
+TEST_F(Files, NewTextAsksBeforeClearingAModifiedPage) {
+    open({writeFile("song.mml", "c d e")});
+    edit("changed");
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::press(Prompter::No));
+        w->action("NewText")->trigger();
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_EQ(script.requests()[0].text, kQuestion);
+        EXPECT_EQ(w->editor->text(), "changed"); // No keeps the page
+    }
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::press(Prompter::Yes));
+    w->action("NewText")->trigger();
+    EXPECT_TRUE(w->editor->isEmpty());
+    EXPECT_FALSE(w->editor->modified());
+    EXPECT_EQ(pages().pagePath[0], QString());
+    EXPECT_EQ(pages().pageExtension[0], ".txt");
+    EXPECT_EQ(tab(0), QString());
+    EXPECT_EQ(w->windowTitle(), w->captionFileName);
+    // An untitled page has no SMF file to write into whatever folder is current.
+    EXPECT_EQ(pages().pageSmfPath[0], QString());
+}
+
+TEST_F(Files, TemplatesOpenBesideTheProgramAsUntitledPagesOfTheirSoundSource) {
+    struct Case {
+        const char *id, *file, *source;
+    } cases[] = {
+        {"Fantom", "雛形Fantom.txt", "GM2"}, {"SD", "雛形SD.txt", "GM2"}, {"GM1", "雛形GM1.txt", "GM1"},
+        {"GM2", "雛形GM2.txt", "GM2"},       {"GS", "雛形GS.txt", "GS"},  {"XG", "雛形XG.txt", "XG"},
+    };
+    // Started from another folder: the templates are found from the program's own.
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.id);
+        edit("unsaved");
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::press(Prompter::Yes));
+        w->action(c.id)->trigger();
+        EXPECT_EQ(boxes(script), QStringList{kQuestion});
+        const QByteArray expected =
+            readFile(QCoreApplication::applicationDirPath() + "/" + QString::fromUtf8(c.file));
+        ASSERT_FALSE(expected.isEmpty());
+        EXPECT_EQ(w->editor->text(), expected);
+        EXPECT_EQ(w->soundSourceBox->currentText(), c.source);
+        EXPECT_FALSE(w->editor->modified());
+        EXPECT_EQ(pages().pagePath[0], QString());
+        EXPECT_EQ(pages().pageSmfPath[0], QString());
+        EXPECT_EQ(pages().pageExtension[0], ".mml");
+        EXPECT_EQ(w->editor->selStart(), 0);
+    }
+    QDir::setCurrent(before);
+}
+
+// ---- open and drop ------------------------------------------------------------------------------------
+
+TEST_F(Files, OpenPutsFilesInPagesAfterTheShownOne) {
+    open(
+        {writeFile("a.mml", "A"), writeFile("b.mml", "B"), writeFile("c.mml", "C"), writeFile("d.txt", "D")});
+    ASSERT_EQ(w->pageCount(), 4); // the empty first page took the first file
+    w->selectPage(1);
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::filesOf({writeFile("x.mml", "X"), writeFile("y.MML", "Y")}));
+    w->openFiles();
+    ASSERT_EQ(script.requests().size(), 1u);
+    const Prompter::FileDialog &d = script.requests()[0].file;
+    EXPECT_EQ(script.requests()[0].caption, QStringLiteral("ファイルを開く"));
+    EXPECT_TRUE(d.multiSelect);
+    EXPECT_EQ(d.fileName, dir.filePath("b.mml"));
+    ASSERT_EQ(w->pageCount(), 6);
+    const char *tabs[] = {"a.mml", "b.mml", "x.mml", "y.MML", "c.mml", "d.txt"};
+    for (int i = 0; i < 6; ++i)
+        EXPECT_EQ(tab(i), tabs[i]);
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(w->editor->text(), "X");
+    EXPECT_EQ(pages().pageText[3], "Y");
+    EXPECT_EQ(pages().pageExtension[3], ".mml");
+    EXPECT_EQ(pages().pageBackupPath[3], dir.filePath("y.bak"));
+    EXPECT_EQ(pages().pageSmfPath[3], dir.filePath("y.mid"));
+    EXPECT_EQ(w->openDialogState.initialDir, dir.filePath("x.mml"));
+    EXPECT_EQ(w->fileListerPattern, dir.path() + "/*.*");
+    EXPECT_EQ(status(0), "File " + dir.filePath("x.mml"));
+}
+
+TEST_F(Files, DroppedFilesFollowTheShownPageWhichStaysShownWhenItWasTheOnlyOne) {
+    edit("kept");
+    const QStringList files = {writeFile("1.mml", "one"), writeFile("2.mml", "two"),
+                               writeFile("3.mml", "three")};
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &f : files)
+        urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject *>(w)->event(&drop);
+    ASSERT_EQ(w->pageCount(), 4);
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "kept");
+    EXPECT_TRUE(w->editor->modified());
+    EXPECT_EQ(pages().pageText[1], "one");
+    EXPECT_EQ(pages().pageText[3], "three");
+    // With several pages, the first dropped file's page is shown.
+    w->dropFiles({writeFile("4.mml", "four")});
+    EXPECT_EQ(w->pageIndex(), 1);
+    EXPECT_EQ(w->editor->text(), "four");
+}
+
+TEST_F(Files, Cp932WithCrlfOpensAndSavesByteForByte) {
+    const QString path = writeFile("song.mml", kCp932);
+    open({path});
+    EXPECT_EQ(w->editor->text(), kCp932);
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::file(dir.filePath("copy.mml")));
+    ASSERT_TRUE(w->savePageAs());
+    EXPECT_EQ(readFile(dir.filePath("copy.mml")), kCp932);
+    w->editor->setModified(true);
+    ASSERT_TRUE(w->savePage());
+    EXPECT_EQ(readFile(dir.filePath("copy.mml")), kCp932);
+    EXPECT_EQ(readFile(path), kCp932);
+}
+
+TEST_F(Files, WhatCannotBeReadIsRefusedAndLeavesThePageAsItWas) {
+    open({writeFile("page.mml", "page text")});
+    edit("page text, changed");
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    QDir(dir.path()).mkdir("folder");
+    const QString big = writeFile("big.mml", QByteArray(kMaxPageBytes + 1, 'c'));
+    const QString missing = dir.filePath("missing.mml");
+    for (const QString &bad : {fifo, QStringLiteral("/dev/zero"), dir.filePath("folder"), big, missing}) {
+        SCOPED_TRACE(bad.toStdString());
+        for (int command = 0; command < 2; ++command) {
+            ScriptedPrompter script;
+            if (command == 0) {
+                script.push(Prompter::Answer::filesOf({bad}));
+                w->openFiles();
+            } else {
+                w->dropFiles({bad});
+            }
+            ASSERT_EQ(boxes(script).size(), 1);
+            EXPECT_TRUE(boxes(script)[0].contains(bad)) << boxes(script)[0].toStdString();
+            EXPECT_EQ(w->pageCount(), 1);
+            EXPECT_EQ(w->editor->text(), "page text, changed");
+            EXPECT_TRUE(w->editor->modified());
+            EXPECT_EQ(pages().pagePath[0], dir.filePath("page.mml"));
+        }
+    }
+    // A file of exactly the page size is taken whole.
+    open({writeFile("full.mml", QByteArray(kMaxPageBytes, 'c'))});
+    EXPECT_EQ(pages().pageText[1].size(), kMaxPageBytes);
+}
+
+TEST_F(Files, AtThePageLimitOpenDropAndProjectStopWithAMessageAndReplaceNothing) {
+    while (w->pageCount() < kMaxPages)
+        ASSERT_TRUE(w->createPage());
+    edit("the last page's text");
+    const QString a = writeFile("a.mml", "A");
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::filesOf({a}));
+        w->openFiles();
+        ASSERT_EQ(boxes(script).size(), 1);
+        EXPECT_TRUE(boxes(script)[0].contains(QStringLiteral("ページ数が上限（2048）")))
+            << boxes(script)[0].toStdString();
+        EXPECT_EQ(w->editor->text(), "the last page's text");
+        EXPECT_EQ(w->pageCount(), kMaxPages);
+    }
+    // An empty shown page takes the first file; the second finds no page.
+    w->editor->setText(QByteArray());
+    w->editor->setModified(false);
+    ScriptedPrompter script;
+    w->dropFiles({a, writeFile("b.mml", "B")});
+    ASSERT_EQ(boxes(script).size(), 1);
+    EXPECT_TRUE(boxes(script)[0].contains(dir.filePath("b.mml")));
+    EXPECT_EQ(w->editor->text(), "A");
+    EXPECT_EQ(w->pageCount(), kMaxPages);
+    // A project goes into the shown page after the question; its include finds no page and replaces nothing.
+    ScriptedPrompter project;
+    project.push(Prompter::Answer::file(writeFile("song.mml", "<mtrk>#include \"a.mml\"")));
+    w->openProject();
+    ASSERT_EQ(boxes(project).size(), 1);
+    EXPECT_TRUE(boxes(project)[0].contains(QStringLiteral("ページ数が上限（2048）")));
+    EXPECT_EQ(w->pageCount(), kMaxPages);
+    EXPECT_EQ(pages().pagePath[kMaxPages - 1], dir.filePath("song.mml"));
+    EXPECT_EQ(pages().pageText[kMaxPages - 1], "<mtrk>#include \"a.mml\"");
+    EXPECT_EQ(w->pageIndex(), 0);
+}
+
+TEST_F(Files, LongFileNamesHaveNoFixedLimit) {
+    QString folder = dir.path();
+    for (int i = 0; i < 6; ++i)
+        folder += "/" + QString(100, QChar(u'd'));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString path = folder + "/" + QString(200, QChar(u'n')) + ".mml";
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("long");
+    f.close();
+    ASSERT_GT(path.size(), 514);
+    w->dropFiles({path});
+    EXPECT_EQ(w->editor->text(), "long");
+    EXPECT_EQ(pages().pagePath[0], path);
+}
+
+// ---- read-only pages -----------------------------------------------------------------------------------
+
+TEST_F(Files, ReadOnlyIsTheModeWithoutWriteBitAndSuchAFileIsNotOverwritten) {
+    const QString path = writeFile("locked.mml", "locked");
+    chmodFile(path, 0444);
+    open({path});
+    EXPECT_EQ(pages().pageFileAttributes[0] & kReadOnlyAttribute, kReadOnlyAttribute);
+    edit("changed  ");
+    w->options().trimOnSave = true;
+    ScriptedPrompter script;
+    EXPECT_FALSE(w->savePage());
+    ASSERT_EQ(boxes(script).size(), 1);
+    EXPECT_TRUE(boxes(script)[0].contains(path));
+    EXPECT_EQ(readFile(path), "locked");
+    EXPECT_EQ(w->editor->text(), "changed  "); // refused before the trim
+    EXPECT_TRUE(w->editor->modified());
+    EXPECT_TRUE(w->saveAction->isEnabled());
+    chmodFile(path, 0644);
+}
+
+// ---- re-open --------------------------------------------------------------------------------------------
+
+TEST_F(Files, ReopenReadsThePageFileAgainOrKeepsTheTextWhenCancelled) {
+    const QString path = writeFile("song.mml", "on disk");
+    open({path});
+    {
+        ScriptedPrompter script; // an untitled page has nothing to re-open: no dialog
+        w->newText();
+        w->reopenFile();
+        EXPECT_TRUE(script.requests().empty());
+    }
+    open({path});
+    edit("edited");
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::cancel());
+        w->reopenFile();
+        EXPECT_EQ(script.requests()[0].caption, QStringLiteral("ファイルを開き直す"));
+        EXPECT_EQ(script.requests()[0].file.fileName, path);
+        EXPECT_EQ(w->editor->text(), "edited");
+        EXPECT_TRUE(w->editor->modified());
+    }
+    {
+        // Whatever file the dialog names, the page's own file is read again.
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::file(writeFile("other.mml", "other")));
+        w->reopenFile();
+        EXPECT_EQ(w->editor->text(), "on disk");
+        EXPECT_FALSE(w->editor->modified());
+    }
+    // The file is gone: the page stays as it was.
+    edit("edited again");
+    QFile::remove(path);
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::file(path));
+    w->reopenFile();
+    EXPECT_EQ(boxes(script).size(), 1);
+    EXPECT_EQ(w->editor->text(), "edited again");
+    EXPECT_TRUE(w->editor->modified());
+}
+
+// ---- projects -------------------------------------------------------------------------------------------
+
+TEST_F(Files, AProjectOpensItsIncludesAndShowsPageZero) {
+    QDir(dir.path()).mkpath("project");
+    QDir(dir.path()).mkpath("current");
+    writeFile("project/a.mml", "A");
+    writeFile("project/b.mml", "B");
+    writeFile("current/c.mml", "C");
+    const QByteArray text = "<smf>\r\n<mtrk>\r\n#include \"a.mml\"\r\n/* #include \"b.mml\" */\r\n"
+                            "#include <c.mml>\r\n<1>=c\r\n</mtrk>\r\n</smf>\r\n";
+    const QString project = writeFile("project/song.mml", text);
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.filePath("current"));
+    open({writeFile("0.txt", "zero"), writeFile("1.txt", "one"), writeFile("2.txt", "two"),
+          writeFile("3.txt", "three")});
+    w->selectPage(3);
+    edit("unsaved");
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::press(Prompter::No));
+        w->openProject();
+        EXPECT_EQ(script.requests().size(), 1u); // the question, and no dialog after No
+        EXPECT_EQ(w->editor->text(), "unsaved");
+    }
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::press(Prompter::Yes));
+    script.push(Prompter::Answer::file(project));
+    w->openProject();
+    QDir::setCurrent(before);
+    ASSERT_EQ(script.requests().size(), 2u);
+    EXPECT_EQ(script.requests()[1].caption, QStringLiteral("プロジェクトを開く"));
+    ASSERT_EQ(w->pageCount(), 6);
+    EXPECT_EQ(pages().pageText[3], text);
+    EXPECT_EQ(pages().pagePath[4], dir.filePath("project/a.mml"));
+    EXPECT_EQ(pages().pageText[4], "A");
+    EXPECT_EQ(pages().pagePath[5], dir.filePath("current/c.mml"));
+    EXPECT_EQ(pages().pageExtension[4], QString()); // included pages are not highlighted
+    EXPECT_EQ(pages().pageExtension[3], ".mml");
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "zero");
+    EXPECT_EQ(w->openDialogState.initialDir, project);
+}
+
+TEST_F(Files, AProjectIncludeThatCannotBeReadEndsTheScanWithAMessage) {
+    // A name longer than any fixed buffer: three long folders and a long file name.
+    const QString folder =
+        QString(200, QChar(u'p')) + "/" + QString(200, QChar(u'q')) + "/" + QString(200, QChar(u'r'));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(folder));
+    const QString name = folder + "/" + QString(200, QChar(u'x')) + ".mml";
+    writeFile(name, "long include");
+    const QString project =
+        writeFile("song.mml", "<mtrk>#include \"" + name.toUtf8() +
+                                  "\"\r\n#include \"missing.mml\"\r\n#include \"later.mml\"");
+    writeFile("later.mml", "later");
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::file(project));
+    w->openProject();
+    ASSERT_EQ(boxes(script).size(), 1);
+    EXPECT_TRUE(boxes(script)[0].contains(dir.filePath("missing.mml")));
+    ASSERT_EQ(w->pageCount(), 2); // the project and the long-named include; nothing half set
+    EXPECT_EQ(pages().pageText[1], "long include");
+    EXPECT_EQ(w->pageIndex(), 0);
+}
+
+// ---- saving -----------------------------------------------------------------------------------------------
+
+TEST_F(Files, SaveAsksANameForAnUntitledPageAndWritesOnlyChangedPages) {
+    edit("new song");
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::cancel());
+        EXPECT_FALSE(w->savePage());
+        EXPECT_EQ(script.requests()[0].caption, QStringLiteral("ファイルを保存"));
+        EXPECT_TRUE(script.requests()[0].file.fileName.isEmpty());
+        EXPECT_TRUE(w->editor->modified());
+    }
+    ScriptedPrompter script;
+    const QString path = dir.filePath("Song.MML");
+    script.push(Prompter::Answer::file(path));
+    EXPECT_TRUE(w->savePage());
+    EXPECT_EQ(readFile(path), "new song");
+    EXPECT_FALSE(w->editor->modified());
+    EXPECT_EQ(tab(0), "Song.MML");
+    EXPECT_EQ(pages().pageExtension[0], ".mml");
+    EXPECT_EQ(pages().pageSmfPath[0], dir.filePath("Song.mid"));
+    // Nothing changed: nothing written.
+    QFile::remove(path);
+    EXPECT_TRUE(w->savePage());
+    EXPECT_FALSE(QFile::exists(path));
+    // Save as writes also an unchanged page.
+    script.push(Prompter::Answer::file(dir.filePath("as.mml")));
+    EXPECT_TRUE(w->savePageAs());
+    EXPECT_EQ(readFile(dir.filePath("as.mml")), "new song");
+}
+
+TEST_F(Files, BackupCopyAndTrailingBlanksOptions) {
+    open({writeFile("song.mml", "old")});
+    w->options().backupCopy = true;
+    w->options().trimOnSave = true;
+    edit("c d e  \r\n\tf g\t\r\n\x81\x40\r\nend ");
+    ASSERT_TRUE(w->savePage());
+    const QByteArray trimmed("c d e\r\n\tf g\r\n\x81\x40\r\nend");
+    EXPECT_EQ(readFile(dir.filePath("song.mml")), trimmed);
+    EXPECT_EQ(readFile(dir.filePath("song.bak")), trimmed);
+    EXPECT_EQ(w->editor->text(), trimmed); // what is shown is what was saved
+    EXPECT_FALSE(w->editor->modified());
+}
+
+TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndThePageModified) {
+    const QString path = writeFile("song.mml", "old text");
+    open({path});
+    edit("new text");
+    SafeFile::setFaultHookForTests(
+        [](SafeFile::Step step, qint64) { return step == SafeFile::Step::Write ? ENOSPC : 0; });
+    {
+        ScriptedPrompter script;
+        EXPECT_FALSE(w->savePage());
+        ASSERT_EQ(boxes(script).size(), 1);
+        EXPECT_TRUE(boxes(script)[0].contains(path));
+    }
+    EXPECT_EQ(readFile(path), "old text");
+    EXPECT_TRUE(w->editor->modified());
+    // The same through save all.
+    {
+        ScriptedPrompter script;
+        EXPECT_FALSE(w->saveAllPages());
+        EXPECT_EQ(boxes(script).size(), 1);
+    }
+    EXPECT_EQ(readFile(path), "old text");
+    EXPECT_TRUE(w->editor->modified());
+    // A failing ".bak" copy is reported under its own name and the page stays modified.
+    SafeFile::setFaultHookForTests({});
+    w->options().backupCopy = true;
+    chmodFile(writeFile("song.bak", "old backup"), 0444);
+    ScriptedPrompter script;
+    EXPECT_FALSE(w->savePage());
+    ASSERT_EQ(boxes(script).size(), 1);
+    EXPECT_TRUE(boxes(script)[0].contains(dir.filePath("song.bak")));
+    EXPECT_EQ(readFile(dir.filePath("song.bak")), "old backup");
+    EXPECT_TRUE(w->editor->modified());
+}
+
+TEST_F(Files, SaveAllWritesEveryModifiedPageAndKeepsTheShownOne) {
+    open({writeFile("a.mml", "a"), writeFile("b.mml", "b"), writeFile("locked.mml", "locked")});
+    chmodFile(dir.filePath("locked.mml"), 0444);
+    w->selectPage(0);
+    edit("a  ");
+    w->selectPage(1);
+    edit("b  ");
+    w->selectPage(2);
+    edit("locked, changed");
+    ASSERT_TRUE(w->createPage());
+    edit("untitled");
+    w->selectPage(0);
+    w->options().trimOnSave = true;
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::cancel()); // the untitled page's name
+    EXPECT_FALSE(w->saveAllPages());
+    QStringList texts = boxes(script);
+    ASSERT_EQ(texts.size(), 1);
+    EXPECT_TRUE(texts[0].contains(dir.filePath("locked.mml")));
+    EXPECT_EQ(readFile(dir.filePath("a.mml")), "a");
+    EXPECT_EQ(readFile(dir.filePath("b.mml")), "b");
+    EXPECT_EQ(readFile(dir.filePath("locked.mml")), "locked");
+    // The shown page is still page 0 with its own text; the others keep theirs, trimmed where saved.
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "a");
+    EXPECT_FALSE(w->editor->modified());
+    EXPECT_EQ(pages().pageText[1], "b");
+    EXPECT_EQ(pages().pageModified[1], 0);
+    EXPECT_EQ(pages().pageText[2], "locked, changed");
+    EXPECT_EQ(pages().pageModified[2], 1);
+    EXPECT_EQ(pages().pageText[3], "untitled");
+    EXPECT_EQ(pages().pageModified[3], 1);
+    // Each trim is an undo step of its own page: the first undo shows page 1, the next gives its blanks back.
+    w->undo();
+    EXPECT_EQ(w->pageIndex(), 1);
+    w->undo();
+    EXPECT_EQ(w->editor->text(), "b  ");
+    w->undo();
+    w->undo();
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "a  ");
+    chmodFile(dir.filePath("locked.mml"), 0644);
+}
+
+// ---- where a conversion writes --------------------------------------------------------------------------
+
+TEST_F(Files, AConversionNeverWritesAHiddenFileOrOverTheOpenedMidi) {
+    const QByteArray song = "<smf><mthd>\"MThd\" $00$00$00$06 $00$01 $00$01 $01$E0</mthd>"
+                            "<mtrk><1>=T120 c4</mtrk></smf>";
+    const QString before = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    edit(song);
+    w->convertPage();
+    EXPECT_FALSE(QFile::exists(dir.filePath(".mid")));
+    EXPECT_TRUE(status(0).contains(QStringLiteral("SMFファイルは書き出していません")))
+        << status(0).toStdString();
+    // A ".mid" file opened as text keeps its bytes.
+    const QString midi = writeFile("song.mid", song);
+    open({midi});
+    w->convertPage();
+    EXPECT_EQ(readFile(midi), song);
+    // A page with its own name writes beside it.
+    open({writeFile("tune.mml", song)});
+    w->convertPage();
+    EXPECT_TRUE(QFile::exists(dir.filePath("tune.mid")));
+    QDir::setCurrent(before);
+}
+
+} // namespace
+
+namespace {
+
+class CommandLine : public EditorSession {};
+
+TEST_F(CommandLine, AFileThatCannotBeReadIsReportedAndTheOthersOpen) {
+    const QString fifo = dir.filePath("pipe");
+    ASSERT_EQ(mkfifo(QFile::encodeName(fifo).constData(), 0644), 0);
+    const QString a = writeFile("a.mml", "A");
+    ScriptedPrompter script;
+    start({fifo, a, QString(), writeFile("b.mml", "B")});
+    ASSERT_EQ(script.requests().size(), 1u);
+    EXPECT_TRUE(script.requests()[0].text.contains(fifo));
+    ASSERT_EQ(w->pageCount(), 1); // the empty first page made way for a.mml; b.mml follows an empty argument
+    EXPECT_EQ(w->editor->text(), "A");
+    EXPECT_EQ(w->pages.pagePath[0], a);
+}
+
+} // namespace
