@@ -7,6 +7,7 @@
 //   files.cpp        loading and saving page files, the command line
 //   build_play.cpp   converting through the converter libraries and playing the result
 //   help.cpp         the help viewers, the help and code searches, the web preview, the help page
+//   diagnostics.cpp  the converter checks, the error-code table and the dump list
 // The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
 // which reach it only through the model and the MainCommands interface.
 
@@ -44,7 +45,11 @@ namespace vexmora::editor {
 
 struct Command;
 class ConversionLogWindow;
+class DumpListWindow;
+class ErrorCodeTableWindow;
+class PhraseCheckWindow;
 class ReturnValuesWindow;
+class TrackCheckWindow;
 class VersionWindow;
 class HelpViewerWindow;
 class HelpSearchWindow;
@@ -89,6 +94,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     HelpPageWindow *helpPageWindow = nullptr;
     HelpViewerWindow *midiHelpWindow = nullptr; // made on first use
     HelpViewerWindow *mmlHelpWindow = nullptr;  // made on first use
+    TrackCheckWindow *trackCheckWindow = nullptr;
+    PhraseCheckWindow *phraseCheckWindow = nullptr;
+    DumpListWindow *dumpListWindow = nullptr;
+    ErrorCodeTableWindow *errorCodeTableWindow = nullptr; // made on first use
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
     // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
@@ -199,6 +208,14 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // Reads the chosen library's error state into the conversion report.
     void readErrorState();
     bool openAndPlay(qint64 from);
+
+    // ---- diagnostics (diagnostics.cpp) ------------------------------------------------------
+    void createDiagnosticsWindows();
+    void toggleTrackCheck();     // counts the tracks first, then shows the window
+    void togglePhraseCheck();    // with a selection: calculates its length
+    void toggleDumpList();       // dumps the shown page's SMF file
+    void toggleErrorCodeTable(); // makes the window on first use
+    void ensureErrorCodeTable();
     static QString cp932Text(const QByteArray &bytes);
     bool smfFileExists() const;
     int rewindStep() const;

@@ -3,7 +3,9 @@
 
 #include "tool_window.h"
 
+class QMenu;
 class QPlainTextEdit;
+class QSplitter;
 class QStatusBar;
 
 namespace vexmora::editor {
@@ -16,6 +18,15 @@ class ConversionLogWindow : public ToolWindow {
     void refresh();
     QPlainTextEdit *logPane;
     QStatusBar *statusLine;
+    QMenu *contextMenu = nullptr;
+    QAction *copyAction = nullptr;
+
+  protected:
+    void hideEvent(QHideEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+  private:
+    QSplitter *splitter = nullptr; // the pane above, the buttons below; its height is kept
 };
 
 } // namespace vexmora::editor
