@@ -4,6 +4,7 @@
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFontDatabase>
+#include <QFontMetrics>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QMenu>
@@ -20,6 +21,11 @@
 
 namespace vexmora::editor {
 
+namespace {
+const int kDumpLineWidth = 9 + 16 * 4 + 2 + 17 + 1; // characters of a full dump line
+const int kPaneTextWidth = 540;                     // what the 608-pixel window leaves for them
+} // namespace
+
 DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, QStringLiteral("Form19"), parent) {
     setWindowTitle(QStringLiteral("ダンプリスト"));
@@ -33,7 +39,14 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     dumpPane = new QPlainTextEdit(fileBox);
     dumpPane->setReadOnly(true);
     dumpPane->setLineWrapMode(QPlainTextEdit::NoWrap);
-    dumpPane->setFont(QFontDatabase::systemFont(QFontDatabase::FixedFont));
+    // A whole line (offset, 16 hex items, 17 characters) fits the fixed width without scrolling.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (qreal size = font.pointSizeF(); size > 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(QString(kDumpLineWidth, u'0')) <= kPaneTextWidth)
+            break;
+    }
+    dumpPane->setFont(font);
     dumpPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
     dumpPane->setAcceptDrops(false);                   // drops go to the window
     boxLayout->addWidget(dumpPane);

@@ -43,6 +43,7 @@ ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &command
     statusLine = new QStatusBar(this);
     statusLine->setSizeGripEnabled(false);
     layout->addWidget(statusLine);
+    resize(460, 330); // room for the paths of the source and target files
 }
 
 void ReturnValuesWindow::refresh() {
