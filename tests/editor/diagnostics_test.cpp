@@ -118,6 +118,18 @@ TEST_F(Diagnostics, NoteLengthOfTheSelectionAndOfTypedFragments) {
     EXPECT_EQ(calc->defaultLength->value(), 3);
 }
 
+TEST_F(Diagnostics, NoteLengthWithoutASelectionOnlyShowsTheWindow) {
+    startWith("song.mml", song("c"));
+    w->phraseCheckWindow->setFragment("cc");
+    w->editor->setSelStart(0);
+    run("N11");
+    EXPECT_TRUE(w->phraseCheckWindow->isVisible());
+    EXPECT_EQ(w->phraseCheckWindow->fragment(), "cc");
+    EXPECT_EQ(w->phraseCheckWindow->totalLine->text(), QString());
+    run("N11");
+    EXPECT_FALSE(w->phraseCheckWindow->isVisible());
+}
+
 TEST_F(Diagnostics, NoteLengthFragmentBeyondItsLimitNeverReachesTheConverter) {
     startWith("song.mml", song("c"));
     PhraseCheckWindow *calc = w->phraseCheckWindow;
@@ -200,6 +212,24 @@ TEST_F(Diagnostics, ReturnValuesShowAFileThatCouldNotBeWrittenAsFailed) {
     EXPECT_EQ(field(ReturnValuesWindow::FileSize), "0 Byte");
     EXPECT_EQ(w->returnValuesWindow->statusLine->currentMessage(),
               QString::fromUtf8(" コンバートに失敗しました"));
+}
+
+TEST_F(Diagnostics, ReturnValuesOfAnUnknownSourceKeepTheMembersAndShowANullMessageEmpty) {
+    startWith("song.mml", song("cde"));
+    w->soundSourceBox->addItem("SC88"); // only a stored setting brings such a name
+    w->soundSourceBox->setCurrentText("SC88");
+    w->conversion.errorStage = 0x301;
+    w->conversion.errorKind = 1;
+    w->conversion.errorChannel = 2;
+    w->conversion.hasErrorMessage = false; // the library handed out no text
+    w->conversion.errorMessage.clear();
+    w->conversion.dataLength = 7;
+    w->returnValuesWindow->refresh();
+    EXPECT_EQ(field(ReturnValuesWindow::Converter), "SC88");
+    EXPECT_EQ(field(ReturnValuesWindow::Message), QString());
+    EXPECT_EQ(field(ReturnValuesWindow::ErrorCode), QString::fromUtf8("なし"));
+    EXPECT_EQ(field(ReturnValuesWindow::Channel), "2");
+    EXPECT_EQ(field(ReturnValuesWindow::FileSize), "7 Byte");
 }
 
 TEST_F(Diagnostics, ReturnValuesAfterACheckShowTheCheckWhenTheSourceIsGm2) {
