@@ -3,6 +3,7 @@
 // two cannot drift apart. Plain data, header-only: including it pulls in nothing of the library.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 // X(name, code): name is the StageCode's name without its "kStage" prefix.
@@ -62,4 +63,12 @@ inline constexpr StageEntry kStageList[] = {
 #undef RENDIX_STAGE_ENTRY
 };
 
-} // namespace rendix
+// Readers (the error-code table) walk the list in the order of the codes.
+constexpr bool StageListAscending() {
+  for (size_t i = 1; i < sizeof kStageList / sizeof kStageList[0]; ++i)
+    if (kStageList[i - 1].code >= kStageList[i].code) return false;
+  return true;
+}
+static_assert(StageListAscending(), "the stage list must stand in the order of the codes");
+
+}  // namespace rendix
