@@ -9,10 +9,11 @@
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "cp932.h"
 #include "main_commands.h"
 #include "model/editor_model.h"
+#include "rich_edit.h"
 #include "settings_store.h"
+#include "text_pane.h"
 
 namespace vexmora::editor {
 
@@ -28,10 +29,11 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
     setMinimumSize(250, 300);
     auto *layout = new QVBoxLayout(this);
     splitter = new QSplitter(Qt::Vertical, this);
-    logPane = new QPlainTextEdit(splitter);
+    logPane = new ::RichEdit(splitter);
     logPane->setReadOnly(true);
     logPane->setLineWrapMode(QPlainTextEdit::NoWrap);
     logPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
+    new EdgeArrowFilter(logPane);
     auto *lower = new QWidget(splitter);
     auto *buttons = new QHBoxLayout(lower);
     buttons->setContentsMargins(0, 0, 0, 0);
@@ -71,7 +73,7 @@ void ConversionLogWindow::refresh() {
     QByteArray text(log.data(), qsizetype(end == std::string::npos ? log.size() : end));
     text += "\r\n \r\n";
     text += QByteArray(model.conversion.trackSummary.data(), qsizetype(model.conversion.trackSummary.size()));
-    logPane->setPlainText(Cp932::decode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    logPane->setText(text);
 }
 
 void ConversionLogWindow::contextMenuEvent(QContextMenuEvent *e) {

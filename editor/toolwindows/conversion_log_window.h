@@ -4,7 +4,7 @@
 #include "tool_window.h"
 
 class QMenu;
-class QPlainTextEdit;
+class RichEdit;
 class QSplitter;
 class QStatusBar;
 
@@ -16,7 +16,7 @@ class ConversionLogWindow : public ToolWindow {
     ConversionLogWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
     // Shows the log up to its first zero byte, a blank line, then the track summary.
     void refresh();
-    QPlainTextEdit *logPane;
+    ::RichEdit *logPane;
     QStatusBar *statusLine;
     QMenu *contextMenu = nullptr;
     QAction *copyAction = nullptr;

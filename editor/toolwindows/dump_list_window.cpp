@@ -9,15 +9,15 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QMimeData>
-#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "cp932.h"
 #include "main_commands.h"
 #include "model/dump_text.h"
 #include "model/editor_model.h"
+#include "rich_edit.h"
+#include "text_pane.h"
 
 namespace vexmora::editor {
 
@@ -36,7 +36,7 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     auto *layout = new QVBoxLayout(this);
     fileBox = new QGroupBox(QStringLiteral("File:"), this);
     auto *boxLayout = new QVBoxLayout(fileBox);
-    dumpPane = new QPlainTextEdit(fileBox);
+    dumpPane = new ::RichEdit(fileBox);
     dumpPane->setReadOnly(true);
     dumpPane->setLineWrapMode(QPlainTextEdit::NoWrap);
     // A whole line (offset, 16 hex items, 17 characters) fits the fixed width without scrolling.
@@ -49,6 +49,7 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     dumpPane->setFont(font);
     dumpPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
     dumpPane->setAcceptDrops(false);                   // drops go to the window
+    new EdgeArrowFilter(dumpPane);
     boxLayout->addWidget(dumpPane);
     layout->addWidget(fileBox, 1);
 
@@ -99,7 +100,7 @@ void DumpListWindow::dumpFile(const QString &path) {
     fileBox->setTitle(QStringLiteral("File:\"") + path + QStringLiteral("\""));
     // Filled in one assignment while hidden, so a long dump is laid out once.
     dumpPane->hide();
-    dumpPane->setPlainText(Cp932::decode(text));
+    dumpPane->setText(text);
     dumpPane->show();
     dumpPane->moveCursor(QTextCursor::Start);
 }

@@ -8,7 +8,7 @@
 
 class QGroupBox;
 class QMenu;
-class QPlainTextEdit;
+class RichEdit;
 
 namespace vexmora::editor {
 
@@ -28,7 +28,7 @@ class DumpListWindow : public ToolWindow {
     void dropFiles(const QStringList &paths);
 
     QGroupBox *fileBox = nullptr; // its caption names the dumped file
-    QPlainTextEdit *dumpPane = nullptr;
+    ::RichEdit *dumpPane = nullptr;
     QMenu *contextMenu = nullptr;
     Prompter::FileDialog openDialog;
 

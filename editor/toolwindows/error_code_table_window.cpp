@@ -1,15 +1,14 @@
 #include "error_code_table_window.h"
 
-#include <QApplication>
-#include <QClipboard>
 #include <QContextMenuEvent>
 #include <QMenu>
-#include <QPlainTextEdit>
 #include <QVBoxLayout>
 
 #include "cp932.h"
 #include "main_commands.h"
 #include "model/error_code_table.h"
+#include "rich_edit.h"
+#include "text_pane.h"
 
 namespace vexmora::editor {
 
@@ -20,12 +19,13 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     setMaximumSize(580, 660);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    tablePane = new QPlainTextEdit(this);
+    tablePane = new ::RichEdit(this);
     tablePane->setReadOnly(true);
     tablePane->setLineWrapMode(QPlainTextEdit::NoWrap);
     tablePane->setFocusPolicy(Qt::ClickFocus);
     tablePane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
-    tablePane->setPlainText(errorCodeTableText());
+    tablePane->setText(Cp932::encode(errorCodeTableText()));
+    new EdgeArrowFilter(tablePane);
     layout->addWidget(tablePane);
 
     contextMenu = new QMenu(this);
@@ -43,14 +43,7 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     resize(560, 600);
 }
 
-bool ErrorCodeTableWindow::copySelection() {
-    // Lengths count as in the editor: a line break two, a two-byte character two.
-    const QString selected = tablePane->textCursor().selectedText().replace(QChar::ParagraphSeparator, u'\n');
-    if (selected.isEmpty() || Cp932::byteLength(selected) + selected.count(u'\n') >= 48)
-        return false;
-    QApplication::clipboard()->setText(selected);
-    return true;
-}
+bool ErrorCodeTableWindow::copySelection() { return copyShortSelection(tablePane); }
 
 void ErrorCodeTableWindow::contextMenuEvent(QContextMenuEvent *e) {
     copyAction->setEnabled(tablePane->textCursor().hasSelection());

@@ -4,7 +4,7 @@
 #include "tool_window.h"
 
 class QMenu;
-class QPlainTextEdit;
+class RichEdit;
 
 namespace vexmora::editor {
 
@@ -13,10 +13,10 @@ class ErrorCodeTableWindow : public ToolWindow {
   public:
     ErrorCodeTableWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
 
-    // Copies the selection when it is shorter than 48 characters; true when it copied.
+    // Copies the selection when it is shorter than 48 characters (bytes); true when it copied.
     bool copySelection();
 
-    QPlainTextEdit *tablePane = nullptr;
+    ::RichEdit *tablePane = nullptr;
     QMenu *contextMenu = nullptr;
     QAction *copyAction = nullptr;
 
