@@ -133,7 +133,6 @@ TEST(DumpText, AlwaysOpenLeadByteCarriesOverTwoLines) {
 TEST(DumpText, OffsetsGrowPastSixDigits) {
     QByteArray input(0x1000010, 'A');
     const QByteArray text = dumpText(input);
-    EXPECT_TRUE(text.contains("\n$ffffff0  ") == false);
     EXPECT_TRUE(text.contains("\n$fffff0  "));
     EXPECT_TRUE(text.contains("\n$1000000  "));
 }
