@@ -59,6 +59,9 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copyAction);
+    // Esc here also gives the focus back to the editor.
+    if (QAction *esc = findChild<QAction *>(QStringLiteral("ESC")))
+        connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
     resize(400, 420);
 
     SettingsStore ini(kSettingsKey);
