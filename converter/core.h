@@ -10,6 +10,8 @@
 #include <cstdint>
 #include <string>
 
+#include "stage_list.h"  // StageCode
+
 namespace rendix {
 
 // ---------------------------------------------------------------------------
@@ -38,43 +40,6 @@ struct StageFailure {
 // CopyQuoted, WriteVarLen, the code cursor helpers) raise it.
 extern const char* LimitMessage;
 [[noreturn]] void RaiseLimit();
-
-// Stage codes (ErrorState.Stage).
-enum StageCode : int32_t {
-  kStageNone = 0x000,
-  kStageCheckTags = 0x100,
-  kStageSplitChannels = 0x101,
-  kStageRemoveComments = 0x200,
-  kStageLoadIncludes = 0x201,
-  kStageInitIncludeBuffer = 0x202,
-  kStageExpandDefines = 0x203,
-  kStageConvertEscapes = 0x204,
-  kStageMarkChannelEnds = 0x205,
-  kStageCountTracks = 0x206,
-  kStageChangeLabels = 0x207,
-  kStageCopyPhrases = 0x208,
-  kStageMergeTracks = 0x209,
-  kStageMergeSpaces = 0x20a,
-  kStageConvertMThd = 0x300,
-  kStageInitCodes = 0x301,
-  kStageConvertWordCodes = 0x302,
-  kStageConvertKanaNotes = 0x303,
-  kStageExpandLoops = 0x304,
-  kStageConvertLabels = 0x305,
-  kStageOptimizeSigns = 0x307,
-  kStageInitNotes = 0x308,
-  kStageConvertNoteCodes = 0x309,
-  kStageConvertPortamento = 0x30a,
-  kStageConvertNotes = 0x30b,
-  kStageConvertNoteData = 0x30c,
-  kStageConvertNoteOffTime = 0x30d,
-  kStageOptimizeNotes = 0x30e,
-  kStageConvertNoteCommas = 0x30f,
-  kStageConvertNumbers = 0x310,
-  kStageConvertCodes = 0x400,
-  kStageMakeRunningStatus = 0x401,
-  kStageWriteMTrk = 0x402,
-};
 
 // The error record of the last call.
 struct ErrorStateRecord {

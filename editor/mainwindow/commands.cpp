@@ -132,6 +132,24 @@ const std::vector<Command> &commandTable() {
 
         {.id = "N19", .caption = "コンバートログ", .handler = RUN(toggleConversionLog), .place = "N1"},
         {.id = "N21", .caption = "コンバータ戻り値", .handler = RUN(toggleReturnValues), .place = "N1"},
+        {.id = "N65", .caption = "ダンプリスト", .handler = RUN(toggleDumpList), .place = "N1"},
+
+        {.id = "N10",
+         .caption = "”MThd” トラックチェック",
+         .key = "F5",
+         .handler = RUN(toggleTrackCheck),
+         .place = "N1"},
+        {.id = "N11",
+         .caption = "”MTrk” フレーズチェック",
+         .key = "F6",
+         .handler = RUN(togglePhraseCheck),
+         .place = "N1"},
+
+        {.id = "E1",
+         .caption = "エラーコード表",
+         .key = "F4",
+         .handler = RUN(toggleErrorCodeTable),
+         .place = "Help1"},
 
         {.id = "Help2", .caption = "MIDIヘルプ", .handler = RUN(toggleMidiHelp), .place = "Help1"},
         {.id = "N18", .caption = "ＭＭＬヘルプ", .handler = RUN(toggleMmlHelp), .place = "Help1"},

@@ -11,6 +11,7 @@
 //   display.cpp      font, word wrap, paragraph alignment
 //   bookmarks.cpp    the bookmark commands
 //   highlighting.cpp the tag highlighting of the shown page and the text refresh
+//   diagnostics.cpp  the converter checks, the error-code table and the dump list
 // The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
 // which reach it only through the model and the MainCommands interface.
 
@@ -53,7 +54,11 @@ struct Command;
 class LineNumberGutter;
 class TagHighlighter;
 class ConversionLogWindow;
+class DumpListWindow;
+class ErrorCodeTableWindow;
+class PhraseCheckWindow;
 class ReturnValuesWindow;
+class TrackCheckWindow;
 class VersionWindow;
 class HelpViewerWindow;
 class HelpSearchWindow;
@@ -99,6 +104,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     HelpPageWindow *helpPageWindow = nullptr;
     HelpViewerWindow *midiHelpWindow = nullptr; // made on first use
     HelpViewerWindow *mmlHelpWindow = nullptr;  // made on first use
+    TrackCheckWindow *trackCheckWindow = nullptr;
+    PhraseCheckWindow *phraseCheckWindow = nullptr;
+    DumpListWindow *dumpListWindow = nullptr;
+    ErrorCodeTableWindow *errorCodeTableWindow = nullptr; // made on first use
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
     // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
@@ -227,6 +236,14 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // Reads the chosen library's error state into the conversion report.
     void readErrorState();
     bool openAndPlay(qint64 from);
+
+    // ---- diagnostics (diagnostics.cpp) ------------------------------------------------------
+    void createDiagnosticsWindows();
+    void toggleTrackCheck();     // counts the tracks first, then shows the window
+    void togglePhraseCheck();    // with a selection: calculates its length
+    void toggleDumpList();       // dumps the shown page's SMF file
+    void toggleErrorCodeTable(); // makes the window on first use
+    void ensureErrorCodeTable();
     static QString cp932Text(const QByteArray &bytes);
     bool smfFileExists() const;
     int rewindStep() const;

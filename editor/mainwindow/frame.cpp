@@ -57,6 +57,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     returnValuesWindow = new ReturnValuesWindow(model_, *this, this);
     versionWindow = new VersionWindow(model_, *this, this);
     createHelpWindows();
+    createDiagnosticsWindows();
     readStartCount();
 }
 

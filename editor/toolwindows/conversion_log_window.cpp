@@ -1,36 +1,73 @@
 #include "conversion_log_window.h"
 
+#include <QContextMenuEvent>
 #include <QHBoxLayout>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
 
-#include "cp932.h"
+#include "main_commands.h"
 #include "model/editor_model.h"
+#include "rich_edit.h"
+#include "settings_store.h"
+#include "text_pane.h"
 
 namespace vexmora::editor {
 
+namespace {
+const QString kSettingsKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
+const QString kSection = QStringLiteral("Form10");
+} // namespace
+
 ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form10"), parent) {
+    : ToolWindow(model, commands, kSection, parent) {
     setWindowTitle(QStringLiteral("コンバートログ"));
+    setToolTip(QStringLiteral("コンバート情報を確認できます"));
+    setMinimumSize(250, 300);
     auto *layout = new QVBoxLayout(this);
-    logPane = new QPlainTextEdit(this);
+    splitter = new QSplitter(Qt::Vertical, this);
+    logPane = new ::RichEdit(splitter);
     logPane->setReadOnly(true);
     logPane->setLineWrapMode(QPlainTextEdit::NoWrap);
-    layout->addWidget(logPane);
-    auto *again = new QPushButton(QStringLiteral("再表示"), this);
-    auto *close = new QPushButton(QStringLiteral("閉じる"), this);
+    logPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
+    new EdgeArrowFilter(logPane);
+    auto *lower = new QWidget(splitter);
+    auto *buttons = new QHBoxLayout(lower);
+    buttons->setContentsMargins(0, 0, 0, 0);
+    auto *again = new QPushButton(QStringLiteral("再表示"), lower);
+    auto *close = new QPushButton(QStringLiteral("閉じる"), lower);
     connect(again, &QPushButton::clicked, this, &ConversionLogWindow::refresh);
     connect(close, &QPushButton::clicked, this, &QWidget::hide);
-    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
     buttons->addWidget(again);
     buttons->addWidget(close);
-    layout->addLayout(buttons);
+    splitter->setCollapsible(0, false);
+    splitter->setStretchFactor(0, 1);
+    layout->addWidget(splitter, 1);
     statusLine = new QStatusBar(this);
     statusLine->setSizeGripEnabled(false);
     layout->addWidget(statusLine);
+
+    contextMenu = new QMenu(this);
+    // Search belongs to the editor's pages; here the items stand for their keys and do nothing.
+    contextMenu->addAction(QStringLiteral("検索(&F)"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    contextMenu->addAction(QStringLiteral("次を検索(&N)"))->setShortcut(QKeySequence(Qt::Key_F3));
+    copyAction = contextMenu->addAction(QStringLiteral("コピー(&C)"), logPane, &QPlainTextEdit::copy);
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copyAction);
+    // Esc here also gives the focus back to the editor.
+    if (QAction *esc = findChild<QAction *>(QStringLiteral("ESC")))
+        connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
     resize(400, 420);
+
+    SettingsStore ini(kSettingsKey);
+    const int paneHeight = ini.ReadInteger(kSection, QStringLiteral("Splitter"), 0);
+    if (paneHeight > 0)
+        splitter->setSizes({paneHeight, 40});
 }
 
 void ConversionLogWindow::refresh() {
@@ -39,7 +76,19 @@ void ConversionLogWindow::refresh() {
     QByteArray text(log.data(), qsizetype(end == std::string::npos ? log.size() : end));
     text += "\r\n \r\n";
     text += QByteArray(model.conversion.trackSummary.data(), qsizetype(model.conversion.trackSummary.size()));
-    logPane->setPlainText(Cp932::decode(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
+    logPane->setText(text);
+}
+
+void ConversionLogWindow::contextMenuEvent(QContextMenuEvent *e) {
+    copyAction->setEnabled(logPane->textCursor().hasSelection());
+    contextMenu->exec(e->globalPos());
+    copyAction->setEnabled(true);
+}
+
+void ConversionLogWindow::hideEvent(QHideEvent *e) {
+    ToolWindow::hideEvent(e);
+    SettingsStore ini(kSettingsKey);
+    ini.WriteInteger(kSection, QStringLiteral("Splitter"), logPane->height());
 }
 
 } // namespace vexmora::editor

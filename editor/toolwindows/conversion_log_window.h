@@ -3,7 +3,9 @@
 
 #include "tool_window.h"
 
-class QPlainTextEdit;
+class QMenu;
+class RichEdit;
+class QSplitter;
 class QStatusBar;
 
 namespace vexmora::editor {
@@ -14,8 +16,17 @@ class ConversionLogWindow : public ToolWindow {
     ConversionLogWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
     // Shows the log up to its first zero byte, a blank line, then the track summary.
     void refresh();
-    QPlainTextEdit *logPane;
+    ::RichEdit *logPane;
     QStatusBar *statusLine;
+    QMenu *contextMenu = nullptr;
+    QAction *copyAction = nullptr;
+
+  protected:
+    void hideEvent(QHideEvent *e) override;
+    void contextMenuEvent(QContextMenuEvent *e) override;
+
+  private:
+    QSplitter *splitter = nullptr; // the pane above, the buttons below; its height is kept
 };
 
 } // namespace vexmora::editor

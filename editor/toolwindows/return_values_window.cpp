@@ -16,6 +16,7 @@ namespace vexmora::editor {
 ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, QStringLiteral("Form12"), parent) {
     setWindowTitle(QStringLiteral("コンバータ戻り値"));
+    setToolTip(QStringLiteral("デバッグ情報を確認できます"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const char *labels[] = {
@@ -42,6 +43,7 @@ ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &command
     statusLine = new QStatusBar(this);
     statusLine->setSizeGripEnabled(false);
     layout->addWidget(statusLine);
+    resize(460, 330); // room for the paths of the source and target files
 }
 
 void ReturnValuesWindow::refresh() {
@@ -49,15 +51,18 @@ void ReturnValuesWindow::refresh() {
     const ConversionReport &c = model.conversion;
     const QString none = QStringLiteral("なし");
     fields[Converter]->setText(commands.soundSource());
-    fields[Message]->setText(c.errorStage != 0 ? Cp932::decode(c.errorMessage) : none);
-    fields[ErrorCode]->setText(c.hasErrorMessage ? QString::number(c.errorStage) : none);
+    // A failed file write leaves the stage at 0 but says why in the message, and its data length
+    // was never written: both show the failure, not a success.
+    const bool failed = c.hasErrorMessage;
+    fields[Message]->setText(c.errorStage != 0 || failed ? Cp932::decode(c.errorMessage) : none);
+    fields[ErrorCode]->setText(failed ? QString::number(c.errorStage) : none);
     fields[Channel]->setText(c.errorKind != 0 ? QString::number(c.errorChannel) : none);
     fields[Track]->setText(c.errorKind != 0 ? QString::number(c.errorTrack) : none);
     fields[Phrase]->setText(c.errorKind != 0 ? QString::number(c.errorPhrase) : none);
     const int p = commands.shownPage();
     fields[SourceFile]->setText(p >= 0 ? model.pages.pagePath[size_t(p)] : QString());
     fields[TargetFile]->setText(p >= 0 ? model.pages.pageSmfPath[size_t(p)] : QString());
-    fields[FileSize]->setText(QString::number(c.dataLength) + QStringLiteral(" Byte"));
+    fields[FileSize]->setText(QString::number(failed ? 0 : c.dataLength) + QStringLiteral(" Byte"));
 }
 
 } // namespace vexmora::editor

@@ -1,0 +1,31 @@
+#pragma once
+// The dump list's text: the bytes of a file as lines of 16, each with its offset, the bytes in
+// hexadecimal and the bytes as characters. The character column is CP932: a two-byte character
+// whose lead byte ends a line is shown again, whole, at the start of the next line's character
+// column, so it stays readable when a line end splits it.
+
+#include <QByteArray>
+#include <QString>
+
+namespace vexmora::editor {
+
+// Lead bytes of a two-byte character as the dump column reads them: 0x81..0x9F, 0xE0..0xEE,
+// 0xFA..0xFC (0x80, 0xA0 and 0xEF..0xF9 are none).
+bool isDumpLeadByte(unsigned char b);
+// Bytes that end a two-byte character once a lead byte was seen: 0x40 and above.
+bool isDumpTrailByte(unsigned char b);
+
+// The dump text of `bytes` (single bytes; every line but a short last one ends with a blank and a
+// line feed). An empty input gives an empty text.
+QByteArray dumpText(const QByteArray &bytes);
+
+// The largest file the dump list reads: its text is about five times the file's size.
+inline constexpr qint64 kMaxDumpFileBytes = 16 * 1024 * 1024;
+
+enum class DumpFileResult { Dumped, CannotOpen, TooLarge };
+
+// Reads the file at `path` and appends its dump text to `out`. A file that cannot be opened or
+// that is larger than kMaxDumpFileBytes leaves `out` as it was.
+DumpFileResult dumpFileToText(const QString &path, QByteArray &out);
+
+} // namespace vexmora::editor

@@ -1,0 +1,143 @@
+#include "dump_list_window.h"
+
+#include <QContextMenuEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QFontDatabase>
+#include <QFontMetrics>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QMimeData>
+#include <QPushButton>
+#include <QUrl>
+#include <QVBoxLayout>
+
+#include "main_commands.h"
+#include "model/dump_text.h"
+#include "model/editor_model.h"
+#include "rich_edit.h"
+#include "text_pane.h"
+
+namespace vexmora::editor {
+
+namespace {
+const int kDumpLineWidth = 9 + 16 * 4 + 2 + 17 + 1; // characters of a full dump line
+const int kPaneTextWidth = 540;                     // what the 608-pixel window leaves for them
+} // namespace
+
+DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
+    : ToolWindow(model, commands, QStringLiteral("Form19"), parent) {
+    setWindowTitle(QStringLiteral("ダンプリスト"));
+    setAcceptDrops(true);
+    // The columns line up only in a fixed-pitch font; the width fits a whole line of it.
+    setFixedWidth(608);
+    setMinimumHeight(112);
+    auto *layout = new QVBoxLayout(this);
+    fileBox = new QGroupBox(QStringLiteral("File:"), this);
+    auto *boxLayout = new QVBoxLayout(fileBox);
+    dumpPane = new ::RichEdit(fileBox);
+    dumpPane->setReadOnly(true);
+    dumpPane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    // A whole line (offset, 16 hex items, 17 characters) fits the fixed width without scrolling.
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    for (qreal size = font.pointSizeF(); size > 6; size -= 0.5) {
+        font.setPointSizeF(size);
+        if (QFontMetrics(font).horizontalAdvance(QString(kDumpLineWidth, u'0')) <= kPaneTextWidth)
+            break;
+    }
+    dumpPane->setFont(font);
+    dumpPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
+    dumpPane->setAcceptDrops(false);                   // drops go to the window
+    new EdgeArrowFilter(dumpPane);
+    boxLayout->addWidget(dumpPane);
+    layout->addWidget(fileBox, 1);
+
+    auto *file = new QPushButton(QStringLiteral("ファイル"), this);
+    auto *smf = new QPushButton(QStringLiteral(".midファイル"), this);
+    auto *close = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(file, &QPushButton::clicked, this, &DumpListWindow::chooseFile);
+    connect(smf, &QPushButton::clicked, this, &DumpListWindow::dumpPageSmf);
+    connect(close, &QPushButton::clicked, this, [this] {
+        hide();
+        this->commands.focusEditor();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(file);
+    buttons->addWidget(smf);
+    buttons->addStretch();
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+
+    contextMenu = new QMenu(this);
+    auto add = [this](const QString &caption, const QKeySequence &key, auto slot) {
+        QAction *a = contextMenu->addAction(caption, this, slot);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+    };
+    add(QStringLiteral("新規に開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { chooseFile(); });
+    add(QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { dumpPane->copy(); });
+    add(QStringLiteral("総て選択(&A)"), QKeySequence(Qt::CTRL | Qt::Key_A),
+        [this] { dumpPane->selectAll(); });
+
+    openDialog.filter = QStringLiteral("すべてのファイル（*.*）|*.*|ＭＩＤＩファイル（*.mid）|*.mid|"
+                                       "ＷＡＶファイル（*.wav）|*.wav|ＥＸＥファイル（*.exe）|*.exe");
+    resize(608, 420);
+}
+
+void DumpListWindow::dumpFile(const QString &path) {
+    QByteArray text;
+    if (dumpFileToText(path, text) == DumpFileResult::TooLarge) {
+        Prompter::message(
+            this,
+            QStringLiteral("ファイルが大きすぎます。ダンプリストに表示できるのは%1MBまでです。\n%2")
+                .arg(kMaxDumpFileBytes / (1024 * 1024))
+                .arg(path),
+            QStringLiteral("ダンプリスト"), Prompter::OkOnly, Prompter::Warning);
+        return;
+    }
+    fileBox->setTitle(QStringLiteral("File:\"") + path + QStringLiteral("\""));
+    // Filled in one assignment while hidden, so a long dump is laid out once.
+    dumpPane->hide();
+    dumpPane->setText(text);
+    dumpPane->show();
+    dumpPane->moveCursor(QTextCursor::Start);
+}
+
+void DumpListWindow::dumpPageSmf() {
+    const int p = commands.shownPage();
+    dumpFile(p >= 0 ? model.pages.pageSmfPath[size_t(p)] : QString());
+}
+
+void DumpListWindow::chooseFile() {
+    if (Prompter::openFile(this, openDialog) && !openDialog.fileName.isEmpty())
+        dumpFile(openDialog.fileName);
+}
+
+void DumpListWindow::dropFiles(const QStringList &paths) {
+    if (paths.size() > 1) {
+        Prompter::message(this, QStringLiteral("選択出来るファイルは１つです。"));
+        return;
+    }
+    if (paths.size() == 1)
+        dumpFile(paths.first());
+}
+
+void DumpListWindow::contextMenuEvent(QContextMenuEvent *e) { contextMenu->exec(e->globalPos()); }
+
+void DumpListWindow::dragEnterEvent(QDragEnterEvent *e) {
+    if (e->mimeData()->hasUrls())
+        e->acceptProposedAction();
+}
+
+void DumpListWindow::dropEvent(QDropEvent *e) {
+    QStringList paths;
+    for (const QUrl &url : e->mimeData()->urls())
+        if (url.isLocalFile())
+            paths << url.toLocalFile(); // the whole path, however long
+    e->acceptProposedAction();
+    dropFiles(paths);
+}
+
+} // namespace vexmora::editor

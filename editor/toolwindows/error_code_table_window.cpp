@@ -1,0 +1,54 @@
+#include "error_code_table_window.h"
+
+#include <QContextMenuEvent>
+#include <QMenu>
+#include <QVBoxLayout>
+
+#include "cp932.h"
+#include "main_commands.h"
+#include "model/error_code_table.h"
+#include "rich_edit.h"
+#include "text_pane.h"
+
+namespace vexmora::editor {
+
+ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
+    : ToolWindow(model, commands, QStringLiteral("Form22"), parent) {
+    setWindowTitle(QStringLiteral("エラーコード表"));
+    setToolTip(QStringLiteral("エラーコード番号で、デバッグ情報を得れます"));
+    setMaximumSize(580, 660);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    tablePane = new ::RichEdit(this);
+    tablePane->setReadOnly(true);
+    tablePane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    tablePane->setFocusPolicy(Qt::ClickFocus);
+    tablePane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
+    tablePane->setText(Cp932::encode(errorCodeTableText()));
+    new EdgeArrowFilter(tablePane);
+    layout->addWidget(tablePane);
+
+    contextMenu = new QMenu(this);
+    copyAction = contextMenu->addAction(QStringLiteral("コピー(&C)"), this, [this] { copySelection(); });
+    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
+    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+    addAction(copyAction);
+    contextMenu->addAction(QStringLiteral("閉じる(&X)"), this, [this] {
+        hide();
+        this->commands.focusEditor();
+    });
+    // Esc is the base's; here its item shows in the menu.
+    contextMenu->addAction(QStringLiteral("ESC"), this, &QWidget::hide)
+        ->setShortcut(QKeySequence(Qt::Key_Escape));
+    resize(560, 600);
+}
+
+bool ErrorCodeTableWindow::copySelection() { return copyShortSelection(tablePane); }
+
+void ErrorCodeTableWindow::contextMenuEvent(QContextMenuEvent *e) {
+    copyAction->setEnabled(tablePane->textCursor().hasSelection());
+    contextMenu->exec(e->globalPos());
+    copyAction->setEnabled(true);
+}
+
+} // namespace vexmora::editor

@@ -1,0 +1,76 @@
+#include "track_check_window.h"
+
+#include <QFile>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "main_commands.h"
+#include "mainwindow/converter_set.h"
+#include "model/converter_checks.h"
+#include "model/editor_model.h"
+#include "rich_edit.h"
+#include "settings_store.h"
+
+namespace vexmora::editor {
+
+namespace {
+const QString kSettingsKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
+const QString kSection = QStringLiteral("Form8");
+} // namespace
+
+TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
+    : ToolWindow(model, commands, kSection, parent) {
+    setWindowTitle(QStringLiteral("\"MThd\" チェック"));
+    setToolTip(QStringLiteral("ヘッダ記述のトラック数を計算します"));
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(new QLabel(QStringLiteral("\"MThd\" $00$00$00$06 $00$01 $nn$nn $01$E0"), this));
+    resultLine = new QLineEdit(this);
+    resultLine->setObjectName(QStringLiteral("Edit1"));
+    layout->addWidget(resultLine);
+    auto *again = new QPushButton(QStringLiteral("再計算"), this);
+    auto *close = new QPushButton(QStringLiteral("閉じる"), this);
+    connect(again, &QPushButton::clicked, this, &TrackCheckWindow::recalculate);
+    connect(close, &QPushButton::clicked, this, [this] {
+        hide();
+        this->commands.focusEditor();
+    });
+    auto *buttons = new QHBoxLayout;
+    buttons->addStretch();
+    buttons->addWidget(again);
+    buttons->addWidget(close);
+    layout->addLayout(buttons);
+    resize(420, 120);
+
+    SettingsStore ini(kSettingsKey);
+    resultLine->setText(ini.ReadString(kSection, QStringLiteral("Edit1"), resultLine->text()));
+}
+
+void TrackCheckWindow::recalculate() {
+    ::RichEdit *editor = commands.editorControl();
+    if (!editor || editor->isEmpty()) {
+        resultLine->setText(noTrackTextText());
+        return;
+    }
+    ConverterLibrary *gm2 = ConverterSet::instance().find(QStringLiteral("GM2"));
+    int tracks = 0;
+    // The converter's work buffers hold one page; a larger text counts as faulty.
+    if (gm2 && gm2->MaxTrack && editor->textLength() <= kMaxPageBytes) {
+        const int p = commands.shownPage();
+        QByteArray smfPath = p >= 0 ? QFile::encodeName(model.pages.pageSmfPath[size_t(p)]) : QByteArray();
+        QByteArray text = editor->text();
+        std::string log; // the count's own log, not shown
+        tracks = gm2->MaxTrack(smfPath.data(), text.data(), long(text.size()), log);
+    }
+    resultLine->setText(trackCountText(tracks));
+}
+
+void TrackCheckWindow::hideEvent(QHideEvent *e) {
+    ToolWindow::hideEvent(e);
+    SettingsStore ini(kSettingsKey);
+    ini.WriteString(kSection, QStringLiteral("Edit1"), resultLine->text());
+}
+
+} // namespace vexmora::editor

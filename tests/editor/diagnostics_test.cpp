@@ -1,0 +1,354 @@
+// The converter diagnostics against the real libraries: the header check and the note-length
+// calculator through GM2, the conversion log, the return values, the error-code table and the dump
+// list.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QPlainTextEdit>
+#include <QSpinBox>
+#include <QStatusBar>
+
+#include "cp932.h"
+#include "editor_fixture.h"
+#include "model/converter_checks.h"
+#include "model/dump_text.h"
+#include "model/error_code_table.h"
+#include "toolwindows/dump_list_window.h"
+#include "toolwindows/error_code_table_window.h"
+#include "toolwindows/phrase_check_window.h"
+#include "toolwindows/track_check_window.h"
+
+using namespace vexmora::editor;
+
+namespace {
+
+QByteArray song(const QByteArray &channelText) {
+    return "<smf>\r\n<mthd>\"MThd\" $00$00$00$06 $00$01 $00$01 $01$E0</mthd>\r\n<mtrk>\r\n<1>=" +
+           channelText + "\r\n</mtrk>\r\n</smf>\r\n";
+}
+
+class Diagnostics : public EditorSession {
+  protected:
+    void SetUp() override {
+        EditorSession::SetUp();
+        ASSERT_TRUE(gConverterLoadError.isEmpty()) << gConverterLoadError.toStdString();
+    }
+    void startWith(const QString &name, const QByteArray &text) {
+        start({writeFile(name, text)});
+        ASSERT_EQ(w->pageCount(), 1);
+    }
+    void run(const char *id) {
+        QAction *a = w->action(QString::fromLatin1(id));
+        ASSERT_TRUE(a) << id;
+        a->trigger();
+    }
+    QString field(ReturnValuesWindow::Field f) const { return w->returnValuesWindow->field(f)->text(); }
+};
+
+TEST_F(Diagnostics, HeaderCheckCountsTracksThroughGm2) {
+    startWith("three.mml", song("cde=efg=gab"));
+    w->soundSourceBox->setCurrentText("GS"); // the check uses GM2 whatever the source
+    run("N10");
+    EXPECT_TRUE(w->trackCheckWindow->isVisible());
+    EXPECT_EQ(w->trackCheckWindow->resultLine->text(),
+              QString::fromUtf8(" MThdのトラック数は、$00$03(3) に設定してください"));
+    run("N10"); // a visible window is closed
+    EXPECT_FALSE(w->trackCheckWindow->isVisible());
+
+    w->editor->setText(song("cde").replace("</smf>", ""));
+    w->trackCheckWindow->recalculate();
+    EXPECT_EQ(w->trackCheckWindow->resultLine->text(),
+              QString::fromUtf8(" 編集中のテキストに誤りがあります"));
+    w->editor->setText(QByteArray());
+    w->trackCheckWindow->recalculate();
+    EXPECT_EQ(w->trackCheckWindow->resultLine->text(), QString::fromUtf8(" 編集中のテキストがありません"));
+}
+
+TEST_F(Diagnostics, NoteLengthOfTheSelectionAndOfTypedFragments) {
+    startWith("song.mml", song("c2c4c32c64"));
+    const QByteArray text = w->editor->text();
+    const int at = int(text.indexOf("c2c4"));
+    w->editor->select(at, 10);
+    run("N11");
+    PhraseCheckWindow *calc = w->phraseCheckWindow;
+    ASSERT_TRUE(calc->isVisible());
+    EXPECT_EQ(calc->fragment(), "c2c4c32c64");
+    EXPECT_EQ(calc->totalLine->text(), "1530(51)");
+    EXPECT_EQ(calc->breakdownLine->text(), "L2=1  L4=1  L32=1  L64=1");
+
+    struct Case {
+        const char *fragment;
+        int base;
+        const char *total;
+        const char *breakdown;
+    } cases[] = {
+        {"c", 4, "480(16)", "L4=1  "},
+        {"c", 1, "1920(64)", "L1=1  "},
+        {"c", 64, "30(1)", "L64=1"},
+        {"c1c64", 4, "1950(65)", "L1=1  L64=1"},
+        {"c", 3, "640(21)", "L4=1  L16=1  L64=1"},
+    };
+    for (const Case &c : cases) {
+        calc->setFragment(c.fragment);
+        calc->defaultLength->setValue(c.base);
+        calc->calculate();
+        EXPECT_EQ(calc->totalLine->text(), c.total) << c.fragment << " L" << c.base;
+        EXPECT_EQ(calc->breakdownLine->text(), c.breakdown) << c.fragment << " L" << c.base;
+    }
+
+    // A fragment the converter rejects after counting some of its notes shows the failure, not the
+    // partial count.
+    calc->setFragment("c t0 c");
+    calc->calculate();
+    EXPECT_EQ(calc->totalLine->text(), "ERR!");
+    EXPECT_EQ(calc->breakdownLine->text(), "tempo zero number err!");
+
+    // Clearing keeps the default length; an empty fragment empties the total only.
+    calc->breakdownLine->setText("kept");
+    calc->fragmentPane->clear();
+    calc->calculate();
+    EXPECT_EQ(calc->totalLine->text(), QString());
+    EXPECT_EQ(calc->breakdownLine->text(), "kept");
+    calc->clearText();
+    EXPECT_EQ(calc->breakdownLine->text(), QString());
+    EXPECT_EQ(calc->defaultLength->value(), 3);
+}
+
+TEST_F(Diagnostics, NoteLengthWithoutASelectionOnlyShowsTheWindow) {
+    startWith("song.mml", song("c"));
+    w->phraseCheckWindow->setFragment("cc");
+    w->editor->setSelStart(0);
+    run("N11");
+    EXPECT_TRUE(w->phraseCheckWindow->isVisible());
+    EXPECT_EQ(w->phraseCheckWindow->fragment(), "cc");
+    EXPECT_EQ(w->phraseCheckWindow->totalLine->text(), QString());
+    run("N11");
+    EXPECT_FALSE(w->phraseCheckWindow->isVisible());
+}
+
+TEST_F(Diagnostics, NoteLengthFragmentBeyondItsLimitNeverReachesTheConverter) {
+    startWith("song.mml", song("c"));
+    PhraseCheckWindow *calc = w->phraseCheckWindow;
+    // A fragment that fits is timed; one byte more is refused before any converter call.
+    QByteArray fits = "c" + QByteArray(kMaxFragmentBytes - 1, ' ');
+    calc->setFragment(fits);
+    calc->calculate();
+    EXPECT_EQ(calc->totalLine->text(), "480(16)");
+    calc->setFragment(fits + " ");
+    calc->calculate();
+    EXPECT_EQ(calc->totalLine->text(), "ERR!");
+    EXPECT_TRUE(calc->breakdownLine->text().contains(QString::number(kMaxFragmentBytes)));
+}
+
+TEST_F(Diagnostics, NoteLengthSettingsComeBack) {
+    startWith("song.mml", song("c"));
+    w->phraseCheckWindow->show();
+    w->phraseCheckWindow->setFragment("cde");
+    w->phraseCheckWindow->defaultLength->setValue(8);
+    w->phraseCheckWindow->calculate();
+    w->phraseCheckWindow->hide();
+    discard();
+    start();
+    EXPECT_EQ(w->phraseCheckWindow->fragment(), "cde");
+    EXPECT_EQ(w->phraseCheckWindow->defaultLength->value(), 8);
+    EXPECT_EQ(w->phraseCheckWindow->totalLine->text(), "720(24)");
+}
+
+TEST_F(Diagnostics, ConversionLogEndsAtItsZeroByteThenShowsTheSummary) {
+    startWith("song.mml", song("cde"));
+    w->convertPage();
+    run("N19");
+    const QString shown = w->conversionLogWindow->logPane->toPlainText();
+    EXPECT_TRUE(shown.contains("convert start!"));
+    EXPECT_TRUE(shown.contains("CONVERTER TRACK-DATA"));
+    w->conversion.log = std::string("first\0second", 12);
+    w->conversion.trackSummary = "summary";
+    w->conversionLogWindow->refresh();
+    EXPECT_EQ(w->conversionLogWindow->logPane->toPlainText(), "first\n \nsummary");
+}
+
+TEST_F(Diagnostics, ReturnValuesFieldByField) {
+    startWith("song.mml", song("cde"));
+    w->soundSourceBox->setCurrentText("GM1");
+    w->convertPage();
+    run("N21");
+    EXPECT_EQ(field(ReturnValuesWindow::Converter), "GM1");
+    for (auto f : {ReturnValuesWindow::Message, ReturnValuesWindow::ErrorCode, ReturnValuesWindow::Channel,
+                   ReturnValuesWindow::Track, ReturnValuesWindow::Phrase})
+        EXPECT_EQ(field(f), QString::fromUtf8("なし")) << f;
+    EXPECT_EQ(field(ReturnValuesWindow::SourceFile), w->pages.pagePath[0]);
+    EXPECT_EQ(field(ReturnValuesWindow::TargetFile), w->pages.pageSmfPath[0]);
+    EXPECT_EQ(field(ReturnValuesWindow::FileSize),
+              QString::number(QFileInfo(w->pages.pageSmfPath[0]).size()) + " Byte");
+
+    // A failure in a channel stage names its channel, track and phrase.
+    w->editor->setText(song("c (ceg"));
+    w->convertPage();
+    EXPECT_EQ(field(ReturnValuesWindow::ErrorCode), QString::number(0x308));
+    EXPECT_EQ(field(ReturnValuesWindow::Message), " ')' :not find");
+    EXPECT_EQ(field(ReturnValuesWindow::Channel), "1");
+    EXPECT_NE(field(ReturnValuesWindow::Track), QString::fromUtf8("なし"));
+    EXPECT_EQ(field(ReturnValuesWindow::FileSize), "0 Byte");
+
+    // A whole-text stage has no channel.
+    w->editor->setText(song("cde").replace("</smf>", ""));
+    w->convertPage();
+    EXPECT_EQ(field(ReturnValuesWindow::Message), "comment err!");
+    EXPECT_EQ(field(ReturnValuesWindow::ErrorCode), "512");
+    EXPECT_EQ(field(ReturnValuesWindow::Channel), QString::fromUtf8("なし"));
+}
+
+TEST_F(Diagnostics, ReturnValuesShowAFileThatCouldNotBeWrittenAsFailed) {
+    startWith("song.mml", song("cde"));
+    w->pages.pageSmfPath[0] = dir.filePath("no/such/folder/song.mid");
+    w->convertPage();
+    // The converter's data length is not 0, but no file exists: the window says so.
+    EXPECT_EQ(field(ReturnValuesWindow::Message), "file write open err!");
+    EXPECT_EQ(field(ReturnValuesWindow::ErrorCode), "0");
+    EXPECT_EQ(field(ReturnValuesWindow::FileSize), "0 Byte");
+    EXPECT_EQ(w->returnValuesWindow->statusLine->currentMessage(),
+              QString::fromUtf8(" コンバートに失敗しました"));
+}
+
+TEST_F(Diagnostics, ReturnValuesOfAnUnknownSourceKeepTheMembersAndShowANullMessageEmpty) {
+    startWith("song.mml", song("cde"));
+    w->soundSourceBox->addItem("SC88"); // only a stored setting brings such a name
+    w->soundSourceBox->setCurrentText("SC88");
+    w->conversion.errorStage = 0x301;
+    w->conversion.errorKind = 1;
+    w->conversion.errorChannel = 2;
+    w->conversion.hasErrorMessage = false; // the library handed out no text
+    w->conversion.errorMessage.clear();
+    w->conversion.dataLength = 7;
+    w->returnValuesWindow->refresh();
+    EXPECT_EQ(field(ReturnValuesWindow::Converter), "SC88");
+    EXPECT_EQ(field(ReturnValuesWindow::Message), QString());
+    EXPECT_EQ(field(ReturnValuesWindow::ErrorCode), QString::fromUtf8("なし"));
+    EXPECT_EQ(field(ReturnValuesWindow::Channel), "2");
+    EXPECT_EQ(field(ReturnValuesWindow::FileSize), "7 Byte");
+}
+
+TEST_F(Diagnostics, ReturnValuesAfterACheckShowTheCheckWhenTheSourceIsGm2) {
+    startWith("song.mml", song("cde"));
+    w->soundSourceBox->setCurrentText("GM2");
+    w->convertPage();
+    w->phraseCheckWindow->setFragment("c t0 c");
+    w->phraseCheckWindow->calculate();
+    w->returnValuesWindow->refresh();
+    EXPECT_EQ(field(ReturnValuesWindow::Message), "tempo zero number err!");
+}
+
+TEST_F(Diagnostics, ErrorCodeTableIsMadeOnFirstUseAndCopiesShortSelections) {
+    start();
+    EXPECT_EQ(w->errorCodeTableWindow, nullptr);
+    run("E1");
+    ASSERT_NE(w->errorCodeTableWindow, nullptr);
+    ErrorCodeTableWindow *table = w->errorCodeTableWindow;
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_EQ(table->tablePane->toPlainText(), errorCodeTableText());
+
+    // Selections count as in the editor, a two-byte character two: on the line of 0x202, 38
+    // characters from its start are 47 bytes and copied; 38 from one further on are 48 and not.
+    const int line = int(table->tablePane->toPlainText().indexOf("0x202"));
+    auto selectAndCopy = [&](int from, int length) {
+        QTextCursor c = table->tablePane->textCursor();
+        c.setPosition(from);
+        c.setPosition(from + length, QTextCursor::KeepAnchor);
+        table->tablePane->setTextCursor(c);
+        QApplication::clipboard()->setText("before");
+        return table->copySelection();
+    };
+    EXPECT_TRUE(selectAndCopy(line, 38));
+    EXPECT_EQ(QApplication::clipboard()->text(),
+              QString::fromUtf8("0x202(514):include･buff･init\t・・・インクルード"));
+    EXPECT_FALSE(selectAndCopy(line + 1, 38));
+    EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    run("E1");
+    EXPECT_FALSE(table->isVisible());
+}
+
+TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
+    startWith("song.mml", song("cde"));
+    run("N65"); // never converted: an empty pane under the SMF path
+    DumpListWindow *dump = w->dumpListWindow;
+    ASSERT_TRUE(dump->isVisible());
+    EXPECT_EQ(dump->fileBox->title(), "File:\"" + w->pages.pageSmfPath[0] + "\"");
+    EXPECT_TRUE(dump->dumpPane->toPlainText().isEmpty());
+    run("N65");
+    EXPECT_FALSE(dump->isVisible());
+
+    w->convertPage();
+    run("N65");
+    const QByteArray smf = readFile(w->pages.pageSmfPath[0]);
+    ASSERT_FALSE(smf.isEmpty());
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(smf));
+    EXPECT_TRUE(dump->dumpPane->toPlainText().startsWith("$000000  $4d $54 $68 $64 "));
+}
+
+TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {
+    start();
+    DumpListWindow *dump = w->dumpListWindow;
+    dump->show();
+    // Two-byte characters, one split by the line end.
+    QByteArray bytes = QByteArray(15, 'a') + "\x82\xa0" + "\x82\xa2";
+    const QString file = writeFile("kana.txt", bytes);
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::file(file));
+        dump->chooseFile();
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_EQ(script.requests()[0].kind, Prompter::OpenFile);
+    }
+    const QStringList lines = dump->dumpPane->toPlainText().split('\n');
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_TRUE(lines[1].endsWith(QString::fromUtf8("あい"))) << lines[1].toStdString();
+
+    // Two files dropped: refused, the pane keeps its text.
+    const QString other = writeFile("other.bin", "xyz");
+    {
+        ScriptedPrompter script;
+        dump->dropFiles({file, other});
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_EQ(script.requests()[0].text, QString::fromUtf8("選択出来るファイルは１つです。"));
+    }
+    EXPECT_EQ(lines, dump->dumpPane->toPlainText().split('\n'));
+
+    // One file dropped as the desktop drops it, however long its path.
+    QString deep = dir.path();
+    for (int i = 0; i < 10; ++i)
+        deep += QStringLiteral("/a-folder-whose-name-is-long-%1").arg(i);
+    ASSERT_TRUE(QDir().mkpath(deep));
+    const QString longPath = deep + "/song.bin";
+    ASSERT_GT(longPath.size(), 254);
+    QFile::copy(other, longPath);
+    QMimeData mime;
+    mime.setUrls({QUrl::fromLocalFile(longPath)});
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dump, &enter);
+    EXPECT_TRUE(enter.isAccepted());
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(dump, &drop);
+    EXPECT_EQ(dump->fileBox->title(), "File:\"" + longPath + "\"");
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText("xyz"));
+
+    // A file above the limit is refused with the limit named; nothing shown changes.
+    const QString big = dir.filePath("big.bin");
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(kMaxDumpFileBytes + 1));
+    }
+    {
+        ScriptedPrompter script;
+        dump->dumpFile(big);
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_TRUE(script.requests()[0].text.contains("16MB"));
+    }
+    EXPECT_EQ(dump->fileBox->title(), "File:\"" + longPath + "\"");
+}
+
+} // namespace
