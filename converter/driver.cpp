@@ -5,7 +5,11 @@
 #include <algorithm>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <fcntl.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <string>
 
 #include <cstdio>
 #include <cstdlib>
@@ -184,8 +188,57 @@ void ResetConversion() {
   ConversionResults.DataLength = 0;
 }
 
+namespace {
+
+// Writes all bytes to fd; false on any failed or short write.
+bool WriteAll(int fd, const uint8_t* data, long length) {
+  while (length > 0) {
+    const ssize_t n = ::write(fd, data, static_cast<size_t>(length));
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    length -= n;
+  }
+  return true;
+}
+
+// Writes the file beside its final name and renames it over the old one once every byte is on
+// disk, so a full disk or a failed write leaves the previous SMF file as it was. Returns 1 on
+// success, 0 when the file was not written, -1 when no file could be made beside it (the
+// caller then writes in place).
+int WriteBesideAndRename(const char* fileName, const uint8_t* data, long length) {
+  struct stat info;
+  // A device, a pipe or a link is written where it is, as before: renaming over it would replace
+  // the link or the device node with an ordinary file.
+  const bool exists = lstat(fileName, &info) == 0;
+  if (exists && !S_ISREG(info.st_mode)) return -1;
+  static unsigned counter = 0;
+  std::string temp;
+  int fd = -1;
+  for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
+    temp = std::string(fileName) + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(++counter);
+    fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0 && errno != EEXIST) return -1;
+  }
+  if (fd < 0) return -1;
+  // The new file keeps the permissions the old one had.
+  if (exists) (void)::fchmod(fd, info.st_mode & 07777);
+  bool ok = WriteAll(fd, data, length) && ::fsync(fd) == 0;
+  ok = (::close(fd) == 0) && ok;
+  ok = ok && std::rename(temp.c_str(), fileName) == 0;
+  if (!ok) std::remove(temp.c_str());
+  return ok ? 1 : 0;
+}
+
+}  // namespace
+
 long WriteSmfFile(const char* fileName, const uint8_t* data, long length) {
   if (fileName == nullptr || fileName[0] == 0 || fileName[0] == ' ') return 0;
+  if (length > 0) {
+    const int beside = WriteBesideAndRename(fileName, data, length);
+    if (beside == 1) return length;
+    if (beside == 0) Raise("file write data err!");
+  }
   std::FILE* f = std::fopen(fileName, "wb");
   if (f == nullptr) Raise("file write open err!");
   size_t written = length > 0 ? std::fwrite(data, 1, static_cast<size_t>(length), f) : 0;

@@ -1,8 +1,10 @@
 // The seven exports of the four libraries, loaded with dlopen by name.
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -203,6 +205,37 @@ TEST_F(Exports, AShortWriteIsAFailure) {
   State s = ErrHandle();
   EXPECT_GT(s.result, 0);
   EXPECT_EQ(s.stage, 0);
+}
+
+TEST_F(Exports, AFailedWriteLeavesThePreviousFileWhole) {
+  // A file-size limit makes every write past 16 bytes fail, as a full disk does: the new file
+  // is written beside the old one, so the old file survives and nothing is left beside it.
+  const std::string path = (dir / "song.mid").string();
+  const std::string old = "previous SMF file, kept whole";
+  { std::ofstream(path, std::ios::binary) << old; }
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+  rlimit small = saved;
+  small.rlim_cur = 16;
+  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+  std::string log;
+  const int result = gs.ConvertText(path, Document("<1>=c4d4e4"), log);
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_EQ(result, 0);
+  EXPECT_EQ(log, kErrHead + " \xa5Message: file write data err!\n\n");
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), old);
+  int entries = 0;
+  for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1);
+  // With room again the same conversion replaces it and keeps its permissions.
+  fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_GT(gs.ConvertText(path, Document("<1>=c4d4e4"), log), 0);
+  EXPECT_EQ(fs::status(path).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+  entries = 0;
+  for ([[maybe_unused]] const auto &e : fs::directory_iterator(dir)) ++entries;
+  EXPECT_EQ(entries, 1);
 }
 
 TEST_F(Exports, ChannelStageFailureReportsTheChannel) {
