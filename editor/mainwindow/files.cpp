@@ -244,4 +244,12 @@ bool EditorWindow::saveAllPages() {
     return all;
 }
 
+void EditorWindow::newMusicText(MusicTemplate which) { Q_UNUSED(which); }
+
+void EditorWindow::openFiles() {}
+
+void EditorWindow::openProject() {}
+
+void EditorWindow::reopenPage() {}
+
 } // namespace vexmora::editor

@@ -11,9 +11,16 @@
 
 namespace vexmora::editor {
 
+namespace {
+const ToolWindow::Style kStyle{
+    .section = QStringLiteral("Form10"),
+    .title = QStringLiteral("コンバートログ"),
+    .designSize = QSize(400, 420),
+};
+} // namespace
+
 ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form10"), parent) {
-    setWindowTitle(QStringLiteral("コンバートログ"));
+    : ToolWindow(model, commands, kStyle, parent) {
     auto *layout = new QVBoxLayout(this);
     logPane = new QPlainTextEdit(this);
     logPane->setReadOnly(true);
@@ -30,7 +37,6 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
     statusLine = new QStatusBar(this);
     statusLine->setSizeGripEnabled(false);
     layout->addWidget(statusLine);
-    resize(400, 420);
 }
 
 void ConversionLogWindow::refresh() {

@@ -13,9 +13,16 @@
 
 namespace vexmora::editor {
 
+namespace {
+const ToolWindow::Style kStyle{
+    .section = QStringLiteral("Form12"),
+    .title = QStringLiteral("コンバータ戻り値"),
+    .designSize = QSize(380, 330),
+};
+} // namespace
+
 ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form12"), parent) {
-    setWindowTitle(QStringLiteral("コンバータ戻り値"));
+    : ToolWindow(model, commands, kStyle, parent) {
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
     const char *labels[] = {
