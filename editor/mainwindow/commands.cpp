@@ -1138,6 +1138,8 @@ bool EditorWindow::keyEvent(QObject *watched, QEvent *event) {
         return true;
     }
     QAction *a = action(QString::fromLatin1(c->id));
+    if (a)
+        applyEnableRule(*c, a); // the clipboard or the selection may have changed since
     if (a && a->isEnabled() && c->handler.run)
         c->handler.run(*this);
     return true; // a disabled entry still takes its key, as a menu does
