@@ -39,9 +39,9 @@ class ToolWindow : public QWidget {
         FocusEditorOnly, // Esc gives the focus to the main editor; the window stays
     };
     struct Style {
-        QString section;       // settings section and object name ("Form15")
-        QString title;         // window caption
-        QSize designSize = {}; // the size before any stored value
+        QString section;        // settings section and object name ("Form15")
+        QString title;          // window caption
+        QSize designSize = {};  // the size before any stored value
         bool fixedSize = false; // only "Left" and "Top" are kept
         EscItem esc = EscItem::Hidden;
         bool stayOnTop = true;
@@ -84,7 +84,8 @@ class ToolWindow : public QWidget {
     // Reads a kept history list (ident `itemsIdent`, comma text, cut to the kept length) and the
     // box's text (ident `textIdent`) from the window's section; writes them back trimmed.
     void readHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent, const QString &textIdent);
-    void writeHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent, const QString &textIdent);
+    void writeHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent,
+                      const QString &textIdent);
 
   protected:
     // Writes the window's own values after its placement, each time a window placed by the base
