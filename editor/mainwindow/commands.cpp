@@ -4,14 +4,19 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QKeyEvent>
+#include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QPainter>
+#include <QPixmap>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
 
 #include "editor_window.h"
+#include "line_number_gutter.h"
 #include "rich_edit.h"
 
 namespace vexmora::editor {
@@ -20,14 +25,26 @@ namespace vexmora::editor {
     CommandHandler {                                                                                         \
 #method, [](EditorWindow & w) { w.method(); }                                                        \
     }
+#define RUN_WITH(method, argument)                                                                           \
+    CommandHandler {                                                                                         \
+#method "(" #argument ")", [](EditorWindow & w) { w.method(argument); }                              \
+    }
 
 const std::vector<MenuHeading> &menuHeadings() {
     static const std::vector<MenuHeading> headings = {
         {.id = "File1", .caption = "ファイル(&F)", .opening = RUN(fileMenuOpening)},
         {.id = "NewMusicText", .caption = "新規ﾐｭｰｼﾞｯｸ作成", .parent = "File1"},
         {.id = "Edit1", .caption = "編集(&E)", .opening = RUN(updateEditCommands)},
+        {.id = "Delete1", .caption = "削除", .parent = "Edit1"},
+        {.id = "Find1", .caption = "検索(&S)"},
         {.id = "Show1", .caption = "表示(&V)", .opening = RUN(viewMenuOpening)},
+        {.id = "O1", .caption = "オプション(&O)"},
+        {.id = "N105", .caption = "しおりの移動", .parent = "O1"},
+        {.id = "Indent", .caption = "テキストインデント", .parent = "O1"},
+        {.id = "Comment", .caption = "テキストコメント", .parent = "O1"},
+        {.id = "TextChg", .caption = "テキスト変換", .parent = "O1"},
         {.id = "N2", .caption = "実行(&R)"},
+        {.id = "Tool1", .caption = "ツール(&T)"},
         {.id = "N1", .caption = "デバッグ(&D)"},
         {.id = "Help1", .caption = "ヘルプ(&H)"},
     };
@@ -37,18 +54,37 @@ const std::vector<MenuHeading> &menuHeadings() {
 const std::vector<Command> &commandTable() {
     using enum EnableRule;
     static const std::vector<Command> table = {
-        // ---- main menu ----------------------------------------------------------------------
+        // ---- File ---------------------------------------------------------------------------
         {.id = "NewText", .caption = "新規作成", .handler = RUN(newText), .place = "File1"},
-        {.id = "Fantom", .caption = "Fantom/XV(GM2)", .handler = RUN(newFantomText), .place = "NewMusicText"},
-        {.id = "SD", .caption = "SD80/SD90(GM2)", .handler = RUN(newSdText), .place = "NewMusicText"},
-        {.id = "-", .place = "NewMusicText"},
-        {.id = "GM1", .caption = "GM Level1", .handler = RUN(newGm1Text), .place = "NewMusicText"},
-        {.id = "GM2", .caption = "GM Level2", .handler = RUN(newGm2Text), .place = "NewMusicText"},
-        {.id = "GS", .caption = "ＧＳ (Roland)", .handler = RUN(newGsText), .place = "NewMusicText"},
-        {.id = "XG", .caption = "ＸＧ (YAMAHA)", .handler = RUN(newXgText), .place = "NewMusicText"},
+        {.id = "Fantom",
+         .caption = "Fantom/XV(GM2)",
+         .handler = RUN_WITH(newMusicText, MusicTemplate::FantomXv),
+         .place = "NewMusicText"},
+        {.id = "SD",
+         .caption = "SD80/SD90(GM2)",
+         .handler = RUN_WITH(newMusicText, MusicTemplate::Sd),
+         .place = "NewMusicText"},
+        {.id = "GM1",
+         .caption = "GM Level1",
+         .handler = RUN_WITH(newMusicText, MusicTemplate::GmLevel1),
+         .place = "NewMusicText"},
+        {.id = "GM2",
+         .caption = "GM Level2",
+         .handler = RUN_WITH(newMusicText, MusicTemplate::GmLevel2),
+         .place = "NewMusicText"},
+        {.id = "GS",
+         .caption = "ＧＳ (Roland)",
+         .handler = RUN_WITH(newMusicText, MusicTemplate::Gs),
+         .place = "NewMusicText"},
+        {.id = "XG",
+         .caption = "ＸＧ (YAMAHA)",
+         .handler = RUN_WITH(newMusicText, MusicTemplate::Xg),
+         .place = "NewMusicText"},
+        {.id = "-", .place = "File1"},
         {.id = "Open1", .caption = "開く...", .handler = RUN(openFiles), .place = "File1"},
         {.id = "ProjectOpen", .caption = "プロジェクトを開く", .handler = RUN(openProject), .place = "File1"},
         {.id = "ReOpen", .caption = "開き直す", .handler = RUN(reopenFile), .place = "File1"},
+        {.id = "-", .place = "File1"},
         {.id = "Save1",
          .caption = "上書き保存",
          .key = "Ctrl+S",
@@ -61,11 +97,15 @@ const std::vector<Command> &commandTable() {
          .handler = RUN(saveAllPages),
          .place = "File1",
          .enable = AnyPageModified},
+        {.id = "-", .place = "File1"},
         {.id = "Close1", .caption = "閉じる", .handler = RUN(closePage), .place = "File1"},
         {.id = "AllClose", .caption = "すべて閉じる", .handler = RUN(closeAllPages), .place = "File1"},
         {.id = "-", .place = "File1"},
+        {.id = "Print", .caption = "印刷...", .handler = RUN(togglePrintWindow), .place = "File1"},
+        {.id = "-", .place = "File1"},
         {.id = "Exit", .caption = "終了", .handler = RUN(exitProgram), .place = "File1"},
 
+        // ---- Edit ---------------------------------------------------------------------------
         {.id = "Undo",
          .caption = "元に戻す",
          .key = "Ctrl+Z",
@@ -78,30 +118,116 @@ const std::vector<Command> &commandTable() {
          .handler = RUN(redo),
          .place = "Edit1",
          .enable = UndoRing},
-        {.id = "Cut1", .caption = "切り取り", .handler = RUN(cut), .place = "Edit1", .enable = Selection},
-        {.id = "Copy1", .caption = "コピー", .handler = RUN(copy), .place = "Edit1", .enable = Selection},
+        {.id = "-", .place = "Edit1"},
+        {.id = "Cut1",
+         .caption = "切り取り",
+         .key = "Ctrl+X",
+         .handler = RUN(cut),
+         .place = "Edit1",
+         .enable = Selection},
+        {.id = "Copy1",
+         .caption = "コピー",
+         .key = "Ctrl+C",
+         .handler = RUN(copy),
+         .place = "Edit1",
+         .enable = Selection},
+        {.id = "CopyPaste", .caption = "複製", .key = "F10", .handler = RUN(duplicateLine), .place = "Edit1"},
         {.id = "Paste1",
          .caption = "貼り付け",
+         .key = "Ctrl+V",
          .handler = RUN(paste),
          .place = "Edit1",
          .enable = ClipboardText},
         {.id = "Del1",
          .caption = "削除(&D)",
          .handler = RUN(deleteSelection),
-         .place = "Edit1",
+         .place = "Delete1",
          .enable = Selection},
+        {.id = "gyousakuzyo1",
+         .caption = "行削除",
+         .key = "Ctrl+Y",
+         .handler = RUN(deleteLine),
+         .place = "Delete1"},
+        {.id = "Del3",
+         .caption = "カーソル左削除(&L)",
+         .key = "Ctrl+Del",
+         .handler = RUN(deleteFromLineStart),
+         .place = "Delete1"},
+        {.id = "Del2",
+         .caption = "カーソル右削除(&R)",
+         .key = "Shift+Ctrl+Del",
+         .handler = RUN(deleteToLineEnd),
+         .place = "Delete1"},
+        {.id = "-", .place = "Edit1"},
+        {.id = "TextAll",
+         .caption = "すべて選択",
+         .key = "Ctrl+A",
+         .handler = RUN(selectAllText),
+         .place = "Edit1"},
+        {.id = "N99", .caption = "テキスト行末削除", .handler = RUN(removeTrailingBlanks), .place = "Edit1"},
+        {.id = "-", .place = "Edit1"},
+        {.id = "N7",
+         .caption = "ラインアップ",
+         .key = "Ctrl+Up",
+         .handler = RUN(scrollLineUp),
+         .place = "Edit1"},
+        {.id = "N8",
+         .caption = "ラインダウン",
+         .key = "Ctrl+Down",
+         .handler = RUN(scrollLineDown),
+         .place = "Edit1"},
+        {.id = "TextHeard",
+         .caption = "ページアップ",
+         .key = "Shift+Ctrl+Up",
+         .handler = RUN(scrollPageUp),
+         .place = "Edit1"},
+        {.id = "TextTail",
+         .caption = "ページダウン",
+         .key = "Shift+Ctrl+Down",
+         .handler = RUN(scrollPageDown),
+         .place = "Edit1"},
 
+        // ---- Search -------------------------------------------------------------------------
+        {.id = "Find2",
+         .caption = "検索",
+         .key = "Ctrl+F",
+         .handler = RUN(toggleFindWindow),
+         .place = "Find1"},
+        {.id = "Replace1",
+         .caption = "置換",
+         .key = "Ctrl+R",
+         .handler = RUN(toggleReplaceWindow),
+         .place = "Find1"},
+        {.id = "FindNext1", .caption = "次を検索", .key = "F3", .handler = RUN(findNext), .place = "Find1"},
+        {.id = "address1",
+         .caption = "指定行に移動",
+         .key = "Ctrl+G",
+         .handler = RUN(toggleGoToLineWindow),
+         .place = "Find1"},
+        {.id = "N115",
+         .caption = "全タブ検索／置換",
+         .key = "Ctrl+T",
+         .handler = RUN(toggleAllPagesSearch),
+         .place = "Find1"},
+        {.id = "FileFind",
+         .caption = "ファイルダイアログ",
+         .handler = RUN(toggleFileLister),
+         .place = "Find1"},
+
+        // ---- View ---------------------------------------------------------------------------
         {.id = "Pen1", .caption = "書体", .handler = RUN(chooseFont), .place = "Show1"},
         {.id = "TextRet",
          .caption = "右端で折り返す",
          .handler = RUN(toggleWordWrap),
          .place = "Show1",
          .checkable = true},
+        {.id = "-", .place = "Show1"},
         {.id = "para1",
          .caption = "段落左揃え",
          .handler = RUN(alignLeft),
          .place = "Show1",
-         .checkable = true},
+         .checkable = true,
+         .checked = true},
         {.id = "para2",
          .caption = "段落中央揃え",
          .handler = RUN(alignCenter),
@@ -112,11 +238,69 @@ const std::vector<Command> &commandTable() {
          .handler = RUN(alignRight),
          .place = "Show1",
          .checkable = true},
+        {.id = "-", .place = "Show1"},
         {.id = "Repaint",
          .caption = "テキスト リフレッシュ",
          .handler = RUN(refreshHighlighting),
          .place = "Show1"},
+        {.id = "option1", .caption = "カスタマイズ", .handler = RUN(toggleCustomizeWindow), .place = "Show1"},
 
+        // ---- Options ------------------------------------------------------------------------
+        {.id = "Option", .caption = "エディタオプション", .handler = RUN(toggleOptionsWindow), .place = "O1"},
+        {.id = "-", .place = "O1"},
+        {.id = "N104", .caption = "しおり", .key = "F12", .handler = RUN(toggleBookmark), .place = "O1"},
+        {.id = "N106",
+         .caption = "上に移動",
+         .key = "Ctrl+Alt+Up",
+         .handler = RUN(previousBookmark),
+         .place = "N105"},
+        {.id = "N107",
+         .caption = "下に移動",
+         .key = "Ctrl+Alt+Down",
+         .handler = RUN(nextBookmark),
+         .place = "N105"},
+        {.id = "Indent_up", .caption = "インデント(SPC)", .handler = RUN(indentWithBlank), .place = "Indent"},
+        {.id = "Tab1", .caption = "インデント(TAB)", .handler = RUN(indentWithTab), .place = "Indent"},
+        {.id = "Indent_down", .caption = "インデント戻す", .handler = RUN(unindent), .place = "Indent"},
+        {.id = "Comment_up", .caption = "コメントブロック", .handler = RUN(commentOut), .place = "Comment"},
+        {.id = "Comment_down",
+         .caption = "非コメントブロック",
+         .handler = RUN(uncomment),
+         .place = "Comment"},
+        {.id = "TextS",
+         .caption = "大文字⇒小文字",
+         .key = "Shift+Ctrl+F1",
+         .handler = RUN(toLowerCase),
+         .place = "TextChg"},
+        {.id = "TextL",
+         .caption = "小文字⇒大文字",
+         .key = "Shift+Ctrl+F2",
+         .handler = RUN(toUpperCase),
+         .place = "TextChg"},
+        {.id = "N77",
+         .caption = "全角⇒半角",
+         .key = "Shift+Ctrl+F3",
+         .handler = RUN(toHalfWidth),
+         .place = "TextChg"},
+        {.id = "N86",
+         .caption = "半角⇒全角",
+         .key = "Shift+Ctrl+F4",
+         .handler = RUN(toFullWidth),
+         .place = "TextChg"},
+        {.id = "N91",
+         .caption = "カタカナ⇒ひらがな",
+         .key = "Shift+Ctrl+F5",
+         .handler = RUN(toHiragana),
+         .place = "TextChg"},
+        {.id = "N92",
+         .caption = "ひらがな⇒カタカナ",
+         .key = "Shift+Ctrl+F6",
+         .handler = RUN(toKatakana),
+         .place = "TextChg"},
+        {.id = "-", .place = "O1"},
+        {.id = "T1", .caption = "日付と時計(&T)", .handler = RUN(insertDateStamp), .place = "O1"},
+
+        // ---- Run ----------------------------------------------------------------------------
         {.id = "N15", .caption = "コンバート", .key = "F7", .handler = RUN(convertPage), .place = "N2"},
         {.id = "N54",
          .caption = "コンバート＆再生",
@@ -124,85 +308,402 @@ const std::vector<Command> &commandTable() {
          .handler = RUN(convertAndPlay),
          .place = "N2"},
         {.id = "N16", .caption = "再生", .key = "F9", .handler = RUN(playFromStart), .place = "N2"},
+        {.id = "-", .place = "N2"},
         {.id = "N13", .caption = "再生", .handler = RUN(play), .place = "N2"},
         {.id = "N39", .caption = "停止", .handler = RUN(stop), .place = "N2"},
         {.id = "N14", .caption = "一時停止", .handler = RUN(pause), .place = "N2"},
         {.id = "N35", .caption = "巻戻し", .handler = RUN(rewind), .place = "N2"},
         {.id = "N46", .caption = "早送り", .handler = RUN(fastForward), .place = "N2"},
+        {.id = "-", .place = "N2"},
+        {.id = "N12", .caption = "音源デバイス", .handler = RUN(toggleSoundDeviceWindow), .place = "N2"},
 
-        {.id = "N19", .caption = "コンバートログ", .handler = RUN(toggleConversionLog), .place = "N1"},
-        {.id = "N21", .caption = "コンバータ戻り値", .handler = RUN(toggleReturnValues), .place = "N1"},
-        {.id = "N65", .caption = "ダンプリスト", .handler = RUN(toggleDumpList), .place = "N1"},
-
+        // ---- Tools --------------------------------------------------------------------------
         {.id = "N10",
          .caption = "”MThd” トラックチェック",
          .key = "F5",
          .handler = RUN(toggleTrackCheck),
-         .place = "N1"},
+         .place = "Tool1"},
         {.id = "N11",
          .caption = "”MTrk” フレーズチェック",
          .key = "F6",
          .handler = RUN(togglePhraseCheck),
-         .place = "N1"},
+         .place = "Tool1"},
+        {.id = "-", .place = "Tool1"},
+        {.id = "MIDIPLAYER1", .caption = "MIDI PLAYER", .handler = RUN(startPlayer), .place = "Tool1"},
+        {.id = "MIDIKEYBOARD1", .caption = "MIDI KEYBOARD", .handler = RUN(startKeyboard), .place = "Tool1"},
+        {.id = "-", .place = "Tool1"},
+        {.id = "N69",
+         .caption = "WebBrowser",
+         .key = "F11",
+         .handler = RUN(toggleWebPreview),
+         .place = "Tool1"},
 
-        {.id = "E1",
-         .caption = "エラーコード表",
-         .key = "F4",
-         .handler = RUN(toggleErrorCodeTable),
-         .place = "Help1"},
+        // ---- Debug --------------------------------------------------------------------------
+        {.id = "N19", .caption = "コンバートログ", .handler = RUN(toggleConversionLog), .place = "N1"},
+        {.id = "N21", .caption = "コンバータ戻り値", .handler = RUN(toggleReturnValues), .place = "N1"},
+        {.id = "N65", .caption = "ダンプリスト", .handler = RUN(toggleDumpList), .place = "N1"},
 
+        // ---- Help ---------------------------------------------------------------------------
+        // The support-page entry is left out: the kit has no web page, and nothing may need the
+        // internet at run time.
         {.id = "Help2", .caption = "MIDIヘルプ", .handler = RUN(toggleMidiHelp), .place = "Help1"},
         {.id = "N18", .caption = "ＭＭＬヘルプ", .handler = RUN(toggleMmlHelp), .place = "Help1"},
+        {.id = "-", .place = "Help1"},
         {.id = "C1", .caption = "コード検索", .key = "F1", .handler = RUN(searchCode), .place = "Help1"},
         {.id = "N20",
          .caption = "ヘルプ検索",
          .key = "F2",
          .handler = RUN(toggleHelpSearch),
          .place = "Help1"},
+        {.id = "E1",
+         .caption = "エラーコード表",
+         .key = "F4",
+         .handler = RUN(toggleErrorCodeTable),
+         .place = "Help1"},
         {.id = "HelpPage", .caption = "エディタのヘルプ", .handler = RUN(showHelpPage), .place = "Help1"},
+        {.id = "-", .place = "Help1"},
         {.id = "About1", .caption = "バージョン情報", .handler = RUN(toggleVersionWindow), .place = "Help1"},
 
-        // ---- the editor's pop-up menu: its hidden entries carry keys for the editor ----------
-        {.id = "ESC",
-         .caption = "演奏一時停止",
-         .key = "Esc",
-         .handler = RUN(pauseOrClearSelection),
+        // ---- the editor's and the gutter's pop-up menu ---------------------------------------
+        {.id = "Cut2",
+         .caption = "切り取り",
+         .key = "Ctrl+X",
+         .handler = RUN(cut),
          .place = "PopupMenu1",
-         .scope = KeyScope::Editor,
+         .enable = Selection},
+        {.id = "Copy2",
+         .caption = "コピー",
+         .key = "Ctrl+C",
+         .handler = RUN(copy),
+         .place = "PopupMenu1",
+         .enable = Selection},
+        {.id = "Paste2",
+         .caption = "貼り付け",
+         .key = "Ctrl+V",
+         .handler = RUN(paste),
+         .place = "PopupMenu1",
+         .enable = ClipboardText},
+        {.id = "Delete2",
+         .caption = "削除",
+         .handler = RUN(deleteSelection),
+         .place = "PopupMenu1",
+         .enable = Selection},
+        {.id = "-", .place = "PopupMenu1"},
+        {.id = "N56",
+         .caption = "すべて選択",
+         .key = "Ctrl+A",
+         .handler = RUN(selectAllText),
+         .place = "PopupMenu1"},
+        {.id = "-", .place = "PopupMenu1"},
+        {.id = "Undo2",
+         .caption = "元に戻す",
+         .key = "Ctrl+Z",
+         .handler = RUN(undo),
+         .place = "PopupMenu1",
+         .enable = UndoRing},
+        {.id = "Replace2",
+         .caption = "やり直す",
+         .key = "Shift+Ctrl+Z",
+         .handler = RUN(redo),
+         .place = "PopupMenu1",
+         .enable = UndoRing},
+        {.id = "-", .place = "PopupMenu1"},
+        {.id = "N116",
+         .caption = "タブ置換",
+         .key = "Ctrl+T",
+         .handler = RUN(toggleAllPagesSearchKeepingPlace),
+         .place = "PopupMenu1"},
+        // Hidden entries: they carry the editor's keys.
+        {.id = "BS1",
+         .caption = "BS",
+         .key = "Backspace",
+         .handler = RUN(backspace),
+         .place = "PopupMenu1",
          .visible = false},
-
+        {.id = "Del4",
+         .caption = "DEL",
+         .key = "Del",
+         .handler = RUN(deleteForward),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N50",
+         .caption = "カーソル右削除",
+         .key = "Ctrl+D",
+         .handler = RUN(deleteToLineEnd),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N74",
+         .caption = "指定行に移動",
+         .key = "Alt+G",
+         .handler = RUN(toggleGoToLineWindow),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "SHIFTTAB1",
+         .caption = "SHIFT+TAB",
+         .key = "Shift+Tab",
+         .handler = RUN(caretLeftByTab),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "CTRLTAB1",
+         .caption = "CTRL+TAB",
+         .key = "Ctrl+Tab",
+         .handler = RUN(caretRightByTab),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N5",
+         .caption = "ライン終端スキップ",
+         .key = "Ctrl+Right",
+         .handler = RUN(skipToLineEnd),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N98",
+         .caption = "ライン先頭方向にスキップ",
+         .key = "Ctrl+Left",
+         .handler = RUN(skipToLineStart),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N78",
+         .caption = "テキスト行末削除",
+         .key = "Ctrl+T",
+         .handler = RUN(removeTrailingBlanks),
+         .place = "PopupMenu1",
+         .visible = false},
         {.id = "N100",
          .caption = "WebBrowser",
          .key = "F11",
          .handler = RUN(toggleWebPreview),
          .place = "PopupMenu1",
-         .scope = KeyScope::Editor,
          .visible = false},
-
-        // The bookmark keys; the Options menu that lists them comes with the rest of its entries.
-        {.id = "N104",
+        {.id = "shift1",
+         .caption = "前を検索",
+         .key = "Shift+F3",
+         .handler = RUN(findNext),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "ESC",
+         .caption = "演奏一時停止",
+         .key = "Esc",
+         .handler = RUN(pauseOrClearSelection),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "Alt1",
+         .caption = "ALT",
+         .key = "Alt",
+         .handler = RUN(keepFocusOnAlt),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N108",
          .caption = "しおり",
          .key = "F12",
          .handler = RUN(toggleBookmark),
          .place = "PopupMenu1",
          .visible = false},
-        {.id = "N106",
-         .caption = "上に移動",
+        {.id = "N109",
+         .caption = "しおり上に移動",
          .key = "Ctrl+Alt+Up",
          .handler = RUN(previousBookmark),
          .place = "PopupMenu1",
          .visible = false},
-        {.id = "N107",
-         .caption = "下に移動",
+        {.id = "N110",
+         .caption = "しおり下に移動",
          .key = "Ctrl+Alt+Down",
          .handler = RUN(nextBookmark),
          .place = "PopupMenu1",
          .visible = false},
+        {.id = "N30",
+         .caption = "上書き保存",
+         .key = "Ctrl+S",
+         .handler = RUN(savePage),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N42",
+         .caption = "切り取り",
+         .key = "Ctrl+X",
+         .handler = RUN(cut),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N43",
+         .caption = "コピー",
+         .key = "Ctrl+C",
+         .handler = RUN(copy),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N44",
+         .caption = "複製",
+         .key = "F10",
+         .handler = RUN(duplicateLine),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N45",
+         .caption = "貼り付け",
+         .key = "Ctrl+V",
+         .handler = RUN(paste),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N49",
+         .caption = "削除",
+         .handler = RUN(deleteSelection),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N55",
+         .caption = "行削除",
+         .key = "Ctrl+Y",
+         .handler = RUN(deleteLine),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N51",
+         .caption = "カーソル左削除",
+         .key = "Ctrl+Del",
+         .handler = RUN(deleteFromLineStart),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N79",
+         .caption = "カーソル右削除",
+         .key = "Shift+Ctrl+Del",
+         .handler = RUN(deleteToLineEnd),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N63",
+         .caption = "ラインアップ",
+         .key = "Ctrl+Up",
+         .handler = RUN(scrollLineUp),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N66",
+         .caption = "ラインダウン",
+         .key = "Ctrl+Down",
+         .handler = RUN(scrollLineDown),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N29",
+         .caption = "ページアップ",
+         .key = "Shift+Ctrl+Up",
+         .handler = RUN(scrollPageUp),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N60",
+         .caption = "ページダウン",
+         .key = "Shift+Ctrl+Down",
+         .handler = RUN(scrollPageDown),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N70",
+         .caption = "検索",
+         .key = "Ctrl+F",
+         .handler = RUN(toggleFindWindow),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N71",
+         .caption = "置換",
+         .key = "Ctrl+R",
+         .handler = RUN(toggleReplaceWindow),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N72",
+         .caption = "次を検索",
+         .key = "F3",
+         .handler = RUN(findNext),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N80",
+         .caption = "コンバート",
+         .key = "F7",
+         .handler = RUN(convertPage),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N81",
+         .caption = "コンバート＆再生",
+         .key = "F8",
+         .handler = RUN(convertAndPlay),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N82",
+         .caption = "再生",
+         .key = "F9",
+         .handler = RUN(playFromStart),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "MThd1",
+         .caption = "”MThd” トラックチェック",
+         .key = "F5",
+         .handler = RUN(toggleTrackCheck),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "MT1",
+         .caption = "”MTrk” フレーズチェック",
+         .key = "F6",
+         .handler = RUN(togglePhraseCheck),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "kodo1",
+         .caption = "コード検索",
+         .key = "F1",
+         .handler = RUN(searchCode),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N87",
+         .caption = "ヘルプ検索",
+         .key = "F2",
+         .handler = RUN(toggleHelpSearch),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N88",
+         .caption = "エラーコード表",
+         .key = "F4",
+         .handler = RUN(toggleErrorCodeTable),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N89",
+         .caption = "大文字⇒小文字",
+         .key = "Shift+Ctrl+F1",
+         .handler = RUN(toLowerCase),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N93",
+         .caption = "小文字⇒大文字",
+         .key = "Shift+Ctrl+F2",
+         .handler = RUN(toUpperCase),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N94",
+         .caption = "全角⇒半角",
+         .key = "Shift+Ctrl+F3",
+         .handler = RUN(toHalfWidth),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N95",
+         .caption = "半角⇒全角",
+         .key = "Shift+Ctrl+F4",
+         .handler = RUN(toFullWidth),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N96",
+         .caption = "カタカナ⇒ひらがな",
+         .key = "Shift+Ctrl+F5",
+         .handler = RUN(toHiragana),
+         .place = "PopupMenu1",
+         .visible = false},
+        {.id = "N97",
+         .caption = "ひらがな⇒カタカナ",
+         .key = "Shift+Ctrl+F6",
+         .handler = RUN(toKatakana),
+         .place = "PopupMenu1",
+         .visible = false},
+        // Select-all comes from N56 above; this entry only repeats its key.
+        {.id = "N58", .caption = "すべて選択", .key = "Ctrl+A", .place = "PopupMenu1", .visible = false},
 
         // ---- the cool bar's pop-up menu: the build and transport commands ---------------------
-        {.id = "N31", .caption = "コンバート", .handler = RUN(convertPage), .place = "PopupMenu2"},
-        {.id = "N53", .caption = "コンバート＆再生", .handler = RUN(convertAndPlay), .place = "PopupMenu2"},
-        {.id = "N32", .caption = "再生", .handler = RUN(playFromStart), .place = "PopupMenu2"},
+        {.id = "N31",
+         .caption = "コンバート",
+         .key = "F7",
+         .handler = RUN(convertPage),
+         .place = "PopupMenu2"},
+        {.id = "N53",
+         .caption = "コンバート＆再生",
+         .key = "F8",
+         .handler = RUN(convertAndPlay),
+         .place = "PopupMenu2"},
+        {.id = "N32", .caption = "再生", .key = "F9", .handler = RUN(playFromStart), .place = "PopupMenu2"},
         {.id = "N36", .caption = "再生", .handler = RUN(play), .place = "PopupMenu2"},
         {.id = "N38", .caption = "停止", .handler = RUN(stop), .place = "PopupMenu2"},
         {.id = "N37", .caption = "一時停止", .handler = RUN(pause), .place = "PopupMenu2"},
@@ -212,6 +713,7 @@ const std::vector<Command> &commandTable() {
         // ---- the tab control's pop-up menu: the page commands ---------------------------------
         {.id = "Open3", .caption = "開く", .handler = RUN(openFiles), .place = "PopupMenu3"},
         {.id = "Close2", .caption = "閉じる", .handler = RUN(closePage), .place = "PopupMenu3"},
+        {.id = "-", .place = "PopupMenu3"},
         {.id = "A1",
          .caption = "ページ作成",
          .key = "Shift+Ctrl+Ins",
@@ -221,8 +723,7 @@ const std::vector<Command> &commandTable() {
          .caption = "ページ削除",
          .key = "Shift+Ctrl+Del",
          .handler = RUN(deletePage),
-         .place = "PopupMenu3",
-         .scope = KeyScope::PageTabs},
+         .place = "PopupMenu3"},
         {.id = "R1",
          .caption = "ページ進む",
          .key = "Shift+Ctrl+Right",
@@ -234,91 +735,302 @@ const std::vector<Command> &commandTable() {
          .handler = RUN(previousPage),
          .place = "PopupMenu3"},
 
+        // ---- the window's pop-up menu ---------------------------------------------------------
+        {.id = "N112",
+         .caption = "カスタマイズ",
+         .handler = RUN(toggleCustomizeWindow),
+         .place = "PopupMenu4"},
+        {.id = "N113",
+         .caption = "エディタオプション",
+         .handler = RUN(toggleOptionsWindow),
+         .place = "PopupMenu4"},
+
         // ---- tool buttons ---------------------------------------------------------------------
         {.id = "ToolButton1",
          .caption = "新規作成",
          .handler = RUN(newText),
          .place = "ToolBar1",
-         .hint = "テキスト新規作成|"},
+         .hint = "テキスト新規作成|",
+         .icon = "新"},
+        {.id = "ToolButton2",
+         .caption = "開く",
+         .handler = RUN(openFiles),
+         .place = "ToolBar1",
+         .hint = "ファイル開く|",
+         .icon = "開"},
         {.id = "ToolButton3",
          .caption = "上書き保存",
          .handler = RUN(savePage),
          .place = "ToolBar1",
          .enable = ShownPageModified,
-         .hint = "上書き保存"},
+         .hint = "上書き保存",
+         .icon = "保"},
         {.id = "ToolButton9",
          .caption = "すべて保存",
          .handler = RUN(saveAllPages),
          .place = "ToolBar1",
          .enable = AnyPageModified,
-         .hint = "総て保存"},
+         .hint = "総て保存",
+         .icon = "全"},
+        {.id = "ToolButton4",
+         .caption = "ページアップ",
+         .handler = RUN(scrollPageUp),
+         .place = "ToolBar2",
+         .hint = "ページアップ",
+         .icon = "⇞"},
+        {.id = "ToolButton5",
+         .caption = "ページダウン",
+         .handler = RUN(scrollPageDown),
+         .place = "ToolBar2",
+         .hint = "ページダウン|",
+         .icon = "⇟"},
         {.id = "ToolButton6",
          .caption = "切り取り",
          .handler = RUN(cut),
          .place = "ToolBar2",
          .enable = Selection,
-         .hint = "テキスト切り取り|"},
+         .hint = "テキスト切り取り|",
+         .icon = "切"},
         {.id = "ToolButton7",
          .caption = "コピー",
          .handler = RUN(copy),
          .place = "ToolBar2",
          .enable = Selection,
-         .hint = "テキストコピー"},
+         .hint = "テキストコピー",
+         .icon = "写"},
         {.id = "ToolButton8",
          .caption = "貼り付け",
          .handler = RUN(paste),
          .place = "ToolBar2",
          .enable = ClipboardText,
-         .hint = "テキスト貼り付け"},
+         .hint = "テキスト貼り付け",
+         .icon = "貼"},
+        {.id = "ToolButton12",
+         .caption = "書体",
+         .handler = RUN(chooseFont),
+         .place = "ToolBar3",
+         .hint = "フォント|",
+         .icon = "Ａ"},
         {.id = "ToolButton13",
          .caption = "コンバート",
          .handler = RUN(convertPage),
          .place = "ToolBar4",
-         .hint = "コンバート"},
+         .hint = "コンバート",
+         .icon = "変"},
         {.id = "ToolButton14",
          .caption = "コンバート＆再生",
          .handler = RUN(convertAndPlay),
          .place = "ToolBar4",
-         .hint = "コンバート再生"},
+         .hint = "コンバート再生",
+         .icon = "変▸"},
         {.id = "ToolButton10",
          .caption = "再生",
          .handler = RUN(playFromStart),
          .place = "ToolBar4",
-         .hint = "再生|"},
-        {.id = "ToolButton15", .caption = "再生", .handler = RUN(play), .place = "ToolBar5", .hint = "再生|"},
-        {.id = "ToolButton17", .caption = "停止", .handler = RUN(stop), .place = "ToolBar5", .hint = "停止|"},
+         .hint = "再生|",
+         .icon = "▸"},
+        {.id = "ToolButton15",
+         .caption = "再生",
+         .handler = RUN(play),
+         .place = "ToolBar5",
+         .hint = "再生|",
+         .icon = "▶"},
+        {.id = "ToolButton17",
+         .caption = "停止",
+         .handler = RUN(stop),
+         .place = "ToolBar5",
+         .hint = "停止|",
+         .icon = "■"},
         {.id = "ToolButton16",
          .caption = "一時停止",
          .handler = RUN(pause),
          .place = "ToolBar5",
-         .hint = "一時停止|"},
+         .hint = "一時停止|",
+         .icon = "‖"},
         {.id = "ToolButton18",
          .caption = "巻戻し",
          .handler = RUN(rewind),
          .place = "ToolBar5",
-         .hint = "巻戻し|"},
+         .hint = "巻戻し|",
+         .icon = "◂◂"},
         {.id = "ToolButton19",
          .caption = "早送り",
          .handler = RUN(fastForward),
          .place = "ToolBar5",
-         .hint = "早送り|"},
+         .hint = "早送り|",
+         .icon = "▸▸"},
         {.id = "ToolButton11",
          .caption = "元に戻す",
          .handler = RUN(undo),
          .place = "ToolBar7",
          .enable = UndoRing,
-         .hint = "元に戻す"},
+         .hint = "元に戻す",
+         .icon = "↶"},
         {.id = "ToolButton20",
          .caption = "やり直す",
          .handler = RUN(redo),
          .place = "ToolBar7",
          .enable = UndoRing,
-         .hint = "やり直し"},
+         .hint = "やり直し",
+         .icon = "↷"},
+        {.id = "ToolButton21",
+         .caption = "コード検索",
+         .handler = RUN(searchCode),
+         .place = "ToolBar8",
+         .hint = "コード検索",
+         .icon = "？"},
+        {.id = "ToolButton22",
+         .caption = "インデント",
+         .handler = RUN(indentByOption),
+         .place = "ToolBar9",
+         .hint = "インデ",
+         .icon = "→|"},
+        {.id = "ToolButton23",
+         .caption = "インデント戻す",
+         .handler = RUN(unindent),
+         .place = "ToolBar9",
+         .hint = "インデント戻す",
+         .icon = "|←"},
+        {.id = "ToolButton24",
+         .caption = "コメント",
+         .handler = RUN(commentOut),
+         .place = "ToolBar10",
+         .hint = "コメントブロック",
+         .icon = "//"},
+        {.id = "ToolButton25",
+         .caption = "非コメント",
+         .handler = RUN(uncomment),
+         .place = "ToolBar10",
+         .hint = "非コメントブロック",
+         .icon = "/×"},
+        {.id = "ToolButton26",
+         .caption = "検索",
+         .handler = RUN(toggleFindWindow),
+         .place = "ToolBar11",
+         .hint = "検索",
+         .icon = "検"},
+        {.id = "ToolButton27",
+         .caption = "置換",
+         .handler = RUN(toggleReplaceWindow),
+         .place = "ToolBar11",
+         .hint = "置換",
+         .icon = "置"},
+        {.id = "ToolButton28",
+         .caption = "次を検索",
+         .handler = RUN(findNext),
+         .place = "ToolBar11",
+         .hint = "次を検索",
+         .icon = "次"},
+        {.id = "ToolButton29",
+         .caption = "しおり↑",
+         .handler = RUN(previousBookmark),
+         .place = "ToolBar12",
+         .hint = "しおり移動↑",
+         .icon = "栞↑"},
+        {.id = "ToolButton30",
+         .caption = "しおり↓",
+         .handler = RUN(nextBookmark),
+         .place = "ToolBar12",
+         .hint = "しおり移動↓",
+         .icon = "栞↓"},
+        {.id = "ToolButton31",
+         .caption = "リフレッシュ",
+         .handler = RUN(refreshHighlighting),
+         .place = "ToolBar13",
+         .hint = "テキスト リフレッシュ",
+         .icon = "↻"},
     };
     return table;
 }
 
+#undef RUN_WITH
 #undef RUN
+
+QKeyCombination commandKey(const Command &c) {
+    const QString text = QString::fromLatin1(c.key);
+    if (text.isEmpty())
+        return QKeyCombination(Qt::Key_unknown);
+    if (text == QLatin1String("Alt"))
+        return QKeyCombination(Qt::Key_Alt); // the Alt key alone
+    const QKeySequence seq = QKeySequence::fromString(text, QKeySequence::PortableText);
+    return seq.isEmpty() ? QKeyCombination(Qt::Key_unknown) : seq[0];
+}
+
+namespace {
+
+bool isMainMenu(const char *place) {
+    for (const MenuHeading &h : menuHeadings())
+        if (qstrcmp(h.id, place) == 0)
+            return true;
+    return false;
+}
+
+const Command *findInPlace(QKeyCombination key, const char *place) {
+    for (const Command &c : commandTable()) {
+        const bool here = place ? qstrcmp(c.place, place) == 0 : isMainMenu(c.place);
+        if (here && *c.key && commandKey(c) == key)
+            return &c;
+    }
+    return nullptr;
+}
+
+// The key of a key press as the table writes keys: Shift+Tab arrives as Backtab, and a modifier
+// key pressed alone is looked up without modifiers.
+QKeyCombination keyOfEvent(const QKeyEvent *e) {
+    int key = e->key();
+    const Qt::KeyboardModifiers mods =
+        e->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+    if (key == Qt::Key_Alt || key == Qt::Key_Control || key == Qt::Key_Shift || key == Qt::Key_Meta)
+        return QKeyCombination(Qt::Key(key));
+    if (key == Qt::Key_Backtab)
+        key = Qt::Key_Tab;
+    return QKeyCombination(mods, Qt::Key(key));
+}
+
+// A tool button's icon: its sign drawn in the window's text colour, so that the buttons stay
+// small and need no image files.
+QIcon glyphIcon(const QString &sign) {
+    QPixmap pixmap(20, 20);
+    pixmap.fill(Qt::transparent);
+    QPainter painter(&pixmap);
+    QFont font = QApplication::font();
+    font.setPixelSize(sign.size() > 1 ? 10 : 14);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QApplication::palette().color(QPalette::WindowText));
+    painter.drawText(pixmap.rect(), Qt::AlignCenter, sign);
+    return QIcon(pixmap);
+}
+
+} // namespace
+
+// Hands every key of the main window to its key lookup before any widget or shortcut sees it.
+class KeyRouter : public QObject {
+  public:
+    explicit KeyRouter(EditorWindow *window) : QObject(window), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override { return window_->keyEvent(watched, event); }
+
+  private:
+    EditorWindow *window_;
+};
+
+const Command *commandForKey(QKeyCombination key, KeyFocus focus) {
+    static const char *const editorOrder[] = {"PopupMenu1", "PopupMenu3", "PopupMenu4", nullptr};
+    static const char *const tabsOrder[] = {"PopupMenu3", "PopupMenu4", nullptr};
+    static const char *const elsewhereOrder[] = {"PopupMenu4", nullptr};
+    const char *const *order = focus == KeyFocus::Editor     ? editorOrder
+                               : focus == KeyFocus::PageTabs ? tabsOrder
+                                                             : elsewhereOrder;
+    for (;; ++order) {
+        // The list ends with the main menu (null place).
+        if (const Command *c = findInPlace(key, *order))
+            return c;
+        if (!*order)
+            return nullptr;
+    }
+}
 
 QAction *EditorWindow::action(const QString &id) const {
     const auto it = actions_.find(id);
@@ -354,34 +1066,32 @@ void EditorWindow::buildCommands() {
     for (const Command &c : commandTable()) {
         const QString place = QString::fromLatin1(c.place);
         QMenu *menu = menus.count(place) ? menus[place] : popupMenu(place);
-        if (QString::fromLatin1(c.id) == "-") {
+        if (qstrcmp(c.id, "-") == 0) {
             if (menu)
                 menu->addSeparator();
             continue;
         }
-        QWidget *keyOwner = c.scope == KeyScope::Editor     ? static_cast<QWidget *>(editor)
-                            : c.scope == KeyScope::PageTabs ? static_cast<QWidget *>(pageTabs)
-                                                            : static_cast<QWidget *>(this);
-        auto *a = new QAction(QString::fromUtf8(c.caption), keyOwner);
+        auto *a = new QAction(QString::fromUtf8(c.caption), this);
         a->setObjectName(QString::fromLatin1(c.id));
         a->setCheckable(c.checkable);
-        if (*c.key) {
-            a->setShortcut(QKeySequence::fromString(QString::fromLatin1(c.key), QKeySequence::PortableText));
-            a->setShortcutContext(c.scope == KeyScope::Window ? Qt::WindowShortcut : Qt::WidgetShortcut);
-            keyOwner->addAction(a);
+        a->setChecked(c.checked);
+        if (*c.key && commandKey(c).key() != Qt::Key_Alt) {
+            // The menus show the key; the window's key lookup runs the command (see keyEvent).
+            a->setShortcut(QKeySequence(commandKey(c)));
+            a->setShortcutContext(Qt::WidgetShortcut);
         }
         if (c.handler.run)
             connect(a, &QAction::triggered, this, [this, run = c.handler.run] { run(*this); });
         if (menu) {
-            // A hidden entry stays out of its menu: it only carries its key (a hidden action's
-            // shortcut would not act).
             if (c.visible)
                 menu->addAction(a);
         } else if (place.startsWith(QLatin1String("ToolBar"))) {
             QToolBar *bar = toolBars[place.mid(7).toInt()];
+            a->setIcon(glyphIcon(QString::fromUtf8(c.icon)));
             auto *b = new QToolButton(bar);
             b->setObjectName(a->objectName());
             b->setDefaultAction(a);
+            b->setToolButtonStyle(Qt::ToolButtonIconOnly);
             b->setToolTip(QString::fromUtf8(c.hint).section('|', 0, 0));
             bar->addWidget(b);
         }
@@ -391,19 +1101,49 @@ void EditorWindow::buildCommands() {
     saveAllAction = action("AllSave");
     wordWrapAction = action("TextRet");
 
-    // The tab control offers the page commands; the cool bar and its panels the build and
-    // transport commands.
-    pageTabs->setContextMenuPolicy(Qt::CustomContextMenu);
-    connect(pageTabs, &QWidget::customContextMenuRequested, this,
-            [this](const QPoint &at) { popupMenu("PopupMenu3")->popup(pageTabs->mapToGlobal(at)); });
-    for (QWidget *target : {static_cast<QWidget *>(coolBar), soundSourcePanel, positionPanel}) {
+    // The editor and the gutter offer the editing commands; the tab control the page commands;
+    // the cool bar and its panels the build and transport commands; the window the customising.
+    auto offer = [this](QWidget *target, const char *menu) {
         target->setContextMenuPolicy(Qt::CustomContextMenu);
-        connect(target, &QWidget::customContextMenuRequested, this, [this, target](const QPoint &at) {
-            popupMenu("PopupMenu2")->popup(target->mapToGlobal(at));
-        });
-    }
+        connect(target, &QWidget::customContextMenuRequested, this,
+                [this, target, menu](const QPoint &at) { popupMenu(menu)->popup(target->mapToGlobal(at)); });
+    };
+    // The editor shows its menu itself (input.cpp); the gutter shares it.
+    offer(lineNumberGutter, "PopupMenu1");
+    offer(pageTabs, "PopupMenu3");
+    for (QWidget *target : {static_cast<QWidget *>(coolBar), soundSourcePanel, positionPanel})
+        offer(target, "PopupMenu2");
+    offer(this, "PopupMenu4");
+    connect(popupMenu("PopupMenu1"), &QMenu::aboutToShow, this, &EditorWindow::updateEditCommands);
+
+    // Keys are looked up by the window itself, wherever in the window they arrive.
+    qApp->installEventFilter(new KeyRouter(this));
     updateEditCommands();
     disableUndoCommands();
+}
+
+bool EditorWindow::keyEvent(QObject *watched, QEvent *event) {
+    if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+        return false;
+    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
+        return false;
+    const KeyFocus focus = watched == editor || watched == lineNumberGutter ? KeyFocus::Editor
+                           : watched == pageTabs                            ? KeyFocus::PageTabs
+                                                                            : KeyFocus::Elsewhere;
+    const Command *c = commandForKey(keyOfEvent(static_cast<QKeyEvent *>(event)), focus);
+    if (!c)
+        return false;
+    if (event->type() == QEvent::ShortcutOverride) {
+        // Claim the key, so that no shortcut runs; the key press itself comes here next.
+        event->accept();
+        return true;
+    }
+    QAction *a = action(QString::fromLatin1(c->id));
+    if (a)
+        applyEnableRule(*c, a); // the clipboard or the selection may have changed since
+    if (a && a->isEnabled() && c->handler.run)
+        c->handler.run(*this);
+    return true; // a disabled entry still takes its key, as a menu does
 }
 
 void EditorWindow::applyEnableRule(const Command &c, QAction *a) {

@@ -1,8 +1,14 @@
 #pragma once
-// The main window's command table: every menu entry, pop-up entry and tool button is one row, and
-// the menus, pop-up menus, tool buttons and keys are built from the rows. To find a command's code,
-// search this table for its caption, key or stored name.
+// The main window's command table: every entry of the main menu and the four pop-up menus and
+// every tool button is one row, and the menus, pop-up menus, tool buttons and keys are built from
+// the rows. To find a command's code, search this table for its caption, key or stored name.
+//
+// Keys act through the pop-up menus: while the editor has the focus a key is looked up in the
+// editor's pop-up menu, then in the tab control's, then in the window's, then in the main menu;
+// on the tab control in its own pop-up menu, the window's and the main menu; elsewhere in the
+// window's and the main menu. Hidden entries count; the first entry with the key runs.
 
+#include <QKeyCombination>
 #include <vector>
 
 namespace vexmora::editor {
@@ -19,13 +25,6 @@ enum class EnableRule {
     UndoRing,          // enabled and disabled by the undo ring's own steps
 };
 
-// Where a command's key acts.
-enum class KeyScope {
-    Window,   // anywhere in the main window
-    Editor,   // while the editor has the focus
-    PageTabs, // while the tab control has the focus
-};
-
 struct CommandHandler {
     const char *name = nullptr; // the member function's name, for checks and messages
     void (*run)(EditorWindow &) = nullptr;
@@ -34,14 +33,15 @@ struct CommandHandler {
 struct Command {
     const char *id;              // stored name: the action's object name ("N15", "ToolButton3"...)
     const char *caption = "";    // menu caption or button text (UTF-8)
-    const char *key = "";        // key in portable text ("Ctrl+S", "F7"); empty for none
+    const char *key = "";        // key in portable text ("Ctrl+S", "F7", "Alt" for Alt alone); "" for none
     CommandHandler handler = {}; // empty: the entry does nothing
     const char *place = "";      // menu ("File1"), pop-up menu ("PopupMenu3") or tool bar ("ToolBar1")
     EnableRule enable = EnableRule::Always;
-    KeyScope scope = KeyScope::Window;
     const char *hint = ""; // tool buttons: "short hint|long hint"
+    const char *icon = ""; // tool buttons: the one or two signs drawn as the button's icon
     bool visible = true;   // hidden entries only carry their key
     bool checkable = false;
+    bool checked = false; // the state it starts with
 };
 
 // A menu of the main menu bar (parent empty) or a submenu of one.
@@ -52,8 +52,15 @@ struct MenuHeading {
     CommandHandler opening = {}; // runs each time the menu opens
 };
 
+// Where the keyboard focus is, for the key lookup.
+enum class KeyFocus { Editor, PageTabs, Elsewhere };
+
 const std::vector<MenuHeading> &menuHeadings();
 // The rows in the order their menus and tool bars show them; a row whose id is "-" is a separator.
 const std::vector<Command> &commandTable();
+// The key of a row as a key combination (Qt::Key_unknown for none).
+QKeyCombination commandKey(const Command &c);
+// The row a key runs with the focus at `focus`, or null when no entry carries it.
+const Command *commandForKey(QKeyCombination key, KeyFocus focus);
 
 } // namespace vexmora::editor

@@ -30,10 +30,10 @@ void CoolBar::moveBand(int from, int to) {
     bands_.insert(bands_.begin() + to, b);
 }
 
-void CoolBar::relayout() {
+void CoolBar::relayout(int forWidth) {
     for (CoolBand &b : bands_)
         b.control->setVisible(b.visible);
-    setFixedHeight(placeBands(width()));
+    setFixedHeight(placeBands(forWidth > 0 ? forWidth : width()));
 }
 
 void CoolBar::resizeEvent(QResizeEvent *e) {

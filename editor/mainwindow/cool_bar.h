@@ -29,8 +29,9 @@ class CoolBar : public QWidget {
     int indexOf(const QString &name) const;
     // Moves band `from` to position `to` (the others shift).
     void moveBand(int from, int to);
-    // Rebuilds the rows after bands changed.
-    void relayout();
+    // Rebuilds the rows after bands changed, for the bar's width or for `forWidth` when the bar is
+    // about to take that width (its height then fits before the window is sized).
+    void relayout(int forWidth = -1);
 
     // The layout as text: one line per band in band order.
     QByteArray saveLayout() const;

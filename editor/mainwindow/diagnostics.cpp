@@ -51,10 +51,8 @@ void EditorWindow::toggleDumpList() {
 }
 
 void EditorWindow::ensureErrorCodeTable() {
-    if (!errorCodeTableWindow) {
+    if (!errorCodeTableWindow)
         errorCodeTableWindow = new ErrorCodeTableWindow(model_, *this, this);
-        errorTableCreated = true;
-    }
 }
 
 void EditorWindow::toggleErrorCodeTable() {

@@ -6,15 +6,22 @@
 //   pages.cpp        page switching and the page commands
 //   files.cpp        loading and saving page files, the command line
 //   build_play.cpp   converting through the converter libraries and playing the result
+//   editing.cpp      the editing commands: undo, clipboard, deletes, blocks, conversions, caret moves
+//   bookmarks.cpp    the bookmarks
+//   display.cpp      font, word wrap, paragraph alignment
+//   highlighting.cpp the tag highlighting
+//   search.cpp       find, replace, go to line, search over all pages
 //   help.cpp         the help viewers, the help and code searches, the web preview, the help page
 //   gutter.cpp       the line-number gutter, redraw locks, scrolling, caret, line spacing, tabs
 //   display.cpp      font, word wrap, paragraph alignment
 //   bookmarks.cpp    the bookmark commands
 //   highlighting.cpp the tag highlighting of the shown page and the text refresh
 //   diagnostics.cpp  the converter checks, the error-code table and the dump list
+//   tools.cpp        the tool windows of the main window, the companion programs, the Alt key
 // The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
 // which reach it only through the model and the MainCommands interface.
 
+#include <QList>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -58,12 +65,26 @@ class DumpListWindow;
 class ErrorCodeTableWindow;
 class PhraseCheckWindow;
 class ReturnValuesWindow;
+class ToolWindow;
+class AllPagesSearchWindow;
+class CustomizeWindow;
+class FileListerWindow;
+class FindWindow;
+class GoToLineWindow;
+class HelpSearchWindow;
+class OptionsWindow;
+class PrintWindow;
+class ReplaceWindow;
+class SoundDeviceWindow;
 class TrackCheckWindow;
 class VersionWindow;
 class HelpViewerWindow;
 class HelpSearchWindow;
 class WebPreviewWindow;
 class HelpPageWindow;
+
+// The music templates of File > New music text.
+enum class MusicTemplate { FantomXv, Sd, GmLevel1, GmLevel2, Gs, Xg };
 
 class EditorWindow : public QMainWindow, public MainCommands {
     Q_OBJECT
@@ -108,6 +129,17 @@ class EditorWindow : public QMainWindow, public MainCommands {
     PhraseCheckWindow *phraseCheckWindow = nullptr;
     DumpListWindow *dumpListWindow = nullptr;
     ErrorCodeTableWindow *errorCodeTableWindow = nullptr; // made on first use
+    FindWindow *findWindow = nullptr;
+    ReplaceWindow *replaceWindow = nullptr;
+    GoToLineWindow *goToLineWindow = nullptr;
+    AllPagesSearchWindow *allPagesSearchWindow = nullptr;
+    FileListerWindow *fileListerWindow = nullptr;
+    CustomizeWindow *customizeWindow = nullptr;
+    OptionsWindow *optionsWindow = nullptr;
+    PrintWindow *printWindow = nullptr;
+    SoundDeviceWindow *soundDeviceWindow = nullptr;
+    // Every tool window made so far.
+    QList<ToolWindow *> toolWindows() const;
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
     // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
@@ -117,13 +149,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // Shortcuts to the actions whose enabling the frame changes.
     QAction *saveAction = nullptr, *saveAllAction = nullptr, *wordWrapAction = nullptr;
     int wordWrapImageIndex = 1; // 0 = word wrap on, 1 = off (kept under this name in the settings)
-    void toggleWordWrap();
+    // Runs the key lookup for a key of this window; true when a command took the key.
+    bool keyEvent(QObject *watched, QEvent *event);
     void exitProgram();
     void fileMenuOpening();
-    void deleteSelection();
-    void cut();
-    void copy();
-    void paste();
 
     // Dialog state kept in the settings store.
     struct DialogState {
@@ -137,7 +166,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
     QString defaultBaseName;
     QString captionFileName;
     quint32 savedWaveVolume = 0;
-    bool midiHelpCreated = false, mmlHelpCreated = false, errorTableCreated = false;
     bool showHints = true;
     int fontCharset = 128; // the Shift-JIS character set
     bool pageSwitchLock = false;
@@ -265,6 +293,33 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // The shown page's file in the web preview, unless it is a script or style sheet.
     void previewShownPageFile();
 
+    // ---- files beyond the page files (files.cpp) --------------------------------------------
+    void newMusicText(MusicTemplate which);
+
+    // ---- search (search.cpp) ----------------------------------------------------------------
+    void toggleFindWindow();
+    void toggleReplaceWindow();
+    void findNext(); // F3; with Shift held the search runs backwards
+    void toggleGoToLineWindow();
+    // The search over all pages, remembering where to return to (main menu)...
+    void toggleAllPagesSearch();
+    // ...and from the editor's pop-up menu, keeping the place it has.
+    void toggleAllPagesSearchKeepingPlace();
+
+    // ---- tool windows and companions (tools.cpp) --------------------------------------------
+    // Closes a visible window; otherwise runs `prepare` and shows it.
+    void toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare = {});
+    void createToolWindows();
+    void toggleFileLister();
+    void toggleCustomizeWindow();
+    void toggleOptionsWindow();
+    void togglePrintWindow();
+    void toggleSoundDeviceWindow();
+    void startPlayer();
+    void startKeyboard();
+    // The Alt key alone keeps the focus in the editor.
+    void keepFocusOnAlt();
+
     // Command-line arguments handed over by main (the first one is the program).
     QStringList commandLine;
     QString lastPlayError; // why the last play failed, for the status bar
@@ -275,6 +330,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     const EditorOptions &options() const { return options_; }
     void undo();
     void redo();
+    void cut();
+    void copy();
+    void paste();
+    void deleteSelection();
     void selectAllText();
     void deleteLine();          // the caret's logical line with its break
     void deleteToLineEnd();     // from the selection start to the end of its line
@@ -355,6 +414,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // Checks the alignment entry of the View menu that matches the editor.
     void viewMenuOpening();
     void chooseFont();
+    void toggleWordWrap();
     void alignLeft();
     void alignCenter();
     void alignRight();
@@ -387,6 +447,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     HelpViewerWindow *existingHelpViewer(HelpBook book) override;
     void showHelpSearch() override;
     void runHelpSearch() override;
+    bool hintsShown() const override { return showHints; }
 
   protected:
     void showEvent(QShowEvent *e) override;

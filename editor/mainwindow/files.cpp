@@ -352,4 +352,15 @@ bool EditorWindow::saveAllPages() {
     return all;
 }
 
+void EditorWindow::newMusicText(MusicTemplate which) {
+    switch (which) {
+    case MusicTemplate::FantomXv: return newFantomText();
+    case MusicTemplate::Sd: return newSdText();
+    case MusicTemplate::GmLevel1: return newGm1Text();
+    case MusicTemplate::GmLevel2: return newGm2Text();
+    case MusicTemplate::Gs: return newGsText();
+    case MusicTemplate::Xg: return newXgText();
+    }
+}
+
 } // namespace vexmora::editor

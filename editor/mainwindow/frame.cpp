@@ -33,9 +33,7 @@
 #include "prompter.h"
 #include "rich_edit.h"
 #include "settings_store.h"
-#include "toolwindows/conversion_log_window.h"
-#include "toolwindows/return_values_window.h"
-#include "toolwindows/version_window.h"
+#include "toolwindows/tool_window.h"
 
 namespace vexmora::editor {
 
@@ -52,10 +50,8 @@ EditorWindow::EditorWindow(QWidget *parent)
     buildWidgets();
     buildToolBars();
     buildCommands();
-    coolBar->relayout();
-    conversionLogWindow = new ConversionLogWindow(model_, *this, this);
-    returnValuesWindow = new ReturnValuesWindow(model_, *this, this);
-    versionWindow = new VersionWindow(model_, *this, this);
+    coolBar->relayout(width());
+    createToolWindows();
     createHelpWindows();
     createDiagnosticsWindows();
     readStartCount();
@@ -76,7 +72,7 @@ void EditorWindow::buildWidgets() {
     pageTabs->setDrawBase(false);
     pageTabs->setExpanding(false);
     pageTabs->setUsesScrollButtons(true);
-    pageTabs->setFocusPolicy(Qt::NoFocus);
+    pageTabs->setFocusPolicy(Qt::ClickFocus); // so that its pop-up menu's keys reach it
     pageTabs->addTab(QString());
     pageTabs->installEventFilter(this);
     v->addWidget(pageTabs);
@@ -163,7 +159,8 @@ void EditorWindow::buildToolBars() {
         toolBars[i] = new QToolBar(QString::fromLatin1(kToolBarCaptions[i]));
         toolBars[i]->setObjectName(QStringLiteral("ToolBar%1").arg(i));
         toolBars[i]->setMovable(false);
-        toolBars[i]->setToolButtonStyle(Qt::ToolButtonTextOnly);
+        toolBars[i]->setToolButtonStyle(Qt::ToolButtonIconOnly);
+        toolBars[i]->setIconSize(QSize(20, 20));
     }
 
     soundSourcePanel = new QWidget;
@@ -249,7 +246,6 @@ void EditorWindow::startUp() {
     applyDisplayOptions();
     savedWaveVolume = ::MediaPlayer::waveOutVolume();
     positionTimer->stop();
-    midiHelpCreated = mmlHelpCreated = errorTableCreated = false;
     captionFileName = QStringLiteral("Vexmora EDITOR");
     setWindowTitle(captionFileName);
 
@@ -273,6 +269,10 @@ void EditorWindow::startUp() {
     if (commandLine.size() > 1 && !commandLine[1].isEmpty() && editor->isEmpty())
         deletePage();
     refreshStatusBar();
+    // Tool windows the settings ask for come up with the editor.
+    for (ToolWindow *w : toolWindows())
+        if (w->showsAtStart())
+            w->show();
 }
 
 bool EditorWindow::mayClose() {
@@ -313,8 +313,7 @@ void EditorWindow::closeEvent(QCloseEvent *e) {
     }
     shutDown();
     e->accept();
-    for (QWidget *w : {static_cast<QWidget *>(conversionLogWindow),
-                       static_cast<QWidget *>(returnValuesWindow), static_cast<QWidget *>(versionWindow)})
+    for (ToolWindow *w : toolWindows())
         w->close();
     closeHelpWindows();
 }

@@ -50,6 +50,7 @@ void EditorWindow::readSettings() {
             r.moveCenter(s->availableGeometry().center());
         r = OntoScreen(r);
     }
+    coolBar->relayout(r.width());
     setGeometry(r);
 
     coolBar->setVisible(ini.ReadBool("CoolBar1", "Visible", coolBar->isVisibleTo(this)));
@@ -76,7 +77,7 @@ void EditorWindow::readSettings() {
         if (index >= 0 && index < coolBar->bandCount())
             coolBar->moveBand(i, index);
     }
-    coolBar->relayout();
+    coolBar->relayout(r.width());
 
     const QString source = ini.ReadString("ComboBox1", "Text", soundSourceBox->currentText());
     if (soundSourceBox->findText(source) < 0)

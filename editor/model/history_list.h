@@ -26,6 +26,10 @@ bool updateHistory(QStringList &list, const QString &text, HistoryMode mode);
 // Drops the entries from index kHistoryKept on.
 void trimHistory(QStringList &list);
 
+// A kept list as read from the store, cut to kHistoryKept entries: a damaged store cannot hand a
+// window a list that every later walk has to go through.
+QStringList readHistory(const QString &commaText);
+
 // A list as one settings value: the entries separated by commas, an entry that holds a blank, a
 // control character, a comma or a double quote written in double quotes with its double quotes
 // doubled. Reading also takes blanks outside quotes as separators, so a list written by hand

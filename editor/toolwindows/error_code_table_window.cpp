@@ -28,18 +28,17 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     new EdgeArrowFilter(tablePane);
     layout->addWidget(tablePane);
 
-    contextMenu = new QMenu(this);
-    copyAction = contextMenu->addAction(QStringLiteral("コピー(&C)"), this, [this] { copySelection(); });
+    QMenu *menu = contextMenu();
+    copyAction = menu->addAction(QStringLiteral("コピー(&C)"), this, [this] { copySelection(); });
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copyAction);
-    contextMenu->addAction(QStringLiteral("閉じる(&X)"), this, [this] {
+    menu->addAction(QStringLiteral("閉じる(&X)"), this, [this] {
         hide();
         this->commands.focusEditor();
     });
-    // Esc is the base's; here its item shows in the menu.
-    contextMenu->addAction(QStringLiteral("ESC"), this, &QWidget::hide)
-        ->setShortcut(QKeySequence(Qt::Key_Escape));
+    // Esc is the base's item; here it shows in the menu.
+    menu->addAction(escAction());
     resize(560, 600);
 }
 
@@ -47,7 +46,7 @@ bool ErrorCodeTableWindow::copySelection() { return copyShortSelection(tablePane
 
 void ErrorCodeTableWindow::contextMenuEvent(QContextMenuEvent *e) {
     copyAction->setEnabled(tablePane->textCursor().hasSelection());
-    contextMenu->exec(e->globalPos());
+    contextMenu()->exec(e->globalPos());
     copyAction->setEnabled(true);
 }
 

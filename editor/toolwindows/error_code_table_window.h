@@ -17,7 +17,6 @@ class ErrorCodeTableWindow : public ToolWindow {
     bool copySelection();
 
     ::RichEdit *tablePane = nullptr;
-    QMenu *contextMenu = nullptr;
     QAction *copyAction = nullptr;
 
   protected:

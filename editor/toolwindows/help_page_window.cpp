@@ -58,7 +58,7 @@ QString HelpPageWindow::helpPagePath() {
 }
 
 HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form20"), parent) {
+    : ToolWindow(model, commands, QStringLiteral("Form20"), parent, /*stayOnTop=*/false) {
     // A sizeable window that does not stay on top, with no key of its own.
     setWindowFlags(Qt::Window);
     if (auto *esc = findChild<QAction *>(QStringLiteral("ESC"), Qt::FindDirectChildrenOnly))

@@ -83,7 +83,7 @@ HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, Q
     SettingsStore ini(settingsKey());
     loadPlacement(ini);
     const QString s = section();
-    searchBox->addItems(fromCommaText(ini.ReadString(s, QStringLiteral("Items"), QString())));
+    searchBox->addItems(vexmora::editor::readHistory(ini.ReadString(s, QStringLiteral("Items"), QString())));
     searchBox->setEditText(ini.ReadString(s, QStringLiteral("ComboBox1"), QString()));
     QCheckBox *boxes[] = {midiBox, mmlBox, matchCaseBox, wholeWordBox, commandCodeBox};
     for (int i = 0; i < 5; ++i)

@@ -26,6 +26,8 @@ class MainCommands {
     virtual QString soundSource() const = 0;
     // Reads the chosen converter library's error state into the model's conversion report.
     virtual void readConverterErrorState() = 0;
+    // Whether the main window's hint switch is on; tool windows follow it when activated.
+    virtual bool hintsShown() const = 0;
     // Shows a message in the first panel of the main window's status bar.
     virtual void setStatus(const QString &text) = 0;
     // The number of pages (tabs); page indexes run from 0 in tab order.

@@ -13,9 +13,17 @@
 
 namespace vexmora::editor {
 
+namespace {
+// Wide enough for the paths of the source and target files.
+const ToolWindow::Style kStyle{
+    .section = QStringLiteral("Form12"),
+    .title = QStringLiteral("コンバータ戻り値"),
+    .designSize = QSize(460, 330),
+};
+} // namespace
+
 ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form12"), parent) {
-    setWindowTitle(QStringLiteral("コンバータ戻り値"));
+    : ToolWindow(model, commands, kStyle, parent) {
     setToolTip(QStringLiteral("デバッグ情報を確認できます"));
     auto *layout = new QVBoxLayout(this);
     auto *form = new QFormLayout;
@@ -43,7 +51,6 @@ ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &command
     statusLine = new QStatusBar(this);
     statusLine->setSizeGripEnabled(false);
     layout->addWidget(statusLine);
-    resize(460, 330); // room for the paths of the source and target files
 }
 
 void ReturnValuesWindow::refresh() {

@@ -1,27 +1,106 @@
 #include "tool_window.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
+#include <QHideEvent>
+#include <QMenu>
+#include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "main_commands.h"
+#include "screen_placement.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
 
-ToolWindow::ToolWindow(EditorModel &model, MainCommands &commands, const QString &section, QWidget *parent)
-    : QWidget(parent, Qt::Tool), model(model), commands(commands) {
-    setObjectName(section);
-    // Esc hides the window wherever its focus is.
-    auto *esc = new QAction(QStringLiteral("ESC"), this);
-    esc->setObjectName(QStringLiteral("ESC"));
-    esc->setShortcut(QKeySequence(Qt::Key_Escape));
-    esc->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    connect(esc, &QAction::triggered, this, &QWidget::hide);
-    addAction(esc);
+namespace {
+
+// Hides tool tips in the tool windows whose hint switch is off. One filter on the application
+// serves every tool window, since a tool tip goes to the child under the mouse.
+class HintGate : public QObject {
+  public:
+    static void install() {
+        static HintGate *gate = nullptr;
+        if (!gate && qApp) {
+            gate = new HintGate;
+            gate->setParent(qApp);
+            qApp->installEventFilter(gate);
+        }
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ToolTip || !watched->isWidgetType())
+            return false;
+        auto *w = qobject_cast<ToolWindow *>(static_cast<QWidget *>(watched)->window());
+        return w && !w->hintsShown();
+    }
+};
+
+QString escCaption(ToolWindow::EscItem item) {
+    switch (item) {
+    case ToolWindow::EscItem::VisibleClose:
+        return QStringLiteral("閉じる(&X)");
+    case ToolWindow::EscItem::VisibleExit:
+    case ToolWindow::EscItem::ExitWithoutKey:
+        return QStringLiteral("終了");
+    default:
+        return QStringLiteral("ESC");
+    }
 }
 
+} // namespace
+
 QString ToolWindow::settingsKey() { return QStringLiteral("Software\\VexmoraEditor\\Editor"); }
+
+ToolWindow::ToolWindow(EditorModel &model, MainCommands &commands, const Style &style, QWidget *parent)
+    : QWidget(parent, style.toolBorder ? Qt::Tool : Qt::Window), model(model), commands(commands) {
+    setUp(style.section, style.esc, style.stayOnTop);
+    setWindowTitle(style.title);
+    fixedPlacement = style.fixedSize;
+    if (style.designSize.isValid())
+        resize(style.designSize);
+    placedByBase_ = true;
+    SettingsStore ini(settingsKey());
+    loadPlacement(ini);
+}
+
+ToolWindow::ToolWindow(EditorModel &model, MainCommands &commands, const QString &section, QWidget *parent,
+                       bool stayOnTop)
+    : QWidget(parent, Qt::Tool), model(model), commands(commands) {
+    setUp(section, EscItem::Hidden, stayOnTop);
+}
+
+void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
+    setObjectName(section);
+    if (stayOnTop)
+        setWindowFlag(Qt::WindowStaysOnTopHint);
+    HintGate::install();
+    // The window itself takes the focus when none of its controls does, so that its keys act.
+    setFocusPolicy(Qt::ClickFocus);
+
+    contextMenu_ = new QMenu(this);
+    escAction_ = new QAction(escCaption(esc), this);
+    escAction_->setObjectName(QStringLiteral("ESC"));
+    if (esc != EscItem::ExitWithoutKey) {
+        escAction_->setShortcut(QKeySequence(Qt::Key_Escape));
+        escAction_->setShortcutContext(Qt::WindowShortcut);
+        addAction(escAction_); // the key acts even when the item is not shown in the menu
+    }
+    if (esc != EscItem::Hidden)
+        contextMenu_->addAction(escAction_);
+    if (esc == EscItem::FocusEditorOnly)
+        connect(escAction_, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
+    else
+        connect(escAction_, &QAction::triggered, this, &QWidget::hide);
+    setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(this, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
+        if (!contextMenu_->isEmpty())
+            contextMenu_->popup(mapToGlobal(at));
+    });
+}
 
 void ToolWindow::loadPlacement(SettingsStore &ini) {
     const QString s = section();
@@ -32,13 +111,15 @@ void ToolWindow::loadPlacement(SettingsStore &ini) {
     }
     QRect r = geometry();
     if (!fixedPlacement)
-        r.setHeight(ini.ReadInteger(s, QStringLiteral("Height"), r.height()));
+        r.setHeight(std::max(ini.ReadInteger(s, QStringLiteral("Height"), r.height()), 1));
     r.moveLeft(ini.ReadInteger(s, QStringLiteral("Left"), r.left()));
     r.moveTop(ini.ReadInteger(s, QStringLiteral("Top"), r.top()));
     if (!fixedPlacement)
-        r.setWidth(ini.ReadInteger(s, QStringLiteral("Width"), r.width()));
-    setGeometry(r);
-    if (ini.ReadBool(s, QStringLiteral("Visible"), false))
+        r.setWidth(std::max(ini.ReadInteger(s, QStringLiteral("Width"), r.width()), 1));
+    // A place stored on a screen that is gone brings the window back onto the screen.
+    setGeometry(OntoScreen(r));
+    showsAtStart_ = ini.ReadBool(s, QStringLiteral("Visible"), false);
+    if (showsAtStart_)
         QTimer::singleShot(0, this, &QWidget::show);
 }
 
@@ -54,6 +135,35 @@ void ToolWindow::savePlacement(SettingsStore &ini) {
         ini.WriteInteger(s, QStringLiteral("Width"), r.width());
 }
 
+void ToolWindow::showEvent(QShowEvent *e) {
+    QWidget::showEvent(e);
+    if (!focusWidget())
+        setFocus();
+    if (centreOnShow_ && !e->spontaneous()) {
+        centreOnShow_ = false;
+        if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
+            QRect r = frameGeometry();
+            r.moveCenter(main->frameGeometry().center());
+            move(OntoScreen(r).topLeft());
+        }
+    }
+}
+
+void ToolWindow::hideEvent(QHideEvent *e) {
+    QWidget::hideEvent(e);
+    if (!placedByBase_ || e->spontaneous())
+        return; // minimised with the desktop, not hidden by the user
+    SettingsStore ini(settingsKey());
+    savePlacement(ini);
+    saveOwnValues(ini);
+}
+
+bool ToolWindow::event(QEvent *e) {
+    if (e->type() == QEvent::WindowActivate)
+        hintsShown_ = commands.hintsShown(); // a switch made while hidden applies now
+    return QWidget::event(e);
+}
+
 QStringList ToolWindow::historyOf(const QComboBox *box) {
     QStringList items;
     for (int i = 0; i < box->count(); ++i)
@@ -62,8 +172,7 @@ QStringList ToolWindow::historyOf(const QComboBox *box) {
 }
 
 bool ToolWindow::recordHistory(QComboBox *box, const QString &text, HistoryMode mode) {
-    const QStringList before = historyOf(box);
-    QStringList after = before;
+    QStringList after = historyOf(box);
     if (!updateHistory(after, text, mode))
         return false;
     const QSignalBlocker quiet(box);
@@ -73,16 +182,22 @@ bool ToolWindow::recordHistory(QComboBox *box, const QString &text, HistoryMode 
     return true;
 }
 
-void ToolWindow::showEvent(QShowEvent *e) {
-    QWidget::showEvent(e);
-    if (centreOnShow_) {
-        centreOnShow_ = false;
-        if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-            QRect r = geometry();
-            r.moveCenter(main->geometry().center());
-            setGeometry(r);
-        }
-    }
+void ToolWindow::readHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent,
+                             const QString &textIdent) {
+    box->clear();
+    box->addItems(vexmora::editor::readHistory(ini.ReadString(section(), itemsIdent, QString())));
+    box->setCurrentIndex(-1);
+    box->setEditText(ini.ReadString(section(), textIdent, box->currentText()));
+}
+
+void ToolWindow::writeHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent,
+                              const QString &textIdent) {
+    QStringList items = historyOf(box);
+    trimHistory(items);
+    while (box->count() > items.size())
+        box->removeItem(box->count() - 1);
+    ini.WriteString(section(), itemsIdent, toCommaText(items));
+    ini.WriteString(section(), textIdent, box->currentText());
 }
 
 } // namespace vexmora::editor

@@ -1,15 +1,24 @@
 #pragma once
-// The base of the editor's tool windows: small windows that stay beside the main window and act on
-// its pages. A tool window keeps its values in its own section of the editor's settings store
-// (named after the window, e.g. "Form10"), and Esc hides it. What it uses of the editor comes
-// through the constructor: the model and the main window's commands.
+// The base of the editor's tool windows: small windows beside the main window that act on its
+// pages. What they share lives here:
+//  - placement in the editor's settings store, in the window's own section ("Form15"...): read when
+//    the window is made, written each time it hides; the first two runs bring the window up
+//    centred on the main window, later runs where it was left (a place off every screen comes back
+//    onto the screen); a stored "Visible" of true shows it;
+//  - staying on top, the Esc item of its context menu, hints that follow the main window's switch;
+//  - the history drop-downs (recorded, trimmed and kept as comma text).
+// What a tool window uses of the editor comes through the constructor: the model and the main
+// window's commands.
 
+#include <QString>
 #include <QStringList>
 #include <QWidget>
 
 #include "model/history_list.h"
 
+class QAction;
 class QComboBox;
+class QMenu;
 class SettingsStore;
 
 namespace vexmora::editor {
@@ -20,37 +29,84 @@ class MainCommands;
 class ToolWindow : public QWidget {
     Q_OBJECT
   public:
-    ToolWindow(EditorModel &model, MainCommands &commands, const QString &section, QWidget *parent);
+    // The item of the window's context menu that Esc runs.
+    enum class EscItem {
+        Hidden,          // an invisible "ESC": Esc hides the window
+        VisibleEsc,      // a visible "ESC"
+        VisibleClose,    // a visible "閉じる(&X)"
+        VisibleExit,     // a visible "終了"
+        ExitWithoutKey,  // "終了" without a key: Esc does not close the window
+        FocusEditorOnly, // Esc gives the focus to the main editor; the window stays
+    };
+    struct Style {
+        QString section;        // settings section and object name ("Form15")
+        QString title;          // window caption
+        QSize designSize = {};  // the size before any stored value
+        bool fixedSize = false; // only "Left" and "Top" are kept
+        EscItem esc = EscItem::Hidden;
+        bool stayOnTop = true;
+        bool toolBorder = true; // a tool-window frame; false: a normal window frame
+    };
+
+    // A window whose placement the base reads now and writes at every hide.
+    ToolWindow(EditorModel &model, MainCommands &commands, const Style &style, QWidget *parent);
+    // A window that reads and writes its placement itself (loadPlacement, savePlacement), with its
+    // own values around it.
+    ToolWindow(EditorModel &model, MainCommands &commands, const QString &section, QWidget *parent,
+               bool stayOnTop = true);
 
     // The window's section in the settings store, also its object name.
     QString section() const { return objectName(); }
-    // The editor's settings store.
+    // The settings store key of the editor, which holds every tool window's section.
     static QString settingsKey();
 
-    // The placement of the window in its section, read when the window is made and written at every
-    // hide: "InitPos", then "Height", "Left", "Top", "Width" (a window of fixed size keeps only its
-    // left and top). For its first two showings the window comes up centred on the main window;
-    // "InitPos" counts those runs. A stored "Visible" of true shows the window.
+    // The placement of the window in its section: "InitPos", then "Height", "Left", "Top", "Width"
+    // (a window of fixed size keeps only its left and top).
     void loadPlacement(SettingsStore &ini);
     void savePlacement(SettingsStore &ini);
     bool fixedPlacement = false;
-    int initPos = 0;
+    int initPos = 0; // the placement count as read at creation and raised for the first runs
+    int placementCount() const { return initPos; }
+    // Whether the store asked for the window to be shown when the editor starts.
+    bool showsAtStart() const { return showsAtStart_; }
+
+    QMenu *contextMenu() const { return contextMenu_; }
+    QAction *escAction() const { return escAction_; }
+    // Whether hints (tool tips) show in this window; taken from the main window at activation.
+    bool hintsShown() const { return hintsShown_; }
 
     // The entries of a history drop-down, newest first.
     static QStringList historyOf(const QComboBox *box);
-    // Records text in a history drop-down before a search or a jump uses it (updateHistory). The
-    // change of the list is no edit of the box's text; a text that went to the top also becomes the
-    // box's text. Returns true when the text went to the top.
+    // Records text in a history drop-down before a search or a jump uses it. The change of the
+    // list is no edit of the box's text; a text that went to the top also becomes the box's text.
+    // Returns true when the text went to the top.
     static bool recordHistory(QComboBox *box, const QString &text, HistoryMode mode);
+    // Reads a kept history list (ident `itemsIdent`, comma text, cut to the kept length) and the
+    // box's text (ident `textIdent`) from the window's section; writes them back trimmed.
+    void readHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent, const QString &textIdent);
+    void writeHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent,
+                      const QString &textIdent);
 
   protected:
+    // Writes the window's own values after its placement, each time a window placed by the base
+    // hides.
+    virtual void saveOwnValues(SettingsStore &ini) { Q_UNUSED(ini); }
+
     void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
+    bool event(QEvent *e) override;
 
     EditorModel &model;
     MainCommands &commands;
 
   private:
+    void setUp(const QString &section, EscItem esc, bool stayOnTop);
+    bool placedByBase_ = false;
     bool centreOnShow_ = false;
+    bool showsAtStart_ = false;
+    bool hintsShown_ = true;
+    QMenu *contextMenu_ = nullptr;
+    QAction *escAction_ = nullptr;
 };
 
 } // namespace vexmora::editor

@@ -79,7 +79,7 @@ QUrl WebPreviewWindow::addressOf(const QString &text) {
 }
 
 WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form21"), parent) {
+    : ToolWindow(model, commands, QStringLiteral("Form21"), parent, /*stayOnTop=*/false) {
     // An ordinary window: it does not stay on top of the editor.
     setWindowFlags(Qt::Window);
     setWindowTitle(QStringLiteral("WebBrowser"));

@@ -5,6 +5,7 @@
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
@@ -137,12 +138,16 @@ TEST_F(EditorSession, StoredSettingsFromAnEarlierBuildReadBackTheSame) {
     EXPECT_EQ(w->geometry().size(), QSize(600, 420));
     ASSERT_TRUE(closeWindow());
 
-    // The second start still centres the window; everything else is written as it was read.
+    // The second start still centres the window; everything else is written as it was read. The
+    // bars' own places are only written (for other tools) and follow what the bars hold.
     QSettings before(fixtures + "/Editor.ini", QSettings::IniFormat);
     QSettings after(iniPath, QSettings::IniFormat);
     EXPECT_EQ(after.value("Form1/InitPos").toInt(), 2);
+    const QRegularExpression barPlace(
+        "^(CoolBar1/(Height|Left|Top|Width)|(ToolBar\\d+|Panel\\d)/(Height|Left|Top))$");
     for (const QString &key : before.allKeys()) {
-        if (key == "Form1/InitPos" || key == "Form1/Left" || key == "Form1/Top")
+        if (key == "Form1/InitPos" || key == "Form1/Left" || key == "Form1/Top" ||
+            barPlace.match(key).hasMatch())
             continue;
         EXPECT_EQ(after.value(key).toString(), before.value(key).toString()) << key.toStdString();
     }

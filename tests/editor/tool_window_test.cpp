@@ -1,0 +1,185 @@
+// What every tool window shares: its place kept in the settings store and the first runs centred,
+// staying on top, Esc, hints that follow the main window, the history drop-downs, and the
+// behaviour of the text panes.
+#include <QAction>
+#include <QApplication>
+#include <QClipboard>
+#include <QComboBox>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QToolTip>
+
+#include "editor_fixture.h"
+#include "toolwindows/all_pages_search_window.h"
+#include "toolwindows/error_code_table_window.h"
+#include "toolwindows/find_window.h"
+#include "toolwindows/go_to_line_window.h"
+#include "toolwindows/options_window.h"
+
+using namespace vexmora::editor;
+
+namespace {
+
+QString editorKey() { return ToolWindow::settingsKey(); }
+
+class ToolWindows : public EditorSession {
+  protected:
+    // The find window's centre lies on the main window's centre.
+    bool centredOnMain(QWidget *t) const {
+        return (t->frameGeometry().center() - w->frameGeometry().center()).manhattanLength() <= 2;
+    }
+};
+
+TEST_F(ToolWindows, FirstTwoRunsCentredThenTheStoredPlace) {
+    for (int run = 1; run <= 2; ++run) {
+        start();
+        w->toggleFindWindow();
+        EXPECT_TRUE(centredOnMain(w->findWindow)) << "run " << run;
+        ASSERT_TRUE(closeWindow());
+        SettingsStore ini(editorKey());
+        EXPECT_EQ(ini.ReadInteger("Form15", "InitPos", -1), run);
+        EXPECT_TRUE(ini.ValueExists("Form15", "Width"));
+        EXPECT_FALSE(ini.ValueExists("Form15", "Visible")); // never written
+        EXPECT_FALSE(ini.SectionExists("Form4"));           // not shown in this run: nothing written
+    }
+    {
+        SettingsStore ini(editorKey());
+        ini.WriteInteger("Form15", "Left", 30);
+        ini.WriteInteger("Form15", "Top", 40);
+        ini.WriteInteger("Form15", "Width", 333);
+    }
+    start();
+    w->toggleFindWindow();
+    EXPECT_EQ(w->findWindow->geometry().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(w->findWindow->width(), 333);
+    w->toggleFindWindow();
+    EXPECT_EQ(SettingsStore(editorKey()).ReadInteger("Form15", "InitPos", -1), 2);
+}
+
+TEST_F(ToolWindows, ANegativeCountRisesOnePerRunAndAPlaceOffScreenComesBack) {
+    {
+        SettingsStore ini(editorKey());
+        ini.WriteInteger("Form4", "InitPos", -3);
+        ini.WriteInteger("Form24", "InitPos", 2);
+        ini.WriteInteger("Form24", "Left", 90000);
+        ini.WriteInteger("Form24", "Top", -90000);
+        ini.WriteInteger("Form24", "Width", 50); // a fixed-size window keeps its own size
+    }
+    start();
+    EXPECT_EQ(w->goToLineWindow->placementCount(), -2);
+    w->toggleGoToLineWindow();
+    EXPECT_TRUE(centredOnMain(w->goToLineWindow));
+    w->toggleOptionsWindow();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    EXPECT_TRUE(screen.intersects(w->optionsWindow->geometry()));
+    EXPECT_NE(w->optionsWindow->width(), 50);
+    ASSERT_TRUE(closeWindow());
+    SettingsStore ini(editorKey());
+    EXPECT_EQ(ini.ReadInteger("Form4", "InitPos", 0), -2);
+    EXPECT_FALSE(ini.ValueExists("Form24", "Height"));
+    EXPECT_TRUE(ini.ValueExists("Form24", "Left"));
+}
+
+TEST_F(ToolWindows, AStoredVisibleWindowComesUpWithTheEditor) {
+    SettingsStore(editorKey()).WriteBool("Form12", "Visible", true);
+    start();
+    EXPECT_TRUE(w->returnValuesWindow->isVisible());
+    EXPECT_FALSE(w->findWindow->isVisible());
+}
+
+TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
+    start();
+    for (ToolWindow *t : w->toolWindows())
+        EXPECT_EQ(bool(t->windowFlags() & Qt::WindowStaysOnTopHint),
+                  t->section() != "Form20" && t->section() != "Form21")
+            << t->section().toStdString();
+
+    struct Case {
+        ToolWindow *window;
+        const char *caption; // of the Esc item
+        bool inMenu;
+        bool escHides;
+    } cases[] = {
+        {w->goToLineWindow, "ESC", false, true},
+        {w->findWindow, "終了", true, true},
+        {w->allPagesSearchWindow, "終了", true, false},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.window->escAction()->text(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(c.window->contextMenu()->actions().contains(c.window->escAction()), c.inMenu);
+        // Offscreen a tool window never becomes the active window, so the item is run as its key
+        // would run it; the key itself is driven in the real-window tests.
+        EXPECT_EQ(c.window->escAction()->shortcut(),
+                  c.window == w->allPagesSearchWindow ? QKeySequence() : QKeySequence(Qt::Key_Escape));
+        c.window->show();
+        if (!c.window->escAction()->shortcut().isEmpty())
+            c.window->escAction()->trigger();
+        EXPECT_EQ(c.window->isVisible(), !c.escHides) << c.window->section().toStdString();
+        c.window->hide();
+    }
+    // The menu item of the search over all pages closes it.
+    w->allPagesSearchWindow->show();
+    w->allPagesSearchWindow->escAction()->trigger();
+    EXPECT_FALSE(w->allPagesSearchWindow->isVisible());
+    w->ensureErrorCodeTable();
+    EXPECT_TRUE(
+        w->errorCodeTableWindow->contextMenu()->actions().contains(w->errorCodeTableWindow->escAction()));
+}
+
+TEST_F(ToolWindows, HintsFollowTheMainWindowWhenActivated) {
+    start();
+    auto *child = new QWidget(w->findWindow);
+    child->setToolTip("a hint");
+    child->resize(40, 20);
+    w->findWindow->show();
+    auto tipShown = [&] {
+        QToolTip::hideText();
+        QHelpEvent e(QEvent::ToolTip, QPoint(5, 5), child->mapToGlobal(QPoint(5, 5)));
+        QApplication::sendEvent(child, &e);
+        return QToolTip::isVisible();
+    };
+    EXPECT_TRUE(tipShown());
+    w->showHints = false; // switched off while the window is not active
+    EXPECT_TRUE(w->findWindow->hintsShown());
+    QEvent activate(QEvent::WindowActivate);
+    QApplication::sendEvent(w->findWindow, &activate);
+    EXPECT_FALSE(w->findWindow->hintsShown());
+    EXPECT_FALSE(tipShown());
+    QToolTip::hideText();
+}
+
+TEST_F(ToolWindows, HistoryDropDownsRecordTrimAndKeepTheirLists) {
+    start();
+    QComboBox box;
+    box.setEditable(true);
+    box.addItems({"abc", "x", "def"});
+    ToolWindow::recordHistory(&box, "x", HistoryMode::MoveToTop);
+    EXPECT_EQ(box.itemText(0), "x");
+    EXPECT_EQ(box.itemText(1), "abc");
+    EXPECT_EQ(box.count(), 3);
+    EXPECT_EQ(box.currentText(), "x");
+    ToolWindow::recordHistory(&box, "def", HistoryMode::AddOnly);
+    EXPECT_EQ(box.itemText(0), "x");
+
+    for (int i = 0; i < 60; ++i)
+        box.addItem(QStringLiteral("entry %1").arg(i));
+    box.setEditText("kept text");
+    {
+        SettingsStore ini(editorKey());
+        w->findWindow->writeHistory(ini, &box, "Items", "ComboBox1");
+    }
+    EXPECT_EQ(box.count(), kHistoryKept);
+    QComboBox back;
+    back.setEditable(true);
+    {
+        SettingsStore ini(editorKey());
+        w->findWindow->readHistory(ini, &back, "Items", "ComboBox1");
+    }
+    EXPECT_EQ(back.count(), kHistoryKept);
+    EXPECT_EQ(back.itemText(3), "entry 0");
+    EXPECT_EQ(back.currentText(), "kept text");
+}
+
+} // namespace
