@@ -64,6 +64,8 @@ const std::vector<Command> &commandTable() {
         {.id = "Close1", .caption = "閉じる", .handler = RUN(closePage), .place = "File1"},
         {.id = "AllClose", .caption = "すべて閉じる", .handler = RUN(closeAllPages), .place = "File1"},
         {.id = "-", .place = "File1"},
+        {.id = "Print", .caption = "印刷...", .handler = RUN(togglePrintWindow), .place = "File1"},
+        {.id = "-", .place = "File1"},
         {.id = "Exit", .caption = "終了", .handler = RUN(exitProgram), .place = "File1"},
 
         {.id = "Undo",

@@ -64,6 +64,7 @@ class HelpViewerWindow;
 class HelpSearchWindow;
 class WebPreviewWindow;
 class HelpPageWindow;
+class PrintWindow;
 
 class EditorWindow : public QMainWindow, public MainCommands {
     Q_OBJECT
@@ -108,6 +109,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     PhraseCheckWindow *phraseCheckWindow = nullptr;
     DumpListWindow *dumpListWindow = nullptr;
     ErrorCodeTableWindow *errorCodeTableWindow = nullptr; // made on first use
+    PrintWindow *printWindow = nullptr;
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
     // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
@@ -129,6 +131,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     struct DialogState {
         int filterIndex = 0;
         QString initialDir;
+        QString fileName; // the name last chosen (not stored)
     } openDialogState, projectDialogState, saveDialogState;
 
     // ---- frame state ------------------------------------------------------------------------
@@ -257,6 +260,9 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void searchCode();       // "コード検索", F1: the selected text as a command code in the MML help
     void takeSelectionForHelpSearch();
     void toggleWebPreview(); // "WebBrowser", F11
+
+    // ---- printing (printing.cpp) -------------------------------------------------------------
+    void togglePrintWindow(); // "印刷..."
     void showHelpPage();
     // After a page was loaded or switched: a visible web preview shows the shown page's file.
     void followInBrowser();
@@ -387,6 +393,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     HelpViewerWindow *existingHelpViewer(HelpBook book) override;
     void showHelpSearch() override;
     void runHelpSearch() override;
+    QString saveDialogFileName() const override { return saveDialogState.fileName; }
 
   protected:
     void showEvent(QShowEvent *e) override;

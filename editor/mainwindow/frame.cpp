@@ -34,6 +34,7 @@
 #include "rich_edit.h"
 #include "settings_store.h"
 #include "toolwindows/conversion_log_window.h"
+#include "toolwindows/print_window.h"
 #include "toolwindows/return_values_window.h"
 #include "toolwindows/version_window.h"
 
@@ -56,6 +57,7 @@ EditorWindow::EditorWindow(QWidget *parent)
     conversionLogWindow = new ConversionLogWindow(model_, *this, this);
     returnValuesWindow = new ReturnValuesWindow(model_, *this, this);
     versionWindow = new VersionWindow(model_, *this, this);
+    printWindow = new PrintWindow(model_, *this, this);
     createHelpWindows();
     createDiagnosticsWindows();
     readStartCount();

@@ -1,0 +1,158 @@
+#include "print_jobs.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+#include "cp932.h"
+#include "model/print_layout.h"
+#include "prompter.h"
+
+namespace vexmora::editor {
+
+namespace {
+
+// The report's header and footer texts are set in 9 points.
+constexpr int kReportPointSize = 9;
+
+QFont withJapaneseFallback(QFont font) {
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    if (!families.contains(QLatin1String(kJapanesePrintFamily)))
+        families << QLatin1String(kJapanesePrintFamily);
+    font.setFamilies(families);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// The space of one half-width cell: the wider of a Latin letter and half a kana.
+qreal cellWidth(const QFontMetricsF &m) {
+    return std::max(m.horizontalAdvance(QLatin1Char('M')), m.horizontalAdvance(QChar(0x3042)) / 2);
+}
+
+struct Layout {
+    QFont textFont, smallFont;
+    qreal rowHeight = 1, ascent = 0, smallHeight = 0, smallAscent = 0;
+    qreal headerHeight = 0, footerHeight = 0;
+    QRectF area;
+    QList<QByteArray> rows;
+    QList<PrintedPage> pages;
+};
+
+Layout layOut(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style) {
+    Layout l;
+    const QRectF paint = printer->pageLayout().paintRectPixels(printer->resolution());
+    l.area = QRectF(0, 0, paint.width(), paint.height());
+    l.smallFont = withJapaneseFallback(QFont(style.font));
+    l.smallFont.setPointSize(kReportPointSize);
+    l.smallFont.setBold(false);
+    l.smallFont.setItalic(false);
+    const QFontMetricsF small(l.smallFont, printer);
+    l.smallHeight = small.lineSpacing();
+    l.smallAscent = small.ascent();
+    if (style.report) {
+        l.headerHeight = 2 * l.smallHeight + l.smallHeight / 2;
+        l.footerHeight = l.smallHeight + l.smallHeight / 2;
+    }
+    const qreal bodyHeight = std::max<qreal>(l.area.height() - l.headerHeight - l.footerHeight, 1);
+
+    l.textFont = withJapaneseFallback(style.font);
+    if (style.rowsPerPage > 0) {
+        // A fixed row count: the row height is the page's height shared out, and the font is
+        // brought down until its lines fit in it.
+        l.rowHeight = bodyHeight / style.rowsPerPage;
+        int pixels = std::max(1, int(std::floor(l.rowHeight)));
+        l.textFont.setPixelSize(pixels);
+        while (pixels > 1 && QFontMetricsF(l.textFont, printer).lineSpacing() > l.rowHeight)
+            l.textFont.setPixelSize(--pixels);
+    } else {
+        if (l.textFont.pointSizeF() <= 0 && l.textFont.pixelSize() > 0)
+            l.textFont.setPointSizeF(l.textFont.pixelSize() * 72.0 / 96.0);
+        l.rowHeight = QFontMetricsF(l.textFont, printer).lineSpacing();
+    }
+    const QFontMetricsF m(l.textFont, printer);
+    l.ascent = m.ascent();
+    const int cells = std::max(2, int(l.area.width() / cellWidth(m)));
+    l.rows = printRows(text, cells, style.tabWidth);
+
+    const int firstRows = style.rowsPerPage > 0
+                              ? style.rowsPerPage
+                              : int((l.area.height() - l.headerHeight - l.footerHeight) / l.rowHeight);
+    const int otherRows =
+        style.rowsPerPage > 0 ? style.rowsPerPage : int((l.area.height() - l.footerHeight) / l.rowHeight);
+    l.pages = paginate(int(l.rows.size()), firstRows, otherRows);
+    return l;
+}
+
+} // namespace
+
+bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style, QString *error) {
+    if (error)
+        error->clear();
+    const Layout l = layOut(printer, text, style);
+    QPainter p;
+    if (!printer || !p.begin(printer)) {
+        if (error)
+            *error = QStringLiteral("印刷を開始できませんでした。プリンタの設定を確認してください。");
+        return false;
+    }
+    for (qsizetype k = 0; k < l.pages.size(); ++k) {
+        if (k > 0 && !printer->newPage()) {
+            if (error)
+                *error = QStringLiteral("印刷の途中でプリンタがページを受け付けませんでした。");
+            p.end();
+            return false;
+        }
+        const PrintedPage &page = l.pages[k];
+        qreal y = 0;
+        if (style.report) {
+            p.setFont(l.smallFont);
+            if (k == 0) {
+                p.drawText(QPointF(0, l.smallAscent), reportPrintedText(style.printedAt));
+                p.drawText(QPointF(0, l.smallHeight + l.smallAscent), style.title);
+                y = l.headerHeight;
+            }
+            p.drawText(QRectF(0, l.area.height() - l.smallHeight, l.area.width(), l.smallHeight),
+                       Qt::AlignHCenter | Qt::AlignBottom, reportFooter(int(k) + 1));
+        }
+        p.setFont(l.textFont);
+        for (int r = 0; r < page.rowCount; ++r)
+            p.drawText(QPointF(0, y + r * l.rowHeight + l.ascent), Cp932::decode(l.rows[page.firstRow + r]));
+    }
+    p.end();
+    return true;
+}
+
+int A4PrintCopy::lineCount() const { return int(pageLines(text).size()); }
+
+int A4PrintCopy::linesPerPage() const { return a4LinesPerPage(fontPixelHeight); }
+
+int A4PrintCopy::pageCount() const { return a4PageCount(lineCount(), linesPerPage()); }
+
+int PrintReport::pageCount(QPrinter *printer) const {
+    TextPrintStyle style;
+    style.font = font;
+    style.report = true;
+    return int(layOut(printer, text, style).pages.size());
+}
+
+bool PrintReport::preview(QWidget *parent, QPrinter *printer) {
+    error.clear();
+    TextPrintStyle style;
+    style.font = font;
+    style.report = true;
+    style.title = title;
+    style.printedAt = QDateTime::currentDateTime();
+    printer->setFromTo(firstPage, lastPage);
+    return Prompter::printPreview(parent, printer, [&](QPrinter *target) {
+        style.printedAt = QDateTime::currentDateTime();
+        if (!printPageText(target, text, style, &error))
+            Prompter::message(parent, error, QStringLiteral("印刷"), Prompter::OkOnly, Prompter::Warning);
+    });
+}
+
+} // namespace vexmora::editor
