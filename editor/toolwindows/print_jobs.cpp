@@ -1,5 +1,6 @@
 #include "print_jobs.h"
 
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPrinter>
@@ -61,17 +62,18 @@ Layout layOut(QPrinter *printer, const QByteArray &text, const TextPrintStyle &s
     const qreal bodyHeight = std::max<qreal>(l.area.height() - l.headerHeight - l.footerHeight, 1);
 
     l.textFont = withJapaneseFallback(style.font);
+    if (l.textFont.pointSizeF() <= 0)
+        l.textFont.setPointSizeF(kReportPointSize);
     if (style.rowsPerPage > 0) {
-        // A fixed row count: the row height is the page's height shared out, and the font is
-        // brought down until its lines fit in it.
+        // A fixed row count: the row height is the page's height shared out, and a font whose
+        // lines do not fit in it is brought down until they do.
         l.rowHeight = bodyHeight / style.rowsPerPage;
-        int pixels = std::max(1, int(std::floor(l.rowHeight)));
-        l.textFont.setPixelSize(pixels);
-        while (pixels > 1 && QFontMetricsF(l.textFont, printer).lineSpacing() > l.rowHeight)
-            l.textFont.setPixelSize(--pixels);
+        qreal points = l.textFont.pointSizeF();
+        while (points > 0.5 && QFontMetricsF(l.textFont, printer).lineSpacing() > l.rowHeight) {
+            points *= 0.95;
+            l.textFont.setPointSizeF(points);
+        }
     } else {
-        if (l.textFont.pointSizeF() <= 0 && l.textFont.pixelSize() > 0)
-            l.textFont.setPointSizeF(l.textFont.pixelSize() * 72.0 / 96.0);
         l.rowHeight = QFontMetricsF(l.textFont, printer).lineSpacing();
     }
     const QFontMetricsF m(l.textFont, printer);
@@ -89,6 +91,13 @@ Layout layOut(QPrinter *printer, const QByteArray &text, const TextPrintStyle &s
 }
 
 } // namespace
+
+QFont printFontOf(const QFont &screenFont) {
+    QFont font = screenFont;
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(QFontInfo(screenFont).pointSizeF());
+    return font;
+}
 
 bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style, QString *error) {
     if (error)
@@ -132,13 +141,6 @@ int A4PrintCopy::lineCount() const { return int(pageLines(text).size()); }
 int A4PrintCopy::linesPerPage() const { return a4LinesPerPage(fontPixelHeight); }
 
 int A4PrintCopy::pageCount() const { return a4PageCount(lineCount(), linesPerPage()); }
-
-int PrintReport::pageCount(QPrinter *printer) const {
-    TextPrintStyle style;
-    style.font = font;
-    style.report = true;
-    return int(layOut(printer, text, style).pages.size());
-}
 
 bool PrintReport::preview(QWidget *parent, QPrinter *printer) {
     error.clear();

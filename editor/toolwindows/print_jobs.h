@@ -15,9 +15,10 @@ namespace vexmora::editor {
 
 // How a text is laid onto the pages of one print.
 struct TextPrintStyle {
-    // The text's font. Its family comes first; a Japanese font fills in what it lacks.
+    // The text's font, sized in points. Its family comes first; a Japanese font fills in what it
+    // lacks.
     QFont font;
-    // Above 0: every page holds exactly this many rows, the font sized so that they fill the page.
+    // Above 0: every page holds exactly this many rows; a font too tall for them is made smaller.
     int rowsPerPage = 0;
     // The report's header on the first page and "Page" footers on every page.
     bool report = false;
@@ -28,6 +29,9 @@ struct TextPrintStyle {
 
 // The family that prints the code page's Japanese characters.
 inline constexpr char kJapanesePrintFamily[] = "IPAGothic";
+
+// The editor's font as printing takes it: sized in points, as it shows on the screen.
+QFont printFontOf(const QFont &screenFont);
 
 // Paints `text` (page bytes) onto `printer` as one job. False, with the reason in `error`, when
 // the printer could not start the job.
@@ -58,8 +62,6 @@ struct PrintReport {
 
     // Shows the preview; returns when it closes. True when the report was printed from it.
     bool preview(QWidget *parent, QPrinter *printer);
-    // The pages the report fills on this printer.
-    int pageCount(QPrinter *printer) const;
     // The last reason a print failed; empty after a good one.
     QString error;
 };

@@ -134,7 +134,7 @@ void PrintWindow::printPlain() {
     ::RichEdit *editor = commands.editorControl();
     printer_->setDocName(QStringLiteral("RichEdit1"));
     TextPrintStyle style;
-    style.font = editor->font();
+    style.font = printFontOf(editor->font());
     QString error;
     if (!printPageText(printer_.get(), editor->text(), style, &error))
         reportFailure(error);
@@ -143,7 +143,7 @@ void PrintWindow::printPlain() {
 void PrintWindow::printA4() {
     ::RichEdit *editor = commands.editorControl();
     a4Copy_.text = editor->text();
-    a4Copy_.font = editor->font();
+    a4Copy_.font = printFontOf(editor->font());
     a4Copy_.fontPixelHeight = QFontInfo(editor->font()).pixelSize();
     const int perPage = a4Copy_.linesPerPage();
     if (perPage <= 0) {
@@ -171,7 +171,7 @@ void PrintWindow::printReport() {
     const int page = commands.shownPage();
     const QString path = page >= 0 ? model.pages.pagePath[size_t(page)] : QString();
     report_.title = reportTitle(path);
-    report_.font = commands.editorControl()->font();
+    report_.font = printFontOf(commands.editorControl()->font());
     report_.text = commands.editorControl()->text();
     report_.firstPage = 0;
     report_.lastPage = 0;

@@ -55,9 +55,11 @@ TEST(PrintLayout, WrapKeepsTwoByteCharactersWhole) {
         {"abcde", 4, {"abcd", "e"}},
         {"abc" + kana, 4, {"abc", kana}},
         {kana + kana + kana, 4, {kana + kana, kana}},
-        {"a\tb", 8, {"a       b"}},
-        {"a\tb", 4, {"a   ", "    ", "b"}},
-        {"\x82", 4, {"\x82"}}, // a lead byte at the end stands alone
+        {"a\tb", 10, {"a       b"}},
+        {"a\tb", 8, {"a       ", "b"}},
+        {"ab\tc\td", 8, {"ab      ", "c       ", "d"}},
+        {"abcd\te", 4, {"abcd", "    ", "e"}}, // a tab at a row's end fills the next row
+        {"\x82", 4, {"\x82"}},                 // a lead byte at the end stands alone
     };
     for (const Case &c : cases)
         EXPECT_EQ(wrapLine(c.line, c.cells), c.rows) << c.line.toHex().constData() << " @" << c.cells;
