@@ -4,6 +4,7 @@
 // Japanese text, a font too tall for a line a page, and a machine without a printer.
 #include <QComboBox>
 #include <QPrintDialog>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -237,6 +238,10 @@ TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
     dialog->reject();
 
     // A printer with no device behind it prints into a file the user names; no name, no print.
+    // That is the printer a machine without any printer starts with.
+    if (QPrinterInfo::availablePrinters().isEmpty()) {
+        EXPECT_EQ(window()->printer().outputFormat(), QPrinter::PdfFormat);
+    }
     w->editor->setText(numberedLines(2));
     window()->printer().setOutputFormat(QPrinter::PdfFormat);
     window()->printer().setOutputFileName(QString());
@@ -263,6 +268,16 @@ TEST_F(Printing, PrintCommandTogglesTheWindowWhichKeepsItsMode) {
     w->action("Print")->trigger();
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->focusWidget(), p->printButton);
+    {
+        // "設定" runs the print dialog on the window's printer and prints nothing.
+        PdfAnswerer answers(pdf());
+        p->setupButton->click();
+        ASSERT_EQ(answers.requests.size(), 1u);
+        EXPECT_EQ(answers.requests[0].kind, Prompter::Print);
+        EXPECT_EQ(answers.requests[0].printer, &p->printer());
+        EXPECT_FALSE(QFile::exists(pdf()));
+        EXPECT_TRUE(p->isVisible());
+    }
     p->reportButton->setChecked(true);
     EXPECT_FALSE(p->plainButton->isChecked());
     w->action("Print")->trigger();
