@@ -102,13 +102,13 @@ QFont printFontOf(const QFont &screenFont) {
 bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style, QString *error) {
     if (error)
         error->clear();
-    const Layout l = layOut(printer, text, style);
     QPainter p;
     if (!printer || !p.begin(printer)) {
         if (error)
             *error = QStringLiteral("印刷を開始できませんでした。プリンタの設定を確認してください。");
         return false;
     }
+    const Layout l = layOut(printer, text, style);
     for (qsizetype k = 0; k < l.pages.size(); ++k) {
         if (k > 0 && !printer->newPage()) {
             if (error)

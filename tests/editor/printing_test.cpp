@@ -258,6 +258,15 @@ TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
     printIn(window()->plainButton);
     EXPECT_EQ(pdfPages(), 1);
     EXPECT_TRUE(pdfText().contains("行2"));
+
+    // A file that cannot be written: the print says so and nothing else happens.
+    answers.requests.clear();
+    window()->printer().setOutputFileName(dir.filePath("missing/folder/x.pdf"));
+    printIn(window()->plainButton);
+    ASSERT_EQ(answers.requests.size(), 2u);
+    EXPECT_EQ(answers.requests[1].kind, Prompter::MessageBox);
+    EXPECT_EQ(answers.requests[1].text, "印刷を開始できませんでした。プリンタの設定を確認してください。");
+    EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/x.pdf")));
 }
 
 TEST_F(Printing, PrintCommandTogglesTheWindowWhichKeepsItsMode) {
