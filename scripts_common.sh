@@ -11,7 +11,7 @@ VEXMORA_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-mido midicsv valgrind xvfb xauth xdotool
-  fonts-ipafont-gothic
+  fonts-ipafont-gothic poppler-utils
 )
 
 install_missing_packages() {

@@ -7,7 +7,9 @@
 #include <QMessageBox>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
 #include <QPrinter>
+#include <memory>
 
 namespace {
 
@@ -203,17 +205,67 @@ bool Prompter::printDialog(QWidget* parent, QPrinter* printer)
 {
     Request r;
     r.kind = Print;
+    r.printer = printer;
     Answer a;
     if (answerOnly(r, a)) return a.accepted;
     if (!printer) return false;
-    QPrintDialog dlg(printer, parent);
-    return dlg.exec() == QDialog::Accepted;
+    std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, nullptr));
+    return dlg->exec() == QDialog::Accepted;
+}
+
+bool Prompter::printDialog(QWidget* parent, QPrinter* printer, const PageRange& pages)
+{
+    Request r;
+    r.kind = Print;
+    r.printer = printer;
+    r.pages = pages;
+    Answer a;
+    if (answerOnly(r, a)) return a.accepted;
+    if (!printer) return false;
+    std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, &pages));
+    return dlg->exec() == QDialog::Accepted;
+}
+
+QPrintDialog* Prompter::newPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages)
+{
+    auto* dlg = new QPrintDialog(printer, parent);
+    dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
+    if (pages) {
+        dlg->setOption(QAbstractPrintDialog::PrintPageRange, false);
+        dlg->setOption(QAbstractPrintDialog::PrintSelection, false);
+        dlg->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+        dlg->setMinMax(pages->min, pages->max);
+        dlg->setFromTo(pages->from, pages->to);
+    }
+    return dlg;
+}
+
+bool Prompter::printPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint)
+{
+    Request r;
+    r.kind = PrintPreview;
+    r.printer = printer;
+    Answer a;
+    if (answerOnly(r, a)) {
+        if (a.accepted && printer && paint) paint(printer);
+        return a.accepted;
+    }
+    if (!printer) return false;
+    QPrintPreviewDialog dlg(printer, parent);
+    bool printed = false;
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* target) {
+        if (paint) paint(target);
+    });
+    // The preview paints onto its own picture; the dialog is accepted when the user printed.
+    printed = dlg.exec() == QDialog::Accepted;
+    return printed;
 }
 
 bool Prompter::printerSetup(QWidget* parent, QPrinter* printer)
 {
     Request r;
     r.kind = PrinterSetup;
+    r.printer = printer;
     Answer a;
     if (answerOnly(r, a)) return a.accepted;
     if (!printer) return false;

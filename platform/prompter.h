@@ -28,6 +28,7 @@
 
 class QWidget;
 class QPrinter;
+class QPrintDialog;
 
 class Prompter {
 public:
@@ -36,7 +37,16 @@ public:
     // The button sets of a message box.
     enum Buttons { OkOnly, OkCancel, AbortRetryIgnore, YesNoCancel, YesNo, RetryCancel };
     enum Icon { NoIcon, Information, Warning, Critical, Question };
-    enum Kind { MessageBox, OpenFile, SaveFile, Font, Print, PrinterSetup };
+    enum Kind { MessageBox, OpenFile, SaveFile, Font, Print, PrinterSetup, PrintPreview };
+
+    // The pages a print dialog shows: from and to, and the lowest and highest page it accepts.
+    // The dialog offers no page range of its own choice and no selection: it prints every page.
+    struct PageRange {
+        int from = 0;
+        int to = 0;
+        int min = 0;
+        int max = 0;
+    };
 
     // A file dialog's state, kept by the caller between uses like a dialog component:
     // execute() shows it and, when confirmed, updates fileName, files and filterIndex.
@@ -62,6 +72,8 @@ public:
         Result defaultButton = NoButton;
         FileDialog file;        // for OpenFile / SaveFile: the dialog's state before showing
         QFont font;             // for Font: the font shown
+        QPrinter* printer = nullptr; // Print, PrinterSetup, PrintPreview: the printer in use
+        PageRange pages;        // Print: the pages shown
     };
 
     // The answer to a request.
@@ -93,8 +105,18 @@ public:
     static bool chooseFont(QWidget* parent, QFont& font);
     // Print dialog for printer (printer and its settings); true when confirmed.
     static bool printDialog(QWidget* parent, QPrinter* printer);
+    // Print dialog showing the pages of `pages`; true when confirmed.
+    static bool printDialog(QWidget* parent, QPrinter* printer, const PageRange& pages);
+    // The print dialog that printDialog shows, not yet run. Besides the installed printers it
+    // always offers printing to a PDF file, so a machine without a printer can still print.
+    static QPrintDialog* newPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages);
     // Printer set-up (page set-up) dialog; true when confirmed.
     static bool printerSetup(QWidget* parent, QPrinter* printer);
+    // Print preview: `paint` draws the document onto the printer it is given; the preview shows
+    // it, and the user may print it from there. Returns when the preview closes; true when the
+    // document was printed. A test's answer "accepted" stands for a print from the preview: paint
+    // then draws onto `printer`.
+    static bool printPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint);
 
     // Installs the test answerer (nullptr removes it).
     static void setAnswerer(Answerer answerer);

@@ -82,6 +82,7 @@ class HelpViewerWindow;
 class HelpSearchWindow;
 class WebPreviewWindow;
 class HelpPageWindow;
+class PrintWindow;
 
 // The music templates of File > New music text.
 enum class MusicTemplate { FantomXv, Sd, GmLevel1, GmLevel2, Gs, Xg };
@@ -158,6 +159,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     struct DialogState {
         int filterIndex = 0;
         QString initialDir;
+        QString fileName; // the name last chosen (not stored)
     } openDialogState, projectDialogState, saveDialogState;
 
     // ---- frame state ------------------------------------------------------------------------
@@ -285,6 +287,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void searchCode();       // "コード検索", F1: the selected text as a command code in the MML help
     void takeSelectionForHelpSearch();
     void toggleWebPreview(); // "WebBrowser", F11
+
     void showHelpPage();
     // After a page was loaded or switched: a visible web preview shows the shown page's file.
     void followInBrowser();
@@ -448,6 +451,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void showHelpSearch() override;
     void runHelpSearch() override;
     bool hintsShown() const override { return showHints; }
+    QString saveDialogFileName() const override { return saveDialogState.fileName; }
 
   protected:
     void showEvent(QShowEvent *e) override;

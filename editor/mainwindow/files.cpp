@@ -279,6 +279,7 @@ bool EditorWindow::askSaveName(int k, const QString &fileName) {
     if (!Prompter::saveFile(this, dialog) || dialog.fileName.isEmpty())
         return false;
     saveDialogState.filterIndex = dialog.filterIndex;
+    saveDialogState.fileName = dialog.fileName;
     setPagePaths(k, QFileInfo(dialog.fileName).absoluteFilePath());
     return true;
 }

@@ -58,8 +58,6 @@ void EditorWindow::toggleCustomizeWindow() { toggleToolWindow(customizeWindow); 
 
 void EditorWindow::toggleOptionsWindow() { toggleToolWindow(optionsWindow); }
 
-void EditorWindow::togglePrintWindow() { toggleToolWindow(printWindow); }
-
 void EditorWindow::toggleSoundDeviceWindow() { toggleToolWindow(soundDeviceWindow); }
 
 // The player and the keyboard are looked for beside the editor's own program, then on PATH, never

@@ -41,6 +41,8 @@ class MainCommands {
     virtual void showHelpSearch() = 0;
     // Runs the help search with the search window's text and boxes.
     virtual void runHelpSearch() = 0;
+    // The file name the save dialog holds from its last use; empty when it has none.
+    virtual QString saveDialogFileName() const = 0;
 };
 
 } // namespace vexmora::editor

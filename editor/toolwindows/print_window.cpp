@@ -1,17 +1,184 @@
 #include "print_window.h"
 
+#include <QFileInfo>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "main_commands.h"
+#include "model/editor_model.h"
+#include "model/print_layout.h"
+#include "prompter.h"
+#include "rich_edit.h"
+#include "settings_store.h"
+
 namespace vexmora::editor {
 
-namespace {
-const ToolWindow::Style kStyle{
-    .section = QStringLiteral("Form17"),
-    .title = QStringLiteral("印刷"),
-    .designSize = QSize(300, 200),
-    .esc = ToolWindow::EscItem::Hidden,
-};
-} // namespace
-
 PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kStyle, parent) {}
+    : ToolWindow(model, commands, QStringLiteral("Form17"), parent),
+      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+    setWindowTitle(QStringLiteral("印刷"));
+    setToolTip(QStringLiteral("印刷モードを選択します"));
+    auto *layout = new QHBoxLayout(this);
+
+    auto *group = new QGroupBox(QStringLiteral("印刷モード"), this);
+    auto *modes = new QVBoxLayout(group);
+    plainButton = new QRadioButton(QStringLiteral("プリント印刷"), group);
+    a4Button = new QRadioButton(QStringLiteral("Ａ４サイズ印刷"), group);
+    reportButton = new QRadioButton(QStringLiteral("レポート印刷"), group);
+    plainButton->setChecked(true);
+    modes->addWidget(plainButton);
+    modes->addWidget(a4Button);
+    modes->addWidget(reportButton);
+    layout->addWidget(group);
+
+    auto *buttons = new QVBoxLayout;
+    setupButton = new QPushButton(QStringLiteral("設定"), this);
+    printButton = new QPushButton(QStringLiteral("印刷"), this);
+    closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    printButton->setDefault(true);
+    connect(setupButton, &QPushButton::clicked, this, &PrintWindow::setUpPrinter);
+    connect(printButton, &QPushButton::clicked, this, &PrintWindow::print);
+    connect(closeButton, &QPushButton::clicked, this, &PrintWindow::closeWindow);
+    buttons->addWidget(setupButton);
+    buttons->addWidget(printButton);
+    buttons->addWidget(closeButton);
+    buttons->addStretch();
+    layout->addLayout(buttons);
+    resize(sizeHint());
+
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageOrientation(QPageLayout::Portrait);
+
+    SettingsStore ini(settingsKey());
+    loadPlacement(ini);
+    const QString s = section();
+    const bool plain = ini.ReadBool(s, QStringLiteral("RadioButton1"), plainButton->isChecked());
+    const bool a4 = ini.ReadBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());
+    const bool report = ini.ReadBool(s, QStringLiteral("RadioButton3"), reportButton->isChecked());
+    // The buttons exclude each other: the last one stored as chosen wins, and none chosen keeps
+    // the first.
+    (report ? reportButton : a4 ? a4Button : plain ? plainButton : plainButton)->setChecked(true);
+}
+
+PrintWindow::~PrintWindow() = default;
+
+PrintWindow::Mode PrintWindow::mode() const {
+    return reportButton->isChecked() ? Mode::Report : a4Button->isChecked() ? Mode::A4 : Mode::Plain;
+}
+
+void PrintWindow::showEvent(QShowEvent *e) {
+    ToolWindow::showEvent(e);
+    printButton->setFocus();
+}
+
+void PrintWindow::hideEvent(QHideEvent *e) {
+    ToolWindow::hideEvent(e);
+    SettingsStore ini(settingsKey());
+    savePlacement(ini);
+    const QString s = section();
+    ini.WriteBool(s, QStringLiteral("RadioButton1"), plainButton->isChecked());
+    ini.WriteBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());
+    ini.WriteBool(s, QStringLiteral("RadioButton3"), reportButton->isChecked());
+}
+
+void PrintWindow::closeWindow() {
+    close();
+    commands.focusEditor();
+}
+
+void PrintWindow::setUpPrinter() { Prompter::printDialog(this, printer_.get()); }
+
+void PrintWindow::print() {
+    close();
+    switch (mode()) {
+    case Mode::Plain:
+        printPlain();
+        break;
+    case Mode::A4:
+        printA4();
+        break;
+    case Mode::Report:
+        printReport();
+        break;
+    }
+}
+
+bool PrintWindow::ensureOutput() {
+    if (printer_->outputFormat() != QPrinter::PdfFormat || !printer_->outputFileName().isEmpty())
+        return true;
+    Prompter::FileDialog dialog;
+    dialog.title = QStringLiteral("PDF ファイルに印刷");
+    dialog.filter = QStringLiteral("PDF ファイル (*.pdf)|*.pdf");
+    dialog.defaultExt = QStringLiteral("pdf");
+    dialog.overwritePrompt = true;
+    if (!Prompter::saveFile(parentWidget(), dialog) || dialog.fileName.isEmpty())
+        return false;
+    printer_->setOutputFileName(dialog.fileName);
+    return true;
+}
+
+void PrintWindow::reportFailure(const QString &error) {
+    Prompter::message(parentWidget(), error, QStringLiteral("印刷"), Prompter::OkOnly, Prompter::Warning);
+}
+
+void PrintWindow::printPlain() {
+    if (Prompter::message(parentWidget(), QStringLiteral("印刷を開始します。よろしいですか？"), QString(),
+                          Prompter::YesNo, Prompter::Question) != Prompter::Yes)
+        return;
+    if (!ensureOutput())
+        return;
+    ::RichEdit *editor = commands.editorControl();
+    printer_->setDocName(QStringLiteral("RichEdit1"));
+    TextPrintStyle style;
+    style.font = printFontOf(editor->font());
+    QString error;
+    if (!printPageText(printer_.get(), editor->text(), style, &error))
+        reportFailure(error);
+}
+
+void PrintWindow::printA4() {
+    ::RichEdit *editor = commands.editorControl();
+    a4Copy_.text = editor->text();
+    a4Copy_.font = printFontOf(editor->font());
+    a4Copy_.fontPixelHeight = QFontInfo(editor->font()).pixelSize();
+    const int perPage = a4Copy_.linesPerPage();
+    if (perPage <= 0) {
+        reportFailure(
+            QStringLiteral("エディタのフォントの高さが 0 のため、Ａ４サイズ印刷のページを決められません。"
+                           "フォントを選び直してください。"));
+        return;
+    }
+    const int pages = a4Copy_.pageCount();
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    if (!Prompter::printDialog(parentWidget(), printer_.get(), Prompter::PageRange{1, pages, 1, pages}))
+        return;
+    if (!ensureOutput())
+        return;
+    printer_->setDocName(commands.saveDialogFileName());
+    TextPrintStyle style;
+    style.font = a4Copy_.font;
+    style.rowsPerPage = perPage;
+    QString error;
+    if (!printPageText(printer_.get(), a4Copy_.text, style, &error))
+        reportFailure(error);
+}
+
+void PrintWindow::printReport() {
+    const int page = commands.shownPage();
+    const QString path = page >= 0 ? model.pages.pagePath[size_t(page)] : QString();
+    report_.title = reportTitle(path);
+    report_.font = printFontOf(commands.editorControl()->font());
+    report_.text = commands.editorControl()->text();
+    report_.firstPage = 0;
+    report_.lastPage = 0;
+    printer_->setPageSize(QPageSize(QPageSize::A4));
+    printer_->setPageOrientation(QPageLayout::Portrait);
+    printer_->setDocName(report_.title);
+    report_.preview(parentWidget(), printer_.get());
+}
 
 } // namespace vexmora::editor

@@ -1,5 +1,6 @@
 #include "prompter.h"
 
+#include <QPrinter>
 #include <gtest/gtest.h>
 
 TEST(Prompter, ScriptAnswersInOrderAndRecordsEveryRequest)
@@ -64,4 +65,35 @@ TEST(Prompter, WithoutAnAnswererAHeadlessRunNeverBlocks)
     QFont f;
     EXPECT_FALSE(Prompter::chooseFont(nullptr, f));
     EXPECT_FALSE(Prompter::printDialog(nullptr, nullptr));
+    QPrinter printer;
+    int painted = 0;
+    EXPECT_FALSE(Prompter::printDialog(nullptr, &printer, Prompter::PageRange{1, 2, 1, 2}));
+    EXPECT_FALSE(Prompter::printPreview(nullptr, &printer, [&](QPrinter *) { ++painted; }));
+    EXPECT_EQ(painted, 0);
+}
+
+// The print dialog hands its printer and pages to the answerer; a preview answered as printed
+// paints onto the printer, a closed one paints nothing.
+TEST(Prompter, PrintRequestsCarryThePrinterAndTheirPages)
+{
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::accept());
+    script.push(Prompter::Answer::accept());
+    script.push(Prompter::Answer::cancel());
+    QPrinter printer;
+    ASSERT_TRUE(Prompter::printDialog(nullptr, &printer, Prompter::PageRange{1, 3, 1, 3}));
+    std::vector<QPrinter *> painted;
+    EXPECT_TRUE(Prompter::printPreview(nullptr, &printer, [&](QPrinter *p) { painted.push_back(p); }));
+    EXPECT_FALSE(Prompter::printPreview(nullptr, &printer, [&](QPrinter *p) { painted.push_back(p); }));
+    EXPECT_EQ(painted, std::vector<QPrinter *>{&printer});
+    ASSERT_EQ(script.requests().size(), 3u);
+    const Prompter::Request &r = script.requests()[0];
+    EXPECT_EQ(r.kind, Prompter::Print);
+    EXPECT_EQ(r.printer, &printer);
+    EXPECT_EQ(r.pages.from, 1);
+    EXPECT_EQ(r.pages.to, 3);
+    EXPECT_EQ(r.pages.min, 1);
+    EXPECT_EQ(r.pages.max, 3);
+    EXPECT_EQ(script.requests()[1].kind, Prompter::PrintPreview);
+    EXPECT_EQ(script.requests()[1].printer, &printer);
 }

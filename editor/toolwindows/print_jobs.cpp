@@ -1,0 +1,160 @@
+#include "print_jobs.h"
+
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPrinter>
+#include <algorithm>
+#include <cmath>
+
+#include "cp932.h"
+#include "model/print_layout.h"
+#include "prompter.h"
+
+namespace vexmora::editor {
+
+namespace {
+
+// The report's header and footer texts are set in 9 points.
+constexpr int kReportPointSize = 9;
+
+QFont withJapaneseFallback(QFont font) {
+    QStringList families = font.families();
+    if (families.isEmpty())
+        families << font.family();
+    if (!families.contains(QLatin1String(kJapanesePrintFamily)))
+        families << QLatin1String(kJapanesePrintFamily);
+    font.setFamilies(families);
+    font.setUnderline(false);
+    font.setStrikeOut(false);
+    return font;
+}
+
+// The space of one half-width cell: the wider of a Latin letter and half a kana.
+qreal cellWidth(const QFontMetricsF &m) {
+    return std::max(m.horizontalAdvance(QLatin1Char('M')), m.horizontalAdvance(QChar(0x3042)) / 2);
+}
+
+struct Layout {
+    QFont textFont, smallFont;
+    qreal rowHeight = 1, ascent = 0, smallHeight = 0, smallAscent = 0;
+    qreal headerHeight = 0, footerHeight = 0;
+    QRectF area;
+    QList<QByteArray> rows;
+    QList<PrintedPage> pages;
+};
+
+Layout layOut(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style) {
+    Layout l;
+    const QRectF paint = printer->pageLayout().paintRectPixels(printer->resolution());
+    l.area = QRectF(0, 0, paint.width(), paint.height());
+    l.smallFont = withJapaneseFallback(QFont(style.font));
+    l.smallFont.setPointSize(kReportPointSize);
+    l.smallFont.setBold(false);
+    l.smallFont.setItalic(false);
+    const QFontMetricsF small(l.smallFont, printer);
+    l.smallHeight = small.lineSpacing();
+    l.smallAscent = small.ascent();
+    if (style.report) {
+        l.headerHeight = 2 * l.smallHeight + l.smallHeight / 2;
+        l.footerHeight = l.smallHeight + l.smallHeight / 2;
+    }
+    const qreal bodyHeight = std::max<qreal>(l.area.height() - l.headerHeight - l.footerHeight, 1);
+
+    l.textFont = withJapaneseFallback(style.font);
+    if (l.textFont.pointSizeF() <= 0)
+        l.textFont.setPointSizeF(kReportPointSize);
+    if (style.rowsPerPage > 0) {
+        // A fixed row count: the row height is the page's height shared out, and a font whose
+        // lines do not fit in it is brought down until they do.
+        l.rowHeight = bodyHeight / style.rowsPerPage;
+        qreal points = l.textFont.pointSizeF();
+        while (points > 0.5 && QFontMetricsF(l.textFont, printer).lineSpacing() > l.rowHeight) {
+            points *= 0.95;
+            l.textFont.setPointSizeF(points);
+        }
+    } else {
+        l.rowHeight = QFontMetricsF(l.textFont, printer).lineSpacing();
+    }
+    const QFontMetricsF m(l.textFont, printer);
+    l.ascent = m.ascent();
+    const int cells = std::max(2, int(l.area.width() / cellWidth(m)));
+    l.rows = printRows(text, cells, style.tabWidth);
+
+    const int firstRows = style.rowsPerPage > 0
+                              ? style.rowsPerPage
+                              : int((l.area.height() - l.headerHeight - l.footerHeight) / l.rowHeight);
+    const int otherRows =
+        style.rowsPerPage > 0 ? style.rowsPerPage : int((l.area.height() - l.footerHeight) / l.rowHeight);
+    l.pages = paginate(int(l.rows.size()), firstRows, otherRows);
+    return l;
+}
+
+} // namespace
+
+QFont printFontOf(const QFont &screenFont) {
+    QFont font = screenFont;
+    if (font.pointSizeF() <= 0)
+        font.setPointSizeF(QFontInfo(screenFont).pointSizeF());
+    return font;
+}
+
+bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style, QString *error) {
+    if (error)
+        error->clear();
+    QPainter p;
+    if (!printer || !p.begin(printer)) {
+        if (error)
+            *error = QStringLiteral("印刷を開始できませんでした。プリンタの設定を確認してください。");
+        return false;
+    }
+    const Layout l = layOut(printer, text, style);
+    for (qsizetype k = 0; k < l.pages.size(); ++k) {
+        if (k > 0 && !printer->newPage()) {
+            if (error)
+                *error = QStringLiteral("印刷の途中でプリンタがページを受け付けませんでした。");
+            p.end();
+            return false;
+        }
+        const PrintedPage &page = l.pages[k];
+        qreal y = 0;
+        if (style.report) {
+            p.setFont(l.smallFont);
+            if (k == 0) {
+                p.drawText(QPointF(0, l.smallAscent), reportPrintedText(style.printedAt));
+                p.drawText(QPointF(0, l.smallHeight + l.smallAscent), style.title);
+                y = l.headerHeight;
+            }
+            p.drawText(QRectF(0, l.area.height() - l.smallHeight, l.area.width(), l.smallHeight),
+                       Qt::AlignHCenter | Qt::AlignBottom, reportFooter(int(k) + 1));
+        }
+        p.setFont(l.textFont);
+        for (int r = 0; r < page.rowCount; ++r)
+            p.drawText(QPointF(0, y + r * l.rowHeight + l.ascent), Cp932::decode(l.rows[page.firstRow + r]));
+    }
+    p.end();
+    return true;
+}
+
+int A4PrintCopy::lineCount() const { return int(pageLines(text).size()); }
+
+int A4PrintCopy::linesPerPage() const { return a4LinesPerPage(fontPixelHeight); }
+
+int A4PrintCopy::pageCount() const { return a4PageCount(lineCount(), linesPerPage()); }
+
+bool PrintReport::preview(QWidget *parent, QPrinter *printer) {
+    error.clear();
+    TextPrintStyle style;
+    style.font = font;
+    style.report = true;
+    style.title = title;
+    style.printedAt = QDateTime::currentDateTime();
+    printer->setFromTo(firstPage, lastPage);
+    return Prompter::printPreview(parent, printer, [&](QPrinter *target) {
+        style.printedAt = QDateTime::currentDateTime();
+        if (!printPageText(target, text, style, &error))
+            Prompter::message(parent, error, QStringLiteral("印刷"), Prompter::OkOnly, Prompter::Warning);
+    });
+}
+
+} // namespace vexmora::editor
