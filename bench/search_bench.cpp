@@ -3,7 +3,10 @@
 //     directions and with the options;
 //   - replace-all of 50,000 matches downward and upward, each run producing the new page and
 //     pushing one undo record per replacement into the undo ring.
+#include <QApplication>
 #include <benchmark/benchmark.h>
+
+#include "rich_edit.h"
 
 #include "model/edit_stack.h"
 #include "model/page_table.h"
@@ -88,6 +91,72 @@ void ReplaceAll(benchmark::State &state, SearchDirection direction) {
 BENCHMARK_CAPTURE(ReplaceAll, down, SearchDirection::Down)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(ReplaceAll, up, SearchDirection::Up)->Unit(benchmark::kMillisecond);
 
+// The same through the editor control, as the windows run them: the text read from the control,
+// the match selected; the replace-all's changed span written back into the control.
+RichEdit &loadedEditor() {
+    static RichEdit *editor = [] {
+        auto *e = new RichEdit;
+        e->resize(800, 600);
+        e->show();
+        return e;
+    }();
+    return *editor;
+}
+
+void EditorFindNext(benchmark::State &state) {
+    RichEdit &editor = loadedEditor();
+    editor.setText(bigPage());
+    const QByteArray pattern("end of piece");
+    for (auto _ : state) {
+        editor.setSelStart(0);
+        const QByteArray text = editor.text();
+        const qsizetype at = findText(text, pattern, editor.selStart() + editor.selLength(), text.size(),
+                                      SearchDirection::Down, {});
+        if (at < 0)
+            state.SkipWithError("not found");
+        editor.select(int(at), int(pattern.size()));
+    }
+}
+BENCHMARK(EditorFindNext)->Unit(benchmark::kMillisecond);
+
+void EditorReplaceAll(benchmark::State &state, SearchDirection direction) {
+    RichEdit &editor = loadedEditor();
+    EditStack stack;
+    const QByteArray replacement("@123");
+    for (auto _ : state) {
+        state.PauseTiming();
+        editor.setText(bigPage());
+        editor.setSelStart(direction == SearchDirection::Down ? 0 : editor.textLength());
+        state.ResumeTiming();
+        ReplaceAllRequest request;
+        request.pattern = "@12";
+        request.replacement = replacement;
+        request.direction = direction;
+        request.from = editor.selStart();
+        const ReplaceAllResult result =
+            replaceAll(editor.text(), request, [&](qsizetype start, const QByteArray &replaced) {
+                stack.push(EditKind::Pasted, 0, replaced, int(start), int(replacement.size()), replacement,
+                           1);
+            });
+        editor.lock();
+        editor.replace(int(result.changeStart), int(result.oldChangeEnd - result.changeStart),
+                       result.text.mid(result.changeStart, result.newChangeEnd - result.changeStart));
+        editor.setSelStart(int(result.caret));
+        editor.unlock();
+        if (editor.textLength() != bigPage().size() + kMatches)
+            state.SkipWithError("wrong length");
+    }
+}
+BENCHMARK_CAPTURE(EditorReplaceAll, down, SearchDirection::Down)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(EditorReplaceAll, up, SearchDirection::Up)->Unit(benchmark::kMillisecond);
+
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char **argv) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

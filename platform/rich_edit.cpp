@@ -144,12 +144,17 @@ int RichEdit::byteToDoc(int bytePos, bool roundUp) const {
 }
 
 QByteArray RichEdit::text() const {
-    QByteArray out;
-    out.reserve(totalBytes_);
-    for (QTextBlock b = document()->begin(); b.isValid(); b = b.next()) {
-        out += Cp932::encode(b.text());
-        if (b.next().isValid())
-            out += "\r\n";
+    // In one piece rather than line by line: a search reads the whole page on every find.
+    QString raw = document()->toRawText();
+    raw.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    const QByteArray lines = Cp932::encode(raw);
+    // LF is never part of a two-byte character, so every one of them is a line break.
+    QByteArray out(lines.size() + lines.count('\n'), Qt::Uninitialized);
+    char *o = out.data();
+    for (const char c : lines) {
+        if (c == '\n')
+            *o++ = '\r';
+        *o++ = c;
     }
     return out;
 }
