@@ -136,32 +136,35 @@ QString Cp932::decode(const char* bytes, qsizetype length)
 QByteArray Cp932::encode(const QString& text, int* replaced)
 {
     const Tables& t = tables();
-    QByteArray out;
-    out.reserve(text.size() * 2);
+    // Written through a pointer into room for the longest result: a whole page goes through
+    // here whenever the editor's text is read.
+    QByteArray out(text.size() * 2, Qt::Uninitialized);
+    char* o = out.data();
     int bad = 0;
     const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = s[i];
         if (u >= EscapeBase && u <= EscapeBase + 0xFF) {
-            out += char(u - EscapeBase);
+            *o++ = char(u - EscapeBase);
             continue;
         }
         const quint16 e = isSurrogate(u) ? 0xFFFF : t.encode[u];
         if (e == 0xFFFF) {
-            out += '?';
+            *o++ = '?';
             ++bad;
             // A surrogate pair is one character: one replacement.
             if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(s[i + 1])) ++i;
             continue;
         }
         if (e < 0x100) {
-            out += char(e);
+            *o++ = char(e);
         } else {
-            out += char(e >> 8);
-            out += char(e & 0xFF);
+            *o++ = char(e >> 8);
+            *o++ = char(e & 0xFF);
         }
     }
+    out.truncate(o - out.data());
     if (replaced) *replaced = bad;
     return out;
 }
