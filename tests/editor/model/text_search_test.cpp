@@ -2,6 +2,7 @@
 // a line break), both directions, the options, the text's ends; replace-all and go to line.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 
 #include "model/edit_stack.h"
@@ -111,6 +112,8 @@ const FindCase kFindCases[] = {
     {"zero bytes in the text", B("a\0b\0c", 5), B("\0c", 2), 0, kEnd, Down, true, false, 3},
 };
 
+void PrintTo(const FindCase &c, std::ostream *os) { *os << c.name; }
+
 class FindTable : public ::testing::TestWithParam<FindCase> {};
 
 TEST_P(FindTable, FindsWhereExpected) {
@@ -146,6 +149,103 @@ TEST(TextSearch, FindAllWalksWithoutOverlap) {
     EXPECT_EQ(all, (std::vector<qsizetype>{0, 2, 7}));
     EXPECT_EQ(p.findLast(QByteArray("aaaaa" KA_A "aa"), 0, 9), 7);
     EXPECT_EQ(p.findAll(QByteArray("aaaaaa"), 0, 6, 2).size(), 2u);
+}
+
+// The search against a plain reference on generated pages: the page is cut into characters from
+// its start, and every character start is tried in turn.
+struct Reference {
+    QByteArray text;
+    std::vector<int> starts; // every character boundary, the text's end included
+
+    explicit Reference(const QByteArray &t) : text(t) {
+        for (int i = 0; i < t.size(); i += charLengthAt(t, i))
+            starts.push_back(i);
+        starts.push_back(int(t.size()));
+    }
+    bool isBoundary(int p) const { return std::binary_search(starts.begin(), starts.end(), p); }
+    static unsigned char fold(const QByteArray &s, int i, bool twoByte) {
+        const auto b = static_cast<unsigned char>(s[i]);
+        if (twoByte)
+            return (i > 0 && static_cast<unsigned char>(s[i - 1]) == 0x82 && b >= 0x60 && b <= 0x79)
+                       ? b + 0x21
+                       : b;
+        return (b >= 'A' && b <= 'Z') ? b + 32 : b;
+    }
+    static bool word(const QByteArray &s, int at, int len) {
+        const char c = s[at];
+        return len == 1 && (std::isalnum(static_cast<unsigned char>(c)) || c == '_');
+    }
+    bool matchAt(int p, const QByteArray &pat, SearchOptions o) const {
+        const int m = int(pat.size());
+        if (p + m > text.size() || !isBoundary(p + m))
+            return false;
+        for (int i = 0; i < m;) {
+            const int len = charLengthAt(text, p + i);
+            for (int k = 0; k < len; ++k) {
+                const bool same = o.matchCase ? text[p + i + k] == pat[i + k]
+                                              : fold(text, p + i + k, k == 1) == fold(pat, i + k, k == 1);
+                if (!same)
+                    return false;
+            }
+            i += len;
+        }
+        if (!o.wholeWord)
+            return true;
+        const auto before = std::lower_bound(starts.begin(), starts.end(), p);
+        const bool wordBefore = before != starts.begin() && word(text, *(before - 1), p - *(before - 1));
+        const bool wordAfter = p + m < text.size() && word(text, p + m, charLengthAt(text, p + m));
+        const Reference pr(pat);
+        const bool firstWord = word(pat, 0, charLengthAt(pat, 0));
+        const int lastStart = pr.starts[pr.starts.size() - 2];
+        const bool lastWord = word(pat, lastStart, m - lastStart);
+        return !(firstWord && wordBefore) && !(lastWord && wordAfter);
+    }
+    int find(const QByteArray &pat, int from, int to, SearchDirection d, SearchOptions o) const {
+        int answer = -1;
+        for (int p : starts) {
+            if (p < from || p + pat.size() > to || p < answer + int(pat.size()) * (answer >= 0))
+                continue;
+            if (matchAt(p, pat, o)) {
+                if (d == SearchDirection::Down)
+                    return p;
+                answer = p;
+            }
+        }
+        return answer;
+    }
+};
+
+TEST(TextSearch, AgreesWithAPlainReference) {
+    // Patterns are made of the first half of the pieces and two more.
+    const char *pieces[] = {"a", "A",   "\x83", "\r\n", KA_A,   "\r", "_", WIDE_a,
+                            " ", KA_SO, AI,     HALF_A, WIDE_A, "\\", "1", "b"};
+    const int kinds = int(std::size(pieces));
+    unsigned seed = 12345;
+    auto next = [&seed](int n) {
+        seed = seed * 1103515245u + 12345u;
+        return int((seed >> 8) % unsigned(n));
+    };
+    for (int round = 0; round < 3000; ++round) {
+        QByteArray text, pat;
+        for (int i = next(24); i > 0; --i)
+            text += pieces[next(kinds)];
+        for (int i = 1 + next(3); i > 0; --i)
+            pat += pieces[next(kinds / 2 + 2)];
+        const Reference ref(text);
+        const int to = next(int(text.size()) + 2);
+        int from = next(int(text.size()) + 1);
+        const SearchOptions o{next(2) == 0, next(2) == 0};
+        const SearchDirection d = next(2) ? SearchDirection::Down : SearchDirection::Up;
+        if (d == SearchDirection::Up)
+            from = 0;
+        const int aligned = *std::lower_bound(ref.starts.begin(), ref.starts.end(), from);
+        ASSERT_EQ(alignToCharacter(text, from), aligned) << text.toHex(' ').toStdString() << " at " << from;
+        const int expected = ref.find(pat, aligned, std::min<int>(to, int(text.size())), d, o);
+        ASSERT_EQ(findText(text, pat, from, to, d, o), expected)
+            << text.toHex(' ').toStdString() << " / " << pat.toHex(' ').toStdString() << " from " << from
+            << " to " << to << (d == SearchDirection::Up ? " up" : " down") << " case " << o.matchCase
+            << " word " << o.wholeWord;
+    }
 }
 
 // ---- replace all ----------------------------------------------------------------------------
