@@ -177,7 +177,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void startUp();
     bool mayClose();
     void shutDown();
-    void updateEditCommands();
+    void updateEditCommands() override;
     void refreshStatusBar();
     void setStatus(const QString &text) override; // status panel 0
     QString statusText(int panel) const;
@@ -199,7 +199,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void storeShownPage();
     // Shows the page at the tab index from the page table.
     void showCurrentPage();
-    void selectPage(int n);
+    void selectPage(int n) override;
     // Inserts an empty page after the shown one and shows it; false at the page limit (reported in
     // the status bar).
     bool createPage();
@@ -452,6 +452,9 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void runHelpSearch() override;
     bool hintsShown() const override { return showHints; }
     QString saveDialogFileName() const override { return saveDialogState.fileName; }
+    void switchToPage(int index) override;
+    void undoRecordPushed() override;
+    void alignGutter() override;
 
   protected:
     void showEvent(QShowEvent *e) override;

@@ -31,9 +31,9 @@ void EditorWindow::createToolWindows() {
     conversionLogWindow = new ConversionLogWindow(model_, *this, this);
     returnValuesWindow = new ReturnValuesWindow(model_, *this, this);
     findWindow = new FindWindow(model_, *this, this);
-    replaceWindow = new ReplaceWindow(model_, *this, this);
+    replaceWindow = new ReplaceWindow(model_, *this, *findWindow, this);
     printWindow = new PrintWindow(model_, *this, this);
-    allPagesSearchWindow = new AllPagesSearchWindow(model_, *this, this);
+    allPagesSearchWindow = new AllPagesSearchWindow(model_, *this, *findWindow, this);
     optionsWindow = new OptionsWindow(model_, *this, this);
 }
 

@@ -1,32 +1,75 @@
 #pragma once
-// Search and replace over all pages, with a place to return to.
+// The all-pages window ("全タブ検索／置換"): finds and replaces in the shown page and walks on
+// through the other pages, forward to the last or back to the first. Its search and replacement
+// texts are multi-line, so a search may span line breaks. Two buttons bring the editor back to the
+// first page or to the place it was opened from.
 
+#include "editor_search.h"
+#include "search_fields.h"
 #include "tool_window.h"
 
+class QPlainTextEdit;
+class QPushButton;
+
 namespace vexmora::editor {
+
+class FindWindow;
 
 class AllPagesSearchWindow : public ToolWindow {
     Q_OBJECT
   public:
-    AllPagesSearchWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
+    AllPagesSearchWindow(EditorModel &model, MainCommands &commands, FindWindow &findWindow,
+                         QWidget *parent = nullptr);
 
-    // The text to search for, as the main window hands it over (the selected text).
-    QString searchText() const { return searchText_; }
-    void setSearchText(const QString &text) { searchText_ = text; }
+    QPlainTextEdit *searchMemo = nullptr, *replacementMemo = nullptr;
+    SearchBoxes boxes;
+    QPushButton *findButton = nullptr, *findPagesButton = nullptr, *replaceButton = nullptr,
+                *replaceAllButton = nullptr, *replacePagesButton = nullptr, *closeButton = nullptr,
+                *firstPageButton = nullptr, *returnButton = nullptr;
 
-    // Where the search over all pages brings the editor back to when it ends.
-    struct ReturnPlace {
-        int page = -1; // -1: no place set
-        int selStart = 0;
-        int vScroll = 0;
-        int hScroll = 0;
-    };
-    ReturnPlace returnPlace() const { return returnPlace_; }
-    void setReturnPlace(const ReturnPlace &place) { returnPlace_ = place; }
+    // "検索": in the shown page.
+    void findInPage();
+    // "全タブ検索": in the shown page, then in the next pages (the previous ones upward), each
+    // from its start (its end), until a match.
+    void findThroughPages();
+    // "置換": one replacement, walking on through the pages until a match.
+    void replaceThroughPages();
+    // "総て置換": every match in the shown page.
+    void replaceAllInPage();
+    // "全タブ置換": every match in the shown page from the caret and in every page after it (or
+    // before it, upward); the status gives the total over all pages.
+    void replaceAllPages();
+    // "タブ先頭へ": the first page, caret at its start.
+    void toFirstPage();
+    // "タブ位置復帰": back to the page, scroll position and caret the window was opened from; a
+    // page closed since then gives the last page, a caret past the end the end.
+    void returnToPlace();
+
+    // Set by the main window when it opens the window as "全タブ検索／置換".
+    void setReturnPlace(int page, int selStart, int vScroll, int hScroll);
+    // The search text as the main window hands it over: the editor's selection, all selected.
+    void takeSearchText(const QString &text);
+
+  protected:
+    void showEvent(QShowEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
 
   private:
-    QString searchText_;
-    ReturnPlace returnPlace_;
+    QByteArray pattern() const;
+    QByteArray replacement() const;
+    // False (with the message) when the search text is empty.
+    bool haveSearchText();
+    void handToFindWindow();
+    // Moves to the next page (caret 0) or the previous one (caret at the end); false at the end
+    // of the walk.
+    bool stepPage(bool up);
+
+    FindWindow &findWindow_;
+    EditorSearch search_;
+    struct {
+        int page = 0, selStart = 0, vScroll = 0, hScroll = 0;
+    } returnPlace_;
+    bool running_ = false;
 };
 
 } // namespace vexmora::editor

@@ -1,7 +1,15 @@
 #pragma once
-// The find window: searches the shown page for a text.
+// The find window ("検索"): a search text with its history, match case, whole words and the
+// direction. It is also the engine of the main window's find next (F3, Shift+F3), which runs its
+// search without showing it; the replace and all-pages windows hand it their settings so that find
+// next goes on with them.
 
+#include "editor_search.h"
+#include "search_fields.h"
 #include "tool_window.h"
+
+class QComboBox;
+class QPushButton;
 
 namespace vexmora::editor {
 
@@ -10,14 +18,22 @@ class FindWindow : public ToolWindow {
   public:
     FindWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
 
-    // The text to search for, as the main window hands it over (the selected text).
-    QString searchText() const { return searchText_; }
-    void setSearchText(const QString &text) { searchText_ = text; }
-    // Searches the shown page for the next place of the search text (backwards: the one before).
-    void searchNext(bool backwards);
+    QComboBox *searchBox = nullptr;
+    SearchBoxes boxes;
+    QPushButton *findButton = nullptr, *closeButton = nullptr;
+
+    // "検索": finds in the set direction, the other one when `reversed` (Shift held as the search
+    // starts); then the window hides and the editor has the focus.
+    void find(bool reversed);
+    // Takes over the settings of another search window.
+    void takeSettings(const QString &text, bool matchCase, bool wholeWord, bool downward);
+
+  protected:
+    void showEvent(QShowEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
 
   private:
-    QString searchText_;
+    EditorSearch search_;
 };
 
 } // namespace vexmora::editor

@@ -43,6 +43,18 @@ class MainCommands {
     virtual void runHelpSearch() = 0;
     // The file name the save dialog holds from its last use; empty when it has none.
     virtual QString saveDialogFileName() const = 0;
+
+    // Shows page `index` as a click on its tab does: the shown page is stored first, the page's
+    // own text, selection and scroll come back.
+    virtual void switchToPage(int index) = 0;
+    // Shows page `index` with the editor at its start (caret 0, scrolled to the top).
+    virtual void selectPage(int index) = 0;
+    // Re-applies the enabling of the edit commands to the editor's state.
+    virtual void updateEditCommands() = 0;
+    // A record was pushed into the undo ring: undo is offered and redo is not.
+    virtual void undoRecordPushed() = 0;
+    // Brings the line-number gutter into line with the editor after a jump.
+    virtual void alignGutter() = 0;
 };
 
 } // namespace vexmora::editor

@@ -1,5 +1,21 @@
 #include "replace_window.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "find_window.h"
+#include "input_hold.h"
+#include "main_commands.h"
+#include "rich_edit.h"
+#include "search_fields.h"
+#include "settings_store.h"
+
 namespace vexmora::editor {
 
 namespace {
@@ -11,7 +27,116 @@ const ToolWindow::Style kStyle{
 };
 } // namespace
 
-ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kStyle, parent) {}
+ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWindow &findWindow,
+                             QWidget *parent)
+    : ToolWindow(model, commands, kStyle, parent),
+      boxes(this, QStringLiteral("上へ検索"), QStringLiteral("下へ検索")), findWindow_(findWindow),
+      search_(model, commands) {
+    auto *grid = new QGridLayout(this);
+    grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
+    auto *searchLabel = new QLabel(QStringLiteral("検索文字列(&T):"), this);
+    searchBox = makeHistoryBox(this);
+    searchLabel->setBuddy(searchBox);
+    addFieldEditMenu(searchBox->lineEdit());
+    auto *replacementLabel = new QLabel(QStringLiteral("置換文字列(&R):"), this);
+    replacementBox = makeHistoryBox(this);
+    replacementLabel->setBuddy(replacementBox);
+    addFieldEditMenu(replacementBox->lineEdit(), QStringLiteral("切り取り(&X)"));
+    grid->addWidget(searchLabel, 0, 0);
+    grid->addWidget(searchBox, 0, 1, 1, 2);
+    grid->addWidget(replacementLabel, 1, 0);
+    grid->addWidget(replacementBox, 1, 1, 1, 2);
+
+    grid->addWidget(boxes.optionsGroup, 2, 0, 1, 2);
+    grid->addWidget(boxes.directionGroup, 2, 2);
+
+    findButton = new QPushButton(QStringLiteral("検索"), this);
+    replaceButton = new QPushButton(QStringLiteral("置換"), this);
+    replaceAllButton = new QPushButton(QStringLiteral("総て置換"), this);
+    closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    auto *buttons = new QVBoxLayout;
+    for (QPushButton *b : {findButton, replaceButton, replaceAllButton, closeButton})
+        buttons->addWidget(b);
+    buttons->addStretch();
+    grid->addLayout(buttons, 0, 3, 3, 1);
+
+    connect(findButton, &QPushButton::clicked, this, &ReplaceWindow::find);
+    connect(replaceButton, &QPushButton::clicked, this, &ReplaceWindow::replace);
+    connect(replaceAllButton, &QPushButton::clicked, this, &ReplaceWindow::replaceAll);
+    connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        find();
+        findButton->setFocus();
+    });
+    connect(replacementBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
+        replace();
+        replaceButton->setFocus();
+    });
+    connect(closeButton, &QPushButton::clicked, this, [this] {
+        hide();
+        this->commands.focusEditor();
+    });
+
+    SettingsStore ini(settingsKey());
+    readHistory(ini, searchBox, QStringLiteral("Items1"), QStringLiteral("ComboBox1"));
+    readHistory(ini, replacementBox, QStringLiteral("Items2"), QStringLiteral("ComboBox2"));
+    boxes.read(ini, section());
+}
+
+bool ReplaceWindow::haveSearchText() {
+    recordHistory(searchBox, HistoryMode::MoveToTop);
+    recordHistory(replacementBox, HistoryMode::MoveToTop);
+    if (!searchBox->currentText().isEmpty())
+        return true;
+    commands.setStatus(searchText::emptySearch());
+    commands.focusEditor();
+    return false;
+}
+
+void ReplaceWindow::find() {
+    if (!haveSearchText())
+        return;
+    findWindow_.takeSettings(searchBox->currentText(), boxes.matchCase->isChecked(),
+                             boxes.wholeWord->isChecked(), boxes.down->isChecked());
+    search_.find(searchBytes(searchBox->currentText()), boxes.options(), boxes.upward());
+}
+
+void ReplaceWindow::replace() {
+    if (!haveSearchText())
+        return;
+    search_.replaceNext(searchBytes(searchBox->currentText()), searchBytes(replacementBox->currentText()),
+                        boxes.options(), boxes.upward());
+    commands.updateEditCommands();
+}
+
+void ReplaceWindow::replaceAll() {
+    if (running_ || !haveSearchText())
+        return;
+    running_ = true;
+    // Everything the run uses is taken now; the user's input waits until it ends (Esc stops a
+    // downward run).
+    const QByteArray pattern = searchBytes(searchBox->currentText());
+    const QByteArray replacement = searchBytes(replacementBox->currentText());
+    const bool up = boxes.upward();
+    ReplaceAllResult result;
+    {
+        InputHold hold;
+        result = search_.replaceAll(pattern, replacement, boxes.options(), up, up ? nullptr : &hold);
+    }
+    commands.setStatus(result.found ? searchText::replaceCount(result.count, result.limitReached)
+                                    : searchText::replaceNotFound());
+    commands.updateEditCommands();
+    running_ = false;
+}
+
+void ReplaceWindow::showEvent(QShowEvent *e) {
+    ToolWindow::showEvent(e);
+    searchBox->setFocus();
+}
+
+void ReplaceWindow::saveOwnValues(SettingsStore &ini) {
+    writeHistory(ini, searchBox, QStringLiteral("Items1"), QStringLiteral("ComboBox1"));
+    writeHistory(ini, replacementBox, QStringLiteral("Items2"), QStringLiteral("ComboBox2"));
+    boxes.write(ini, section());
+}
 
 } // namespace vexmora::editor

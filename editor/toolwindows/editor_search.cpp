@@ -1,0 +1,148 @@
+#include "editor_search.h"
+
+#include <QTextCursor>
+
+#include "cp932.h"
+#include "input_hold.h"
+#include "main_commands.h"
+#include "model/editor_model.h"
+#include "rich_edit.h"
+
+namespace vexmora::editor {
+
+QString searchText::replaceCount(int count, bool limitReached) {
+    QString text = QString::number(count) + QStringLiteral("個の置換を終了しました");
+    if (limitReached)
+        text += pageFull();
+    return text;
+}
+
+QByteArray searchBytes(const QString &fieldText) {
+    QString t = fieldText;
+    t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    t.replace(QChar(u'\r'), QChar(u'\n'));
+    t.replace(QChar::ParagraphSeparator, QChar(u'\n'));
+    return Cp932::encode(t).replace("\n", "\r\n");
+}
+
+qsizetype EditorSearch::findForward(const QByteArray &pattern, SearchOptions options) const {
+    RichEdit *editor = commands_.editorControl();
+    const QByteArray text = editor->text();
+    return TextPattern(pattern, options)
+        .findFirst(text, editor->selStart() + editor->selLength(), text.size());
+}
+
+qsizetype EditorSearch::findBackward(const QByteArray &pattern, SearchOptions options) const {
+    RichEdit *editor = commands_.editorControl();
+    return TextPattern(pattern, options).findLast(editor->text(), 0, editor->selStart());
+}
+
+void EditorSearch::selectMatch(qsizetype at, int length) {
+    RichEdit *editor = commands_.editorControl();
+    QTextCursor c = editor->textCursor();
+    c.setPosition(editor->byteToDoc(int(at + length), true));
+    c.setPosition(editor->byteToDoc(int(at)), QTextCursor::KeepAnchor);
+    editor->setTextCursor(c);
+}
+
+bool EditorSearch::find(const QByteArray &pattern, SearchOptions options, bool up) {
+    RichEdit *editor = commands_.editorControl();
+    const qsizetype at = up ? findBackward(pattern, options) : findForward(pattern, options);
+    if (at >= 0) {
+        editor->lock();
+        if (up)
+            editor->select(int(at), int(pattern.size()));
+        else
+            selectMatch(at, int(pattern.size()));
+        editor->unlock();
+    }
+    editor->ensureCursorVisible();
+    commands_.focusEditor();
+    commands_.setStatus(at >= 0 ? searchText::found() : searchText::notFound());
+    if (at >= 0)
+        commands_.alignGutter();
+    return at >= 0;
+}
+
+bool EditorSearch::replaceSelection(const QByteArray &replacement) {
+    RichEdit *editor = commands_.editorControl();
+    const int start = editor->selStart();
+    const int length = editor->selLength();
+    if (editor->textLength() - length + replacement.size() > kMaxPageBytes) {
+        commands_.setStatus(searchText::pageFull());
+        return false;
+    }
+    model_.undo.push(EditKind::Pasted, commands_.shownPage(), editor->selText(), start,
+                     int(replacement.size()), replacement, 1);
+    commands_.undoRecordPushed();
+    editor->replaceSelection(replacement);
+    selectMatch(start, int(replacement.size()));
+    return true;
+}
+
+EditorSearch::ReplaceStep EditorSearch::replaceNext(const QByteArray &pattern, const QByteArray &replacement,
+                                                    SearchOptions options, bool up) {
+    RichEdit *editor = commands_.editorControl();
+    if (editor->selLength() > 0 && editor->selText() != replacement) {
+        if (!replaceSelection(replacement))
+            return ReplaceStep::Refused;
+        commands_.setStatus(searchText::replaced());
+        commands_.focusEditor();
+        return ReplaceStep::ReplacedSelection;
+    }
+    const qsizetype at = up ? findBackward(pattern, options) : findForward(pattern, options);
+    if (at < 0) {
+        editor->ensureCursorVisible();
+        commands_.focusEditor();
+        commands_.setStatus(searchText::replaceNotFound());
+        return ReplaceStep::NotFound;
+    }
+    editor->lock();
+    editor->select(int(at), int(pattern.size()));
+    editor->unlock();
+    editor->ensureCursorVisible();
+    commands_.focusEditor();
+    if (!replaceSelection(replacement))
+        return ReplaceStep::Refused;
+    commands_.setStatus(up ? searchText::replaceFound() : searchText::replaced());
+    commands_.alignGutter();
+    commands_.updateEditCommands();
+    return ReplaceStep::Replaced;
+}
+
+ReplaceAllResult EditorSearch::replaceAll(const QByteArray &pattern, const QByteArray &replacement,
+                                          SearchOptions options, bool up, InputHold *hold) {
+    RichEdit *editor = commands_.editorControl();
+    const int page = commands_.shownPage();
+    ReplaceAllRequest request;
+    request.pattern = pattern;
+    request.replacement = replacement;
+    request.options = options;
+    request.direction = up ? SearchDirection::Up : SearchDirection::Down;
+    request.from = editor->selStart();
+    request.maxBytes = kMaxPageBytes;
+    EditStack &ring = model_.undo;
+    const int insertedLength = int(replacement.size());
+    const ReplaceAllResult result = vexmora::editor::replaceAll(
+        editor->text(), request,
+        [&](qsizetype start, const QByteArray &replaced) {
+            ring.push(EditKind::Pasted, page, replaced, int(start), insertedLength, replacement, 1);
+        },
+        hold ? StopCheck([hold] { return hold->pollEscape(); }) : StopCheck());
+    if (result.count > 0) {
+        // Only the part between the first and the last replacement is written back.
+        editor->lock();
+        editor->replace(int(result.changeStart), int(result.oldChangeEnd - result.changeStart),
+                        result.text.mid(result.changeStart, result.newChangeEnd - result.changeStart));
+        editor->setSelStart(int(result.caret));
+        editor->unlock();
+        commands_.undoRecordPushed();
+    } else if (up) {
+        editor->setSelStart(editor->selStart());
+    }
+    editor->ensureCursorVisible();
+    commands_.focusEditor();
+    return result;
+}
+
+} // namespace vexmora::editor

@@ -1,0 +1,424 @@
+// The find, replace, go-to-line and all-pages windows driven on the real main window: what they
+// select, the texts they show, the undo records their replacements push, and the walks through
+// the pages.
+#include <QCheckBox>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QToolButton>
+
+#include "editor_fixture.h"
+#include "model/page_table.h"
+#include "toolwindows/all_pages_search_window.h"
+#include "toolwindows/editor_search.h"
+#include "toolwindows/find_window.h"
+#include "toolwindows/go_to_line_window.h"
+#include "toolwindows/replace_window.h"
+#include "toolwindows/search_fields.h"
+
+using namespace vexmora::editor;
+
+namespace {
+
+const QString kFound = QStringLiteral("検索文字列を見つけました");
+const QString kNotFound = QStringLiteral("検索文字列が見つかりません");
+const QString kReplaceNotFound = QStringLiteral("置換文字列が見つかりません");
+const QString kReplaced = QStringLiteral("文字列を置換しました");
+
+class SearchWindows : public EditorSession {
+  protected:
+    void startWith(const QByteArray &text) {
+        start();
+        w->editor->setText(text);
+    }
+    // The selection as (start, length), and whether the caret stands at its start.
+    std::pair<int, int> selection() const { return {w->editor->selStart(), w->editor->selLength()}; }
+    bool caretAtStart() const {
+        return w->editor->textCursor().position() == w->editor->byteToDoc(w->editor->selStart());
+    }
+    FindWindow &finder() { return *w->findWindow; }
+    ReplaceWindow &replacer() { return *w->replaceWindow; }
+    AllPagesSearchWindow &allPages() { return *w->allPagesSearchWindow; }
+
+    void setReplace(const QString &from, const QString &to, bool up = false) {
+        replacer().searchBox->setEditText(from);
+        replacer().replacementBox->setEditText(to);
+        replacer().boxes.set(true, false, !up);
+    }
+    // The records pushed since the ring stood at `from`, oldest first.
+    std::vector<EditRecord> recordsSince(int from) const {
+        std::vector<EditRecord> out;
+        for (int i = from; i != w->undoRing.current; i = (i + 1) % EditStack::kSize)
+            out.push_back(w->undoRing.records[size_t(i)]);
+        return out;
+    }
+    // Takes the records back, last first, as undo does, and answers the text they lead to.
+    static QByteArray undone(QByteArray text, const std::vector<EditRecord> &records) {
+        for (auto r = records.rbegin(); r != records.rend(); ++r) {
+            EXPECT_EQ(r->kind, EditKind::Pasted);
+            EXPECT_EQ(text.mid(r->start, r->length), r->editText);
+            text.replace(r->start, r->length, r->replacedText);
+        }
+        return text;
+    }
+};
+
+TEST_F(SearchWindows, FindDownwardAndFindNext) {
+    startWith("xxabcxx abc");
+    finder().searchBox->setEditText("abc");
+    finder().show();
+    finder().find(false);
+    EXPECT_EQ(selection(), std::make_pair(2, 3));
+    EXPECT_TRUE(caretAtStart());
+    EXPECT_EQ(status(0), kFound);
+    EXPECT_FALSE(finder().isVisible());
+
+    w->findNext();
+    EXPECT_EQ(selection(), std::make_pair(8, 3));
+    w->findNext();
+    EXPECT_EQ(status(0), kNotFound);
+    EXPECT_EQ(selection(), std::make_pair(8, 3)) << "the selection stays";
+    EXPECT_EQ(finder().searchBox->itemText(0), "abc") << "the text went into the history";
+}
+
+TEST_F(SearchWindows, FindUpwardAndTheShiftReversal) {
+    startWith("abc abc abc");
+    w->editor->select(8, 3);
+    finder().takeSettings("abc", true, false, false);
+    finder().find(false);
+    EXPECT_EQ(selection(), std::make_pair(4, 3)) << "the selected match is not found again";
+    EXPECT_FALSE(caretAtStart());
+    // Down set, Shift held: upward.
+    finder().boxes.set(true, false, true);
+    finder().find(true);
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+    finder().find(true);
+    EXPECT_EQ(status(0), kNotFound);
+}
+
+TEST_F(SearchWindows, F3AndShiftF3ThroughTheMainWindow) {
+    startWith("ab ab ab");
+    w->editor->setFocus();
+    w->editor->select(3, 2);
+    QTest::keyClick(w->editor, Qt::Key_F3);
+    EXPECT_EQ(finder().searchBox->currentText(), "ab");
+    EXPECT_EQ(selection(), std::make_pair(6, 2));
+    QTest::keyClick(w->editor, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(selection(), std::make_pair(3, 2));
+    EXPECT_EQ(status(0), kFound);
+}
+
+TEST_F(SearchWindows, FindNextTakesTheEditorSelection) {
+    startWith("ab ab cd ab");
+    w->editor->select(6, 2);
+    finder().searchBox->setEditText("ab");
+    w->findNext();
+    EXPECT_EQ(finder().searchBox->currentText(), "cd");
+    EXPECT_EQ(status(0), kNotFound); // the selected "cd" is the only one
+    w->editor->select(0, 2);
+    w->findNext();
+    EXPECT_EQ(selection(), std::make_pair(3, 2));
+}
+
+TEST_F(SearchWindows, OptionsAndTwoByteCharacters) {
+    startWith("\x83\x41 ABCD abc A");
+    finder().takeSettings("a", false, true, true);
+    finder().find(false);
+    EXPECT_EQ(selection(), std::make_pair(12, 1)) << "neither the trail byte 'A' nor letters of words";
+    finder().takeSettings("abc", false, false, true);
+    w->editor->setSelStart(0);
+    finder().find(false);
+    EXPECT_EQ(selection(), std::make_pair(3, 3));
+}
+
+TEST_F(SearchWindows, EmptySearchTextIsRefused) {
+    startWith("abc");
+    w->editor->select(1, 1);
+    for (bool up : {false, true}) {
+        finder().takeSettings("", true, false, !up);
+        finder().find(false);
+        EXPECT_EQ(status(0), searchText::emptySearch());
+        EXPECT_EQ(selection(), std::make_pair(1, 1));
+    }
+    setReplace("", "x");
+    replacer().replaceAll();
+    EXPECT_EQ(status(0), searchText::emptySearch());
+    EXPECT_EQ(w->editor->text(), "abc");
+    allPages().searchMemo->clear();
+    allPages().replaceAllPages();
+    EXPECT_EQ(status(0), searchText::emptySearch());
+}
+
+TEST_F(SearchWindows, ReplaceOneAtATimeWithItsUndoRecord) {
+    startWith("a-a-a");
+    const int before = w->undoRing.current;
+    setReplace("a", "b");
+    replacer().replace();
+    EXPECT_EQ(w->editor->text(), "b-a-a");
+    EXPECT_EQ(selection(), std::make_pair(0, 1));
+    EXPECT_TRUE(caretAtStart());
+    EXPECT_EQ(status(0), kReplaced);
+    std::vector<EditRecord> records = recordsSince(before);
+    ASSERT_EQ(records.size(), 1u);
+    EXPECT_EQ(records[0].page, 0);
+    EXPECT_EQ(records[0].start, 0);
+    EXPECT_EQ(records[0].length, 1);
+    EXPECT_EQ(records[0].replacedText, "a");
+    EXPECT_EQ(records[0].editText, "b");
+    EXPECT_EQ(records[0].modified, 1);
+    EXPECT_TRUE(w->action("Undo")->isEnabled());
+    EXPECT_FALSE(w->action("RePlace")->isEnabled());
+
+    // The inserted text equals the replacement, so the next click goes on to the next match.
+    replacer().replace();
+    EXPECT_EQ(w->editor->text(), "b-b-a");
+    // A selection that differs from the replacement is replaced as it is.
+    w->editor->select(1, 1);
+    replacer().replace();
+    EXPECT_EQ(w->editor->text(), "bbb-a");
+    // Upward from the end.
+    setReplace("a", "c", true);
+    w->editor->setSelStart(5);
+    replacer().replace();
+    EXPECT_EQ(w->editor->text(), "bbb-c");
+    EXPECT_EQ(status(0), QStringLiteral("置換文字列を見つけました"));
+    replacer().replace(); // "c" selected equals the replacement: searches on upward
+    EXPECT_EQ(status(0), kReplaceNotFound);
+    EXPECT_EQ(recordsSince(before).size(), 4u);
+    EXPECT_EQ(undone(w->editor->text(), recordsSince(before)), "a-a-a");
+}
+
+TEST_F(SearchWindows, ReplaceAllBothWaysOneRecordEach) {
+    for (bool up : {false, true}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        startWith("aaa");
+        const int before = w->undoRing.current;
+        w->editor->setSelStart(up ? 3 : 0);
+        setReplace("a", "aa", up);
+        replacer().replaceAll();
+        EXPECT_EQ(w->editor->text(), "aaaaaa");
+        EXPECT_EQ(status(0), QStringLiteral("3個の置換を終了しました"));
+        EXPECT_EQ(w->editor->selStart(), up ? 0 : 6);
+        EXPECT_EQ(w->editor->selLength(), 0);
+        const std::vector<EditRecord> records = recordsSince(before);
+        ASSERT_EQ(records.size(), 3u);
+        EXPECT_EQ(undone(w->editor->text(), records), "aaa");
+        EXPECT_TRUE(w->editor->modified());
+        discard();
+    }
+    startWith("xyz");
+    setReplace("a", "b");
+    replacer().replaceAll();
+    EXPECT_EQ(status(0), kReplaceNotFound);
+    EXPECT_EQ(w->undoRing.current, 0);
+}
+
+TEST_F(SearchWindows, ReplaceAllWorksOnWhatItTookAndEscStopsIt) {
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "a-";
+    startWith(text);
+    setReplace("a", "b");
+    // Input that arrives during the run: a key for the search field, then Esc.
+    QLineEdit *field = replacer().searchBox->lineEdit();
+    field->setCursorPosition(1);
+    QCoreApplication::postEvent(field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Z, Qt::NoModifier, "z"));
+    QCoreApplication::postEvent(w->editor, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    replacer().replaceAll();
+    EXPECT_EQ(status(0), QStringLiteral("1個の置換を終了しました"));
+    EXPECT_EQ(w->editor->text(), "b-" + text.mid(2));
+    EXPECT_EQ(field->text(), "a") << "the key waited";
+    QCoreApplication::processEvents();
+    EXPECT_EQ(field->text(), "az");
+}
+
+TEST_F(SearchWindows, NoReplacementGrowsThePagePastItsLimit) {
+    QByteArray text("a-a-a\r\n");
+    while (text.size() < kMaxPageBytes - 2)
+        text += QByteArray(62, 'x') + "\r\n";
+    text.truncate(kMaxPageBytes - 2);
+    startWith(text);
+    setReplace("a", "aa");
+    replacer().replaceAll();
+    EXPECT_EQ(status(0), searchText::replaceCount(2, true));
+    EXPECT_TRUE(status(0).contains("1048576"));
+    EXPECT_EQ(w->editor->textLength(), kMaxPageBytes);
+    EXPECT_EQ(w->editor->text().left(9), "aa-aa-a\r\n");
+    // One more would not fit either.
+    w->editor->select(6, 1);
+    replacer().replace();
+    EXPECT_EQ(status(0), searchText::pageFull());
+    EXPECT_EQ(w->editor->textLength(), kMaxPageBytes);
+}
+
+TEST_F(SearchWindows, GoToLineTakesTheNumberIntoThePage) {
+    startWith("l1\r\nl2\r\nl3\r\nl4\r\nl5");
+    GoToLineWindow &go = *w->goToLineWindow;
+    const struct {
+        const char *typed;
+        int line;
+    } cases[] = {{"0", 2}, {"", 2}, {"1", 0}, {"4", 3}, {"9", 4}, {"-3", 0}, {"99999999999", 4}, {" 2 ", 1}};
+    for (const auto &c : cases) {
+        w->editor->setSelStart(w->editor->lineIndex(2) + 1);
+        go.show();
+        go.lineBox->setEditText(c.typed);
+        go.go();
+        EXPECT_EQ(w->editor->selStart(), w->editor->lineIndex(c.line)) << c.typed;
+        EXPECT_EQ(w->editor->selLength(), 0);
+        EXPECT_FALSE(go.isVisible());
+    }
+    // Not a number: a message, no jump, the window stays.
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::press(Prompter::Ok));
+    w->editor->setSelStart(4);
+    go.show();
+    go.lineBox->setEditText("abc");
+    go.go();
+    ASSERT_EQ(script.requests().size(), 1u);
+    EXPECT_TRUE(script.requests()[0].text.contains("abc"));
+    EXPECT_EQ(w->editor->selStart(), 4);
+    EXPECT_TRUE(go.isVisible());
+    // The up arrow lowers the number, never below 0.
+    go.lineBox->setEditText("1");
+    go.upButton->click();
+    go.upButton->click();
+    EXPECT_EQ(go.lineBox->currentText(), "0");
+    go.downButton->click();
+    EXPECT_EQ(go.upDownPosition(), 1);
+}
+
+class AllPages : public SearchWindows {
+  protected:
+    void startWithPages(const QByteArray &a, const QByteArray &b, const QByteArray &c) {
+        start({writeFile("A.mml", a), writeFile("B.mml", b), writeFile("C.mml", c)});
+        ASSERT_EQ(w->pageCount(), 3);
+        w->selectPage(0);
+    }
+    void setTexts(const QString &search, const QString &replacement, bool up = false) {
+        allPages().searchMemo->setPlainText(search);
+        allPages().replacementMemo->setPlainText(replacement);
+        allPages().boxes.set(true, false, !up);
+    }
+};
+
+TEST_F(AllPages, FindWalksForwardAndBack) {
+    startWithPages("xx", "yy", "abc zz abc");
+    setTexts("abc", "");
+    allPages().findThroughPages();
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+    allPages().findThroughPages();
+    EXPECT_EQ(selection(), std::make_pair(7, 3));
+    allPages().findThroughPages();
+    EXPECT_EQ(status(0), kNotFound);
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(finder().searchBox->currentText(), "abc") << "find next goes on with it";
+
+    setTexts("abc", "", true);
+    w->editor->setSelStart(w->editor->textLength());
+    allPages().findThroughPages();
+    EXPECT_EQ(selection(), std::make_pair(7, 3));
+    allPages().findThroughPages();
+    EXPECT_EQ(selection(), std::make_pair(0, 3));
+    allPages().findThroughPages();
+    EXPECT_EQ(status(0), kNotFound);
+    EXPECT_EQ(w->pageIndex(), 0);
+}
+
+TEST_F(AllPages, SearchTextOverALineBreak) {
+    startWithPages("ab\r\ncd", "b", "c");
+    setTexts("b\ncd", "");
+    allPages().findInPage();
+    EXPECT_EQ(selection(), std::make_pair(1, 5));
+}
+
+TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
+    startWithPages("a a", "a\r\na a", "b");
+    w->selectPage(1);
+    w->editor->setSelStart(3);
+    const int before = w->undoRing.current;
+    setTexts("a", "X");
+    allPages().replaceAllPages();
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(status(0), QStringLiteral("2個の置換を終了しました")) << "not the last page's own result";
+    const std::vector<EditRecord> records = recordsSince(before);
+    ASSERT_EQ(records.size(), 2u);
+    EXPECT_EQ(records[0].page, 1);
+    EXPECT_EQ(records[1].page, 1);
+    w->selectPage(1);
+    EXPECT_EQ(w->editor->text(), "a\r\nX X");
+    EXPECT_EQ(undone(w->editor->text(), records), "a\r\na a");
+    w->selectPage(0);
+    EXPECT_EQ(w->editor->text(), "a a");
+
+    // Upward from the end of page 3 back to page 1.
+    w->selectPage(2);
+    w->editor->setSelStart(1);
+    setTexts("a", "Y", true);
+    allPages().replaceAllPages();
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(status(0), QStringLiteral("3個の置換を終了しました"));
+    EXPECT_EQ(w->editor->text(), "Y Y");
+    const std::vector<EditRecord> upward = recordsSince(before + 2);
+    ASSERT_EQ(upward.size(), 3u);
+    EXPECT_EQ(upward[0].page, 1);
+    EXPECT_EQ(upward[2].page, 0);
+}
+
+TEST_F(AllPages, ReplaceOneWalksOn) {
+    startWithPages("x", "y", "za");
+    setTexts("a", "b");
+    allPages().replaceThroughPages();
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(w->editor->text(), "zb");
+    EXPECT_EQ(w->undoRing.records[size_t(w->undoRing.current - 1)].page, 2);
+    allPages().replaceThroughPages();
+    EXPECT_EQ(status(0), kReplaceNotFound);
+}
+
+TEST_F(AllPages, ReturnPlaceIsCheckedWhenUsed) {
+    startWithPages("aaaa\r\nbbbb", "cccccc", "abc");
+    w->selectPage(1);
+    w->editor->setSelStart(4);
+    w->toggleAllPagesSearch();
+    ASSERT_TRUE(allPages().isVisible());
+    setTexts("abc", "");
+    allPages().findThroughPages();
+    ASSERT_EQ(w->pageIndex(), 2);
+    allPages().returnToPlace();
+    EXPECT_EQ(w->pageIndex(), 1);
+    EXPECT_EQ(selection(), std::make_pair(4, 0));
+
+    allPages().toFirstPage();
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(selection(), std::make_pair(0, 0));
+
+    // A place on a page closed since then, and a caret past the end of the page there now.
+    allPages().setReturnPlace(7, 999, 0, 0);
+    allPages().returnToPlace();
+    EXPECT_EQ(w->pageIndex(), 2);
+    EXPECT_EQ(selection(), std::make_pair(3, 0));
+}
+
+TEST_F(SearchWindows, FieldsAndHistoriesAreKept) {
+    start();
+    finder().show();
+    finder().takeSettings("first", false, true, false);
+    finder().searchBox->setEditText("second");
+    for (int i = 0; i < 60; ++i) {
+        finder().searchBox->setEditText(QString("t%1").arg(i));
+        ToolWindow::recordHistory(finder().searchBox, HistoryMode::MoveToTop);
+    }
+    finder().hide();
+    FindWindow again(w->model(), *w);
+    EXPECT_EQ(again.searchBox->currentText(), "t59");
+    EXPECT_EQ(again.searchBox->count(), 50);
+    EXPECT_EQ(again.searchBox->itemText(0), "t59");
+    EXPECT_FALSE(again.boxes.matchCase->isChecked());
+    EXPECT_TRUE(again.boxes.wholeWord->isChecked());
+    EXPECT_TRUE(again.boxes.up->isChecked());
+    EXPECT_FALSE(again.boxes.down->isChecked());
+}
+
+} // namespace
