@@ -8,7 +8,6 @@
 #include <QScrollBar>
 #include <QTabBar>
 
-#include "cp932.h"
 #include "editor_window.h"
 #include "rich_edit.h"
 #include "toolwindows/all_pages_search_window.h"
@@ -18,48 +17,41 @@
 
 namespace vexmora::editor {
 
-namespace {
-
-QString selectedText(const RichEdit *editor) { return Cp932::decode(editor->selText()); }
-
-} // namespace
-
 void EditorWindow::toggleFindWindow() {
-    toggleToolWindow(findWindow, [this] {
-        findWindow->searchBox->setEditText(selectedText(editor));
-        findWindow->searchBox->lineEdit()->selectAll();
-    });
+    toggleToolWindow(findWindow, [this] { findWindow->setSearchText(cp932Text(editor->selText())); });
 }
 
 void EditorWindow::toggleReplaceWindow() {
     toggleToolWindow(replaceWindow, [this] {
-        replaceWindow->searchBox->setEditText(selectedText(editor));
-        replaceWindow->searchBox->lineEdit()->selectAll();
-        editor->setSelStart(editor->selStart());
+        replaceWindow->setSearchText(cp932Text(editor->selText()));
+        editor->setSelLength(0);
     });
 }
 
 void EditorWindow::findNext() {
     if (editor->selLength() > 0)
-        findWindow->searchBox->setEditText(selectedText(editor));
-    findWindow->find(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier);
+        findWindow->setSearchText(cp932Text(editor->selText()));
+    // Shift+F3 searches the other way: the Shift key is read as the search starts.
+    findWindow->searchNext(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
 }
 
 void EditorWindow::toggleGoToLineWindow() { toggleToolWindow(goToLineWindow); }
 
 void EditorWindow::toggleAllPagesSearch() {
     toggleToolWindow(allPagesSearchWindow, [this] {
-        allPagesSearchWindow->setReturnPlace(pageIndex(), editor->selStart(), editor->vScroll(),
-                                             editor->hScroll());
-        allPagesSearchWindow->takeSearchText(selectedText(editor));
-        editor->setSelStart(editor->selStart());
+        allPagesSearchWindow->setReturnPlace({.page = pageIndex(),
+                                              .selStart = editor->selStart(),
+                                              .vScroll = editor->vScroll(),
+                                              .hScroll = editor->hScroll()});
+        allPagesSearchWindow->setSearchText(cp932Text(editor->selText()));
+        editor->setSelLength(0);
     });
 }
 
 void EditorWindow::toggleAllPagesSearchKeepingPlace() {
     toggleToolWindow(allPagesSearchWindow, [this] {
-        allPagesSearchWindow->takeSearchText(selectedText(editor));
-        editor->setSelStart(editor->selStart());
+        allPagesSearchWindow->setSearchText(cp932Text(editor->selText()));
+        editor->setSelLength(0);
     });
 }
 
@@ -74,14 +66,7 @@ void EditorWindow::switchToPage(int index) {
     showCurrentPage();
 }
 
-void EditorWindow::undoRecordPushed() {
-    for (const char *id : {"Undo", "Undo2", "ToolButton11"})
-        if (QAction *a = action(QString::fromLatin1(id)))
-            a->setEnabled(true);
-    for (const char *id : {"RePlace", "Replace2", "ToolButton20"})
-        if (QAction *a = action(QString::fromLatin1(id)))
-            a->setEnabled(false);
-}
+void EditorWindow::undoRecordPushed() { updateUndoCommands(); }
 
 void EditorWindow::alignGutter() {
     lineNumberGutter->verticalScrollBar()->setValue(editor->verticalScrollBar()->value());

@@ -213,11 +213,9 @@ void AllPagesSearchWindow::returnToPlace() {
     commands.updateEditCommands();
 }
 
-void AllPagesSearchWindow::setReturnPlace(int page, int selStart, int vScroll, int hScroll) {
-    returnPlace_ = {page, selStart, vScroll, hScroll};
-}
+QString AllPagesSearchWindow::searchText() const { return searchMemo->toPlainText(); }
 
-void AllPagesSearchWindow::takeSearchText(const QString &text) {
+void AllPagesSearchWindow::setSearchText(const QString &text) {
     searchMemo->setPlainText(text);
     searchMemo->selectAll();
 }

@@ -45,10 +45,20 @@ class AllPagesSearchWindow : public ToolWindow {
     // page closed since then gives the last page, a caret past the end the end.
     void returnToPlace();
 
-    // Set by the main window when it opens the window as "全タブ検索／置換".
-    void setReturnPlace(int page, int selStart, int vScroll, int hScroll);
-    // The search text as the main window hands it over: the editor's selection, all selected.
-    void takeSearchText(const QString &text);
+    // The search text; the main window hands over the editor's selection, all of it selected.
+    QString searchText() const;
+    void setSearchText(const QString &text);
+
+    // Where "タブ位置復帰" brings the editor back to; set by the main window when it opens the
+    // window as "全タブ検索／置換".
+    struct ReturnPlace {
+        int page = -1; // -1: no place set (the first page, caret 0)
+        int selStart = 0;
+        int vScroll = 0;
+        int hScroll = 0;
+    };
+    ReturnPlace returnPlace() const { return returnPlace_; }
+    void setReturnPlace(const ReturnPlace &place) { returnPlace_ = place; }
 
   protected:
     void showEvent(QShowEvent *e) override;
@@ -66,9 +76,7 @@ class AllPagesSearchWindow : public ToolWindow {
 
     FindWindow &findWindow_;
     EditorSearch search_;
-    struct {
-        int page = 0, selStart = 0, vScroll = 0, hScroll = 0;
-    } returnPlace_;
+    ReturnPlace returnPlace_;
     bool running_ = false;
 };
 

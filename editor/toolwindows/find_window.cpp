@@ -49,8 +49,8 @@ FindWindow::FindWindow(EditorModel &model, MainCommands &commands, QWidget *pare
     grid->addLayout(buttons, 0, 3, 2, 1);
 
     connect(findButton, &QPushButton::clicked, this,
-            [this] { find(QGuiApplication::keyboardModifiers() & Qt::ShiftModifier); });
-    connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { find(false); });
+            [this] { searchNext(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
+    connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { searchNext(false); });
     connect(closeButton, &QPushButton::clicked, this, [this] {
         hide();
         this->commands.focusEditor();
@@ -61,7 +61,14 @@ FindWindow::FindWindow(EditorModel &model, MainCommands &commands, QWidget *pare
     boxes.read(ini, section());
 }
 
-void FindWindow::find(bool reversed) {
+QString FindWindow::searchText() const { return searchBox->currentText(); }
+
+void FindWindow::setSearchText(const QString &text) {
+    searchBox->setEditText(text);
+    searchBox->lineEdit()->selectAll();
+}
+
+void FindWindow::searchNext(bool reversed) {
     recordHistory(searchBox, HistoryMode::MoveToTop);
     const QByteArray pattern = searchBytes(searchBox->currentText());
     if (pattern.isEmpty()) {
@@ -89,7 +96,5 @@ void FindWindow::saveOwnValues(SettingsStore &ini) {
     writeHistory(ini, searchBox, QStringLiteral("Items"), QStringLiteral("ComboBox1"));
     boxes.write(ini, section());
 }
-
-void FindWindow::searchNext(bool backwards) { Q_UNUSED(backwards); }
 
 } // namespace vexmora::editor

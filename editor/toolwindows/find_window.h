@@ -22,9 +22,12 @@ class FindWindow : public ToolWindow {
     SearchBoxes boxes;
     QPushButton *findButton = nullptr, *closeButton = nullptr;
 
-    // "検索": finds in the set direction, the other one when `reversed` (Shift held as the search
-    // starts); then the window hides and the editor has the focus.
-    void find(bool reversed);
+    // The search text; the main window hands over the editor's selection.
+    QString searchText() const;
+    void setSearchText(const QString &text);
+    // "検索" and find next: finds in the set direction, the other one when `reversed` (Shift held
+    // as the search starts); then the window hides and the editor has the focus.
+    void searchNext(bool reversed);
     // Takes over the settings of another search window.
     void takeSettings(const QString &text, bool matchCase, bool wholeWord, bool downward);
 

@@ -92,6 +92,13 @@ bool ReplaceWindow::haveSearchText() {
     return false;
 }
 
+QString ReplaceWindow::searchText() const { return searchBox->currentText(); }
+
+void ReplaceWindow::setSearchText(const QString &text) {
+    searchBox->setEditText(text);
+    searchBox->lineEdit()->selectAll();
+}
+
 void ReplaceWindow::find() {
     if (!haveSearchText())
         return;

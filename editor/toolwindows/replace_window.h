@@ -25,6 +25,10 @@ class ReplaceWindow : public ToolWindow {
     QPushButton *findButton = nullptr, *replaceButton = nullptr, *replaceAllButton = nullptr,
                 *closeButton = nullptr;
 
+    // The search text; the main window hands over the editor's selection.
+    QString searchText() const;
+    void setSearchText(const QString &text);
+
     // "検索": finds in the set direction; the settings go to the find window for find next.
     void find();
     // "置換": one replacement.

@@ -68,7 +68,7 @@ TEST_F(SearchWindows, FindDownwardAndFindNext) {
     startWith("xxabcxx abc");
     finder().searchBox->setEditText("abc");
     finder().show();
-    finder().find(false);
+    finder().searchNext(false);
     EXPECT_EQ(selection(), std::make_pair(2, 3));
     EXPECT_TRUE(caretAtStart());
     EXPECT_EQ(status(0), kFound);
@@ -86,14 +86,14 @@ TEST_F(SearchWindows, FindUpwardAndTheShiftReversal) {
     startWith("abc abc abc");
     w->editor->select(8, 3);
     finder().takeSettings("abc", true, false, false);
-    finder().find(false);
+    finder().searchNext(false);
     EXPECT_EQ(selection(), std::make_pair(4, 3)) << "the selected match is not found again";
     EXPECT_FALSE(caretAtStart());
     // Down set, Shift held: upward.
     finder().boxes.set(true, false, true);
-    finder().find(true);
+    finder().searchNext(true);
     EXPECT_EQ(selection(), std::make_pair(0, 3));
-    finder().find(true);
+    finder().searchNext(true);
     EXPECT_EQ(status(0), kNotFound);
 }
 
@@ -107,6 +107,8 @@ TEST_F(SearchWindows, F3AndShiftF3ThroughTheMainWindow) {
     QTest::keyClick(w->editor, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(selection(), std::make_pair(3, 2));
     EXPECT_EQ(status(0), kFound);
+    // The modifier state offscreen is the last key's: leave it without Shift for the next test.
+    QTest::keyClick(w->editor, Qt::Key_Control);
 }
 
 TEST_F(SearchWindows, FindNextTakesTheEditorSelection) {
@@ -124,11 +126,11 @@ TEST_F(SearchWindows, FindNextTakesTheEditorSelection) {
 TEST_F(SearchWindows, OptionsAndTwoByteCharacters) {
     startWith("\x83\x41 ABCD abc A");
     finder().takeSettings("a", false, true, true);
-    finder().find(false);
+    finder().searchNext(false);
     EXPECT_EQ(selection(), std::make_pair(12, 1)) << "neither the trail byte 'A' nor letters of words";
     finder().takeSettings("abc", false, false, true);
     w->editor->setSelStart(0);
-    finder().find(false);
+    finder().searchNext(false);
     EXPECT_EQ(selection(), std::make_pair(3, 3));
 }
 
@@ -137,7 +139,7 @@ TEST_F(SearchWindows, EmptySearchTextIsRefused) {
     w->editor->select(1, 1);
     for (bool up : {false, true}) {
         finder().takeSettings("", true, false, !up);
-        finder().find(false);
+        finder().searchNext(false);
         EXPECT_EQ(status(0), searchText::emptySearch());
         EXPECT_EQ(selection(), std::make_pair(1, 1));
     }
@@ -212,6 +214,21 @@ TEST_F(SearchWindows, ReplaceAllBothWaysOneRecordEach) {
     replacer().replaceAll();
     EXPECT_EQ(status(0), kReplaceNotFound);
     EXPECT_EQ(w->undoRing.current, 0);
+}
+
+TEST_F(SearchWindows, UndoTakesBackOneReplacementPerStep) {
+    startWith("a-a-a");
+    setReplace("a", "bb");
+    replacer().replaceAll();
+    ASSERT_EQ(w->editor->text(), "bb-bb-bb");
+    const QByteArray steps[] = {"bb-bb-a", "bb-a-a", "a-a-a"};
+    for (const QByteArray &expected : steps) {
+        w->undo();
+        EXPECT_EQ(w->editor->text(), expected);
+    }
+    EXPECT_FALSE(w->action("Undo")->isEnabled());
+    w->redo();
+    EXPECT_EQ(w->editor->text(), "bb-a-a");
 }
 
 TEST_F(SearchWindows, ReplaceAllWorksOnWhatItTookAndEscStopsIt) {
@@ -349,6 +366,16 @@ TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     w->selectPage(1);
     EXPECT_EQ(w->editor->text(), "a\r\nX X");
     EXPECT_EQ(undone(w->editor->text(), records), "a\r\na a");
+    // Undo shows page 2 first, then takes its replacements back.
+    w->selectPage(2);
+    w->undo();
+    EXPECT_EQ(w->pageIndex(), 1);
+    EXPECT_EQ(w->editor->text(), "a\r\nX X");
+    w->undo();
+    w->undo();
+    EXPECT_EQ(w->editor->text(), "a\r\na a");
+    w->redo();
+    w->redo();
     w->selectPage(0);
     EXPECT_EQ(w->editor->text(), "a a");
 
@@ -395,7 +422,7 @@ TEST_F(AllPages, ReturnPlaceIsCheckedWhenUsed) {
     EXPECT_EQ(selection(), std::make_pair(0, 0));
 
     // A place on a page closed since then, and a caret past the end of the page there now.
-    allPages().setReturnPlace(7, 999, 0, 0);
+    allPages().setReturnPlace({.page = 7, .selStart = 999});
     allPages().returnToPlace();
     EXPECT_EQ(w->pageIndex(), 2);
     EXPECT_EQ(selection(), std::make_pair(3, 0));
