@@ -69,7 +69,7 @@ void FindWindow::setSearchText(const QString &text) {
 }
 
 void FindWindow::searchNext(bool reversed) {
-    recordHistory(searchBox, HistoryMode::MoveToTop);
+    recordHistory(searchBox, searchBox->currentText(), HistoryMode::MoveToTop);
     const QByteArray pattern = searchBytes(searchBox->currentText());
     if (pattern.isEmpty()) {
         // Nothing to look for: an upward search for it would never end.

@@ -82,7 +82,7 @@ void GoToLineWindow::step(int delta) {
 }
 
 void GoToLineWindow::go() {
-    recordHistory(lineBox, HistoryMode::MoveToTop);
+    recordHistory(lineBox, lineBox->currentText(), HistoryMode::MoveToTop);
     const QString text = lineBox->currentText();
     const std::optional<qint64> number = parseLineNumber(text);
     if (!number) {

@@ -83,8 +83,8 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
 }
 
 bool ReplaceWindow::haveSearchText() {
-    recordHistory(searchBox, HistoryMode::MoveToTop);
-    recordHistory(replacementBox, HistoryMode::MoveToTop);
+    recordHistory(searchBox, searchBox->currentText(), HistoryMode::MoveToTop);
+    recordHistory(replacementBox, replacementBox->currentText(), HistoryMode::MoveToTop);
     if (!searchBox->currentText().isEmpty())
         return true;
     commands.setStatus(searchText::emptySearch());

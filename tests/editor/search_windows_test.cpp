@@ -435,7 +435,8 @@ TEST_F(SearchWindows, FieldsAndHistoriesAreKept) {
     finder().searchBox->setEditText("second");
     for (int i = 0; i < 60; ++i) {
         finder().searchBox->setEditText(QString("t%1").arg(i));
-        ToolWindow::recordHistory(finder().searchBox, HistoryMode::MoveToTop);
+        ToolWindow::recordHistory(finder().searchBox, finder().searchBox->currentText(),
+                                  HistoryMode::MoveToTop);
     }
     finder().hide();
     FindWindow again(w->model(), *w);
