@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QLineEdit>
 #include <QPlainTextEdit>
-#include <QScrollBar>
 #include <QTabBar>
 
 #include "editor_window.h"
@@ -69,7 +68,8 @@ void EditorWindow::switchToPage(int index) {
 void EditorWindow::undoRecordPushed() { updateUndoCommands(); }
 
 void EditorWindow::alignGutter() {
-    lineNumberGutter->verticalScrollBar()->setValue(editor->verticalScrollBar()->value());
+    // The gutter takes the editor's first line and caret line from the editor itself.
+    updateLineNumbers();
 }
 
 } // namespace vexmora::editor
