@@ -10,9 +10,10 @@
 #include <cstdio>
 
 #include "editor_fixture.h"
+#include "mainwindow/line_number_gutter.h"
+#include "mainwindow/tag_highlighter.h"
 #include "media_player.h"
 #include "native_name.h"
-#include "mainwindow/line_number_gutter.h"
 #include "toolwindows/customize_window.h"
 #include "toolwindows/file_lister_window.h"
 #include "toolwindows/options_window.h"
@@ -132,6 +133,39 @@ TEST_F(OptionsSession, CancelPutsBackWhatWasShown) {
     EXPECT_EQ(tabBlanks(w), 8);
     EXPECT_EQ(w->editor->palette().color(QPalette::Base), rgb(0xFFFFFF));
     EXPECT_EQ(stored("ComboBox1"), "8"); // the close stored the values put back
+}
+
+TEST_F(OptionsSession, HighlightingFollowsTheBoxesAndCancel) {
+    start({writeFile("song.mml", "<smf>\r\nc d e\r\n</smf>")});
+    auto tag = [this] { return w->highlighter->formatAt(1); };
+    EXPECT_FALSE(tag().hasProperty(QTextFormat::ForegroundBrush)); // MML highlighting is off at first
+    w->toggleOptionsWindow();
+    o()->checkBoxes[6]->click(); // HTML highlighting: not this page's
+    EXPECT_FALSE(tag().hasProperty(QTextFormat::ForegroundBrush));
+    o()->checkBoxes[5]->click();
+    EXPECT_EQ(tag().foreground().color(), rgb(0x808000));
+    EXPECT_EQ(tag().fontWeight(), QFont::Bold);
+    o()->tagStyleBox->setCurrentIndex(0); // "標準": the page is coloured again in the new style
+    EXPECT_EQ(tag().fontWeight(), QFont::Normal);
+    o()->setColor(o()->colorBoxes[4], 0x0000FF);
+    EXPECT_EQ(tag().foreground().color(), rgb(0x0000FF));
+    EXPECT_FALSE(w->editor->modified());
+    o()->cancel(); // everything as shown at opening: no highlighting
+    EXPECT_FALSE(tag().hasProperty(QTextFormat::ForegroundBrush));
+    EXPECT_TRUE(w->options().boldTags);
+    EXPECT_EQ(w->options().tagColor, 0x808000u);
+}
+
+TEST_F(OptionsSession, SavingReadsTheBackupAndTrimBoxes) {
+    const QString path = writeFile("song.mml", "old");
+    start({path});
+    o()->checkBoxes[7]->click();
+    o()->checkBoxes[14]->click();
+    w->editor->setSelStart(3);
+    type("  ");
+    ASSERT_TRUE(w->savePage());
+    EXPECT_EQ(readFile(path), "old");
+    EXPECT_EQ(readFile(dir.filePath("song.bak")), "old");
 }
 
 TEST_F(OptionsSession, BadStoredValuesFallBackToFirstStart) {
