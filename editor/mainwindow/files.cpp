@@ -14,6 +14,7 @@
 #include "prompter.h"
 #include "rich_edit.h"
 #include "safe_file.h"
+#include "toolwindows/file_lister_window.h"
 
 namespace vexmora::editor {
 
@@ -77,8 +78,10 @@ Prompter::FileDialog EditorWindow::fileDialog(const DialogState &state, const QS
 
 void EditorWindow::finishLoading() {
     const QString folder = folderPart(pages.pagePath[size_t(pageIndex())]);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         fileListerPattern = folder + QStringLiteral("*.*");
+        fileListerWindow->setPattern(fileListerPattern);
+    }
     updateEditCommands();
     editor->setFocus();
     resetPageView();

@@ -151,7 +151,6 @@ bool EditorWindow::loadIntoShownPage(const QString &path) {
     editor->setModified(false);
     pages.pageModified[p] = 0;
     resetPageView();
-    refreshForOptions(true);
     editor->select(pages.pageSelStart[p], pages.pageSelLength[p]);
     editor->ensureCursorVisible();
     refreshStatusBar();

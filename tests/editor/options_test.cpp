@@ -358,6 +358,8 @@ TEST_F(ListerSession, ListsWalksAndNarrows) {
 TEST_F(ListerSession, LoadIntoTheShownPageKeepsItsFileAndStartsAfresh) {
     const QString own = writeFile("own.mml", "old text");
     start({own});
+    w->toggleBookmark(); // a bookmark of the old text
+    ASSERT_EQ(w->model().bookmarks.lines(0).size(), 1u);
     type("x");
     ASSERT_TRUE(w->editor->modified());
     ASSERT_TRUE(w->undoRing.canUndo());
@@ -384,6 +386,7 @@ TEST_F(ListerSession, LoadIntoTheShownPageKeepsItsFileAndStartsAfresh) {
     EXPECT_FALSE(w->undoRing.canUndo()); // no old record can reach the new text
     EXPECT_EQ(w->pages.pagePath[0], QFileInfo(own).absoluteFilePath());
     EXPECT_EQ(w->pages.pageExtension[0], ".mml");
+    EXPECT_EQ(w->model().bookmarks.lines(0).size(), 0u);
 
     w->editor->setSelStart(0);
     type("y");
@@ -405,6 +408,13 @@ TEST_F(ListerSession, NamesThatAreNotUtf8AreListedAndLoaded) {
     selectEntry(name);
     l()->loadEntry();
     EXPECT_EQ(w->editor->text(), "bytes");
+}
+
+TEST_F(ListerSession, FollowsTheFolderOfAnOpenedFile) {
+    start();
+    w->dropFiles({writeFile("songs/mml/e.mml", "e")});
+    EXPECT_EQ(l()->patternBox->currentText(), root + "mml/*.*");
+    EXPECT_EQ(l()->entryList->count(), 0); // pointed, not listed
 }
 
 TEST_F(ListerSession, PlayGoesThroughTheMainPlayer) {
