@@ -42,8 +42,6 @@ class MainCommands {
     virtual void showHelpSearch() = 0;
     // Runs the help search with the search window's text and boxes.
     virtual void runHelpSearch() = 0;
-    // Whether the main window's hint switch is on; tool windows follow it when activated.
-    virtual bool hintsShown() const = 0;
 
     // Options: the model's options changed in one place; the main window applies the effect at once.
     virtual void applyOption(EditorOption option) = 0;
