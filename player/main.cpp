@@ -6,7 +6,7 @@
 int main(int argc, char *argv[]) {
   GuardedApplication app(argc, argv);
   // Not QCoreApplication::arguments(): it cannot hold a file name that is not UTF-8.
-  PlayerWindow window(vexplayer::CommandLineFile(argc, argv));
+  PlayerWindow window(filepattern::CommandLineFile(argc, argv));
   window.show();
   return app.exec();
 }

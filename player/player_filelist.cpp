@@ -13,7 +13,7 @@
 #include "player_window.h"
 
 void PlayerWindow::listPattern() {
-  const QStringList entries = vexplayer::ListPattern(patternBox->currentText(), findExtension);
+  const QStringList entries = filepattern::ListPattern(patternBox->currentText(), findExtension);
   fileList->clear();
   fileList->addItems(entries);
   if (fileList->isSortingEnabled()) fileList->sortItems();
@@ -41,7 +41,7 @@ void PlayerWindow::rememberPattern() {
 }
 
 QString PlayerWindow::upSearchPattern(const QString &text) const {
-  return vexplayer::upSearchPattern(text, findExtension);
+  return filepattern::upSearchPattern(text, findExtension);
 }
 
 void PlayerWindow::folderUp() {
@@ -54,7 +54,7 @@ void PlayerWindow::folderUp() {
 static void applyFilter(PlayerWindow *player, const char *ext) {
   player->findExtension = QString::fromLatin1(ext);
   player->patternBox->setEditText(
-      vexplayer::ChangeExtension(player->patternBox->currentText(), player->findExtension));
+      filepattern::ChangeExtension(player->patternBox->currentText(), player->findExtension));
   player->listPatternAndRemember();
 }
 
@@ -118,7 +118,7 @@ void PlayerWindow::selectAllPattern() { patternBox->lineEdit()->selectAll(); }
 void PlayerWindow::refillRootPatterns() {
   const QString text = patternBox->currentText();
   patternBox->clear();
-  patternBox->addItems(vexplayer::RootPatterns());
+  patternBox->addItems(filepattern::RootPatterns());
   patternBox->setEditText(text);
 }
 

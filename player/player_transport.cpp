@@ -28,7 +28,7 @@ void PlayerWindow::setBarMaximum(int max) {
 }
 
 void PlayerWindow::showFile(const QString &file) {
-  setWindowTitle(vexplayer::FileNamePart(file));
+  setWindowTitle(filepattern::FileNamePart(file));
   fileStatus->setText(QStringLiteral("File ") + file);
 }
 
@@ -69,7 +69,7 @@ void PlayerWindow::playCommandLineFile() {
 
 bool PlayerWindow::isPlayNumberPlayable() {
   if (playNumber < 0 || playNumber >= fileList->count()) return false;
-  return vexplayer::IsPlayablePath(fileList->item(playNumber)->text());
+  return filepattern::IsPlayablePath(fileList->item(playNumber)->text());
 }
 
 void PlayerWindow::openFile() {
@@ -78,7 +78,7 @@ void PlayerWindow::openFile() {
   if (chosen.isEmpty()) return;
   currentFile = chosen;
   fileStatus->setText(QStringLiteral("File ") + currentFile);
-  setWindowTitle(vexplayer::FileNamePart(currentFile));
+  setWindowTitle(filepattern::FileNamePart(currentFile));
   openDialog.initialDir = QFileInfo(currentFile).absoluteFilePath();
 }
 
@@ -133,12 +133,12 @@ bool PlayerWindow::stepThroughList(int delta) {
   for (int i = 0; i < count; ++i) {
     at = ((at + delta) % count + count) % count;
     const QString entry = fileList->item(at)->text();
-    if (vexplayer::IsFolderPattern(entry)) {
+    if (filepattern::IsFolderPattern(entry)) {
       // A folder entry ends the walk there; it never becomes the current file.
       playNumber = at;
       return false;
     }
-    if (vexplayer::IsPlayablePath(entry)) {
+    if (filepattern::IsPlayablePath(entry)) {
       playNumber = at;
       currentFile = entry;
       showFile(currentFile);
@@ -231,7 +231,7 @@ void PlayerWindow::playNextInList() {
   int at = count > 0 ? ((playNumber % count) + count) % count : 0;
   for (int i = 0; i <= count && count > 0; ++i) {
     at = (at + 1) % count;
-    if (vexplayer::IsPlayablePath(fileList->item(at)->text())) {
+    if (filepattern::IsPlayablePath(fileList->item(at)->text())) {
       playNumber = at;
       currentFile = fileList->item(at)->text();
       showFile(currentFile);

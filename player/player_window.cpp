@@ -204,7 +204,7 @@ void PlayerWindow::readSettings() {
 
   currentFile = ini.ReadString(window, QStringLiteral("FileName"), QString());
   if (!currentFile.isEmpty()) {
-    setWindowTitle(vexplayer::FileNamePart(currentFile));
+    setWindowTitle(filepattern::FileNamePart(currentFile));
     fileStatus->setText(QStringLiteral("File "));
   }
   patternBox->setEditText(ini.ReadString(QStringLiteral("ComboBox1"), QStringLiteral("Text"),

@@ -296,7 +296,7 @@ void EditorWindow::uncomment() {
 }
 
 void EditorWindow::indentByOption() {
-    if (options_.tabToSpaces)
+    if (model_.options.tabToSpaces)
         indentWithBlank();
     else
         indentWithTab();
@@ -342,19 +342,19 @@ void EditorWindow::scrollLineDown() {
 
 void EditorWindow::caretLeftByTab() {
     const CaretPlace c = caretPlace();
-    const int w = options_.tabWidth;
+    const int w = model_.options.tabWidth;
     editor->setSelStart(c.column - w < 0 ? c.caret - c.column : c.caret - w);
 }
 
 void EditorWindow::caretRightByTab() {
     const CaretPlace c = caretPlace();
-    const int w = options_.tabWidth;
+    const int w = model_.options.tabWidth;
     editor->setSelStart(c.lineLength < w + c.column ? c.caret - c.column + c.lineLength : c.caret + w);
 }
 
 void EditorWindow::skipToLineEnd() {
     const CaretPlace c = caretPlace();
-    const int w = options_.tabWidth;
+    const int w = model_.options.tabWidth;
     if (c.column == c.lineLength && !editor->isEmpty())
         editor->setSelStart(c.caret + 2);
     else if (c.column + w < c.lineLength)
@@ -366,7 +366,7 @@ void EditorWindow::skipToLineEnd() {
 
 void EditorWindow::skipToLineStart() {
     const CaretPlace c = caretPlace();
-    const int w = options_.tabWidth;
+    const int w = model_.options.tabWidth;
     if (c.column == 0 && c.caret != 0)
         editor->setSelStart(c.caret - 2);
     else if (c.column - w < 0)

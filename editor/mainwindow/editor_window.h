@@ -329,8 +329,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
 
     // ---- editing commands and undo (editing.cpp) ---------------------------------------------
     // The options editing and typing read at the moment they act; the options window keeps them.
-    EditorOptions &options() { return options_; }
-    const EditorOptions &options() const { return options_; }
+    EditorOptions &options() { return model_.options; }
+    const EditorOptions &options() const { return model_.options; }
     void undo();
     void redo();
     void cut();
@@ -440,6 +440,16 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void refreshPlain();
     void refreshHighlighting(); // "テキスト リフレッシュ"
 
+    // ---- options, customise, sound devices, file lister (options.cpp) -----------------------
+    // The editor's own warning beep; silent while the beep option is on. True when it sounded.
+    bool beep();
+    void refreshForOptions(bool onlyHighlightable);
+    void applyOption(EditorOption option) override;
+    bool partShown(const QString &part) const override;
+    void setPartShown(const QString &part, bool shown) override;
+    bool loadIntoShownPage(const QString &path) override;
+    void playFile(const QString &path) override;
+
     // ---- MainCommands -----------------------------------------------------------------------
     ::RichEdit *editorControl() override { return editor; }
     void focusEditor() override;
@@ -478,7 +488,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
         int caret, line, column, lineLength;
     };
     CaretPlace caretPlace() const;
-    EditorOptions options_;
     // The selection an input-method composition replaced, kept until the text is committed.
     QByteArray imeReplaced_;
     int imeStart_ = -1;

@@ -14,6 +14,7 @@
 #include "prompter.h"
 #include "rich_edit.h"
 #include "safe_file.h"
+#include "toolwindows/file_lister_window.h"
 
 namespace vexmora::editor {
 
@@ -77,8 +78,10 @@ Prompter::FileDialog EditorWindow::fileDialog(const DialogState &state, const QS
 
 void EditorWindow::finishLoading() {
     const QString folder = folderPart(pages.pagePath[size_t(pageIndex())]);
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
         fileListerPattern = folder + QStringLiteral("*.*");
+        fileListerWindow->setPattern(fileListerPattern);
+    }
     updateEditCommands();
     editor->setFocus();
     resetPageView();
@@ -245,14 +248,14 @@ QByteArray EditorWindow::textToSave(int k) {
     // The page itself takes the trimmed text, as one undo step recorded under that page, so that what is
     // shown is what was saved. A page that is not shown is trimmed where its text is stored, never through
     // the editor, so the editor always holds the shown page.
-    if (options_.trimOnSave)
+    if (model_.options.trimOnSave)
         removeTrailingBlanksOfPage(k);
     return k == pageIndex() ? editor->text() : pages.pageText[size_t(k)];
 }
 
 bool EditorWindow::writePageFile(int k) {
     const size_t i = size_t(k);
-    const bool backup = options_.backupCopy;
+    const bool backup = model_.options.backupCopy;
     QString message;
     // A read-only file is refused before the text is touched, the trim included.
     if (refusedAsReadOnly(pages.pagePath[i], &message) ||

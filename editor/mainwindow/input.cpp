@@ -100,7 +100,7 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
             return true;
         if (key == Qt::Key_Down && (c.line + 1 >= count || editor->isEmpty()))
             return true;
-        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !options_.keepColumn) {
+        if ((key == Qt::Key_Up || key == Qt::Key_Down) && !model_.options.keepColumn) {
             // Setting the caret again makes the control forget the column it keeps over
             // shorter lines.
             QTextCursor cursor = editor->textCursor();
@@ -111,10 +111,10 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
         }
         if (key == Qt::Key_Right && c.line + 1 == lines && c.column == c.lineLength)
             return true;
-        if (key == Qt::Key_Left && c.column == 0 && !shift && !selection && options_.leftStopsAtLineStart)
+        if (key == Qt::Key_Left && c.column == 0 && !shift && !selection && model_.options.leftStopsAtLineStart)
             return true;
         if (key == Qt::Key_Right && c.column == c.lineLength && !shift && !selection &&
-            options_.rightStopsAtLineEnd)
+            model_.options.rightStopsAtLineEnd)
             return true;
     }
 
@@ -231,8 +231,8 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
         indentWithTab();
         return true;
     }
-    if (tab && options_.tabToSpaces) {
-        const QByteArray blanks = options_.tabSpaces();
+    if (tab && model_.options.tabToSpaces) {
+        const QByteArray blanks = model_.options.tabSpaces();
         runEdit([&blanks](EditCommands &c) { return c.insertText(blanks); });
         return true;
     }
@@ -241,7 +241,7 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
         if (p < 0)
             return true;
         QByteArray &indent = pages.pageIndent[size_t(p)];
-        const bool autoIndent = options_.autoIndent;
+        const bool autoIndent = model_.options.autoIndent;
         runEdit([&indent, autoIndent](EditCommands &c) { return c.lineBreak(autoIndent, indent); });
         return true;
     }
@@ -333,7 +333,7 @@ bool EditorWindow::editorInputMethod(QInputMethodEvent *e) {
 }
 
 bool EditorWindow::editorDoubleClick(QMouseEvent *e) {
-    if (forwardingInput_ || e->button() != Qt::LeftButton || !options_.labelSelection)
+    if (forwardingInput_ || e->button() != Qt::LeftButton || !model_.options.labelSelection)
         return false;
     // The control selects the word first; the label is widened from it.
     forwardingInput_ = true;

@@ -52,9 +52,15 @@ void EditorWindow::toggleToolWindow(ToolWindow *window, const std::function<void
     window->raise();
 }
 
-void EditorWindow::toggleFileLister() { toggleToolWindow(fileListerWindow); }
+// The lister lists its pattern as it comes up.
+void EditorWindow::toggleFileLister() {
+    toggleToolWindow(fileListerWindow, [this] { fileListerWindow->search(); });
+}
 
-void EditorWindow::toggleCustomizeWindow() { toggleToolWindow(customizeWindow); }
+// The customise window's boxes show the main window's parts as they are now.
+void EditorWindow::toggleCustomizeWindow() {
+    toggleToolWindow(customizeWindow, [this] { customizeWindow->readParts(); });
+}
 
 void EditorWindow::toggleOptionsWindow() { toggleToolWindow(optionsWindow); }
 

@@ -5,6 +5,7 @@
 #include "model/book_marker.h"
 #include "model/conversion_report.h"
 #include "model/edit_stack.h"
+#include "model/editor_options.h"
 #include "model/page_table.h"
 #include "model/text_attribute.h"
 
@@ -17,6 +18,8 @@ struct EditorModel {
     // Bookmarks travel with their pages when pages are inserted, closed or moved.
     BookMarker bookmarks;
     TextAttribute textAttribute;
+    // The options window's values, read wherever an option acts.
+    EditorOptions options;
 
     EditorModel() { pages.listener = &bookmarks; }
     EditorModel(const EditorModel &) = delete;

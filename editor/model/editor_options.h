@@ -1,10 +1,14 @@
 #pragma once
 // The editor options that editing, typing and showing pages read at the moment they act, with
-// their values at first start. The options window keeps them (and stores them under "Form24");
-// until it exists the window holds one EditorOptions with these values.
+// their values at first start. The options window keeps them in step with its controls and stores
+// them under "Form24"; the tables below are that window's controls as data: caption, stored ident,
+// first-start value.
 
 #include <QByteArray>
+#include <QString>
+#include <QStringList>
 #include <QtGlobal>
+#include <array>
 
 namespace vexmora::editor {
 
@@ -21,6 +25,7 @@ struct EditorOptions {
     bool rightStopsAtLineEnd = true;  // "Checked10": Right at a line end stays on the line
     bool keepColumn = true;           // "Checked11": Up and Down keep the caret's column
     bool autoIndent = true;           // "Checked12": Enter keeps the line's indentation
+    bool silenceBeeps = false;        // "Checked13": the editor's own warning beeps are silent
     bool caretDesign = true;          // "Checked14": the caret's own shape
     bool backupCopy = false;          // "Checked8": a save also writes the text under the ".bak" path
     bool trimOnSave = false;          // "Checked15": trailing blanks removed before a save
@@ -35,6 +40,61 @@ struct EditorOptions {
 
     // The blanks a Tab inserts while tabToSpaces is on.
     QByteArray tabSpaces() const { return QByteArray(tabWidth > 0 ? tabWidth : 0, ' '); }
+    bool operator==(const EditorOptions &) const = default;
 };
+
+// What changed, for the main window to apply its effect at once.
+enum class EditorOption {
+    ChangeTabWidth,
+    TabToSpaces,
+    ShowLineNumbers,
+    CaretLineMark,
+    LabelSelection,
+    HighlightMml,
+    HighlightHtml,
+    BackupCopy,
+    LeftStops,
+    RightStops,
+    KeepColumn,
+    AutoIndent,
+    SilenceBeeps,
+    CaretDesign,
+    TrimOnSave,
+    TabWidth,
+    TagStyle,
+    TextColor,
+    BackgroundColor,
+    LineNumberColor,
+    CaretLineMarkColor,
+    TagColor,
+    BookmarkColor,
+};
+
+struct CheckOption {
+    const char *ident; // "Checked1" ...
+    const char *caption;
+    bool EditorOptions::*field;
+    EditorOption option;
+};
+struct ColorOption {
+    const char *ident; // "ColorBox1" ...
+    const char *caption;
+    quint32 EditorOptions::*field;
+    EditorOption option;
+};
+
+extern const std::array<CheckOption, 15> kCheckOptions;
+extern const std::array<ColorOption, 6> kColorOptions;
+
+// The two items of the tag style box; item 1 is bold.
+QStringList tagStyleItems();
+
+// Stored texts read back. A value that is not a decimal number, a colour outside 0 to 0xFFFFFF and
+// a tag style that is neither item fall back to the first-start value; a tab width outside 1-24 is
+// brought into that range.
+int tabWidthFromText(const QString &text);
+quint32 colorFromText(const QString &text, quint32 firstStart);
+// The tag style from its stored text, else from its stored item index, else bold.
+bool boldTagsFromStored(const QString &text, const QString &itemIndex);
 
 } // namespace vexmora::editor

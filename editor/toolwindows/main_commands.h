@@ -4,6 +4,7 @@
 
 #include <QString>
 
+#include "model/editor_options.h"
 #include "model/help_search.h"
 
 class RichEdit;
@@ -55,6 +56,19 @@ class MainCommands {
     virtual void undoRecordPushed() = 0;
     // Brings the line-number gutter into line with the editor after a jump.
     virtual void alignGutter() = 0;
+
+    // Options: the model's options changed in one place; the main window applies the effect at once.
+    virtual void applyOption(EditorOption option) = 0;
+    // The main window's bars, panels and hints that the customise window shows and hides, by their
+    // stored names: "CoolBar1", "StatusBar1", "ShowHint", "ToolBar1".."ToolBar12", "Panel1", "Panel2".
+    virtual bool partShown(const QString &part) const = 0;
+    virtual void setPartShown(const QString &part, bool shown) = 0;
+
+    // File lister: reads a file into the shown page, which keeps its own file name (after the
+    // question when the page is modified); false when nothing was loaded.
+    virtual bool loadIntoShownPage(const QString &path) = 0;
+    // Plays a file through the main window's media player.
+    virtual void playFile(const QString &path) = 0;
 };
 
 } // namespace vexmora::editor

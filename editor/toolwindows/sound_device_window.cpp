@@ -1,17 +1,80 @@
 #include "sound_device_window.h"
 
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include "main_commands.h"
+#include "midi_out.h"
+#include "prompter.h"
+#include "settings_store.h"
+
 namespace vexmora::editor {
 
-namespace {
-const ToolWindow::Style kStyle{
-    .section = QStringLiteral("Form7"),
-    .title = QStringLiteral("音源デバイス"),
-    .designSize = QSize(320, 200),
-    .esc = ToolWindow::EscItem::Hidden,
-};
-} // namespace
-
 SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kStyle, parent) {}
+    : ToolWindow(model, commands, QStringLiteral("Form7"), parent) {
+    setWindowTitle(QStringLiteral("音源デバイス"));
+    setToolTip(QStringLiteral("音源デバイスを確認できます"));
+    auto *layout = new QVBoxLayout(this);
+    auto *inUse = new QGroupBox(QStringLiteral("使用中の音源ﾃﾞﾊﾞｲｽ"), this);
+    deviceInUse = new QLineEdit(inUse);
+    deviceInUse->setObjectName(QStringLiteral("Edit1"));
+    deviceInUse->setReadOnly(true);
+    (new QVBoxLayout(inUse))->addWidget(deviceInUse);
+    auto *available = new QGroupBox(QStringLiteral("使用可能な音源ﾃﾞﾊﾞｲｽ"), this);
+    deviceList = new QListWidget(available);
+    deviceList->setObjectName(QStringLiteral("ListBox1"));
+    (new QVBoxLayout(available))->addWidget(deviceList);
+    layout->addWidget(inUse);
+    layout->addWidget(available);
+    auto *note1 = new QLabel(
+        QStringLiteral("※音源を変更するには、ｺﾝﾄﾛｰﾙﾊﾟﾈﾙから、ｻｳﾝﾄﾞとﾏﾙﾁﾒﾃﾞｨｱで設定します。"), this);
+    auto *note2 = new QLabel(
+        QStringLiteral("※ＭＩＤＩ音源から演奏するには、ﾌﾟﾛｸﾞﾗﾑの起動前に、ﾃﾞﾊﾞｲｽを接続します。"), this);
+    note1->setWordWrap(true);
+    note2->setWordWrap(true);
+    layout->addWidget(note1);
+    layout->addWidget(note2);
+    auto *close = new QPushButton(QStringLiteral("閉じる"), this);
+    close->setObjectName(QStringLiteral("Button1"));
+    connect(close, &QPushButton::clicked, this, [this] {
+        hide();
+        this->commands.focusEditor();
+    });
+    layout->addWidget(close, 0, Qt::AlignRight);
+    // A key in either box gives the editor the focus.
+    deviceInUse->installEventFilter(this);
+    deviceList->installEventFilter(this);
+
+    SettingsStore ini(settingsKey());
+    loadPlacement(ini);
+
+    // The list is read once; outputs connected later show at the next start.
+    const QStringList names = MidiOut::deviceNames();
+    if (names.isEmpty()) {
+        Prompter::message(parent, QStringLiteral("ＭＩＤＩデバイスがありません"));
+        return;
+    }
+    deviceInUse->setText(names.first());
+    deviceList->addItems(names);
+}
+
+void SoundDeviceWindow::hideEvent(QHideEvent *e) {
+    ToolWindow::hideEvent(e);
+    SettingsStore ini(settingsKey());
+    savePlacement(ini);
+}
+
+bool SoundDeviceWindow::eventFilter(QObject *watched, QEvent *event) {
+    if (event->type() == QEvent::KeyPress && (watched == deviceInUse || watched == deviceList)) {
+        commands.focusEditor();
+        return true;
+    }
+    return ToolWindow::eventFilter(watched, event);
+}
 
 } // namespace vexmora::editor

@@ -1,7 +1,11 @@
 #pragma once
-// The sound device window: the MIDI output used for playing.
+// The sound-device window: the MIDI output in use and every output the system offers, read once
+// when the window is made.
 
 #include "tool_window.h"
+
+class QLineEdit;
+class QListWidget;
 
 namespace vexmora::editor {
 
@@ -9,6 +13,12 @@ class SoundDeviceWindow : public ToolWindow {
     Q_OBJECT
   public:
     SoundDeviceWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
+    QLineEdit *deviceInUse = nullptr;  // empty when there is no device
+    QListWidget *deviceList = nullptr; // every output in device order
+
+  protected:
+    void hideEvent(QHideEvent *e) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 };
 
 } // namespace vexmora::editor

@@ -17,6 +17,9 @@ int main(int argc, char **argv) {
     qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
     qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // Two recording MIDI outputs, so that no test depends on the machine's devices.
+    if (qEnvironmentVariableIsEmpty("VEXMORA_MIDI_OUT"))
+        qputenv("VEXMORA_MIDI_OUT", ("record:" + home.path() + "/midi.log").toLocal8Bit());
     QApplication app(argc, argv);
     vexmora::editor::ConverterSet::instance().load(QStringLiteral(VEXMORA_LIB_DIR), &gConverterLoadError);
     ::testing::InitGoogleTest(&argc, argv);

@@ -1,4 +1,4 @@
-// Wildcard patterns of the player's file list.
+// Wildcard patterns of the file lists (the player's and the editor's file lister).
 //
 // Patterns keep the meaning they have on Windows: "*" and "?" are wildcards,
 // case is ignored, and a final ".*" also matches names without any dot, so
@@ -8,7 +8,7 @@
 #include <QString>
 #include <QStringList>
 
-namespace vexplayer {
+namespace filepattern {
 
 // True when the file name matches the wildcard pattern (last path element).
 bool MatchesWildcard(const QString &name, const QString &pattern);
@@ -53,4 +53,4 @@ QString CommandLineFile(int argc, const char *const *argv);
 // The drop-down's root patterns: "/*.*" and one per mounted volume.
 QStringList RootPatterns();
 
-}  // namespace vexplayer
+}  // namespace filepattern

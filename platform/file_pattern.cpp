@@ -4,7 +4,7 @@
 
 #include "native_name.h"
 
-namespace vexplayer {
+namespace filepattern {
 
 namespace {
 
@@ -118,4 +118,4 @@ QStringList RootPatterns() {
   return roots;
 }
 
-}  // namespace vexplayer
+}  // namespace filepattern

@@ -6,7 +6,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-using namespace vexplayer;
+using namespace filepattern;
 
 namespace {
 
@@ -66,6 +66,8 @@ TEST(UpSearch, GoesOneFolderUpToTheRoot) {
       {"/Music/a.mid", ".*", "/Music/*.*"},  // a file path gives its own folder
       {"/Music/*.*", ".*", "/*.*"},
       {"/*.*", ".*", "/*.*"},                // the root stays
+      {"/", ".*", "/"},
+      {"/Music", ".*", "/Music"},            // a folder of the root names the root's only element
       {"/a/b/*.wav", ".wav", "/a/*.wav"},
       {"*.mid", ".*", "*.mid"},              // nothing above a bare pattern
       {"", ".*", ""},
@@ -108,6 +110,11 @@ TEST_F(ListPatternTest, PatternWithoutWildcard) {
   EXPECT_EQ(ListPattern(root + "song.mid", ".*"), QStringList{root + "SONG.MID"});
   EXPECT_EQ(ListPattern(tmp.path() + "/Live", ".*"), QStringList{root + "Live/*.*"});
   EXPECT_TRUE(ListPattern(root + "missing.mid", ".*").isEmpty());
+  // "?" alone is a wildcard too: each match is listed under its own name.
+  const QStringList folders{root + "Live/*.*", root + "Old.mid/*.*"};
+  EXPECT_EQ(Sorted(ListPattern(root + "?.mid", ".*")), Sorted(folders + QStringList{root + "a.mid"}));
+  EXPECT_EQ(Sorted(ListPattern(root + "?.???", ".*")),
+            Sorted(folders + QStringList{root + "a.mid", root + "b.wav"}));
 }
 
 TEST_F(ListPatternTest, BadPatternsGiveAnEmptyList) {
@@ -126,8 +133,8 @@ TEST(RootList, StartsWithTheRoot) {
 
 TEST(CommandLine, TheFileArgumentKeepsItsBytes) {
   const char *argv[] = {"VexmoraPlayer", "/music/a\xff\x82\xa0.mid", nullptr};
-  EXPECT_EQ(NativeName::encode(vexplayer::CommandLineFile(2, argv)), QByteArray(argv[1]));
+  EXPECT_EQ(NativeName::encode(filepattern::CommandLineFile(2, argv)), QByteArray(argv[1]));
   const char *utf8[] = {"VexmoraPlayer", "/music/曲.mid", nullptr};
-  EXPECT_EQ(vexplayer::CommandLineFile(2, utf8), QString::fromUtf8("/music/曲.mid"));
-  EXPECT_TRUE(vexplayer::CommandLineFile(1, argv).isEmpty());
+  EXPECT_EQ(filepattern::CommandLineFile(2, utf8), QString::fromUtf8("/music/曲.mid"));
+  EXPECT_TRUE(filepattern::CommandLineFile(1, argv).isEmpty());
 }
