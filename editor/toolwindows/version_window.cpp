@@ -12,7 +12,6 @@
 
 #include "main_commands.h"
 #include "settings_store.h"
-#include "shell.h"
 
 namespace vexmora::editor {
 
@@ -38,11 +37,7 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
     names->addWidget(new QLabel(QStringLiteral("Copyright (C) 2026 The Vexmora Project"), this));
     names->addWidget(
         new QLabel(QStringLiteral("本ソフトウェアはフリーソフトウェアです。無保証で提供されます。"), this));
-    address =
-        new QLabel(QStringLiteral("<a href=\"%1\">%1</a>").arg(QString::fromUtf16(kProgramAddress)), this);
-    address->setTextInteractionFlags(Qt::LinksAccessibleByMouse);
-    connect(address, &QLabel::linkActivated, this, &VersionWindow::openAddress);
-    names->addWidget(address);
+    // The kit has no web page of its own, so the window names no address to visit.
     head->addLayout(names);
     layout->addLayout(head);
 
@@ -82,8 +77,6 @@ void VersionWindow::closeWindow() {
     hide();
     commands.focusEditor();
 }
-
-void VersionWindow::openAddress() { Shell::openDocument(QString::fromUtf16(kProgramAddress)); }
 
 void VersionWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);

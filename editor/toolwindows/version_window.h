@@ -1,6 +1,6 @@
 #pragma once
 // The version window ("Form2", "バージョン情報"): the program's name and version, its rights
-// notice and address, and the version text of each converter library with the libraries' common
+// notice, and the version text of each converter library with the libraries' common
 // second text after "Information:". The main window fills the library rows before it shows it.
 
 #include "tool_window.h"
@@ -12,8 +12,6 @@ namespace vexmora::editor {
 
 // The program's version, shown under its name.
 inline constexpr char16_t kProgramVersion[] = u"Version3.02";
-// The address of the program's page, shown in the window and opened by a click on it.
-inline constexpr char16_t kProgramAddress[] = u"https://vexmora.example.org/";
 // A value label before the main window has filled it.
 inline constexpr char16_t kVersionPlaceholder[] = u"__________________";
 
@@ -27,13 +25,10 @@ class VersionWindow : public ToolWindow {
     // The libraries' second text.
     QLabel *information = nullptr;
     QLabel *programVersion = nullptr;
-    QLabel *address = nullptr;
     QPushButton *closeButton = nullptr;
 
     // "閉じる": hides the window and gives the focus to the editor.
     void closeWindow();
-    // A click on the address: the system opens it; the result is not examined.
-    void openAddress();
 
   protected:
     void hideEvent(QHideEvent *e) override;
