@@ -7,6 +7,9 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionSlider>
+#include <QTextLayout>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -25,7 +28,60 @@ QString normaliseBreaks(QString s) {
 
 } // namespace
 
+namespace {
+
+// A vertical scroll bar that repaints only when what it shows changes. On a long page every line
+// added or removed changes the range, yet the slider rarely moves by a pixel; the full repaint of
+// the bar that each such change asked for cost more than the key itself.
+class SteadyScrollBar : public QScrollBar {
+  public:
+    using QScrollBar::QScrollBar;
+
+  protected:
+    void sliderChange(SliderChange change) override {
+        if ((change == SliderRangeChange || change == SliderValueChange) && painted_ && look() == paintedLook_)
+            return;
+        QScrollBar::sliderChange(change);
+    }
+    void paintEvent(QPaintEvent *event) override {
+        paintedLook_ = look();
+        painted_ = true;
+        QScrollBar::paintEvent(event);
+    }
+
+  private:
+    struct Look {
+        QRect slider;
+        bool atMinimum, atMaximum, empty;
+        bool operator==(const Look &) const = default;
+    };
+    Look look() const {
+        QStyleOptionSlider option;
+        initStyleOption(&option);
+        return {style()->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, this),
+                value() == minimum(), value() == maximum(), minimum() == maximum()};
+    }
+    bool painted_ = false;
+    Look paintedLook_{};
+};
+
+} // namespace
+
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
+    setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
+    // The scroll area lays its children out again after every change of a bar's range, and that
+    // repaints both bars; on a long page every line added or removed changes the range. Only a
+    // change in whether a bar is needed at all calls for a new layout.
+    for (QScrollBar *bar : {horizontalScrollBar(), verticalScrollBar()}) {
+        disconnect(bar, SIGNAL(rangeChanged(int, int)), this, SLOT(_q_showOrHideScrollBars()));
+        connect(bar, &QAbstractSlider::rangeChanged, this,
+                [this, needed = bar->maximum() > bar->minimum()](int min, int max) mutable {
+                    if ((max > min) == needed)
+                        return;
+                    needed = max > min;
+                    QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::QueuedConnection);
+                });
+    }
     setUndoRedoEnabled(false);
     setAcceptDrops(false);
     viewport()->setAcceptDrops(false);
@@ -251,6 +307,15 @@ QByteArray RichEdit::lineText(int line) const {
 }
 
 int RichEdit::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+QRect RichEdit::firstLineRect(const QTextBlock &block) const {
+    const QRectF box = blockBoundingGeometry(block).translated(contentOffset());
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return box.toAlignedRect();
+    const QTextLine line = layout->lineAt(0);
+    return QRectF(box.left(), box.top() + line.y(), 1, line.height()).toAlignedRect();
+}
 
 void RichEdit::lock() {
     if (lockDepth_++ == 0)

@@ -58,6 +58,9 @@ class RichEdit : public QPlainTextEdit {
     // Up to count bytes of the text from start (both clamped), line breaks as "\r\n".
     QByteArray textRange(int start, int count) const;
     int firstVisibleLine() const;
+    // The rectangle of a block's first display line in viewport coordinates, from the layout
+    // alone (no text shaping, unlike cursorRect()).
+    QRect firstLineRect(const QTextBlock &block) const;
 
     bool modified() const { return modified_; }
     void setModified(bool on) { modified_ = on; }

@@ -85,7 +85,7 @@ std::vector<LineNumberGutter::Number> LineNumberGutter::visibleNumbers() const {
          b = b.next()) {
         if (!b.isVisible())
             continue;
-        const QRect r = editor_->cursorRect(QTextCursor(b));
+        const QRect r = editor_->firstLineRect(b);
         if (r.top() >= bottom)
             break;
         const int line = b.blockNumber();

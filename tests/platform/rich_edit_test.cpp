@@ -5,6 +5,8 @@
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTest>
 #include <QTextCursor>
 #include <QTextDocument>
@@ -234,6 +236,62 @@ TEST(RichEdit, CharactersOutsideTheCodePageShowAsQuestionMarks) {
     commit.setCommitString(foreign);
     QApplication::sendEvent(&composed, &commit);
     EXPECT_EQ(composed.text(), QByteArray("a??")); // the two-byte "あ" no longer fits in 4 bytes
+}
+
+// The scroll bars come and go with the need for them, and what the screen shows of the vertical
+// bar is what the bar would paint now, through every kind of change of its range and value
+// (the bar skips the repaints that would show the same picture).
+TEST(RichEdit, ScrollBarsFollowThePage) {
+    RichEdit e;
+    e.resize(300, 200);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QScrollBar *bar = e.verticalScrollBar();
+    const auto shownAsPainted = [&] {
+        QCoreApplication::processEvents();
+        const QPoint at = bar->mapTo(&e, QPoint());
+        const QImage shown =
+            e.screen()->grabWindow(e.winId(), at.x(), at.y(), bar->width(), bar->height()).toImage();
+        return shown.convertToFormat(QImage::Format_RGB32) ==
+               bar->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    };
+    const auto lines = [](int n) {
+        QByteArray text;
+        for (int i = 0; i < n; ++i)
+            text += "c d e f g\r\n";
+        return text;
+    };
+
+    e.setText("c d e");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_FALSE(e.horizontalScrollBar()->isVisible());
+
+    e.setText(lines(60));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(bar->isVisible());
+    EXPECT_TRUE(shownAsPainted());
+    e.setSelStart(e.textLength());
+    QTest::keyClick(&e, Qt::Key_Return); // the range grows and the view follows the caret down
+    EXPECT_TRUE(shownAsPainted());
+    for (int i = 0; i < 40; ++i)
+        QTest::keyClick(&e, Qt::Key_Backspace); // the range shrinks line by line
+    EXPECT_TRUE(shownAsPainted());
+    e.setSelStart(0);
+    e.ensureCursorVisible();
+    EXPECT_TRUE(shownAsPainted()); // back at the top: the slider and the arrows' states change
+    e.setText(lines(2000));
+    EXPECT_TRUE(shownAsPainted());
+    e.setVScroll(e.verticalScrollBar()->maximum());
+    EXPECT_TRUE(shownAsPainted());
+
+    e.setText(QByteArray(400, 'c'));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(e.horizontalScrollBar()->isVisible());
+    e.setText("c");
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(e.horizontalScrollBar()->isVisible());
 }
 
 } // namespace
