@@ -81,10 +81,7 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
     connect(replacePagesButton, &QPushButton::clicked, this, &AllPagesSearchWindow::replaceAllPages);
     connect(firstPageButton, &QPushButton::clicked, this, &AllPagesSearchWindow::toFirstPage);
     connect(returnButton, &QPushButton::clicked, this, &AllPagesSearchWindow::returnToPlace);
-    auto close = [this] {
-        hide();
-        this->commands.focusEditor();
-    };
+    auto close = [this] { closeToEditor(); };
     connect(closeButton, &QPushButton::clicked, this, close);
 
     SettingsStore ini(settingsKey());

@@ -83,13 +83,11 @@ void CustomizeWindow::boxClicked(size_t i) {
 
 void CustomizeWindow::closeKeepingParts() {
     readParts();
-    hide();
-    commands.focusEditor();
+    closeToEditor();
 }
 
 void CustomizeWindow::ok() {
-    hide();
-    commands.focusEditor();
+    closeToEditor();
 }
 
 } // namespace vexmora::editor

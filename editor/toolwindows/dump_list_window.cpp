@@ -58,10 +58,7 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
     connect(file, &QPushButton::clicked, this, &DumpListWindow::chooseFile);
     connect(smf, &QPushButton::clicked, this, &DumpListWindow::dumpPageSmf);
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(file);
     buttons->addWidget(smf);

@@ -33,10 +33,7 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
     copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
     addAction(copyAction);
-    menu->addAction(QStringLiteral("閉じる(&X)"), this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    menu->addAction(QStringLiteral("閉じる(&X)"), this, [this] { closeToEditor(); });
     // Esc is the base's item; here it shows in the menu.
     menu->addAction(escAction());
     resize(560, 600);

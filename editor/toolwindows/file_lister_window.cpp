@@ -140,10 +140,7 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
 
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("Button2"));
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     layout->addWidget(close, 0, Qt::AlignRight);
     SettingsStore ini(settingsKey());
     loadPlacement(ini);

@@ -51,10 +51,7 @@ FindWindow::FindWindow(EditorModel &model, MainCommands &commands, QWidget *pare
     connect(findButton, &QPushButton::clicked, this,
             [this] { searchNext(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier); });
     connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] { searchNext(false); });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
 
     SettingsStore ini(settingsKey());
     readHistory(ini, searchBox, QStringLiteral("Items"), QStringLiteral("ComboBox1"));
@@ -78,8 +75,7 @@ void FindWindow::searchNext(bool reversed) {
         const bool up = reversed ? !boxes.upward() : boxes.upward();
         search_.find(pattern, boxes.options(), up);
     }
-    hide();
-    commands.focusEditor();
+    closeToEditor();
 }
 
 void FindWindow::takeSettings(const QString &text, bool matchCase, bool wholeWord, bool downward) {

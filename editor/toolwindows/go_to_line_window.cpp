@@ -63,10 +63,7 @@ GoToLineWindow::GoToLineWindow(EditorModel &model, MainCommands &commands, QWidg
     connect(downButton, &QToolButton::clicked, this, [this] { step(1); });
     connect(goButton, &QPushButton::clicked, this, &GoToLineWindow::go);
     connect(lineBox->lineEdit(), &QLineEdit::returnPressed, this, &GoToLineWindow::go);
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
 
     SettingsStore ini(settingsKey());
     position_ = std::clamp(ini.ReadInteger(section(), QStringLiteral("UpDown1"), position_), 0, kMaxPosition);

@@ -137,8 +137,7 @@ void HelpSearchWindow::search() {
 }
 
 void HelpSearchWindow::closeWindow() {
-    hide();
-    commands.focusEditor();
+    closeToEditor();
 }
 
 void HelpSearchWindow::searchTextEdited(const QString &text) {

@@ -124,8 +124,7 @@ void HelpViewerWindow::chooseFont() {
 }
 
 void HelpViewerWindow::closeViewer() {
-    hide();
-    commands.focusEditor();
+    closeToEditor();
 }
 
 bool HelpViewerWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -71,10 +71,7 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
     connect(clear, &QPushButton::clicked, this, &PhraseCheckWindow::clearText);
     connect(calc, &QPushButton::clicked, this, &PhraseCheckWindow::calculate);
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(clear);

@@ -71,10 +71,7 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
         replace();
         replaceButton->setFocus();
     });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
 
     SettingsStore ini(settingsKey());
     readHistory(ini, searchBox, QStringLiteral("Items1"), QStringLiteral("ComboBox1"));

@@ -40,10 +40,7 @@ ReturnValuesWindow::ReturnValuesWindow(EditorModel &model, MainCommands &command
     auto *again = new QPushButton(QStringLiteral("再表示"), this);
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
     connect(again, &QPushButton::clicked, this, &ReturnValuesWindow::refresh);
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     auto *buttons = new QHBoxLayout;
     buttons->addWidget(again);
     buttons->addWidget(close);

@@ -41,10 +41,7 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     layout->addWidget(note2);
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
     close->setObjectName(QStringLiteral("Button1"));
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     layout->addWidget(close, 0, Qt::AlignRight);
     // A key in either box gives the editor the focus.
     deviceInUse->installEventFilter(this);

@@ -135,6 +135,11 @@ void ToolWindow::savePlacement(SettingsStore &ini) {
         ini.WriteInteger(s, QStringLiteral("Width"), r.width());
 }
 
+void ToolWindow::closeToEditor() {
+    hide();
+    commands.focusEditor();
+}
+
 void ToolWindow::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!focusWidget())

@@ -88,6 +88,8 @@ class ToolWindow : public QWidget {
                       const QString &textIdent);
 
   protected:
+    // Hides the window and gives the focus back to the main editor, as its close button does.
+    void closeToEditor();
     // Writes the window's own values after its placement, each time a window placed by the base
     // hides.
     virtual void saveOwnValues(SettingsStore &ini) { Q_UNUSED(ini); }

@@ -33,10 +33,7 @@ TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, Q
     auto *again = new QPushButton(QStringLiteral("再計算"), this);
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
     connect(again, &QPushButton::clicked, this, &TrackCheckWindow::recalculate);
-    connect(close, &QPushButton::clicked, this, [this] {
-        hide();
-        this->commands.focusEditor();
-    });
+    connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(again);

@@ -74,8 +74,7 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
 }
 
 void VersionWindow::closeWindow() {
-    hide();
-    commands.focusEditor();
+    closeToEditor();
 }
 
 void VersionWindow::hideEvent(QHideEvent *e) {
