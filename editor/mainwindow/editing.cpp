@@ -41,6 +41,7 @@ bool EditorWindow::refuseReadOnly() {
     const int p = pageIndex();
     if (p >= 0 && (pages.pageFileAttributes[size_t(p)] & 1)) {
         setStatus(readOnlyMessage());
+        beep();
         editor->setReadOnly(true);
         // The caret keys still move on a read-only page.
         editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
@@ -68,8 +69,10 @@ EditResult EditorWindow::runEdit(const std::function<EditResult(EditCommands &)>
     // No redraw lock: nothing repaints before the event loop runs again, and a lock would
     // repaint the whole view afterwards instead of the lines that changed.
     const EditResult r = command(commands);
-    if (r == EditResult::TooLarge)
+    if (r == EditResult::TooLarge) {
         setStatus(tooLargeMessage());
+        beep();
+    }
     if (r == EditResult::Done) {
         updateUndoCommands();
         pages.pageModified[size_t(p)] = editor->modified() ? 1 : 0;
@@ -104,6 +107,7 @@ void EditorWindow::finishUndoStep(const UndoStep &step) {
         break;
     case UndoStep::Refused:
         setStatus(tooLargeMessage());
+        beep();
         break;
     case UndoStep::ShowPage:
         if (step.page < 0 || step.page >= pageCount()) {

@@ -441,8 +441,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void refreshHighlighting(); // "テキスト リフレッシュ"
 
     // ---- options, customise, sound devices, file lister (options.cpp) -----------------------
-    // The editor's own warning beep; silent while the beep option is on. True when it sounded.
+    // The editor's own warning beep, given when an edit is refused (a read-only page, the page
+    // limit); silent while the beep option is on. True when it sounded.
     bool beep();
+    int beepCount() const { return beepCount_; }
     void refreshForOptions(bool onlyHighlightable);
     void applyOption(EditorOption option) override;
     bool partShown(const QString &part) const override;
@@ -526,6 +528,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     QPoint dragStart;
     int dragTab = -1;
     bool gutterLocked_ = false, editorLocked_ = false;
+    int beepCount_ = 0;
 };
 
 } // namespace vexmora::editor

@@ -26,6 +26,7 @@ bool EditorWindow::beep() {
     if (model_.options.silenceBeeps)
         return false;
     QApplication::beep();
+    ++beepCount_;
     return true;
 }
 
