@@ -5,10 +5,14 @@
 #include "smf_file.h"
 #include "synth_host.h"
 
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QThread>
 #include <atomic>
+#include <chrono>
+#include <future>
 #include <cmath>
 #include <optional>
 #include <sndfile.h>
@@ -190,6 +194,8 @@ public:
     std::unique_ptr<SynthHost> synth;
     QString synthFont;
     AudioOutput output;
+    bool loading = false;       // a big SMF is being read while the event queue is served
+    bool closedWhileLoading = false;
 
     void setError(int code, const QString& detail = QString())
     {
@@ -273,8 +279,39 @@ void MediaPlayer::setFileName(const QString& fileName) { d->fileName = fileName;
 
 QString MediaPlayer::fileName() const { return d->fileName; }
 
+namespace {
+
+// Files up to this size are read at once; a bigger one is read on a worker thread.
+constexpr qint64 kReadAsideAbove = 8LL << 20;
+
+// Reads an SMF. While a big one is read on a worker thread, the calling (window) thread keeps
+// serving window-system and posted events, so its windows repaint; user input and timers wait
+// until the file is read, so nothing the user or a timer starts meanwhile meets a half-opened
+// player.
+bool loadSmf(SmfFile& smf, const QString& path, qint64 size, QString* why)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (size <= kReadAsideAbove || !app || QThread::currentThread() != app->thread())
+        return smf.load(path, why);
+    QString workerWhy;
+    std::future<bool> read = std::async(std::launch::async, [&] { return smf.load(path, &workerWhy); });
+    do {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
+    } while (read.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready);
+    const bool ok = read.get();
+    if (why) *why = workerWhy;
+    return ok;
+}
+
+} // namespace
+
 bool MediaPlayer::open()
 {
+    if (d->loading) {
+        // Reached from an event served while a big file is read.
+        d->setError(ErrNotOpen, QStringLiteral("another file is still being read"));
+        return false;
+    }
     close();
     d->clearError();
     const QString path = d->fileName;
@@ -288,6 +325,7 @@ bool MediaPlayer::open()
         return false;
     }
     const QByteArray head = f.read(4);
+    const qint64 size = f.size();
     if (f.error() != QFileDevice::NoError) {
         // It opens but cannot be read: a read error, not a file of some other kind.
         d->setError(ErrFileNotFound, f.errorString());
@@ -298,7 +336,15 @@ bool MediaPlayer::open()
     if (head == "MThd") {
         auto smf = std::make_shared<SmfFile>();
         QString why;
-        if (!smf->load(path, &why)) {
+        d->loading = true;
+        d->closedWhileLoading = false;
+        const bool loaded = loadSmf(*smf, path, size, &why);
+        d->loading = false;
+        if (d->closedWhileLoading) {
+            d->setError(ErrNotOpen, QStringLiteral("closed while the file was read"));
+            return false;
+        }
+        if (!loaded) {
             d->setError(ErrInvalidFile, why);
             return false;
         }
@@ -415,6 +461,7 @@ bool MediaPlayer::setPosition(qint64 ms)
 
 void MediaPlayer::close()
 {
+    if (d->loading) d->closedWhileLoading = true;
     d->output.stop();
     if (d->synth) d->synth->allSoundOff();
     d->state = MediaPlayerPrivate::Closed;

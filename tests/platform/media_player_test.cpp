@@ -2,9 +2,12 @@
 #include "media_player.h"
 #include "smf_fixture.h"
 
+#include <QCoreApplication>
 #include <QFile>
+#include <QTimer>
 #include <QTemporaryDir>
 #include <chrono>
+#include <functional>
 #include <cmath>
 #include <gtest/gtest.h>
 #include <sndfile.h>
@@ -190,6 +193,65 @@ TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText)
     ASSERT_TRUE(p.open());
     EXPECT_EQ(p.error(), 0);
     EXPECT_TRUE(p.errorMessage().isEmpty());
+}
+
+// A big file is read while the window's thread keeps serving its queue (repaints, queued calls);
+// timers wait, and anything served meanwhile that opens or closes the player is answered
+// without harm. A small file is read at once, with nothing served.
+TEST_F(MediaPlayerTest, ABigFileIsReadWhileTheQueueIsServed)
+{
+    QByteArray body;
+    const QByteArray note("\x01\x90\x3C\x40", 4);
+    body.reserve(12 << 20);
+    while (body.size() < (12 << 20)) body += note;
+    body += QByteArray("\x00\xFF\x2F\x00", 4);
+    const QString big = writeFile(dir, QStringLiteral("big.mid"),
+                                  fixture::header(0, 1, 480) + "MTrk" + fixture::be32(quint32(body.size())) + body);
+    const QString small = writeFile(dir, QStringLiteral("small.mid"), fixture::twoTempoSong());
+
+    MediaPlayer p;
+    bool served = false;
+    bool reopened = true;
+    int reopenError = 0;
+    int timerTicks = 0;
+    QTimer timer;
+    timer.setInterval(0);
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++timerTicks; });
+    const auto openServing = [&](const QString& path, std::function<void()> whileServed) {
+        served = false;
+        timerTicks = 0;
+        QMetaObject::invokeMethod(
+            qApp, [&, whileServed] { served = true; whileServed(); }, Qt::QueuedConnection);
+        timer.start();
+        p.setFileName(path);
+        const bool ok = p.open();
+        timer.stop();
+        QCoreApplication::processEvents(); // what was not served during the open
+        return ok;
+    };
+
+    ASSERT_TRUE(openServing(big, [&] {
+        reopened = p.open();
+        reopenError = p.error();
+    }));
+    EXPECT_FALSE(reopened) << "an open reached while reading is refused";
+    EXPECT_EQ(reopenError, int(MediaPlayer::ErrNotOpen));
+    EXPECT_EQ(timerTicks, 0) << "timers wait until the file is read";
+    EXPECT_TRUE(p.isOpen());
+    EXPECT_EQ(p.length(), qint64(std::llround((body.size() / 4 - 1) * 500.0 / 480))); // a tick per note
+
+    EXPECT_FALSE(openServing(big, [&] { p.close(); }));
+    EXPECT_EQ(p.error(), int(MediaPlayer::ErrNotOpen));
+    EXPECT_FALSE(p.isOpen()) << "a close reached while reading wins";
+    EXPECT_TRUE(served);
+
+    ASSERT_TRUE(openServing(small, [] {}));
+    ASSERT_TRUE(served); // by the processEvents after the open
+    served = false;
+    QMetaObject::invokeMethod(qApp, [&] { served = true; }, Qt::QueuedConnection);
+    ASSERT_TRUE(p.open());
+    EXPECT_FALSE(served) << "a small file is read at once";
+    QCoreApplication::processEvents();
 }
 
 TEST(MediaPlayerRender, FluidSynthRendersASongThatIsNotSilent)
