@@ -1,6 +1,7 @@
 #include "rich_edit.h"
 
 #include "cp932.h"
+#include <QApplication>
 
 #include <QInputMethodEvent>
 #include <QKeyEvent>
@@ -307,6 +308,33 @@ QByteArray RichEdit::lineText(int line) const {
 }
 
 int RichEdit::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+
+void RichEdit::setHideSelection(bool on) {
+    if (on == hideSelection_)
+        return;
+    hideSelection_ = on;
+    applySelectionLook();
+}
+
+void RichEdit::applySelectionLook() {
+    // Without the focus the control paints its selection with the inactive colours; with no
+    // brush at all the selected text is painted as any other text, in its own colours.
+    QPalette look = palette();
+    const QPalette plain = QApplication::palette(this);
+    for (const QPalette::ColorRole role : {QPalette::Highlight, QPalette::HighlightedText})
+        look.setBrush(QPalette::Inactive, role,
+                      hideSelection_ ? QBrush(Qt::NoBrush) : plain.brush(QPalette::Inactive, role));
+    applyingLook_ = true;
+    setPalette(look);
+    applyingLook_ = false;
+}
+
+void RichEdit::changeEvent(QEvent *e) {
+    QPlainTextEdit::changeEvent(e);
+    // A palette set from outside (the editor's colours) keeps the selection's look.
+    if (e->type() == QEvent::PaletteChange && !applyingLook_ && hideSelection_)
+        applySelectionLook();
+}
 
 QRect RichEdit::firstLineRect(const QTextBlock &block) const {
     const QRectF box = blockBoundingGeometry(block).translated(contentOffset());

@@ -77,6 +77,11 @@ class RichEdit : public QPlainTextEdit {
     void setWordWrap(bool on);
     bool wordWrap() const;
 
+    // Whether the selection disappears while the control does not have the focus (off: it shows
+    // in the inactive highlight colour).
+    void setHideSelection(bool on);
+    bool hideSelection() const { return hideSelection_; }
+
     // Most bytes the text may hold; pasted or typed text beyond it is refused.
     void setMaxLength(int bytes) { maxLength_ = bytes; }
     int maxLength() const { return maxLength_; }
@@ -86,6 +91,7 @@ class RichEdit : public QPlainTextEdit {
     int byteToDoc(int bytePos, bool roundUp = false) const;
 
   protected:
+    void changeEvent(QEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -115,4 +121,7 @@ class RichEdit : public QPlainTextEdit {
     mutable int validStarts_ = 0;
     int totalBytes_ = 0;
     bool settingText_ = false;
+    void applySelectionLook();
+    bool hideSelection_ = false;
+    bool applyingLook_ = false;
 };

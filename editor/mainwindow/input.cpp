@@ -29,7 +29,14 @@ class EditorInputFilter : public QObject {
         case QEvent::ShortcutOverride:
             return w_->editorShortcutOverride(static_cast<QKeyEvent *>(e));
         case QEvent::KeyPress:
+            w_->editor->setHideSelection(true);
             return w_->editorKeyPress(static_cast<QKeyEvent *>(e));
+        case QEvent::FocusIn:
+            // The search windows show the selection while they are open; back in the editor it
+            // hides again whenever the editor loses the focus.
+            if (watched == w_->editor)
+                w_->editor->setHideSelection(true);
+            return false;
         case QEvent::KeyRelease:
             w_->editorKeyRelease(static_cast<QKeyEvent *>(e));
             return false;

@@ -42,6 +42,7 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
     : ToolWindow(model, commands, kStyle, parent),
       boxes(this, QStringLiteral("上へ置換"), QStringLiteral("下へ置換")), findWindow_(findWindow),
       search_(model, commands) {
+    showEditorSelection();
     auto *grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
     grid->addWidget(new QLabel(QStringLiteral("検索文字列（&T）"), this), 0, 0);

@@ -28,6 +28,7 @@ const ToolWindow::Style kStyle{
 FindWindow::FindWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, kStyle, parent),
       boxes(this, QStringLiteral("上へ検索"), QStringLiteral("下へ検索")), search_(model, commands) {
+    showEditorSelection();
     auto *grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
     auto *label = new QLabel(QStringLiteral("検索文字列(&T):"), this);

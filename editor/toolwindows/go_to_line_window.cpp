@@ -30,6 +30,7 @@ constexpr int kMaxPosition = 32000;
 
 GoToLineWindow::GoToLineWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, kStyle, parent) {
+    showEditorSelection();
     auto *layout = new QVBoxLayout(this);
     layout->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
     auto *label = new QLabel(QStringLiteral("移動先の行番号(&E):"), this);

@@ -32,6 +32,7 @@ QCheckBox *optionBox(const QString &caption, const QString &hint, bool on, QWidg
 
 HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, QStringLiteral("Form11"), parent) {
+    showEditorSelection();
     setWindowTitle(QStringLiteral("ヘルプ検索"));
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("検索文字列(&T):"), this);

@@ -32,6 +32,7 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
     : ToolWindow(model, commands, kStyle, parent),
       boxes(this, QStringLiteral("上へ検索"), QStringLiteral("下へ検索")), findWindow_(findWindow),
       search_(model, commands) {
+    showEditorSelection();
     auto *grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
     auto *searchLabel = new QLabel(QStringLiteral("検索文字列(&T):"), this);

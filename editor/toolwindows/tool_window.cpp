@@ -1,5 +1,7 @@
 #include "tool_window.h"
 
+#include "rich_edit.h"
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -154,8 +156,17 @@ void ToolWindow::showEvent(QShowEvent *e) {
     }
 }
 
+void ToolWindow::showEditorSelection() {
+    showsEditorSelection_ = true;
+    if (::RichEdit *editor = commands.editorControl())
+        editor->setHideSelection(false);
+}
+
 void ToolWindow::hideEvent(QHideEvent *e) {
     QWidget::hideEvent(e);
+    if (showsEditorSelection_ && !e->spontaneous())
+        if (::RichEdit *editor = commands.editorControl())
+            editor->setHideSelection(true);
     if (!placedByBase_ || e->spontaneous())
         return; // minimised with the desktop, not hidden by the user
     SettingsStore ini(settingsKey());

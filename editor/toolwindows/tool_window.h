@@ -90,6 +90,9 @@ class ToolWindow : public QWidget {
   protected:
     // Hides the window and gives the focus back to the main editor, as its close button does.
     void closeToEditor();
+    // For the search windows, from their creation: the main editor's selection stays shown while
+    // the focus is elsewhere; it hides again when the window hides.
+    void showEditorSelection();
     // Writes the window's own values after its placement, each time a window placed by the base
     // hides.
     virtual void saveOwnValues(SettingsStore &ini) { Q_UNUSED(ini); }
@@ -107,6 +110,7 @@ class ToolWindow : public QWidget {
     bool centreOnShow_ = false;
     bool showsAtStart_ = false;
     bool hintsShown_ = true;
+    bool showsEditorSelection_ = false;
     QMenu *contextMenu_ = nullptr;
     QAction *escAction_ = nullptr;
 };

@@ -82,6 +82,27 @@ TEST_F(SearchWindows, FindDownwardAndFindNext) {
     EXPECT_EQ(finder().searchBox->itemText(0), "abc") << "the text went into the history";
 }
 
+// The search windows keep the editor's selection shown from their creation until they hide;
+// the editor hides it again (without the focus) from its next key or focus on.
+TEST_F(SearchWindows, TheEditorSelectionShowsForTheSearchWindows) {
+    startWith("xxabcxx");
+    w->editor->setHideSelection(true);
+    {
+        GoToLineWindow made(w->model(), *w, w);
+        EXPECT_FALSE(w->editor->hideSelection()) << "shown from the window's creation";
+        QTest::keyClick(w->editor, Qt::Key_End);
+        EXPECT_TRUE(w->editor->hideSelection()) << "hidden again from the editor's next key";
+    }
+    w->editor->setHideSelection(false);
+    w->goToLineWindow->show();
+    w->goToLineWindow->hide();
+    EXPECT_TRUE(w->editor->hideSelection()) << "and when a search window hides";
+    w->editor->setHideSelection(false);
+    QFocusEvent focusIn(QEvent::FocusIn);
+    QApplication::sendEvent(w->editor, &focusIn);
+    EXPECT_TRUE(w->editor->hideSelection());
+}
+
 TEST_F(SearchWindows, FindUpwardAndTheShiftReversal) {
     startWith("abc abc abc");
     w->editor->select(8, 3);

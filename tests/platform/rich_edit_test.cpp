@@ -4,10 +4,12 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMimeData>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <gtest/gtest.h>
@@ -292,6 +294,53 @@ TEST(RichEdit, ScrollBarsFollowThePage) {
     e.setText("c");
     QCoreApplication::processEvents();
     EXPECT_FALSE(e.horizontalScrollBar()->isVisible());
+}
+
+// Without the focus a hidden selection paints as plain text in the text's own colours; a shown
+// one paints in the inactive highlight; with the focus it always shows. A palette set later (the
+// editor's colours) keeps the rule.
+TEST(RichEdit, HiddenSelectionPaintsAsPlainText) {
+    QWidget window;
+    auto *e = new RichEdit(&window);
+    auto *other = new QLineEdit(&window);
+    e->setGeometry(0, 0, 200, 80);
+    other->setGeometry(0, 90, 200, 20);
+    window.resize(220, 120);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    e->setText("c d e f g");
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    QTextCursor colour(e->document());
+    colour.setPosition(2);
+    colour.setPosition(5, QTextCursor::KeepAnchor);
+    colour.setCharFormat(red); // as the tag highlighting colours its text
+    const auto picture = [&](bool selected) {
+        selected ? e->select(0, 9) : e->setSelStart(0);
+        return e->viewport()->grab().toImage();
+    };
+
+    other->setFocus();
+    EXPECT_FALSE(e->hideSelection());
+    const QImage plain = picture(false);
+    EXPECT_NE(picture(true), plain) << "shown without the focus by default";
+    e->setHideSelection(true);
+    EXPECT_EQ(picture(true), plain);
+    QPalette colours = e->palette();
+    colours.setColor(QPalette::Base, QColor(0xFFFFE0));
+    e->setPalette(colours);
+    const QImage yellow = picture(false);
+    EXPECT_NE(yellow, plain);
+    EXPECT_EQ(picture(true), yellow);
+    e->setHideSelection(false);
+    EXPECT_NE(picture(true), yellow);
+
+    e->setHideSelection(true);
+    e->setFocus();
+    ASSERT_TRUE(e->hasFocus());
+    EXPECT_NE(picture(true), picture(false)) << "shown with the focus";
 }
 
 } // namespace
