@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
-#include <QSaveFile>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QToolBar>
@@ -26,6 +25,7 @@
 #include "model/editor_model.h"
 #include "model/history_list.h"
 #include "prompter.h"
+#include "safe_file.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
@@ -347,12 +347,10 @@ void WebPreviewWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);
     const QString path = toolBarLayoutPath();
     QDir().mkpath(QFileInfo(path).absolutePath());
-    // Written beside and renamed over the old file: a failed write leaves the old layout whole.
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly)) {
-        file.write(coolBar->saveLayout());
-        file.commit();
-    }
+    // A failed write leaves the old layout whole and is told as a settings failure.
+    QString error;
+    if (!SafeFile::write(path, coolBar->saveLayout(), &error))
+        SettingsStore::reportFailure(error);
     SettingsStore ini(kEditorKey);
     savePlacement(ini);
     ini.WriteString(section(), QStringLiteral("ComboBox1"), addressBox->currentText());

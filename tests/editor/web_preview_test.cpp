@@ -8,10 +8,12 @@
 #include <QStatusBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
+#include <cerrno>
 #include <unistd.h>
 
 #include "editor_fixture.h"
 #include "mainwindow/cool_bar.h"
+#include "safe_file.h"
 #include "toolwindows/help_page_window.h"
 #include "toolwindows/web_preview_window.h"
 
@@ -205,6 +207,22 @@ TEST_F(WebPreview, ShowingListsThePagePathsAndKeepsTheAddressAndLayout) {
     EXPECT_EQ(preview()->coolBar->saveLayout(), layout);
     EXPECT_EQ(preview()->addressBox->currentText(), "typed address");
     EXPECT_TRUE(preview()->history().isEmpty()); // the list is not kept
+
+    // A layout that cannot be written leaves the old file whole and is told.
+    const QByteArray before = readFile(file);
+    preview()->show();
+    bar = preview()->coolBar;
+    bar->moveBand(bar->indexOf("ToolBar5"), 2);
+    SafeFile::setFaultHookForTests([](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+    {
+        ScriptedPrompter script;
+        script.push(Prompter::Answer::accept());
+        preview()->hide();
+        ASSERT_EQ(script.requests().size(), 1u);
+        EXPECT_TRUE(script.requests()[0].text.contains("ToolBar2.ini")) << script.requests()[0].text.toStdString();
+    }
+    SafeFile::setFaultHookForTests({});
+    EXPECT_EQ(readFile(file), before);
 }
 
 TEST_F(WebPreview, HelpPageWindowShowsTheEditorsHelpPage) {
