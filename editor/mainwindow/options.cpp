@@ -64,7 +64,8 @@ void EditorWindow::applyOption(EditorOption option) {
             o.highlightHtml ? refreshHighlight() : refreshPlain();
         break;
     case EditorOption::CaretDesign:
-        updateCaret();
+        // Off: the control's own thin caret comes back.
+        o.caretDesign ? updateCaret() : editor->setCursorWidth(1);
         break;
     case EditorOption::TagStyle:
         applyDisplayOptions(); // the tag style of the highlighting's attributes

@@ -97,6 +97,11 @@ TEST_F(OptionsSession, EffectsOnTheEditor) {
     EXPECT_FALSE(w->lineNumberGutter->marksCaretLine());
     o()->checkBoxes[3]->click();
     EXPECT_TRUE(w->lineNumberGutter->marksCaretLine());
+    EXPECT_EQ(w->editor->cursorWidth(), 2); // the caret design
+    o()->checkBoxes[13]->click();
+    EXPECT_EQ(w->editor->cursorWidth(), 1);
+    o()->checkBoxes[13]->click();
+    EXPECT_EQ(w->editor->cursorWidth(), 2);
 
     w->editor->setModified(true);
     o()->setColor(o()->colorBoxes[0], 0x0000FF);
