@@ -275,11 +275,14 @@ TEST_F(RealX, PlayerStartsPausesAndStopsByKeys) {
         QThread::msleep(300);
         return position() > a;
     };
+    // Two readings apart that agree; retried, so a key that reaches a busy machine late is
+    // waited for (a player that never stops still fails).
     auto still = [&] {
-        QThread::msleep(250);
-        const int a = position();
-        QThread::msleep(300);
-        return position() == a;
+        return waitFor([&] {
+            const int a = position();
+            QThread::msleep(300);
+            return position() == a;
+        });
     };
     EXPECT_TRUE(shows("label", "File " + midi));
     EXPECT_TRUE(waitFor(moving)) << "the file named on the command line plays";
