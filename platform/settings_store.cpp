@@ -380,6 +380,10 @@ QString SettingsStore::configRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+QString SettingsStore::fileBeside(const QString &key, const QString &name) {
+    return QFileInfo(fileForKey(key)).absoluteDir().filePath(name);
+}
+
 QString SettingsStore::fileForKey(const QString &key) {
     QString k = key;
     k.replace(u'/', u'\\');

@@ -85,6 +85,9 @@ class SettingsStore {
     static QString configRoot();
     // The INI file that holds the given key, without opening it.
     static QString fileForKey(const QString &key);
+    // A file the program keeps beside the settings of the given key (a layout file): in the
+    // user's configuration folder, as the folder above an installed program is not the user's.
+    static QString fileBeside(const QString &key, const QString &name);
 
     // Receives the first failure to write settings (or another file the program keeps for
     // itself, such as a layout file) of this run, as a text naming the file and the cause.

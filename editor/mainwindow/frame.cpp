@@ -217,7 +217,7 @@ void EditorWindow::setCaptionState(const QString &state) { setWindowTitle(captio
 
 void EditorWindow::readStartCount() {
     {
-        SettingsStore ini("Software\\VexmoraEditor\\Editor");
+        SettingsStore ini(kEditorSettingsKey);
         startCount = ini.ReadInteger("Form1", "InitPos", startCount);
     }
     centerOnShow = false;

@@ -21,8 +21,6 @@ namespace vexmora::editor {
 
 namespace {
 
-const QString kKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
-
 // The thirteen tool bar and panel sections.
 QStringList barSections() {
     QStringList s;
@@ -37,7 +35,7 @@ QString bandSection(int i) { return QStringLiteral("CoolBar1->Bands[%1]").arg(i)
 } // namespace
 
 void EditorWindow::readSettings() {
-    SettingsStore ini(kKey);
+    SettingsStore ini(kEditorSettingsKey);
     QRect g = geometry();
     const int h = ini.ReadInteger("Form1", "Height", g.height());
     const int l = ini.ReadInteger("Form1", "Left", g.x());
@@ -102,7 +100,7 @@ void EditorWindow::readSettings() {
 }
 
 void EditorWindow::readFontSettings() {
-    SettingsStore ini(kKey);
+    SettingsStore ini(kEditorSettingsKey);
     QFont f = editor->font();
     fontCharset = ini.ReadInteger("RichEdit1->Font", "Chaset", fontCharset);
     f.setFamily(ini.ReadString("RichEdit1->Font", "Name", f.family()));
@@ -117,7 +115,7 @@ void EditorWindow::readFontSettings() {
 }
 
 void EditorWindow::writeSettings() {
-    SettingsStore ini(kKey);
+    SettingsStore ini(kEditorSettingsKey);
     const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
     ini.WriteInteger("Form1", "InitPos", startCount);
     ini.WriteInteger("Form1", "Height", g.height());
@@ -175,9 +173,7 @@ void EditorWindow::writeSettings() {
 }
 
 QString EditorWindow::toolBarLayoutPath() const {
-    // Beside the settings in the user's configuration folder: the folder above an installed
-    // program is not the user's to write.
-    return QFileInfo(SettingsStore::fileForKey(kKey)).absoluteDir().filePath(QStringLiteral("ToolBar.ini"));
+    return SettingsStore::fileBeside(kEditorSettingsKey, QStringLiteral("ToolBar.ini"));
 }
 
 void EditorWindow::readToolBarLayout() {

@@ -11,6 +11,9 @@
 
 namespace vexmora::editor {
 
+// The key of the editor's settings store: the main window's and every tool window's sections.
+inline const QString kEditorSettingsKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
+
 struct EditorModel {
     PageTable pages;
     EditStack undo;

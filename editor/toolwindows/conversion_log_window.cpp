@@ -18,7 +18,6 @@
 namespace vexmora::editor {
 
 namespace {
-const QString kSettingsKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
 const QString kSection = QStringLiteral("Form10");
 } // namespace
 
@@ -64,7 +63,7 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
         connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
     resize(400, 420);
 
-    SettingsStore ini(kSettingsKey);
+    SettingsStore ini(settingsKey());
     const int paneHeight = ini.ReadInteger(kSection, QStringLiteral("Splitter"), 0);
     if (paneHeight > 0)
         splitter->setSizes({paneHeight, 40});
@@ -87,7 +86,7 @@ void ConversionLogWindow::contextMenuEvent(QContextMenuEvent *e) {
 
 void ConversionLogWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);
-    SettingsStore ini(kSettingsKey);
+    SettingsStore ini(settingsKey());
     ini.WriteInteger(kSection, QStringLiteral("Splitter"), logPane->height());
 }
 

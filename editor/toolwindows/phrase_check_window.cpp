@@ -20,7 +20,6 @@
 namespace vexmora::editor {
 
 namespace {
-const QString kSettingsKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
 const QString kSection = QStringLiteral("Form9");
 } // namespace
 
@@ -106,7 +105,7 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     contextMenu->addAction(QStringLiteral("ﾃｷｽﾄｸﾘｱ"), this, &PhraseCheckWindow::clearText);
     resize(560, 240);
 
-    SettingsStore ini(kSettingsKey);
+    SettingsStore ini(settingsKey());
     fragmentPane->setPlainText(ini.ReadString(kSection, QStringLiteral("RichEdit1"), QString()));
     defaultLength->setValue(ini.ReadInteger(kSection, QStringLiteral("UpDown1"), defaultLength->value()));
     totalLine->setText(ini.ReadString(kSection, QStringLiteral("Edit1"), totalLine->text()));
@@ -183,7 +182,7 @@ void PhraseCheckWindow::contextMenuEvent(QContextMenuEvent *e) {
 
 void PhraseCheckWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);
-    SettingsStore ini(kSettingsKey);
+    SettingsStore ini(settingsKey());
     ini.WriteString(kSection, QStringLiteral("RichEdit1"), fragmentPane->toPlainText());
     ini.WriteInteger(kSection, QStringLiteral("UpDown1"), defaultLength->value());
     ini.WriteString(kSection, QStringLiteral("Edit1"), totalLine->text());

@@ -1,5 +1,6 @@
 #include "tool_window.h"
 
+#include "model/editor_model.h"
 #include "rich_edit.h"
 
 #include <QAction>
@@ -55,7 +56,7 @@ QString escCaption(ToolWindow::EscItem item) {
 
 } // namespace
 
-QString ToolWindow::settingsKey() { return QStringLiteral("Software\\VexmoraEditor\\Editor"); }
+QString ToolWindow::settingsKey() { return kEditorSettingsKey; }
 
 ToolWindow::ToolWindow(EditorModel &model, MainCommands &commands, const Style &style, QWidget *parent)
     : QWidget(parent, style.toolBorder ? Qt::Tool : Qt::Window), model(model), commands(commands) {

@@ -17,7 +17,6 @@
 namespace vexmora::editor {
 
 namespace {
-const QString kSettingsKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
 const QString kSection = QStringLiteral("Form8");
 } // namespace
 
@@ -41,7 +40,7 @@ TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, Q
     layout->addLayout(buttons);
     resize(420, 120);
 
-    SettingsStore ini(kSettingsKey);
+    SettingsStore ini(settingsKey());
     resultLine->setText(ini.ReadString(kSection, QStringLiteral("Edit1"), resultLine->text()));
 }
 
@@ -66,7 +65,7 @@ void TrackCheckWindow::recalculate() {
 
 void TrackCheckWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);
-    SettingsStore ini(kSettingsKey);
+    SettingsStore ini(settingsKey());
     ini.WriteString(kSection, QStringLiteral("Edit1"), resultLine->text());
 }
 

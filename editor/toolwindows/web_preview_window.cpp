@@ -50,7 +50,6 @@ class WebPreviewWindow::LocalPageGuard : public QWebEngineUrlRequestInterceptor 
 namespace {
 const QString kStatusShown = QStringLiteral(" ページが表示されました");
 const QString kStatusFailed = QStringLiteral(" ページを表示できませんでした: ");
-const QString kEditorKey = QStringLiteral("Software\\VexmoraEditor\\Editor");
 
 } // namespace
 
@@ -106,7 +105,7 @@ WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, Q
     QFile layoutFile(toolBarLayoutPath());
     if (layoutFile.exists() && layoutFile.open(QIODevice::ReadOnly))
         coolBar->restoreLayout(layoutFile.read(1 << 20)); // a foreign file leaves the design layout
-    SettingsStore ini(kEditorKey);
+    SettingsStore ini(settingsKey());
     loadPlacement(ini);
     const QSignalBlocker quiet(addressBox);
     addressBox->setEditText(ini.ReadString(section(), QStringLiteral("ComboBox1"), QString()));
@@ -333,9 +332,7 @@ void WebPreviewWindow::about() {
 void WebPreviewWindow::focusEditor() { commands.focusEditor(); }
 
 QString WebPreviewWindow::toolBarLayoutPath() {
-    return QFileInfo(SettingsStore::fileForKey(kEditorKey))
-        .absoluteDir()
-        .filePath(QStringLiteral("ToolBar2.ini"));
+    return SettingsStore::fileBeside(settingsKey(), QStringLiteral("ToolBar2.ini"));
 }
 
 void WebPreviewWindow::showEvent(QShowEvent *e) {
@@ -351,7 +348,7 @@ void WebPreviewWindow::hideEvent(QHideEvent *e) {
     QString error;
     if (!SafeFile::write(path, coolBar->saveLayout(), &error))
         SettingsStore::reportFailure(error);
-    SettingsStore ini(kEditorKey);
+    SettingsStore ini(settingsKey());
     savePlacement(ini);
     ini.WriteString(section(), QStringLiteral("ComboBox1"), addressBox->currentText());
 }
