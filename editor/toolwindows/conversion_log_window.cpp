@@ -54,10 +54,8 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
     // Search belongs to the editor's pages; here the items stand for their keys and do nothing.
     contextMenu->addAction(QStringLiteral("検索(&F)"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     contextMenu->addAction(QStringLiteral("次を検索(&N)"))->setShortcut(QKeySequence(Qt::Key_F3));
-    copyAction = contextMenu->addAction(QStringLiteral("コピー(&C)"), logPane, &QPlainTextEdit::copy);
-    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(copyAction);
+    copyAction = addWindowEntry(contextMenu, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                [this] { logPane->copy(); });
     // Esc here also gives the focus back to the editor.
     if (QAction *esc = findChild<QAction *>(QStringLiteral("ESC")))
         connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });

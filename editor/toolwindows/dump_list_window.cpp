@@ -68,10 +68,7 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
 
     contextMenu = new QMenu(this);
     auto add = [this](const QString &caption, const QKeySequence &key, auto slot) {
-        QAction *a = contextMenu->addAction(caption, this, slot);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
+        addWindowEntry(contextMenu, caption, key, slot);
     };
     add(QStringLiteral("新規に開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { chooseFile(); });
     add(QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { dumpPane->copy(); });

@@ -29,10 +29,8 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     layout->addWidget(tablePane);
 
     QMenu *menu = contextMenu();
-    copyAction = menu->addAction(QStringLiteral("コピー(&C)"), this, [this] { copySelection(); });
-    copyAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_C));
-    copyAction->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-    addAction(copyAction);
+    copyAction = addWindowEntry(menu, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                [this] { copySelection(); });
     menu->addAction(QStringLiteral("閉じる(&X)"), this, [this] { closeToEditor(); });
     // Esc is the base's item; here it shows in the menu.
     menu->addAction(escAction());

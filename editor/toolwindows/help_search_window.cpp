@@ -75,7 +75,7 @@ HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, Q
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
     connect(searchButton, &QPushButton::clicked, this, &HelpSearchWindow::search);
-    connect(closeButton, &QPushButton::clicked, this, &HelpSearchWindow::closeWindow);
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
     connect(searchBox, &QComboBox::editTextChanged, this, &HelpSearchWindow::searchTextEdited);
     searchBox->lineEdit()->installEventFilter(this);
     setFixedSize(sizeHint());
@@ -135,10 +135,6 @@ void HelpSearchWindow::search() {
         viewer->statusLine->showMessage(QStringLiteral("検索文字列を見つけました"));
     }
     hide();
-}
-
-void HelpSearchWindow::closeWindow() {
-    closeToEditor();
 }
 
 void HelpSearchWindow::searchTextEdited(const QString &text) {

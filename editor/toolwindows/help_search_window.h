@@ -25,8 +25,6 @@ class HelpSearchWindow : public ToolWindow {
     // An empty search text finds nothing: the window stays open and says so in the main window's
     // status line.
     void search();
-    // "閉じる": hides the window and gives the focus to the editor.
-    void closeWindow();
 
     QComboBox *searchBox = nullptr;
     QCheckBox *midiBox = nullptr, *mmlBox = nullptr, *matchCaseBox = nullptr, *wholeWordBox = nullptr,

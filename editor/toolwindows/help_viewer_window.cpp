@@ -67,25 +67,19 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
     pane->installEventFilter(this);
 
     contextMenu = new QMenu(this);
-    auto addEntry = [this](const QString &caption, const QKeySequence &key, auto slot) {
-        auto *action = contextMenu->addAction(caption, this, slot);
-        action->setShortcut(key);
-        action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(action);
-        return action;
-    };
-    copyAction = addEntry(QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
-                          &HelpViewerWindow::copySelection);
+    copyAction = addWindowEntry(contextMenu, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
+                                [this] { copySelection(); });
     contextMenu->addSeparator();
-    findAction = addEntry(QStringLiteral("検索(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F),
-                          [this] { this->commands.showHelpSearch(); });
-    findNextAction = addEntry(QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3),
-                              [this] { this->commands.runHelpSearch(); });
+    findAction = addWindowEntry(contextMenu, QStringLiteral("検索(&F)"), QKeySequence(Qt::CTRL | Qt::Key_F),
+                                [this] { this->commands.showHelpSearch(); });
+    findNextAction = addWindowEntry(contextMenu, QStringLiteral("次を検索(&N)"), QKeySequence(Qt::Key_F3),
+                                    [this] { this->commands.runHelpSearch(); });
     contextMenu->addSeparator();
-    fontAction = addEntry(QStringLiteral("書体(&F)"), QKeySequence(), &HelpViewerWindow::chooseFont);
+    fontAction =
+        addWindowEntry(contextMenu, QStringLiteral("書体(&F)"), QKeySequence(), [this] { chooseFont(); });
     contextMenu->addSeparator();
-    closeAction =
-        addEntry(QStringLiteral("閉じる(&X)"), QKeySequence(Qt::Key_Escape), &HelpViewerWindow::closeViewer);
+    closeAction = addWindowEntry(contextMenu, QStringLiteral("閉じる(&X)"), QKeySequence(Qt::Key_Escape),
+                                 [this] { closeToEditor(); });
     // The viewer's own Esc entry replaces the family's hidden one.
     if (auto *esc = findChild<QAction *>(QStringLiteral("ESC"), Qt::FindDirectChildrenOnly))
         removeAction(esc);
@@ -121,10 +115,6 @@ void HelpViewerWindow::chooseFont() {
     QFont font = pane->font();
     if (Prompter::chooseFont(this, font))
         pane->setFont(font);
-}
-
-void HelpViewerWindow::closeViewer() {
-    closeToEditor();
 }
 
 bool HelpViewerWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -36,8 +36,6 @@ class HelpViewerWindow : public ToolWindow {
     void copySelection();
     // "書体(&F)": the pane takes the font chosen in the font dialog (not stored).
     void chooseFont();
-    // "閉じる(&X)": hides the viewer and gives the focus to the editor.
-    void closeViewer();
 
     RichEdit *pane = nullptr;
     QGroupBox *group = nullptr;

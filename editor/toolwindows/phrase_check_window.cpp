@@ -80,11 +80,7 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
 
     contextMenu = new QMenu(this);
     auto add = [this](const QString &caption, const QKeySequence &key, auto slot) {
-        QAction *a = contextMenu->addAction(caption, this, slot);
-        a->setShortcut(key);
-        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
-        addAction(a);
-        return a;
+        return addWindowEntry(contextMenu, caption, key, slot);
     };
     cutAction = add(QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X),
                     [this] { fragmentPane->cut(); });

@@ -10,6 +10,9 @@
 // What a tool window uses of the editor comes through the constructor: the model and the main
 // window's commands.
 
+#include <QAction>
+#include <QKeySequence>
+#include <QMenu>
 #include <QString>
 #include <QStringList>
 #include <QWidget>
@@ -90,6 +93,15 @@ class ToolWindow : public QWidget {
   protected:
     // Hides the window and gives the focus back to the main editor, as its close button does.
     void closeToEditor();
+    // Adds an entry to one of the window's menus whose key works anywhere in the window.
+    template <typename Slot>
+    QAction *addWindowEntry(QMenu *menu, const QString &caption, const QKeySequence &key, Slot slot) {
+        QAction *a = menu->addAction(caption, this, slot);
+        a->setShortcut(key);
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        addAction(a);
+        return a;
+    }
     // For the search windows, from their creation: the main editor's selection stays shown while
     // the focus is elsewhere; it hides again when the window hides.
     void showEditorSelection();

@@ -62,7 +62,7 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
     layout->addWidget(group);
 
     closeButton = new QPushButton(QStringLiteral("閉じる"), this);
-    connect(closeButton, &QPushButton::clicked, this, &VersionWindow::closeWindow);
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
     auto *buttons = new QHBoxLayout;
     buttons->addStretch();
     buttons->addWidget(closeButton);
@@ -71,10 +71,6 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
 
     SettingsStore ini(settingsKey());
     loadPlacement(ini);
-}
-
-void VersionWindow::closeWindow() {
-    closeToEditor();
 }
 
 void VersionWindow::hideEvent(QHideEvent *e) {

@@ -27,8 +27,6 @@ class VersionWindow : public ToolWindow {
     QLabel *programVersion = nullptr;
     QPushButton *closeButton = nullptr;
 
-    // "閉じる": hides the window and gives the focus to the editor.
-    void closeWindow();
 
   protected:
     void hideEvent(QHideEvent *e) override;
