@@ -60,8 +60,7 @@ TEST_F(SafeSaving, ASaveOnAFullDiskLeavesTheOldFileAndThePageModified) {
         if (real)
             disk.fill();
         else
-            SafeFile::setFaultHookForTests(
-                [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+            makeWritesFailAsOnAFullDisk();
         {
             ScriptedPrompter script;
             script.push(Prompter::Answer::accept());
@@ -110,8 +109,7 @@ TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveAFailedWriteAtClose) {
         if (real)
             disk.fill();
         else
-            SafeFile::setFaultHookForTests(
-                [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+            makeWritesFailAsOnAFullDisk();
         {
             ScriptedPrompter script;
             script.push(Prompter::Answer::accept());

@@ -8,9 +8,9 @@
 #include <QStatusBar>
 #include <QWebEnginePage>
 #include <QWebEngineView>
-#include <cerrno>
 #include <unistd.h>
 
+#include "../platform/full_file_system.h"
 #include "editor_fixture.h"
 #include "mainwindow/cool_bar.h"
 #include "safe_file.h"
@@ -213,13 +213,14 @@ TEST_F(WebPreview, ShowingListsThePagePathsAndKeepsTheAddressAndLayout) {
     preview()->show();
     bar = preview()->coolBar;
     bar->moveBand(bar->indexOf("ToolBar5"), 2);
-    SafeFile::setFaultHookForTests([](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+    makeWritesFailAsOnAFullDisk();
     {
         ScriptedPrompter script;
         script.push(Prompter::Answer::accept());
         preview()->hide();
         ASSERT_EQ(script.requests().size(), 1u);
-        EXPECT_TRUE(script.requests()[0].text.contains("ToolBar2.ini")) << script.requests()[0].text.toStdString();
+        EXPECT_TRUE(script.requests()[0].text.contains("ToolBar2.ini"))
+            << script.requests()[0].text.toStdString();
     }
     SafeFile::setFaultHookForTests({});
     EXPECT_EQ(readFile(file), before);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
+#include "../platform/full_file_system.h"
 #include "key_map.h"
 #include "keyboard_window.h"
 #include "media_player.h"
@@ -492,8 +493,7 @@ TEST_F(KeyboardWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
   f.close();
   w = Open();
   w->programBox->setValue(41);
-  SafeFile::setFaultHookForTests(
-      [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+  makeWritesFailAsOnAFullDisk();
   ScriptedPrompter script;
   script.push(Prompter::Answer::accept());
   w->close();

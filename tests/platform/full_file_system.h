@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QString>
 
+#include "safe_file.h"
+
 #include <cerrno>
 #include <cstring>
 #include <sys/mount.h>
@@ -56,3 +58,10 @@ class FullFileSystem {
     std::string reason_;
     bool mounted_ = false;
 };
+
+// The full disk without a file system of its own: from now on every write of SafeFile fails with
+// ENOSPC, until SafeFile::setFaultHookForTests({}) clears it.
+inline void makeWritesFailAsOnAFullDisk() {
+    SafeFile::setFaultHookForTests(
+        [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+}

@@ -164,8 +164,7 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsToldOnce) {
 
     QStringList told;
     SettingsStore::setFailureReporter([&](const QString &m) { told << m; });
-    SafeFile::setFaultHookForTests(
-        [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+    makeWritesFailAsOnAFullDisk();
     {
         SettingsStore ini(key);
         ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("20"));

@@ -28,6 +28,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include "../platform/full_file_system.h"
 #include "cool_bar.h"
 #include "media_player.h"
 #include "native_name.h"
@@ -722,8 +723,7 @@ TEST_F(PlayerWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
   f.close();
   PlayerWindow *w = Open();
   w->resize(w->width() + 7, w->height());
-  SafeFile::setFaultHookForTests(
-      [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
+  makeWritesFailAsOnAFullDisk();
   prompter.push(OkAnswer());
   w->close();
   window.reset();
