@@ -1,8 +1,8 @@
 #include "rich_edit.h"
 
 #include "cp932.h"
-#include <QApplication>
 
+#include <QApplication>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -10,8 +10,8 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
-#include <QTextLayout>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <algorithm>
@@ -26,10 +26,6 @@ QString normaliseBreaks(QString s) {
     s.replace(QChar::ParagraphSeparator, QChar(u'\n'));
     return s;
 }
-
-} // namespace
-
-namespace {
 
 // A vertical scroll bar that repaints only when what it shows changes. On a long page every line
 // added or removed changes the range, yet the slider rarely moves by a pixel; the full repaint of
