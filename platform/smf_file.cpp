@@ -129,14 +129,18 @@ bool SmfFile::load(const QString &path, QString *error) {
     QString why;
     if (!NativeName::openForReading(f, path, &why))
         return fail(error, QStringLiteral("cannot open %1: %2").arg(path, why));
-    if (f.size() > MaxFileSize)
+    const auto tooLarge = [error] {
         return fail(
             error,
             QStringLiteral("the file is larger than %1 MB, the most a song may have").arg(MaxFileSize >> 20));
-    // Read in pieces: a file may not know its size (it says 0), and a read may fail part-way.
-    QByteArray image;
-    image.reserve(qsizetype(f.size()));
+    };
+    if (f.size() > MaxFileSize)
+        return tooLarge();
+    // Read in pieces: a file may not know its size (it says 0), and a read may fail part-way. The
+    // room reserved takes the last piece's request too, so the image is never moved while it grows.
     constexpr qint64 kPiece = 1 << 20;
+    QByteArray image;
+    image.reserve(qsizetype(f.size() + kPiece));
     for (;;) {
         const qsizetype have = image.size();
         image.resize(have + kPiece);
@@ -148,8 +152,7 @@ bool SmfFile::load(const QString &path, QString *error) {
         if (n == 0)
             break;
         if (image.size() > MaxFileSize)
-            return fail(error, QStringLiteral("the file is larger than %1 MB, the most a song may have")
-                                   .arg(MaxFileSize >> 20));
+            return tooLarge();
     }
     return parse(image, error);
 }
@@ -285,17 +288,9 @@ SmfFile::Cursor::Cursor(const SmfFile &smf) {
     tracks_.reserve(smf.tracks_.size());
     for (const TrackSpan &s : smf.tracks_)
         tracks_.push_back(TrackState{begin + s.offset, begin + s.offset + s.length, 0, 0, SmfEvent()});
-    for (uint32_t i = 0; i < tracks_.size(); ++i) {
-        TrackState &t = tracks_[i];
-        TrackReader r{t.p, t.end};
-        if (r.next(t.next, int(i), nullptr)) {
-            t.p = r.p;
-            t.tick = r.tick;
-            t.running = r.running;
-            t.end = r.ended ? r.p : r.end;
+    for (uint32_t i = 0; i < tracks_.size(); ++i)
+        if (step(tracks_[i], int(i)))
             heap_.push_back(i);
-        }
-    }
     std::make_heap(heap_.begin(), heap_.end(), [this](uint32_t a, uint32_t b) { return later(a, b); });
 }
 
@@ -307,17 +302,20 @@ bool SmfFile::Cursor::later(uint32_t a, uint32_t b) const {
 void SmfFile::Cursor::advance() {
     const auto cmp = [this](uint32_t a, uint32_t b) { return later(a, b); };
     std::pop_heap(heap_.begin(), heap_.end(), cmp);
-    const uint32_t i = heap_.back();
-    TrackState &t = tracks_[i];
-    TrackReader r{t.p, t.end, t.tick, t.running};
-    if (r.next(t.next, int(i), nullptr)) {
-        t.p = r.p;
-        t.tick = r.tick;
-        t.running = r.running;
-        if (r.ended)
-            t.end = r.p; // the end-of-track event: nothing follows
+    if (step(tracks_[heap_.back()], int(heap_.back())))
         std::push_heap(heap_.begin(), heap_.end(), cmp);
-    } else {
+    else
         heap_.pop_back();
-    }
+}
+
+bool SmfFile::Cursor::step(TrackState &t, int track) {
+    TrackReader r{t.p, t.end, t.tick, t.running};
+    if (!r.next(t.next, track, nullptr))
+        return false;
+    t.p = r.p;
+    t.tick = r.tick;
+    t.running = r.running;
+    if (r.ended)
+        t.end = r.p; // the end-of-track event: nothing follows
+    return true;
 }

@@ -75,6 +75,8 @@ class SmfFile {
             SmfEvent next;
         };
         bool later(uint32_t a, uint32_t b) const;
+        // Reads the track's next event into t.next; false at its end.
+        static bool step(TrackState &t, int track);
         std::vector<TrackState> tracks_;
         std::vector<uint32_t> heap_; // track indices, earliest next event first
     };
