@@ -35,18 +35,17 @@ QString describe(const QString &path, const char *what, int err) {
              QString::fromLatin1(what));
 }
 
-// Writes all bytes at the given offset, in pieces, so that a failure part-way is seen.
+// Writes all bytes from the file's start, in pieces, so that a failure part-way is seen.
 // Putting old bytes back is not a step a test fails (hooked false).
-bool writeAll(int fd, const char *data, qint64 size, qint64 offset, int *err, bool hooked = true) {
+bool writeAll(int fd, const char *data, qint64 size, int *err, bool hooked = true) {
     constexpr qint64 kPiece = 1 << 20;
     qint64 done = 0;
     while (done < size) {
-        if (const int e = hooked ? injected(Step::Write, offset + done) : 0) {
+        if (const int e = hooked ? injected(Step::Write, done) : 0) {
             *err = e;
             return false;
         }
-        const ssize_t n =
-            ::pwrite(fd, data + done, size_t(std::min(kPiece, size - done)), off_t(offset + done));
+        const ssize_t n = ::pwrite(fd, data + done, size_t(std::min(kPiece, size - done)), off_t(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -148,7 +147,7 @@ int writeBeside(const QByteArray &target, const QByteArray &folder, const QByteA
             }
         }
     }
-    if (!writeAll(fd, bytes.constData(), bytes.size(), 0, &err)) {
+    if (!writeAll(fd, bytes.constData(), bytes.size(), &err)) {
         *what = "writing";
     } else if ((err = checkedSync(fd)) != 0) {
         *what = "flushing to disk";
@@ -212,7 +211,7 @@ int writeInPlace(const QByteArray &target, const QByteArray &bytes, const char *
             return err;
         }
     }
-    if (!writeAll(fd, bytes.constData(), newSize, 0, &err)) {
+    if (!writeAll(fd, bytes.constData(), newSize, &err)) {
         *what = "writing in place";
     } else {
         const int e = injected(Step::Truncate);
@@ -226,7 +225,7 @@ int writeInPlace(const QByteArray &target, const QByteArray &bytes, const char *
     if (err) {
         int ignored = 0;
         // Best effort: the reserved space lets the old bytes go back where they were.
-        if (writeAll(fd, oldBytes.constData(), oldSize, 0, &ignored, false) &&
+        if (writeAll(fd, oldBytes.constData(), oldSize, &ignored, false) &&
             ::ftruncate(fd, off_t(oldSize)) == 0)
             ::fsync(fd);
         ::close(fd);

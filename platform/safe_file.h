@@ -1,6 +1,7 @@
 #pragma once
-// SafeFile: the one writer for every file the kit saves (pages, backups, settings, layout
-// files, SMF files). A save either puts the whole new content in place or leaves the old
+// SafeFile: the one writer for every file the programs save (pages, backups, settings, layout
+// files; the converter libraries, which use only the standard library, write their SMF files by
+// the same rule in their own code). A save either puts the whole new content in place or leaves the old
 // file exactly as it was and says why; it never leaves an empty or half-written file
 // behind a report of success.
 //

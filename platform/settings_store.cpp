@@ -324,20 +324,17 @@ struct SettingsStore::Data {
     bool save() {
         if (!dirty)
             return readError.isEmpty();
-        QString error;
         if (!readError.isEmpty()) {
-            error = QStringLiteral(
-                        "Cannot save \"%1\": the file exists but cannot be read (%2); it is left as it is")
-                        .arg(QDir::toNativeSeparators(file), readError);
-        } else {
-            QDir().mkpath(QFileInfo(file).absolutePath());
-            if (SafeFile::write(file, text(), &error)) {
-                dirty = false;
-                return true;
-            }
+            SettingsStore::reportFailure(
+                QStringLiteral(
+                    "Cannot save \"%1\": the file exists but cannot be read (%2); it is left as it is")
+                    .arg(QDir::toNativeSeparators(file), readError));
+            return false;
         }
-        SettingsStore::reportFailure(error);
-        return false;
+        if (!SettingsStore::writeOwnFile(file, text()))
+            return false;
+        dirty = false;
+        return true;
     }
 };
 
@@ -380,6 +377,15 @@ QString SettingsStore::configRoot() {
     return QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
 }
 
+bool SettingsStore::writeOwnFile(const QString &path, const QByteArray &bytes) {
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QString error;
+    if (SafeFile::write(path, bytes, &error))
+        return true;
+    reportFailure(error);
+    return false;
+}
+
 QString SettingsStore::fileBeside(const QString &key, const QString &name) {
     return QFileInfo(fileForKey(key)).absoluteDir().filePath(name);
 }
@@ -401,11 +407,11 @@ QString SettingsStore::fileForKey(const QString &key) {
 
 SettingsStore::SettingsStore(const QString &key) : key_(key) {
     const QString file = QFileInfo(fileForKey(key)).absoluteFilePath();
-    // The folder is there from the start, for those who put a file into it by hand.
-    QDir().mkpath(QFileInfo(file).absolutePath());
     QMutexLocker lock(&registryLock());
     data_ = registry().value(file).lock();
     if (!data_) {
+        // The folder is there from the start, for those who put a file into it by hand.
+        QDir().mkpath(QFileInfo(file).absolutePath());
         data_ = std::make_shared<Data>();
         data_->file = file;
         data_->load();

@@ -88,6 +88,9 @@ class SettingsStore {
     // A file the program keeps beside the settings of the given key (a layout file): in the
     // user's configuration folder, as the folder above an installed program is not the user's.
     static QString fileBeside(const QString &key, const QString &name);
+    // Writes a file the program keeps for itself (its settings, a layout file) through SafeFile,
+    // making its folder first; a failure is reported as a settings failure.
+    static bool writeOwnFile(const QString &path, const QByteArray &bytes);
 
     // Receives the first failure to write settings (or another file the program keeps for
     // itself, such as a layout file) of this run, as a text naming the file and the cause.

@@ -185,13 +185,7 @@ void EditorWindow::readToolBarLayout() {
 }
 
 bool EditorWindow::writeToolBarLayout() {
-    const QString path = toolBarLayoutPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    QString error;
-    if (SafeFile::write(path, coolBar->saveLayout(), &error))
-        return true;
-    SettingsStore::reportFailure(error);
-    return false;
+    return SettingsStore::writeOwnFile(toolBarLayoutPath(), coolBar->saveLayout());
 }
 
 } // namespace vexmora::editor

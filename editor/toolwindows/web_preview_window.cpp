@@ -342,12 +342,7 @@ void WebPreviewWindow::showEvent(QShowEvent *e) {
 
 void WebPreviewWindow::hideEvent(QHideEvent *e) {
     ToolWindow::hideEvent(e);
-    const QString path = toolBarLayoutPath();
-    QDir().mkpath(QFileInfo(path).absolutePath());
-    // A failed write leaves the old layout whole and is told as a settings failure.
-    QString error;
-    if (!SafeFile::write(path, coolBar->saveLayout(), &error))
-        SettingsStore::reportFailure(error);
+    SettingsStore::writeOwnFile(toolBarLayoutPath(), coolBar->saveLayout());
     SettingsStore ini(settingsKey());
     savePlacement(ini);
     ini.WriteString(section(), QStringLiteral("ComboBox1"), addressBox->currentText());
