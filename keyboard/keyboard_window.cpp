@@ -93,7 +93,6 @@ void KeyboardWindow::buildWidgets() {
     s->setRange(lo, hi);
     s->setValue(value);
     s->setGeometry(x, 2, w, 20);
-    s->installEventFilter(this);
     x += w + 4;
     return s;
   };
@@ -118,8 +117,6 @@ void KeyboardWindow::buildWidgets() {
   deviceBox->setInsertPolicy(QComboBox::NoInsert);
   deviceBox->lineEdit()->setReadOnly(true);
   deviceBox->setGeometry(qMax(x, 498 - 205 - 3), 2, qMin(205, 498 - 3 - x), 20);
-  deviceBox->installEventFilter(this);
-  deviceBox->lineEdit()->installEventFilter(this);
 
   velocityBar = new QSlider(Qt::Vertical, this);
   velocityBar->setObjectName(QStringLiteral("velocityBar"));
@@ -141,7 +138,6 @@ void KeyboardWindow::buildWidgets() {
   // White keys first, so that the black keys lie above them.
   for (int n = 1; n <= vexkeys::kKeyCount; ++n) {
     auto *key = new KeyButton(n, this);
-    key->installEventFilter(this);
     connect(key, &KeyButton::mouseDown, this, &KeyboardWindow::keyButtonPressed);
     connect(key, &KeyButton::mouseUp, this, &KeyboardWindow::keyButtonReleased);
     keyButtons[n] = key;
@@ -154,7 +150,6 @@ void KeyboardWindow::buildWidgets() {
   keyCapture = new QLineEdit(this);
   keyCapture->setObjectName(QStringLiteral("keyCapture"));
   keyCapture->setGeometry(340, 100, 60, 20);
-  keyCapture->installEventFilter(this);
 
   buildCommands();
 
@@ -166,6 +161,7 @@ void KeyboardWindow::buildWidgets() {
   connect(deviceBox, &QComboBox::activated, this, &KeyboardWindow::deviceChosen);
   connect(keyCapture, &QLineEdit::textChanged, this, &KeyboardWindow::captureTextChanged);
 
+  // One filter on the application sees every event of the window's widgets, each once.
   qApp->installEventFilter(this);
 }
 
@@ -193,7 +189,7 @@ void KeyboardWindow::initialise() {
     const int left = ini.ReadInteger(window, QStringLiteral("Left"), x());
     const int top = ini.ReadInteger(window, QStringLiteral("Top"), y());
     ini.ReadInteger(window, QStringLiteral("Width"), width());
-    move(OntoScreen(QRect(QPoint(left, top), frameGeometry().size())).topLeft());
+    move(OntoScreen(left, top, frameGeometry().width(), frameGeometry().height()).topLeft());
     // A window stored as hidden would leave a program nobody can reach.
     ini.ReadBool(window, QStringLiteral("Visible"), true);
 

@@ -149,7 +149,6 @@ void PlayerWindow::buildWidgets() {
   connect(patternBox->lineEdit(), &QLineEdit::textEdited, this, &PlayerWindow::patternEdited);
   connect(patternBox, &QComboBox::textActivated, this, &PlayerWindow::patternEdited);
   connect(fileList, &QListWidget::itemDoubleClicked, this, &PlayerWindow::fileListActivated);
-  patternBox->lineEdit()->installEventFilter(this);
   qApp->installEventFilter(this);
 
   setAcceptDrops(true);

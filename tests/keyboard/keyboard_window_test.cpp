@@ -441,6 +441,18 @@ TEST_F(KeyboardWindowTest, KeysSoundOnTheSynthesizer) {
   Release(w->keyButtons[1], Qt::Key_A);
 }
 
+// A stored place of any numbers, the largest included, brings the window onto the screen.
+TEST_F(KeyboardWindowTest, AStoredPlaceOffEveryScreenComesBack) {
+  {
+    SettingsStore ini(QString::fromLatin1(KeyboardWindow::settingsKey()));
+    ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Left"), 2147483647);
+    ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 2147483647);
+  }
+  KeyboardWindow *w = Open();
+  const QRect free = QGuiApplication::primaryScreen()->availableGeometry();
+  EXPECT_TRUE(free.contains(w->frameGeometry().topLeft())) << w->x() << "," << w->y();
+}
+
 // A settings file written by the keyboard before its code names changed: every
 // value comes back into the window, and closing writes each one back as it was.
 TEST_F(KeyboardWindowTest, SettingsWrittenBeforeTheRenamingReadBack) {
