@@ -50,12 +50,13 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
     statusLine->setSizeGripEnabled(false);
     layout->addWidget(statusLine);
 
-    contextMenu = new QMenu(this);
+    QMenu *contextMenu = this->contextMenu();
     // Search belongs to the editor's pages; here the items stand for their keys and do nothing.
     contextMenu->addAction(QStringLiteral("検索(&F)"))->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
     contextMenu->addAction(QStringLiteral("次を検索(&N)"))->setShortcut(QKeySequence(Qt::Key_F3));
     copyAction = addWindowEntry(contextMenu, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
                                 [this] { logPane->copy(); });
+    enableOnSelection(logPane, {copyAction});
     // Esc here also gives the focus back to the editor.
     if (QAction *esc = findChild<QAction *>(QStringLiteral("ESC")))
         connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
@@ -74,12 +75,6 @@ void ConversionLogWindow::refresh() {
     text += "\r\n \r\n";
     text += QByteArray(model.conversion.trackSummary.data(), qsizetype(model.conversion.trackSummary.size()));
     logPane->setText(text);
-}
-
-void ConversionLogWindow::contextMenuEvent(QContextMenuEvent *e) {
-    copyAction->setEnabled(logPane->textCursor().hasSelection());
-    contextMenu->exec(e->globalPos());
-    copyAction->setEnabled(true);
 }
 
 void ConversionLogWindow::hideEvent(QHideEvent *e) {

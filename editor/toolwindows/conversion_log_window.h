@@ -18,12 +18,10 @@ class ConversionLogWindow : public ToolWindow {
     void refresh();
     ::RichEdit *logPane;
     QStatusBar *statusLine;
-    QMenu *contextMenu = nullptr;
     QAction *copyAction = nullptr;
 
   protected:
     void hideEvent(QHideEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
 
   private:
     QSplitter *splitter = nullptr; // the pane above, the buttons below; its height is kept

@@ -66,9 +66,8 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    contextMenu = new QMenu(this);
     auto add = [this](const QString &caption, const QKeySequence &key, auto slot) {
-        addWindowEntry(contextMenu, caption, key, slot);
+        addWindowEntry(contextMenu(), caption, key, slot);
     };
     add(QStringLiteral("新規に開く(&O)"), QKeySequence(Qt::CTRL | Qt::Key_O), [this] { chooseFile(); });
     add(QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C), [this] { dumpPane->copy(); });
@@ -117,8 +116,6 @@ void DumpListWindow::dropFiles(const QStringList &paths) {
     if (paths.size() == 1)
         dumpFile(paths.first());
 }
-
-void DumpListWindow::contextMenuEvent(QContextMenuEvent *e) { contextMenu->exec(e->globalPos()); }
 
 void DumpListWindow::dragEnterEvent(QDragEnterEvent *e) {
     if (e->mimeData()->hasUrls())

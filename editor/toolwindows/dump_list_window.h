@@ -29,11 +29,9 @@ class DumpListWindow : public ToolWindow {
 
     QGroupBox *fileBox = nullptr; // its caption names the dumped file
     ::RichEdit *dumpPane = nullptr;
-    QMenu *contextMenu = nullptr;
     Prompter::FileDialog openDialog;
 
   protected:
-    void contextMenuEvent(QContextMenuEvent *e) override;
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
 };

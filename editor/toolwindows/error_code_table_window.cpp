@@ -31,6 +31,7 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     QMenu *menu = contextMenu();
     copyAction = addWindowEntry(menu, QStringLiteral("コピー(&C)"), QKeySequence(Qt::CTRL | Qt::Key_C),
                                 [this] { copySelection(); });
+    enableOnSelection(tablePane, {copyAction});
     menu->addAction(QStringLiteral("閉じる(&X)"), this, [this] { closeToEditor(); });
     // Esc is the base's item; here it shows in the menu.
     menu->addAction(escAction());
@@ -38,11 +39,5 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
 }
 
 bool ErrorCodeTableWindow::copySelection() { return copyShortSelection(tablePane); }
-
-void ErrorCodeTableWindow::contextMenuEvent(QContextMenuEvent *e) {
-    copyAction->setEnabled(tablePane->textCursor().hasSelection());
-    contextMenu()->exec(e->globalPos());
-    copyAction->setEnabled(true);
-}
 
 } // namespace vexmora::editor

@@ -18,9 +18,6 @@ class ErrorCodeTableWindow : public ToolWindow {
 
     ::RichEdit *tablePane = nullptr;
     QAction *copyAction = nullptr;
-
-  protected:
-    void contextMenuEvent(QContextMenuEvent *e) override;
 };
 
 } // namespace vexmora::editor

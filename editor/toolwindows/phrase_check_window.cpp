@@ -78,9 +78,8 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     buttons->addWidget(close);
     layout->addLayout(buttons);
 
-    contextMenu = new QMenu(this);
     auto add = [this](const QString &caption, const QKeySequence &key, auto slot) {
-        return addWindowEntry(contextMenu, caption, key, slot);
+        return addWindowEntry(contextMenu(), caption, key, slot);
     };
     cutAction = add(QStringLiteral("切り取り(&T)"), QKeySequence(Qt::CTRL | Qt::Key_X),
                     [this] { fragmentPane->cut(); });
@@ -98,7 +97,8 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
         if (fragmentPane->document()->isUndoAvailable())
             fragmentPane->undo();
     });
-    contextMenu->addAction(QStringLiteral("ﾃｷｽﾄｸﾘｱ"), this, &PhraseCheckWindow::clearText);
+    contextMenu()->addAction(QStringLiteral("ﾃｷｽﾄｸﾘｱ"), this, &PhraseCheckWindow::clearText);
+    enableOnSelection(fragmentPane, {cutAction, copyAction, deleteAction});
     resize(560, 240);
 
     SettingsStore ini(settingsKey());
@@ -159,21 +159,6 @@ void PhraseCheckWindow::clearText() {
     fragmentPane->clear();
     totalLine->clear();
     breakdownLine->clear();
-}
-
-void PhraseCheckWindow::prepareMenu() {
-    const bool selected = fragmentPane->textCursor().hasSelection();
-    cutAction->setEnabled(selected);
-    copyAction->setEnabled(selected);
-    deleteAction->setEnabled(selected);
-}
-
-void PhraseCheckWindow::contextMenuEvent(QContextMenuEvent *e) {
-    prepareMenu();
-    contextMenu->exec(e->globalPos());
-    // The keys work on their own terms once the menu is closed.
-    for (QAction *a : {cutAction, copyAction, deleteAction})
-        a->setEnabled(true);
 }
 
 void PhraseCheckWindow::hideEvent(QHideEvent *e) {

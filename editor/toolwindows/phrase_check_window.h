@@ -44,14 +44,11 @@ class PhraseCheckWindow : public ToolWindow {
     ReversedSpinBox *defaultLength = nullptr; // the default note length, 1 .. 255
     QLineEdit *totalLine = nullptr;           // ticks (64th notes)
     QLineEdit *breakdownLine = nullptr;       // "L1=..  L2=.."
-    QMenu *contextMenu = nullptr;
 
   protected:
     void hideEvent(QHideEvent *e) override;
-    void contextMenuEvent(QContextMenuEvent *e) override;
 
   private:
-    void prepareMenu();
     QAction *cutAction = nullptr, *copyAction = nullptr, *deleteAction = nullptr;
 };
 

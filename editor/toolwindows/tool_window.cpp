@@ -138,6 +138,17 @@ void ToolWindow::savePlacement(SettingsStore &ini) {
         ini.WriteInteger(s, QStringLiteral("Width"), r.width());
 }
 
+void ToolWindow::enableOnSelection(QPlainTextEdit *pane, const QList<QAction *> &actions) {
+    connect(contextMenu_, &QMenu::aboutToShow, this, [pane, actions] {
+        for (QAction *a : actions)
+            a->setEnabled(pane->textCursor().hasSelection());
+    });
+    connect(contextMenu_, &QMenu::aboutToHide, this, [actions] {
+        for (QAction *a : actions)
+            a->setEnabled(true);
+    });
+}
+
 void ToolWindow::closeToEditor() {
     hide();
     commands.focusEditor();

@@ -22,6 +22,7 @@
 class QAction;
 class QComboBox;
 class QMenu;
+class QPlainTextEdit;
 class SettingsStore;
 
 namespace vexmora::editor {
@@ -93,6 +94,9 @@ class ToolWindow : public QWidget {
   protected:
     // Hides the window and gives the focus back to the main editor, as its close button does.
     void closeToEditor();
+    // The actions stand greyed in the window's context menu while the pane has no selection;
+    // their keys work on their own terms once the menu is closed.
+    void enableOnSelection(QPlainTextEdit *pane, const QList<QAction *> &actions);
     // Adds an entry to one of the window's menus whose key works anywhere in the window.
     template <typename Slot>
     QAction *addWindowEntry(QMenu *menu, const QString &caption, const QKeySequence &key, Slot slot) {

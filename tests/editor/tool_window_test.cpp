@@ -13,10 +13,13 @@
 
 #include "editor_fixture.h"
 #include "toolwindows/all_pages_search_window.h"
+#include "toolwindows/conversion_log_window.h"
+#include "toolwindows/dump_list_window.h"
 #include "toolwindows/error_code_table_window.h"
 #include "toolwindows/find_window.h"
 #include "toolwindows/go_to_line_window.h"
 #include "toolwindows/options_window.h"
+#include "toolwindows/phrase_check_window.h"
 
 using namespace vexmora::editor;
 
@@ -126,6 +129,45 @@ TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
     w->ensureErrorCodeTable();
     EXPECT_TRUE(
         w->errorCodeTableWindow->contextMenu()->actions().contains(w->errorCodeTableWindow->escAction()));
+}
+
+// A right click in a window with a text pane brings up the window's menu; its selection entries
+// stand greyed without a selection and are back for their keys once the menu closes.
+TEST_F(ToolWindows, TextPaneWindowsShowTheirMenuWithSelectionEntries) {
+    start();
+    w->ensureErrorCodeTable();
+    struct Case {
+        ToolWindow *window;
+        QPlainTextEdit *pane;
+        std::vector<QAction *> selectionEntries;
+    } cases[] = {
+        {w->conversionLogWindow, w->conversionLogWindow->logPane, {w->conversionLogWindow->copyAction}},
+        {w->errorCodeTableWindow, w->errorCodeTableWindow->tablePane, {w->errorCodeTableWindow->copyAction}},
+        {w->phraseCheckWindow, w->phraseCheckWindow->fragmentPane, {}},
+        {w->dumpListWindow, nullptr, {}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.window->section().toStdString());
+        c.window->show();
+        if (c.pane) {
+            c.pane->setPlainText("c d e");
+            c.pane->moveCursor(QTextCursor::End);
+        }
+        emit c.window->customContextMenuRequested(QPoint(5, 5));
+        QMenu *menu = c.window->contextMenu();
+        ASSERT_TRUE(menu->isVisible());
+        std::vector<QAction *> entries = c.selectionEntries;
+        if (c.window == w->phraseCheckWindow) // its entries are its own: found by their key
+            for (QAction *a : menu->actions())
+                if (a->shortcut() == QKeySequence(Qt::CTRL | Qt::Key_C))
+                    entries.push_back(a);
+        for (QAction *a : entries)
+            EXPECT_FALSE(a->isEnabled()) << a->text().toStdString();
+        menu->hide();
+        for (QAction *a : entries)
+            EXPECT_TRUE(a->isEnabled()) << a->text().toStdString();
+        c.window->hide();
+    }
 }
 
 TEST_F(ToolWindows, HintsFollowTheMainWindowWhenActivated) {
