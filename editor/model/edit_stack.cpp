@@ -1,6 +1,7 @@
 #include "edit_stack.h"
 
 #include "text_target.h"
+#include "text_transforms.h"
 
 #include <algorithm>
 
@@ -38,15 +39,6 @@ bool replaceWithin(TextTarget &text, int start, int count, const QByteArray &byt
     return true;
 }
 
-// The whole line that holds pos, with its line break: [start, end).
-Span wholeLine(const TextTarget &text, int pos) {
-    pos = clampPos(text, pos);
-    const int start = text.lineStartOf(pos);
-    int end = text.lineEndOf(pos);
-    end = std::min(end + 2, text.length());
-    return {start, end - start};
-}
-
 } // namespace
 
 void EditStack::push(EditKind kind, int page, const QByteArray &replacedText, int start, int length,
@@ -79,10 +71,6 @@ void EditStack::clear() {
     for (EditRecord &r : records)
         r = EditRecord{};
 }
-
-int EditStack::undoPage() const { return canUndo() ? records[size_t(previous(current))].page : -1; }
-
-int EditStack::redoPage() const { return canRedo() ? records[size_t(current)].page : -1; }
 
 namespace {
 
@@ -137,8 +125,8 @@ bool applyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
     case EditKind::Block:
         return change(text, S, int(r.blockText.size()), E, maxBytes, Caret::AtStart);
     case EditKind::DuplicateLine: {
-        const Span line = wholeLine(text, S);
-        text.replace(line.start, line.count, {});
+        const TextSpan line = lineWithBreakSpan(text, S);
+        text.replace(line.start, line.length, {});
         text.select(clampPos(text, S), 0);
         return true;
     }

@@ -73,10 +73,6 @@ struct EditStack {
     bool canUndo() const { return current != 0; }
     bool canRedo() const { return current != top; }
 
-    // Page of the record the next undo (redo) would take; -1 when there is none.
-    int undoPage() const;
-    int redoPage() const;
-
     // One undo or redo click with `shownPage` shown: either names the page to show first or
     // applies the record to `text` (the shown page's text). A record whose positions no longer
     // fit the text (it was changed without a record) is clamped to it. `maxBytes` is the most

@@ -1,4 +1,5 @@
 #include "help_search.h"
+#include "platform/cp932.h"
 
 namespace vexmora::editor {
 
@@ -7,7 +8,6 @@ namespace {
 // "○" in CP932: the mark before a code's name in the MIDI help.
 constexpr char kCodeMark[] = "\x81\x9b";
 
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9f) || (b >= 0xe0 && b <= 0xfc); }
 bool isWordByte(unsigned char b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
 }
@@ -24,14 +24,14 @@ bool matchesAt(QByteArrayView text, qsizetype pos, QByteArrayView pattern, bool 
         const auto p = static_cast<unsigned char>(pattern[i]);
         if (t != p && (matchCase || trail || folded(t) != folded(p)))
             return false;
-        trail = !trail && isLeadByte(t);
+        trail = !trail && Cp932::isLeadByte(t);
     }
     return true;
 }
 
 // Byte length of the character at pos (a lead byte with a byte after it counts 2).
 qsizetype charLength(QByteArrayView text, qsizetype pos) {
-    return isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
+    return Cp932::isLeadByte(static_cast<unsigned char>(text[pos])) && pos + 1 < text.size() ? 2 : 1;
 }
 
 } // namespace

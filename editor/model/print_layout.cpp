@@ -1,4 +1,5 @@
 #include "print_layout.h"
+#include "platform/cp932.h"
 
 #include <QFileInfo>
 #include <algorithm>
@@ -6,9 +7,7 @@
 
 namespace vexmora::editor {
 
-namespace {
-bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-} // namespace
+namespace {} // namespace
 
 int a4LinesPerPage(int fontPixelHeight) {
     const int height = std::abs(fontPixelHeight);
@@ -59,7 +58,7 @@ QList<QByteArray> wrapLine(const QByteArray &line, int cellsPerRow, int tabWidth
             }
             continue;
         }
-        const int width = isLeadByte(b) && i + 1 < line.size() ? 2 : 1;
+        const int width = Cp932::isLeadByte(b) && i + 1 < line.size() ? 2 : 1;
         if (row.size() + width > cellsPerRow)
             rows << std::exchange(row, QByteArray());
         row += line.mid(i, width);

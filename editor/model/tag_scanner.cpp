@@ -1,4 +1,5 @@
 #include "tag_scanner.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 #include <cstring>
@@ -6,8 +7,6 @@
 namespace vexmora::editor {
 
 namespace {
-
-bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
 
 // The bytes with the code page's character steps. A lead byte takes the next byte with it, except
 // a line break: a broken character at a line end never swallows the break.
@@ -17,7 +16,7 @@ class Bytes {
         : b_(reinterpret_cast<const unsigned char *>(text.constData())), n_(int(text.size())) {}
     int size() const { return n_; }
     int step(int i) const {
-        if (isLead(b_[i]) && i + 1 < n_ && b_[i + 1] != '\r' && b_[i + 1] != '\n')
+        if (Cp932::isLeadByte(b_[i]) && i + 1 < n_ && b_[i + 1] != '\r' && b_[i + 1] != '\n')
             return i + 2;
         return i + 1;
     }

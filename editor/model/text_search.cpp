@@ -1,4 +1,5 @@
 #include "text_search.h"
+#include "platform/cp932.h"
 
 #include <algorithm>
 #include <climits>
@@ -13,8 +14,6 @@ inline unsigned char byteAt(QByteArrayView text, qsizetype pos) {
 }
 
 // The code page's lead bytes, and the bytes that may follow one.
-inline bool isLead(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-inline bool isTrail(unsigned char b) { return (b >= 0x40 && b <= 0x7E) || (b >= 0x80 && b <= 0xFC); }
 
 inline bool isWordByte(unsigned char b) {
     return (b >= '0' && b <= '9') || (b >= 'A' && b <= 'Z') || (b >= 'a' && b <= 'z') || b == '_';
@@ -28,7 +27,8 @@ inline unsigned char foldWideTrail(unsigned char lead, unsigned char trail) {
 }
 
 inline int charLength(const unsigned char *p, qsizetype left) {
-    if (left >= 2 && ((isLead(p[0]) && isTrail(p[1])) || (p[0] == '\r' && p[1] == '\n')))
+    if (left >= 2 &&
+        ((Cp932::isLeadByte(p[0]) && Cp932::isTrailByte(p[1])) || (p[0] == '\r' && p[1] == '\n')))
         return 2;
     return 1;
 }
@@ -40,7 +40,7 @@ bool wordCharacterBefore(QByteArrayView text, qsizetype pos) {
     // Letters and "_" are also trail bytes: the byte is one only when a lead byte on a boundary
     // stands before it. The lead bytes in a row before it pair up from the first of them.
     qsizetype q = pos - 1;
-    while (q > 0 && isLead(byteAt(text, q - 1)))
+    while (q > 0 && Cp932::isLeadByte(byteAt(text, q - 1)))
         --q;
     return ((pos - 1 - q) % 2) == 0;
 }
@@ -63,9 +63,9 @@ qsizetype alignToCharacter(QByteArrayView text, qsizetype pos) {
     // A run of lead-range bytes starts on a boundary (the byte before it cannot begin a
     // two-byte character) and pairs up from there.
     qsizetype q = pos;
-    while (q > 0 && isLead(byteAt(text, q - 1)))
+    while (q > 0 && Cp932::isLeadByte(byteAt(text, q - 1)))
         --q;
-    if ((pos - q) % 2 == 1 && isTrail(byteAt(text, pos)))
+    if ((pos - q) % 2 == 1 && Cp932::isTrailByte(byteAt(text, pos)))
         return pos + 1;
     return pos;
 }
@@ -84,7 +84,7 @@ TextPattern::TextPattern(const QByteArray &pattern, SearchOptions options)
     if (m > 0) {
         firstIsWord_ = isWordByte(p[0]);
         lastIsWord_ = charLength_[size_t(last)] == 1 && isWordByte(p[last]);
-        endsOpen_ = charLength_[size_t(last)] == 1 && (isLead(p[last]) || p[last] == '\r');
+        endsOpen_ = charLength_[size_t(last)] == 1 && (Cp932::isLeadByte(p[last]) || p[last] == '\r');
     }
 }
 
@@ -113,7 +113,7 @@ bool TextPattern::matchesAt(QByteArrayView text, qsizetype pos) const {
     if (endsOpen_ && pos + m < text.size()) {
         // A pattern ending in a lone lead byte or CR would cut the text's character in two.
         const unsigned char last = p[m - 1], next = t[m];
-        if ((last == '\r' && next == '\n') || (last != '\r' && isTrail(next)))
+        if ((last == '\r' && next == '\n') || (last != '\r' && Cp932::isTrailByte(next)))
             return false;
     }
     return true;

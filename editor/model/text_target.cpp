@@ -17,7 +17,7 @@ int ByteText::lineStartOf(int pos) const {
 }
 
 int ByteText::lineEndOf(int pos) const {
-    pos = std::clamp(pos, lineStartOf(pos), length());
+    pos = std::clamp(pos, 0, length());
     const int cr = int(text_.indexOf("\r\n", pos));
     return cr < 0 ? length() : cr;
 }

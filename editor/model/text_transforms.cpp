@@ -1,4 +1,5 @@
 #include "text_transforms.h"
+#include "platform/cp932.h"
 
 #include "text_target.h"
 
@@ -156,7 +157,7 @@ QByteArray mapChars(const QByteArray &in, Single single, Pair pair) {
     const int n = int(in.size());
     for (int i = 0; i < n;) {
         const auto b = static_cast<unsigned char>(in[i]);
-        if (isCp932LeadByte(b) && i + 1 < n) {
+        if (Cp932::isLeadByte(b) && i + 1 < n) {
             pair(out, Code((b << 8) | static_cast<unsigned char>(in[i + 1])));
             i += 2;
         } else {
@@ -190,7 +191,7 @@ bool endsAtLineStart(const QByteArray &block) { return block.isEmpty() || block.
 } // namespace
 
 int cp932CharLength(const QByteArray &bytes, int at) {
-    return at + 1 < bytes.size() && isCp932LeadByte(static_cast<unsigned char>(bytes[at])) ? 2 : 1;
+    return at + 1 < bytes.size() && Cp932::isLeadByte(static_cast<unsigned char>(bytes[at])) ? 2 : 1;
 }
 
 QByteArray toLowerCase(const QByteArray &bytes) {

@@ -14,8 +14,6 @@ namespace vexmora::editor {
 
 class TextTarget;
 
-inline bool isCp932LeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }
-
 // Byte length of the character that starts at `at` (1 or 2; a lead byte at the end counts 1).
 int cp932CharLength(const QByteArray &bytes, int at);
 
