@@ -1,6 +1,7 @@
 #include "model/dump_text.h"
 
-#include <QFile>
+#include "model/page_files.h"
+
 
 namespace vexmora::editor {
 
@@ -53,14 +54,13 @@ QByteArray dumpText(const QByteArray &bytes) {
 }
 
 DumpFileResult dumpFileToText(const QString &path, QByteArray &out) {
-    QFile file(path);
-    if (path.isEmpty() || !file.open(QIODevice::ReadOnly))
-        return DumpFileResult::CannotOpen;
-    // A device or pipe has no size; read one byte past the limit to tell a file that is too large.
-    const QByteArray bytes = file.read(kMaxDumpFileBytes + 1);
-    if (bytes.size() > kMaxDumpFileBytes)
+    // Read as a page file is: only a regular file, so that a FIFO or a device cannot hold the window.
+    const PageFileRead read = readPageFile(path, kMaxDumpFileBytes);
+    if (read.status == PageFileRead::TooLarge)
         return DumpFileResult::TooLarge;
-    out += dumpText(bytes);
+    if (!read.ok())
+        return DumpFileResult::CannotOpen;
+    out += dumpText(read.bytes);
     return DumpFileResult::Dumped;
 }
 

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <sys/stat.h>
 
 #include "model/dump_text.h"
 
@@ -161,6 +162,10 @@ TEST(DumpFile, ReadsRefusesAndLeavesTheTextAlone) {
     QByteArray untouched;
     EXPECT_EQ(dumpFileToText(dir.filePath("missing.mid"), untouched), DumpFileResult::CannotOpen);
     EXPECT_EQ(dumpFileToText(QString(), untouched), DumpFileResult::CannotOpen);
+    // A FIFO with no writer would block a plain read for ever.
+    const QString fifo = dir.filePath("pipe.mid");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    EXPECT_EQ(dumpFileToText(fifo, untouched), DumpFileResult::CannotOpen);
     EXPECT_TRUE(untouched.isEmpty());
 
     // One byte over the limit is refused; a file of exactly the limit is read.
