@@ -2,7 +2,6 @@
 
 #include "model/page_files.h"
 
-
 namespace vexmora::editor {
 
 bool isDumpLeadByte(unsigned char b) {
