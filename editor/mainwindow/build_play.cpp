@@ -26,8 +26,6 @@ const QString kNoPlayData = QStringLiteral("演奏データを作成してくだ
 const QString kMediaFailure = QStringLiteral("<mthd>～</mthd>のトラック数などの記述を確認してみて下さい。");
 } // namespace
 
-QString EditorWindow::cp932Text(const QByteArray &bytes) { return Cp932::decode(bytes); }
-
 void EditorWindow::readErrorState() {
     // A sound-source name without a library reads nothing.
     ConverterLibrary *lib = ConverterSet::instance().find(soundSourceBox->currentText());
@@ -109,7 +107,7 @@ void EditorWindow::convertPage() {
                         QString::number(conversion.errorChannel) + QStringLiteral("、Track:") +
                         QString::number(conversion.errorTrack) + QStringLiteral("、Phrase:") +
                         QString::number(conversion.errorPhrase) + QStringLiteral("、Code:") +
-                        cp932Text(conversion.errorCode));
+                        Cp932::decode(conversion.errorCode));
         conversionLogWindow->statusLine->showMessage(QStringLiteral(" コンバートに失敗しました"));
         returnValuesWindow->statusLine->showMessage(QStringLiteral(" コンバートに失敗しました"));
     }
@@ -330,8 +328,8 @@ void EditorWindow::toggleVersionWindow() {
             continue;
         libs[k]->Version(version, second);
         version[sizeof version - 1] = second[sizeof second - 1] = 0;
-        versionWindow->libraryVersion[k]->setText(cp932Text(QByteArray(version)));
-        versionWindow->information->setText(cp932Text(QByteArray(second)));
+        versionWindow->libraryVersion[k]->setText(Cp932::decode(QByteArray(version)));
+        versionWindow->information->setText(Cp932::decode(QByteArray(second)));
     }
     versionWindow->show();
 }

@@ -164,8 +164,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
 
     // ---- frame state ------------------------------------------------------------------------
     int startCount = 0; // how often the window has started centred (it does so twice)
-    QString startDirectory;
-    QString defaultBaseName;
     QString captionFileName;
     quint32 savedWaveVolume = 0;
     bool showHints = true;
@@ -274,13 +272,11 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void toggleDumpList();       // dumps the shown page's SMF file
     void toggleErrorCodeTable(); // makes the window on first use
     void ensureErrorCodeTable();
-    static QString cp932Text(const QByteArray &bytes);
     bool smfFileExists() const;
     int rewindStep() const;
 
     // ---- help (help.cpp) --------------------------------------------------------------------
     void createHelpWindows();
-    void closeHelpWindows(); // at the program's end: every shown one hides and writes its values
     void toggleMidiHelp();   // "MIDIヘルプ"
     void toggleMmlHelp();    // "ＭＭＬヘルプ"
     void toggleHelpSearch(); // "ヘルプ検索", F2: searches the selected text
@@ -394,16 +390,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void colorLineNumbers();
     // Moves the caret-line mark to the caret line, when the option asks for it.
     void markCaretLine();
-    void setCaretLineMark();
-    // Redraw locks: while locked a control does not repaint. lockEditors() pairs without state.
-    void lockGutter(bool on);
-    void lockEditor(bool on);
+    // Redraw lock of editor and gutter: while locked neither repaints; calls pair without state.
     void lockEditors(bool on);
-    // Scroll positions of the editor as full integers; the gutter follows the editor.
-    int verticalScroll() const;
-    int horizontalScroll() const;
-    void scrollVertical(int position);
-    void scrollHorizontal(int position);
     // The caret's shape: 1 pixel wide while an input method composes, else 2.
     void updateCaret();
     bool isInputMethodOpen() const;
@@ -527,7 +515,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool centerOnShow = false;
     QPoint dragStart;
     int dragTab = -1;
-    bool gutterLocked_ = false, editorLocked_ = false;
     int beepCount_ = 0;
 };
 

@@ -31,14 +31,15 @@ QStringList droppedFiles(const QMimeData *mime) {
     return files;
 }
 
+QString pageLimitMessage(const QString &notOpened) {
+    return QStringLiteral("ページ数が上限（%1）に達しているので、これより先のファイルは開きません。\n%2")
+        .arg(kMaxPages)
+        .arg(notOpened);
+}
+
 } // namespace
 
-void EditorWindow::reportPageLimit(const QString &notOpened) {
-    reportFileError(
-        QStringLiteral("ページ数が上限（%1）に達しているので、これより先のファイルは開きません。\n%2")
-            .arg(kMaxPages)
-            .arg(notOpened));
-}
+void EditorWindow::reportPageLimit(const QString &notOpened) { reportFileError(pageLimitMessage(notOpened)); }
 
 void EditorWindow::loadFilesIntoPages(const QStringList &files, bool dropped) {
     const int s = pageIndex();
@@ -177,10 +178,7 @@ void EditorWindow::openCommandLineFiles(const QStringList &args) {
         if (arg.isEmpty())
             break;
         if (pageCount() >= kMaxPages) {
-            failed << QStringLiteral(
-                          "ページ数が上限（%1）に達しているので、これより先のファイルは開きません。\n%2")
-                          .arg(kMaxPages)
-                          .arg(arg);
+            failed << pageLimitMessage(arg);
             break;
         }
         const QString path = QFileInfo(arg).absoluteFilePath();

@@ -226,7 +226,6 @@ void EditorWindow::readStartCount() {
         centerOnShow = true;
     }
     setAcceptDrops(true);
-    startDirectory = QDir::currentPath();
 }
 
 void EditorWindow::showEvent(QShowEvent *e) {
@@ -314,8 +313,7 @@ void EditorWindow::closeEvent(QCloseEvent *e) {
     shutDown();
     e->accept();
     for (ToolWindow *w : toolWindows())
-        w->close();
-    closeHelpWindows();
+        w->close(); // the help windows too: every tool window is a child of this one
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *e) {

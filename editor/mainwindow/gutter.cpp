@@ -64,22 +64,6 @@ void EditorWindow::markCaretLine() {
     lineNumberGutter->setMarkCaretLine(options().caretLineMark);
 }
 
-void EditorWindow::setCaretLineMark() { markCaretLine(); }
-
-void EditorWindow::lockGutter(bool on) {
-    if (on == gutterLocked_)
-        return;
-    gutterLocked_ = on;
-    lineNumberGutter->setUpdatesEnabled(!on);
-}
-
-void EditorWindow::lockEditor(bool on) {
-    if (on == editorLocked_)
-        return;
-    editorLocked_ = on;
-    on ? editor->lock() : editor->unlock();
-}
-
 void EditorWindow::lockEditors(bool on) {
     // Pairs nest through the editor's own lock count; the gutter paints from the editor, so it
     // stays frozen as long as the editor is.
@@ -88,15 +72,10 @@ void EditorWindow::lockEditors(bool on) {
         lineNumberGutter->setUpdatesEnabled(false);
     } else {
         editor->unlock();
-        if (!gutterLocked_ && editor->updatesEnabled())
+        if (editor->updatesEnabled())
             lineNumberGutter->setUpdatesEnabled(true);
     }
 }
-
-int EditorWindow::verticalScroll() const { return editor->vScroll(); }
-int EditorWindow::horizontalScroll() const { return editor->hScroll(); }
-void EditorWindow::scrollVertical(int position) { editor->setVScroll(position); }
-void EditorWindow::scrollHorizontal(int position) { editor->setHScroll(position); }
 
 bool EditorWindow::isInputMethodOpen() const {
     // Composing text shows as the pre-edit text of the caret's line.

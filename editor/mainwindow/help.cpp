@@ -35,13 +35,6 @@ void EditorWindow::createHelpWindows() {
     webPreviewWindow = new WebPreviewWindow(model_, *this, this);
 }
 
-void EditorWindow::closeHelpWindows() {
-    for (QWidget *w : std::initializer_list<QWidget *>{helpSearchWindow, webPreviewWindow, helpPageWindow,
-                                                       midiHelpWindow, mmlHelpWindow})
-        if (w)
-            w->close();
-}
-
 HelpViewerWindow *EditorWindow::existingHelpViewer(HelpBook book) {
     return book == HelpBook::Midi ? midiHelpWindow : mmlHelpWindow;
 }

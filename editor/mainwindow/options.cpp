@@ -130,9 +130,7 @@ void EditorWindow::setPartShown(const QString &part, bool shown) {
 // ---- the file lister's load and play -------------------------------------------------------------
 
 bool EditorWindow::loadIntoShownPage(const QString &path) {
-    if (editor->modified() &&
-        Prompter::message(this, QStringLiteral("テキストが保存されていません。クリアしてよろしいですか？"),
-                          QStringLiteral("確認"), Prompter::YesNo, Prompter::Question) == Prompter::No)
+    if (!mayReplaceText())
         return false;
     if (path.isEmpty() || !NativeName::isFile(path))
         return false; // nothing selected, or a folder entry

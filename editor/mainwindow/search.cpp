@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTabBar>
 
+#include "cp932.h"
 #include "editor_window.h"
 #include "rich_edit.h"
 #include "toolwindows/all_pages_search_window.h"
@@ -17,19 +18,19 @@
 namespace vexmora::editor {
 
 void EditorWindow::toggleFindWindow() {
-    toggleToolWindow(findWindow, [this] { findWindow->setSearchText(cp932Text(editor->selText())); });
+    toggleToolWindow(findWindow, [this] { findWindow->setSearchText(Cp932::decode(editor->selText())); });
 }
 
 void EditorWindow::toggleReplaceWindow() {
     toggleToolWindow(replaceWindow, [this] {
-        replaceWindow->setSearchText(cp932Text(editor->selText()));
+        replaceWindow->setSearchText(Cp932::decode(editor->selText()));
         editor->setSelLength(0);
     });
 }
 
 void EditorWindow::findNext() {
     if (editor->selLength() > 0)
-        findWindow->setSearchText(cp932Text(editor->selText()));
+        findWindow->setSearchText(Cp932::decode(editor->selText()));
     // Shift+F3 searches the other way: the Shift key is read as the search starts.
     findWindow->searchNext(QGuiApplication::queryKeyboardModifiers() & Qt::ShiftModifier);
 }
@@ -42,14 +43,14 @@ void EditorWindow::toggleAllPagesSearch() {
                                               .selStart = editor->selStart(),
                                               .vScroll = editor->vScroll(),
                                               .hScroll = editor->hScroll()});
-        allPagesSearchWindow->setSearchText(cp932Text(editor->selText()));
+        allPagesSearchWindow->setSearchText(Cp932::decode(editor->selText()));
         editor->setSelLength(0);
     });
 }
 
 void EditorWindow::toggleAllPagesSearchKeepingPlace() {
     toggleToolWindow(allPagesSearchWindow, [this] {
-        allPagesSearchWindow->setSearchText(cp932Text(editor->selText()));
+        allPagesSearchWindow->setSearchText(Cp932::decode(editor->selText()));
         editor->setSelLength(0);
     });
 }

@@ -92,7 +92,6 @@ void EditorWindow::readSettings() {
         states[i]->filterIndex = ini.ReadInteger(dialogs[i], "FilterIndex", states[i]->filterIndex);
         states[i]->initialDir = ini.ReadString(dialogs[i], "InitialDir", states[i]->initialDir);
     }
-    defaultBaseName.clear();
     showHints = ini.ReadBool("Form1", "ShowHint", showHints);
     auto *splitter = static_cast<QSplitter *>(editor->parentWidget());
     const int gutter = std::clamp(ini.ReadInteger("Form1", "Splitter", lineNumberGutter->width()), 1, 400);
