@@ -24,7 +24,7 @@
 #include "settings_store.h"
 
 KeyButton::KeyButton(int number, QWidget *parent)
-    : QPushButton(parent), number_(number), noteOffset_(vexkeys::ButtonOffset(number)) {
+    : QPushButton(parent), number_(number) {
   setGeometry(vexkeys::ButtonRect(number));
   setCursor(Qt::PointingHandCursor);
   setObjectName(QStringLiteral("key%1").arg(number));

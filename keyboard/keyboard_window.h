@@ -27,8 +27,6 @@ class KeyButton : public QPushButton {
   Q_OBJECT
  public:
   KeyButton(int number, QWidget *parent);
-  int noteOffset() const { return noteOffset_; }
-  int keyNumber() const { return number_; }
 
  signals:
   void mouseDown(int number, Qt::MouseButton button);
@@ -41,7 +39,6 @@ class KeyButton : public QPushButton {
 
  private:
   int number_;
-  int noteOffset_;
 };
 
 class KeyboardWindow : public QWidget {
@@ -77,7 +74,6 @@ class KeyboardWindow : public QWidget {
   // The action of a command of the window's table by its ident ("cut",
   // "exit"...); nullptr for an unknown ident.
   QAction *commandAction(const QString &id) const;
-  AboutWindow *aboutWindow() const { return aboutWindow_; }
 
   // MIDI output.
   int openMidiOut(int deviceId);

@@ -93,20 +93,17 @@ void PlayerWindow::copyListEntry() {
 }
 
 void PlayerWindow::cutPattern() {
-  clipboardField->setText(patternBox->lineEdit()->selectedText());
+  const QString cut = patternBox->lineEdit()->selectedText();
   patternBox->setEditText(QString());
-  QGuiApplication::clipboard()->setText(clipboardField->text());
+  QGuiApplication::clipboard()->setText(cut);
 }
 
 void PlayerWindow::copyPattern() {
-  clipboardField->setText(patternBox->lineEdit()->selectedText());
-  QGuiApplication::clipboard()->setText(clipboardField->text());
+  QGuiApplication::clipboard()->setText(patternBox->lineEdit()->selectedText());
 }
 
 void PlayerWindow::pastePattern() {
-  clipboardField->clear();
-  clipboardField->setText(QGuiApplication::clipboard()->text());
-  patternBox->lineEdit()->insert(clipboardField->text());
+  patternBox->lineEdit()->insert(QGuiApplication::clipboard()->text());
 }
 
 void PlayerWindow::deletePatternSelection() {

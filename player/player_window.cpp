@@ -130,10 +130,6 @@ void PlayerWindow::buildWidgets() {
   setStatusBar(status);
   statusLine = status;
 
-  // The hidden field through which texts pass to and from the clipboard.
-  clipboardField = new QLineEdit(this);
-  clipboardField->hide();
-
   mediaPlayer = new MediaPlayer(this);
   positionTimer = new QTimer(this);
   positionTimer->setInterval(60);

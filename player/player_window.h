@@ -59,7 +59,6 @@ class PlayerWindow : public QMainWindow {
   QListWidget *fileList = nullptr;
   QWidget *statusLine = nullptr;
   QLabel *fileStatus = nullptr, *listStatus = nullptr;
-  QLineEdit *clipboardField = nullptr;
   MediaPlayer *mediaPlayer = nullptr;
   QTimer *positionTimer = nullptr, *pauseTimer = nullptr;
   Prompter::FileDialog openDialog;
@@ -72,7 +71,6 @@ class PlayerWindow : public QMainWindow {
   // The tool button of a command, nullptr when it has none.
   QToolButton *commandButton(const QString &id) const;
   PlayerOptionsWindow *optionsWindow() const { return optionsWindow_; }
-  AboutWindow *aboutWindow() const { return aboutWindow_; }
 
   // Transport.
   void openFile();
