@@ -965,10 +965,25 @@ bool isMainMenu(const char *place) {
     return false;
 }
 
+// The table's keys, parsed once, in the table's order: a key event compares numbers only.
+const std::vector<QKeyCombination> &tableKeys() {
+    static const std::vector<QKeyCombination> keys = [] {
+        std::vector<QKeyCombination> k;
+        for (const Command &c : commandTable())
+            k.push_back(commandKey(c));
+        return k;
+    }();
+    return keys;
+}
+
 const Command *findInPlace(QKeyCombination key, const char *place) {
-    for (const Command &c : commandTable()) {
-        const bool here = place ? qstrcmp(c.place, place) == 0 : isMainMenu(c.place);
-        if (here && *c.key && commandKey(c) == key)
+    const std::vector<Command> &table = commandTable();
+    const std::vector<QKeyCombination> &keys = tableKeys();
+    for (size_t i = 0; i < table.size(); ++i) {
+        const Command &c = table[i];
+        if (!*c.key || keys[i] != key)
+            continue;
+        if (place ? qstrcmp(c.place, place) == 0 : isMainMenu(c.place))
             return &c;
     }
     return nullptr;
