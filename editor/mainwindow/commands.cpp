@@ -14,6 +14,7 @@
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
+#include <array>
 
 #include "editor_window.h"
 #include "line_number_gutter.h"
@@ -1161,39 +1162,58 @@ bool EditorWindow::keyEvent(QObject *watched, QEvent *event) {
     return true; // a disabled entry still takes its key, as a menu does
 }
 
-void EditorWindow::applyEnableRule(const Command &c, QAction *a) {
-    switch (c.enable) {
-    case EnableRule::Always:
-    case EnableRule::UndoRing:
-        return;
+namespace {
+// Rules the command updates leave alone: always on, or kept by the undo ring's own steps.
+bool ruleIsKeptElsewhere(EnableRule rule) {
+    return rule == EnableRule::Always || rule == EnableRule::UndoRing;
+}
+} // namespace
+
+bool EditorWindow::enableRuleHolds(EnableRule rule) const {
+    switch (rule) {
     case EnableRule::ShownPageModified:
-        a->setEnabled(editor->modified());
-        return;
-    case EnableRule::AnyPageModified: {
-        bool any = false;
+        return editor->modified();
+    case EnableRule::AnyPageModified:
         for (int k = 0; k < pageCount(); ++k)
-            any = any || pages.pageModified[size_t(k)] != 0;
-        a->setEnabled(any);
-        return;
-    }
+            if (pages.pageModified[size_t(k)] != 0)
+                return true;
+        return false;
     case EnableRule::Selection:
-        a->setEnabled(editor->textCursor().hasSelection());
-        return;
+        return editor->textCursor().hasSelection();
     case EnableRule::ClipboardText: {
         const QMimeData *clip = QApplication::clipboard()->mimeData();
-        a->setEnabled(clip && clip->hasText());
-        return;
+        return clip && clip->hasText();
     }
+    case EnableRule::Always:
+    case EnableRule::UndoRing:
+        break;
     }
+    return true;
+}
+
+void EditorWindow::applyEnableRule(const Command &c, QAction *a) {
+    if (!ruleIsKeptElsewhere(c.enable))
+        a->setEnabled(enableRuleHolds(c.enable));
 }
 
 void EditorWindow::updateEditCommands() {
     const int p = pageIndex();
     if (p >= 0)
         pages.pageModified[size_t(p)] = editor->modified() ? 1 : 0;
-    for (const Command &c : commandTable())
-        if (QAction *a = action(QString::fromLatin1(c.id)))
-            applyEnableRule(c, a);
+    // Each rule is read once (a walk over the pages, the clipboard) and given to all its entries.
+    std::array<int, 6> holds;
+    holds.fill(-1);
+    for (const Command &c : commandTable()) {
+        if (ruleIsKeptElsewhere(c.enable))
+            continue;
+        QAction *a = action(QString::fromLatin1(c.id));
+        if (!a)
+            continue;
+        int &h = holds[size_t(c.enable)];
+        if (h < 0)
+            h = enableRuleHolds(c.enable) ? 1 : 0;
+        a->setEnabled(h != 0);
+    }
 }
 
 void EditorWindow::disableUndoCommands() {

@@ -16,7 +16,7 @@ namespace vexmora::editor {
 class EditorWindow;
 
 // When a command is enabled; the window applies the rules whenever the edit state changes.
-enum class EnableRule {
+enum class EnableRule : int {
     Always,
     ShownPageModified, // the page in the editor has unsaved changes
     AnyPageModified,   // some page has unsaved changes

@@ -58,6 +58,7 @@ struct BookMarkSlot;
 namespace vexmora::editor {
 
 struct Command;
+enum class EnableRule : int;
 class LineNumberGutter;
 class TagHighlighter;
 class ConversionLogWindow;
@@ -507,6 +508,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void buildToolBars();
     // Applies a command row's enabling rule to its action.
     void applyEnableRule(const Command &c, QAction *a);
+    bool enableRuleHolds(EnableRule rule) const;
 
     EditorModel model_;
     std::map<QString, QAction *> actions_;
