@@ -47,6 +47,9 @@ const char *const kToolBarCaptions[14] = {"",        "File",     "Tool",        
 EditorWindow::EditorWindow(QWidget *parent)
     : QMainWindow(parent), pages(model_.pages), undoRing(model_.undo), conversion(model_.conversion) {
     setObjectName("editorWindow");
+    // Open stores share their values: while this one is open, each window made below reads its
+    // section from it instead of reading the settings file again.
+    const SettingsStore settings(kEditorSettingsKey);
     buildWidgets();
     buildToolBars();
     buildCommands();
@@ -239,6 +242,7 @@ void EditorWindow::showEvent(QShowEvent *e) {
 
 void EditorWindow::startUp() {
     ShowSettingsFailuresOnce(this, QStringLiteral("VexmoraEditor"));
+    const SettingsStore settings(kEditorSettingsKey); // read once for the steps below
     readToolBarLayout();
     readSettings();
     readFontSettings();
