@@ -25,10 +25,6 @@ const char *const kUndoCommands[] = {"Undo", "Undo2", "ToolButton11"};
 const char *const kRedoCommands[] = {"RePlace", "Replace2", "ToolButton20"};
 
 QString readOnlyMessage() { return QStringLiteral(" 書き込み禁止属性です"); }
-QString tooLargeMessage() {
-    return QStringLiteral(" ページの大きさの上限（%1バイト）を超えるため実行できません").arg(kMaxPageBytes);
-}
-
 void toClipboard(const QByteArray &bytes) {
     QString t = Cp932::decode(bytes);
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -70,7 +66,7 @@ EditResult EditorWindow::runEdit(const std::function<EditResult(EditCommands &)>
     // repaint the whole view afterwards instead of the lines that changed.
     const EditResult r = command(commands);
     if (r == EditResult::TooLarge) {
-        setStatus(tooLargeMessage());
+        setStatus(pageSizeLimitMessage());
         beep();
     }
     if (r == EditResult::Done) {
@@ -106,7 +102,7 @@ void EditorWindow::finishUndoStep(const UndoStep &step) {
     case UndoStep::Nothing:
         break;
     case UndoStep::Refused:
-        setStatus(tooLargeMessage());
+        setStatus(pageSizeLimitMessage());
         beep();
         break;
     case UndoStep::ShowPage:

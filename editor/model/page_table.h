@@ -12,6 +12,10 @@ namespace vexmora::editor {
 inline constexpr int kMaxPages = 2048;
 // A page holds at most this many bytes, the size of a converter work buffer.
 inline constexpr int kMaxPageBytes = 1048576;
+// The status text of a command refused because the page would outgrow kMaxPageBytes.
+inline QString pageSizeLimitMessage() {
+    return QStringLiteral(" ページの大きさの上限（%1バイト）を超えるため実行できません").arg(kMaxPageBytes);
+}
 
 // Told of every insert, remove and move of entries, so that per-page state kept beside the table
 // (the bookmarks) travels with its page. The arguments are those of the table's own call.

@@ -7,6 +7,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include "model/page_table.h"
 #include "model/text_search.h"
 
 class InputHold;
@@ -24,9 +25,7 @@ inline const QString replaceNotFound() { return QStringLiteral("置換文字列�
 inline const QString replaced() { return QStringLiteral("文字列を置換しました"); }
 inline const QString replaceFound() { return QStringLiteral("置換文字列を見つけました"); }
 inline const QString emptySearch() { return QStringLiteral("検索文字列を入力してください"); }
-inline const QString pageFull() {
-    return QStringLiteral(" ページの大きさの上限（%1バイト）を超えるため実行できません").arg(1048576);
-}
+inline QString pageFull() { return vexmora::editor::pageSizeLimitMessage(); }
 // "N個の置換を終了しました", and why it stopped when a replacement would have grown the page too far.
 QString replaceCount(int count, bool limitReached = false);
 } // namespace searchText

@@ -13,6 +13,7 @@
 #include <QVBoxLayout>
 
 #include "main_commands.h"
+#include "mainwindow/tag_highlighter.h"
 #include "model/editor_model.h"
 #include "settings_store.h"
 
@@ -34,11 +35,9 @@ constexpr NamedColor kColors[] = {
     {"MoneyGreen", 0xC0DCC0}, {"SkyBlue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"MedGray", 0xA4A0A0},
 };
 
-QColor qColor(quint32 c) { return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF)); }
-
 QIcon swatch(quint32 c) {
     QPixmap pm(16, 12);
-    pm.fill(qColor(c));
+    pm.fill(colorFromRef(c));
     QPainter(&pm).drawRect(0, 0, 15, 11);
     return QIcon(pm);
 }

@@ -42,7 +42,7 @@ PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *pa
     printButton->setDefault(true);
     connect(setupButton, &QPushButton::clicked, this, &PrintWindow::setUpPrinter);
     connect(printButton, &QPushButton::clicked, this, &PrintWindow::print);
-    connect(closeButton, &QPushButton::clicked, this, &PrintWindow::closeWindow);
+    connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
     buttons->addWidget(setupButton);
     buttons->addWidget(printButton);
     buttons->addWidget(closeButton);
@@ -56,12 +56,11 @@ PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *pa
     SettingsStore ini(settingsKey());
     loadPlacement(ini);
     const QString s = section();
-    const bool plain = ini.ReadBool(s, QStringLiteral("RadioButton1"), plainButton->isChecked());
     const bool a4 = ini.ReadBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());
     const bool report = ini.ReadBool(s, QStringLiteral("RadioButton3"), reportButton->isChecked());
     // The buttons exclude each other: the last one stored as chosen wins, and none chosen keeps
-    // the first.
-    (report ? reportButton : a4 ? a4Button : plain ? plainButton : plainButton)->setChecked(true);
+    // the first ("RadioButton1" itself decides nothing).
+    (report ? reportButton : a4 ? a4Button : plainButton)->setChecked(true);
 }
 
 PrintWindow::~PrintWindow() = default;
@@ -83,11 +82,6 @@ void PrintWindow::hideEvent(QHideEvent *e) {
     ini.WriteBool(s, QStringLiteral("RadioButton1"), plainButton->isChecked());
     ini.WriteBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());
     ini.WriteBool(s, QStringLiteral("RadioButton3"), reportButton->isChecked());
-}
-
-void PrintWindow::closeWindow() {
-    close();
-    commands.focusEditor();
 }
 
 void PrintWindow::setUpPrinter() { Prompter::printDialog(this, printer_.get()); }

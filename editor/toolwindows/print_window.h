@@ -41,8 +41,6 @@ class PrintWindow : public ToolWindow {
     void print();
     // "設定": the print dialog for the printer and its settings; nothing is printed.
     void setUpPrinter();
-    // "閉じる": hides the window and gives the focus to the editor.
-    void closeWindow();
 
   protected:
     void hideEvent(QHideEvent *e) override;
