@@ -58,7 +58,7 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
                                 [this] { logPane->copy(); });
     enableOnSelection(logPane, {copyAction});
     // Esc here also gives the focus back to the editor.
-    if (QAction *esc = findChild<QAction *>(QStringLiteral("ESC")))
+    if (QAction *esc = escAction())
         connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
     resize(400, 420);
 

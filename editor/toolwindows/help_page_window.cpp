@@ -61,7 +61,7 @@ HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidg
     : ToolWindow(model, commands, QStringLiteral("Form20"), parent, /*stayOnTop=*/false) {
     // A sizeable window that does not stay on top, with no key of its own.
     setWindowFlags(Qt::Window);
-    if (auto *esc = findChild<QAction *>(QStringLiteral("ESC"), Qt::FindDirectChildrenOnly))
+    if (QAction *esc = escAction())
         removeAction(esc);
     setWindowTitle(QStringLiteral(" Vexmora EDITOR ヘルプ"));
     setToolTip(QStringLiteral("エディタの操作説明のヘルプです"));

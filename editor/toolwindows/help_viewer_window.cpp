@@ -81,7 +81,7 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
     closeAction = addWindowEntry(contextMenu, QStringLiteral("閉じる(&X)"), QKeySequence(Qt::Key_Escape),
                                  [this] { closeToEditor(); });
     // The viewer's own Esc entry replaces the family's hidden one.
-    if (auto *esc = findChild<QAction *>(QStringLiteral("ESC"), Qt::FindDirectChildrenOnly))
+    if (QAction *esc = escAction())
         removeAction(esc);
     connect(contextMenu, &QMenu::aboutToShow, this,
             [this] { copyAction->setEnabled(pane->selLength() > 0); });

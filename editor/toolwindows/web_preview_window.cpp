@@ -84,7 +84,7 @@ WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, Q
     setWindowTitle(QStringLiteral("WebBrowser"));
     setMinimumSize(270, 200);
     // Esc only gives the focus back to the editor here; the window stays open.
-    if (auto *esc = findChild<QAction *>(QStringLiteral("ESC"), Qt::FindDirectChildrenOnly)) {
+    if (QAction *esc = escAction()) {
         disconnect(esc, nullptr, this, nullptr);
         connect(esc, &QAction::triggered, this, &WebPreviewWindow::focusEditor);
     }
