@@ -201,28 +201,23 @@ bool Prompter::chooseFont(QWidget* parent, QFont& font)
     return ok;
 }
 
-bool Prompter::printDialog(QWidget* parent, QPrinter* printer)
-{
-    Request r;
-    r.kind = Print;
-    r.printer = printer;
-    Answer a;
-    if (answerOnly(r, a)) return a.accepted;
-    if (!printer) return false;
-    std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, nullptr));
-    return dlg->exec() == QDialog::Accepted;
-}
+bool Prompter::printDialog(QWidget* parent, QPrinter* printer) { return runPrintDialog(parent, printer, nullptr); }
 
 bool Prompter::printDialog(QWidget* parent, QPrinter* printer, const PageRange& pages)
 {
+    return runPrintDialog(parent, printer, &pages);
+}
+
+bool Prompter::runPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages)
+{
     Request r;
     r.kind = Print;
     r.printer = printer;
-    r.pages = pages;
+    if (pages) r.pages = *pages;
     Answer a;
     if (answerOnly(r, a)) return a.accepted;
     if (!printer) return false;
-    std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, &pages));
+    std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, pages));
     return dlg->exec() == QDialog::Accepted;
 }
 
@@ -252,13 +247,11 @@ bool Prompter::printPreview(QWidget* parent, QPrinter* printer, const std::funct
     }
     if (!printer) return false;
     QPrintPreviewDialog dlg(printer, parent);
-    bool printed = false;
     QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* target) {
         if (paint) paint(target);
     });
     // The preview paints onto its own picture; the dialog is accepted when the user printed.
-    printed = dlg.exec() == QDialog::Accepted;
-    return printed;
+    return dlg.exec() == QDialog::Accepted;
 }
 
 bool Prompter::printerSetup(QWidget* parent, QPrinter* printer)

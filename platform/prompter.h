@@ -125,6 +125,7 @@ public:
 
 private:
     static bool answerOnly(const Request& request, Answer& answer);
+    static bool runPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages);
 };
 
 // A queue of answers installed as the Prompter's answerer for its lifetime; see above.

@@ -437,17 +437,13 @@ QString SettingsStore::ReadString(const QString &section, const QString &ident, 
 }
 
 int SettingsStore::ReadInteger(const QString &section, const QString &ident, int def) const {
-    if (!ValueExists(section, ident))
-        return def;
+    // A missing value reads as empty text, which is no number: the default comes back.
     int v = 0;
     return parseDecimal(ReadString(section, ident, QString()), v) ? v : def;
 }
 
 bool SettingsStore::ReadBool(const QString &section, const QString &ident, bool def) const {
-    if (!ValueExists(section, ident))
-        return def;
-    int v = 0;
-    return parseDecimal(ReadString(section, ident, QString()), v) ? v != 0 : def;
+    return ReadInteger(section, ident, def ? 1 : 0) != 0;
 }
 
 void SettingsStore::WriteString(const QString &section, const QString &ident, const QString &value) {
