@@ -43,6 +43,25 @@ struct PageTable {
     std::array<int, kMaxPages> pageVScroll{};
     std::array<int, kMaxPages> pageHScroll{};
 
+    // Runs f on each of the arrays above: an operation on whole entries names them only here.
+    template <typename F>
+    void forEachColumn(F &&f) {
+        f(pagePath);
+        f(pageBackupPath);
+        f(pageSmfPath);
+        f(pageExtension);
+        f(pageText);
+        f(pageModified);
+        f(pageSelStart);
+        f(pageSelLength);
+        f(pageFileAttributes);
+        f(pageLineCount);
+        f(pageTopLine);
+        f(pageIndent);
+        f(pageVScroll);
+        f(pageHScroll);
+    }
+
     // Entry `to` takes every array's entry `from`.
     void copyEntry(int from, int to);
     // Gives entry i the state of a freshly inserted page.
