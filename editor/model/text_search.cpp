@@ -231,37 +231,22 @@ ReplaceAllResult replaceAll(const QByteArray &page, const ReplaceAllRequest &req
 
     // The matches replaced are matches[firstIndex .. lastIndex]; which ones depends on the
     // direction, the page limit and the caller's stop.
-    size_t firstIndex = 0, lastIndex = 0;
+    // Downward each record stands where the earlier replacements moved its match; upward the text
+    // before a replacement never changes, so each record's position is the match's own.
+    const size_t total = matches.size();
     int count = 0;
-    if (down) {
-        for (qsizetype k = 0; k < allowed; ++k) {
-            const qsizetype at = matches[size_t(k)];
-            if (record)
-                record(at + k * delta, replacedAt(at));
-            ++count;
-            if (stop && stop()) {
-                result.stopped = k + 1 < qsizetype(matches.size());
-                break;
-            }
+    for (qsizetype k = 0; k < allowed; ++k) {
+        const qsizetype at = matches[down ? size_t(k) : total - 1 - size_t(k)];
+        if (record)
+            record(down ? at + k * delta : at, replacedAt(at));
+        ++count;
+        if (stop && stop()) {
+            result.stopped = k + 1 < qsizetype(total);
+            break;
         }
-        lastIndex = size_t(count) - 1;
-    } else {
-        // Upward the text before a replacement never changes, so each record's position is the
-        // match's own.
-        const size_t total = matches.size();
-        for (qsizetype k = 0; k < allowed; ++k) {
-            const qsizetype at = matches[total - 1 - size_t(k)];
-            if (record)
-                record(at, replacedAt(at));
-            ++count;
-            if (stop && stop()) {
-                result.stopped = k + 1 < qsizetype(total);
-                break;
-            }
-        }
-        lastIndex = total - 1;
-        firstIndex = total - size_t(count);
     }
+    const size_t firstIndex = down ? 0 : total - size_t(count);
+    const size_t lastIndex = down ? size_t(count) - 1 : total - 1;
     result.count = count;
     if (count == 0)
         return result;
