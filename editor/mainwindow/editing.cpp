@@ -112,12 +112,7 @@ void EditorWindow::finishUndoStep(const UndoStep &step) {
             break;
         }
         // The first click only shows the page the record belongs to; the next one applies it.
-        storeShownPage();
-        {
-            const QSignalBlocker block(pageTabs);
-            pageTabs->setCurrentIndex(step.page);
-        }
-        showCurrentPage();
+        showPage(step.page);
         editor->setSelStart(step.caret);
         break;
     case UndoStep::Applied: {

@@ -196,6 +196,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     int pageCount() const override;
     // Stores the shown page's text and view state in the page table before another page is shown.
     void storeShownPage();
+    // Saves the shown page into the table, then shows page index (tab and text).
+    void showPage(int index);
     // Shows the page at the tab index from the page table.
     void showCurrentPage();
     void selectPage(int n) override;

@@ -138,12 +138,7 @@ void EditorWindow::openProject() {
     openProjectIncludes(read.bytes, project);
 
     // Page 0 is shown afterwards, whichever page received the project.
-    storeShownPage();
-    {
-        const QSignalBlocker block(pageTabs);
-        pageTabs->setCurrentIndex(0);
-    }
-    showCurrentPage();
+    showPage(0);
     finishLoading();
 }
 

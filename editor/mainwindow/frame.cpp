@@ -126,12 +126,8 @@ void EditorWindow::buildWidgets() {
 
     connect(pageTabs, &QTabBar::tabBarClicked, this, [this](int index) {
         // A click on another tab: save the shown page, then show the clicked one.
-        if (index < 0 || index == pageTabs->currentIndex())
-            return;
-        storeShownPage();
-        const QSignalBlocker block(pageTabs);
-        pageTabs->setCurrentIndex(index);
-        showCurrentPage();
+        if (index >= 0 && index != pageTabs->currentIndex())
+            showPage(index);
     });
     connect(pageTabs, &QTabBar::tabBarDoubleClicked, this, &EditorWindow::pageTabDoubleClicked);
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {

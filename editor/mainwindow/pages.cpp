@@ -19,6 +19,15 @@ int EditorWindow::pageIndex() const { return pageTabs->currentIndex(); }
 
 int EditorWindow::pageCount() const { return pageTabs->count(); }
 
+void EditorWindow::showPage(int index) {
+    storeShownPage();
+    {
+        const QSignalBlocker block(pageTabs);
+        pageTabs->setCurrentIndex(index);
+    }
+    showCurrentPage();
+}
+
 void EditorWindow::storeShownPage() {
     if (pageSwitchLock)
         return;
@@ -66,12 +75,7 @@ void EditorWindow::showCurrentPage() {
 }
 
 void EditorWindow::selectPage(int n) {
-    storeShownPage();
-    {
-        const QSignalBlocker block(pageTabs);
-        pageTabs->setCurrentIndex(n);
-    }
-    showCurrentPage();
+    showPage(n);
     editor->setVScroll(0);
     editor->setHScroll(0);
     editor->setSelStart(0);
@@ -176,27 +180,19 @@ void EditorWindow::closeAllPages() {
 }
 
 void EditorWindow::nextPage() {
-    storeShownPage();
     const int c = pageIndex();
-    if (c + 1 >= pageCount())
-        return;
-    {
-        const QSignalBlocker block(pageTabs);
-        pageTabs->setCurrentIndex(c + 1);
-    }
-    showCurrentPage();
+    if (c + 1 < pageCount())
+        showPage(c + 1);
+    else
+        storeShownPage(); // on the last page only the shown page is saved
 }
 
 void EditorWindow::previousPage() {
-    storeShownPage();
     const int c = pageIndex();
-    if (c <= 0)
-        return;
-    {
-        const QSignalBlocker block(pageTabs);
-        pageTabs->setCurrentIndex(c - 1);
-    }
-    showCurrentPage();
+    if (c > 0)
+        showPage(c - 1);
+    else
+        storeShownPage();
 }
 
 void EditorWindow::movePage(int from, int to) {
@@ -246,12 +242,7 @@ bool EditorWindow::eventFilter(QObject *watched, QEvent *event) {
                 const QSignalBlocker block(pageTabs);
                 pageTabs->setCurrentIndex(before);
             }
-            storeShownPage();
-            {
-                const QSignalBlocker block(pageTabs);
-                pageTabs->setCurrentIndex(after);
-            }
-            showCurrentPage();
+            showPage(after);
         }
         return true;
     }

@@ -56,14 +56,8 @@ void EditorWindow::toggleAllPagesSearchKeepingPlace() {
 }
 
 void EditorWindow::switchToPage(int index) {
-    if (index < 0 || index >= pageCount() || index == pageIndex())
-        return;
-    storeShownPage();
-    {
-        const QSignalBlocker block(pageTabs);
-        pageTabs->setCurrentIndex(index);
-    }
-    showCurrentPage();
+    if (index >= 0 && index < pageCount() && index != pageIndex())
+        showPage(index);
 }
 
 void EditorWindow::undoRecordPushed() { updateUndoCommands(); }
