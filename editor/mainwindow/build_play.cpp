@@ -335,21 +335,11 @@ void EditorWindow::toggleVersionWindow() {
 }
 
 void EditorWindow::toggleConversionLog() {
-    if (conversionLogWindow->isVisible()) {
-        conversionLogWindow->close();
-        return;
-    }
-    conversionLogWindow->show();
-    conversionLogWindow->refresh();
+    toggleToolWindow(conversionLogWindow, {}, [this] { conversionLogWindow->refresh(); });
 }
 
 void EditorWindow::toggleReturnValues() {
-    if (returnValuesWindow->isVisible()) {
-        returnValuesWindow->close();
-        return;
-    }
-    returnValuesWindow->show();
-    returnValuesWindow->refresh();
+    toggleToolWindow(returnValuesWindow, {}, [this] { returnValuesWindow->refresh(); });
 }
 
 } // namespace vexmora::editor

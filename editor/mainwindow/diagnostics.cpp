@@ -17,37 +17,21 @@ void EditorWindow::createDiagnosticsWindows() {
 }
 
 void EditorWindow::toggleTrackCheck() {
-    if (trackCheckWindow->isVisible()) {
-        trackCheckWindow->close();
-        return;
-    }
-    trackCheckWindow->recalculate();
-    trackCheckWindow->show();
-    trackCheckWindow->raise();
+    toggleToolWindow(trackCheckWindow, [this] { trackCheckWindow->recalculate(); });
 }
 
 void EditorWindow::togglePhraseCheck() {
-    if (phraseCheckWindow->isVisible()) {
-        phraseCheckWindow->close();
+    if (editor->selLength() == 0) {
+        toggleToolWindow(phraseCheckWindow);
         return;
     }
-    const bool selected = editor->selLength() > 0;
-    if (selected)
-        phraseCheckWindow->setFragment(editor->selText());
-    phraseCheckWindow->show();
-    phraseCheckWindow->raise();
-    if (selected)
-        phraseCheckWindow->calculate();
+    toggleToolWindow(
+        phraseCheckWindow, [this] { phraseCheckWindow->setFragment(editor->selText()); },
+        [this] { phraseCheckWindow->calculate(); });
 }
 
 void EditorWindow::toggleDumpList() {
-    if (dumpListWindow->isVisible()) {
-        dumpListWindow->close();
-        return;
-    }
-    dumpListWindow->show();
-    dumpListWindow->raise();
-    dumpListWindow->dumpPageSmf();
+    toggleToolWindow(dumpListWindow, {}, [this] { dumpListWindow->dumpPageSmf(); });
 }
 
 void EditorWindow::ensureErrorCodeTable() {
@@ -57,12 +41,7 @@ void EditorWindow::ensureErrorCodeTable() {
 
 void EditorWindow::toggleErrorCodeTable() {
     ensureErrorCodeTable();
-    if (errorCodeTableWindow->isVisible()) {
-        errorCodeTableWindow->close();
-        return;
-    }
-    errorCodeTableWindow->show();
-    errorCodeTableWindow->raise();
+    toggleToolWindow(errorCodeTableWindow);
 }
 
 } // namespace vexmora::editor

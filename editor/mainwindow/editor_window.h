@@ -309,8 +309,9 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void toggleAllPagesSearchKeepingPlace();
 
     // ---- tool windows and companions (tools.cpp) --------------------------------------------
-    // Closes a visible window; otherwise runs `prepare` and shows it.
-    void toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare = {});
+    // Closes a visible window; otherwise runs `prepare`, shows and raises it, then runs `afterShow`.
+    void toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare = {},
+                          const std::function<void()> &afterShow = {});
     void createToolWindows();
     void toggleFileLister();
     void toggleCustomizeWindow();

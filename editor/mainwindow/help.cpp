@@ -16,14 +16,6 @@
 namespace vexmora::editor {
 
 namespace {
-// A tool window's command: a shown window closes, a hidden one shows.
-void toggleShown(QWidget *window) {
-    if (window->isVisible())
-        window->close();
-    else
-        window->show();
-}
-
 bool isScriptOrStyle(const QString &ext) {
     return ext == QLatin1String(".js") || ext == QLatin1String(".pl") || ext == QLatin1String(".css");
 }
@@ -54,9 +46,9 @@ void EditorWindow::showHelpSearch() {
 
 void EditorWindow::runHelpSearch() { helpSearchWindow->search(); }
 
-void EditorWindow::toggleMidiHelp() { toggleShown(helpViewer(HelpBook::Midi)); }
+void EditorWindow::toggleMidiHelp() { toggleToolWindow(helpViewer(HelpBook::Midi)); }
 
-void EditorWindow::toggleMmlHelp() { toggleShown(helpViewer(HelpBook::Mml)); }
+void EditorWindow::toggleMmlHelp() { toggleToolWindow(helpViewer(HelpBook::Mml)); }
 
 void EditorWindow::takeSelectionForHelpSearch() {
     // Both books start at the top, with the editor's selection as the search text.
@@ -93,12 +85,7 @@ void EditorWindow::searchCode() {
 }
 
 void EditorWindow::toggleWebPreview() {
-    if (webPreviewWindow->isVisible()) {
-        webPreviewWindow->close();
-        return;
-    }
-    webPreviewWindow->show();
-    webPreviewWindow->previewShownPage();
+    toggleToolWindow(webPreviewWindow, {}, [this] { webPreviewWindow->previewShownPage(); });
 }
 
 void EditorWindow::followInBrowser() {

@@ -41,7 +41,8 @@ QList<ToolWindow *> EditorWindow::toolWindows() const {
     return findChildren<ToolWindow *>(Qt::FindDirectChildrenOnly);
 }
 
-void EditorWindow::toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare) {
+void EditorWindow::toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare,
+                                    const std::function<void()> &afterShow) {
     if (window->isVisible()) {
         window->close();
         return;
@@ -50,6 +51,8 @@ void EditorWindow::toggleToolWindow(ToolWindow *window, const std::function<void
         prepare();
     window->show();
     window->raise();
+    if (afterShow)
+        afterShow();
 }
 
 // The lister lists its pattern as it comes up.
