@@ -37,14 +37,12 @@ PlayerOptionsWindow::PlayerOptionsWindow(PlayerWindow *player)
   grid->addWidget(closeButton, 4, 0, 1, 2, Qt::AlignHCenter);
 
   // clicked: only the user's own clicks act, not the window filling the checks.
-  connect(fileBarBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::fileBarToggled);
-  connect(reloadBarBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::reloadBarToggled);
-  connect(transportBarBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::transportBarToggled);
-  connect(positionPanelBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::positionPanelToggled);
-  connect(searchPanelBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::searchPanelToggled);
-  connect(fileListBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::fileListToggled);
-  connect(statusLineBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::statusLineToggled);
-  connect(hintsBox, &QCheckBox::clicked, this, &PlayerOptionsWindow::hintsToggled);
+  for (const Part &part : parts()) {
+    QCheckBox *box = part.box;
+    QWidget *shown = part.shown;
+    connect(box, &QCheckBox::clicked, this, [box, shown] { shown->setVisible(box->isChecked()); });
+  }
+  connect(hintsBox, &QCheckBox::clicked, this, [this] { player_->setHintsShown(hintsBox->isChecked()); });
   connect(closeButton, &QPushButton::clicked, this, &PlayerOptionsWindow::closeClicked);
 }
 
@@ -56,18 +54,20 @@ void PlayerOptionsWindow::showCentred(QWidget *over) {
   raise();
 }
 
-void PlayerOptionsWindow::fileBarToggled() { player_->fileBar->setVisible(fileBarBox->isChecked()); }
-void PlayerOptionsWindow::reloadBarToggled() { player_->reloadBar->setVisible(reloadBarBox->isChecked()); }
-void PlayerOptionsWindow::transportBarToggled() {
-  player_->transportBar->setVisible(transportBarBox->isChecked());
+std::array<PlayerOptionsWindow::Part, 7> PlayerOptionsWindow::parts() const {
+  return {{{fileBarBox, player_->fileBar},
+           {reloadBarBox, player_->reloadBar},
+           {transportBarBox, player_->transportBar},
+           {positionPanelBox, player_->positionPanel},
+           {searchPanelBox, player_->searchPanel},
+           {fileListBox, player_->fileList},
+           {statusLineBox, player_->statusLine}}};
 }
-void PlayerOptionsWindow::positionPanelToggled() {
-  player_->positionPanel->setVisible(positionPanelBox->isChecked());
+
+void PlayerOptionsWindow::showFor(bool hintsShown, QWidget *over) {
+  for (const Part &part : parts()) part.box->setChecked(!part.shown->isHidden());
+  hintsBox->setChecked(hintsShown);
+  showCentred(over);
 }
-void PlayerOptionsWindow::searchPanelToggled() {
-  player_->searchPanel->setVisible(searchPanelBox->isChecked());
-}
-void PlayerOptionsWindow::fileListToggled() { player_->fileList->setVisible(fileListBox->isChecked()); }
-void PlayerOptionsWindow::statusLineToggled() { player_->statusLine->setVisible(statusLineBox->isChecked()); }
-void PlayerOptionsWindow::hintsToggled() { player_->setHintsShown(hintsBox->isChecked()); }
+
 void PlayerOptionsWindow::closeClicked() { close(); }

@@ -2,10 +2,12 @@
 #pragma once
 
 #include <QDialog>
+#include <array>
 
 class PlayerWindow;
 class QCheckBox;
 class QPushButton;
+class QWidget;
 
 class PlayerOptionsWindow : public QDialog {
   Q_OBJECT
@@ -15,14 +17,8 @@ class PlayerOptionsWindow : public QDialog {
   ~PlayerOptionsWindow() override;
 
   void showCentred(QWidget *over);
-  void fileBarToggled();
-  void reloadBarToggled();
-  void transportBarToggled();
-  void positionPanelToggled();
-  void searchPanelToggled();
-  void fileListToggled();
-  void statusLineToggled();
-  void hintsToggled();
+  // Checks each box by whether its part is shown now, then shows the window centred over `over`.
+  void showFor(bool hintsShown, QWidget *over);
   void closeClicked();
 
   QCheckBox *fileBarBox, *reloadBarBox, *transportBarBox, *positionPanelBox, *searchPanelBox,
@@ -30,5 +26,11 @@ class PlayerOptionsWindow : public QDialog {
   QPushButton *closeButton;
 
  private:
+  // Each box with the part of the player window it shows and hides (hints aside).
+  struct Part {
+    QCheckBox *box;
+    QWidget *shown;
+  };
+  std::array<Part, 7> parts() const;
   PlayerWindow *player_;
 };

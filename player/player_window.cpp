@@ -300,15 +300,7 @@ void PlayerWindow::fitStatusPanels() {
 }
 
 void PlayerWindow::showOptions() {
-  optionsWindow_->fileBarBox->setChecked(!fileBar->isHidden());
-  optionsWindow_->reloadBarBox->setChecked(!reloadBar->isHidden());
-  optionsWindow_->transportBarBox->setChecked(!transportBar->isHidden());
-  optionsWindow_->positionPanelBox->setChecked(!positionPanel->isHidden());
-  optionsWindow_->searchPanelBox->setChecked(!searchPanel->isHidden());
-  optionsWindow_->fileListBox->setChecked(!fileList->isHidden());
-  optionsWindow_->statusLineBox->setChecked(!statusLine->isHidden());
-  optionsWindow_->hintsBox->setChecked(hintsShown_);
-  optionsWindow_->showCentred(this);
+  optionsWindow_->showFor(hintsShown_, this);
 }
 
 void PlayerWindow::showAbout() { aboutWindow_->showCentred(this); }
