@@ -11,9 +11,9 @@
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextBlock>
-#include <QTextLayout>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace {
@@ -36,7 +36,8 @@ class SteadyScrollBar : public QScrollBar {
 
   protected:
     void sliderChange(SliderChange change) override {
-        if ((change == SliderRangeChange || change == SliderValueChange) && painted_ && look() == paintedLook_)
+        if ((change == SliderRangeChange || change == SliderValueChange) && painted_ &&
+            look() == paintedLook_)
             return;
         QScrollBar::sliderChange(change);
     }
@@ -232,26 +233,28 @@ int RichEdit::selLength() const {
     return docToByte(c.selectionEnd()) - docToByte(c.selectionStart());
 }
 
-void RichEdit::select(int start, int length) {
+QTextCursor RichEdit::cursorOver(int start, int length, QTextCursor c) const {
     start = clampByte(start);
     const int end = clampByte(start + std::max(length, 0));
-    QTextCursor c = textCursor();
-    const int from = byteToDoc(start);
-    c.setPosition(from);
+    c.setPosition(byteToDoc(start));
     if (end > start)
         c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
-    setTextCursor(c);
+    return c;
 }
+
+QByteArray RichEdit::selectedBytes(const QTextCursor &c) {
+    QString s = c.selectedText();
+    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
+    return Cp932::encode(s);
+}
+
+void RichEdit::select(int start, int length) { setTextCursor(cursorOver(start, length, textCursor())); }
 
 void RichEdit::setSelStart(int pos) { select(pos, 0); }
 
 void RichEdit::setSelLength(int length) { select(selStart(), length); }
 
-QByteArray RichEdit::selText() const {
-    QString s = textCursor().selectedText();
-    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return Cp932::encode(s);
-}
+QByteArray RichEdit::selText() const { return selectedBytes(textCursor()); }
 
 void RichEdit::replaceSelection(const QByteArray &bytes) {
     QTextCursor c = textCursor();
@@ -286,16 +289,7 @@ int RichEdit::lineLength(int line) const {
 }
 
 QByteArray RichEdit::textRange(int start, int count) const {
-    start = clampByte(start);
-    const int end = clampByte(start + std::max(count, 0));
-    if (end <= start)
-        return {};
-    QTextCursor c(document());
-    c.setPosition(byteToDoc(start));
-    c.setPosition(byteToDoc(end, true), QTextCursor::KeepAnchor);
-    QString s = c.selectedText();
-    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return Cp932::encode(s);
+    return selectedBytes(cursorOver(start, count, QTextCursor(document())));
 }
 
 QByteArray RichEdit::lineText(int line) const {

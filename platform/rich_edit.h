@@ -112,6 +112,10 @@ class RichEdit : public QPlainTextEdit {
     // The block that holds byte position pos (clamped to the text).
     int blockAtByte(int pos) const;
     int clampByte(int pos) const { return std::clamp(pos, 0, totalBytes_); }
+    // The cursor c set over length bytes from start (both clamped to the text).
+    QTextCursor cursorOver(int start, int length, QTextCursor c) const;
+    // A cursor's selection as page bytes, line breaks as "\r\n".
+    static QByteArray selectedBytes(const QTextCursor &c);
     bool modified_ = false;
     int lockDepth_ = 0;
     int maxLength_ = 1048576;
