@@ -148,15 +148,7 @@ void AllPagesSearchWindow::replaceAllInPage() {
     if (running_ || !haveSearchText())
         return;
     running_ = true;
-    const bool up = boxes.upward();
-    ReplaceAllResult result;
-    {
-        InputHold hold;
-        result = search_.replaceAll(pattern(), replacement(), boxes.options(), up, up ? nullptr : &hold);
-    }
-    commands.setStatus(result.found ? searchText::replaceCount(result.count, result.limitReached)
-                                    : searchText::replaceNotFound());
-    commands.updateEditCommands();
+    search_.replaceAllReporting(pattern(), replacement(), boxes.options(), boxes.upward());
     running_ = false;
 }
 

@@ -145,4 +145,16 @@ ReplaceAllResult EditorSearch::replaceAll(const QByteArray &pattern, const QByte
     return result;
 }
 
+void EditorSearch::replaceAllReporting(const QByteArray &pattern, const QByteArray &replacement,
+                                       SearchOptions options, bool up) {
+    ReplaceAllResult result;
+    {
+        InputHold hold;
+        result = replaceAll(pattern, replacement, options, up, up ? nullptr : &hold);
+    }
+    commands_.setStatus(result.found ? searchText::replaceCount(result.count, result.limitReached)
+                                     : searchText::replaceNotFound());
+    commands_.updateEditCommands();
+}
+
 } // namespace vexmora::editor

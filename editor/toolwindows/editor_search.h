@@ -66,6 +66,11 @@ class EditorSearch {
     // while the user's input waits, and Esc stops it. Sets no status text.
     ReplaceAllResult replaceAll(const QByteArray &pattern, const QByteArray &replacement,
                                 SearchOptions options, bool up, InputHold *hold);
+    // The replace-all of a window's button on the shown page: the user's input waits until the
+    // run ends (Esc stops a downward run), then the status tells the count or that nothing was
+    // found and the commands' states are brought up to date.
+    void replaceAllReporting(const QByteArray &pattern, const QByteArray &replacement, SearchOptions options,
+                             bool up);
 
   private:
     EditorModel &model_;

@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "find_window.h"
-#include "input_hold.h"
 #include "main_commands.h"
 #include "rich_edit.h"
 #include "search_fields.h"
@@ -119,17 +118,8 @@ void ReplaceWindow::replaceAll() {
     running_ = true;
     // Everything the run uses is taken now; the user's input waits until it ends (Esc stops a
     // downward run).
-    const QByteArray pattern = searchBytes(searchBox->currentText());
-    const QByteArray replacement = searchBytes(replacementBox->currentText());
-    const bool up = boxes.upward();
-    ReplaceAllResult result;
-    {
-        InputHold hold;
-        result = search_.replaceAll(pattern, replacement, boxes.options(), up, up ? nullptr : &hold);
-    }
-    commands.setStatus(result.found ? searchText::replaceCount(result.count, result.limitReached)
-                                    : searchText::replaceNotFound());
-    commands.updateEditCommands();
+    search_.replaceAllReporting(searchBytes(searchBox->currentText()),
+                                searchBytes(replacementBox->currentText()), boxes.options(), boxes.upward());
     running_ = false;
 }
 
