@@ -1,0 +1,219 @@
+// The real-window test session: each test starts its own Xvfb on a free display (and, when it
+// asks, the openbox window manager, so that windows get frames and activation works as on a
+// desktop), runs the built programs on it with the UI probe loaded, and drives them with real key
+// and mouse events through xdotool. Shared by every real-X test file.
+#pragma once
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <memory>
+#include <vector>
+
+namespace realx {
+
+inline const QString kBinDir = QStringLiteral(VEXMORA_BIN_DIR);
+inline const QString kProbe = QStringLiteral(VEXMORA_UI_PROBE_LIB);
+
+inline bool waitFor(const std::function<bool()> &done, int ms = 8000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(40);
+    }
+    return true;
+}
+
+inline QByteArray readFile(const QString &path) {
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+class RealX : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char *sub : {"config", "run", "xdg"})
+            QDir(dir.path()).mkpath(sub);
+        QFile::setPermissions(dir.filePath("xdg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        // Xvfb picks a free display and writes its number to the given descriptor.
+        xvfb.setProgram(QStringLiteral("Xvfb"));
+        xvfb.setArguments({"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        xvfb.start();
+        if (!xvfb.waitForStarted(5000))
+            FAIL() << "No X server could start: Xvfb cannot be run (" << xvfb.errorString().toStdString()
+                   << "). Install the xvfb package.";
+        QByteArray number;
+        waitFor([&] {
+            xvfb.waitForReadyRead(50);
+            number += xvfb.readAllStandardOutput();
+            return number.contains('\n') || xvfb.state() != QProcess::Running;
+        });
+        if (!number.contains('\n'))
+            FAIL() << "No X server could start: Xvfb gave no display ("
+                   << xvfb.readAllStandardError().toStdString() << ")";
+        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        if (QStandardPaths::findExecutable("xdotool").isEmpty())
+            FAIL() << "xdotool is not installed; install the xdotool package.";
+        if (withWindowManager())
+            startWindowManager();
+    }
+
+    // A test that needs frames, placement by a window manager or window activation says so.
+    virtual bool withWindowManager() const { return false; }
+
+    void startWindowManager() {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("HOME", dir.path());
+        wm.setProcessEnvironment(env);
+        wm.setProgram(QStringLiteral("openbox"));
+        wm.setArguments({"--sm-disable"});
+        wm.start();
+        if (!wm.waitForStarted(5000))
+            FAIL() << "openbox cannot be run (" << wm.errorString().toStdString() << "). Install the openbox package.";
+        // The manager has taken over the root window once it names itself there.
+        if (!waitFor([&] { return !xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found"); }))
+            FAIL() << "openbox did not take over the display";
+    }
+
+    QString xprop(const QStringList &args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start("xprop", args);
+        p.waitForFinished(5000);
+        return QString::fromUtf8(p.readAllStandardOutput() + p.readAllStandardError());
+    }
+
+    void TearDown() override {
+        for (auto &p : programs) {
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+        programs.clear();
+        if (wm.state() != QProcess::NotRunning) {
+            wm.terminate();
+            if (!wm.waitForFinished(3000))
+                wm.kill();
+        }
+        xvfb.terminate();
+        if (!xvfb.waitForFinished(3000))
+            xvfb.kill();
+        xvfb.waitForFinished(2000);
+    }
+
+    QProcessEnvironment environment(const QString &probeFile) const {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("VEXMORA_AUDIO", "none");
+        env.insert("VEXMORA_CONFIG_DIR", dir.filePath("config"));
+        env.insert("VEXMORA_RUNTIME_DIR", dir.filePath("run"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("xdg"));
+        env.insert("VEXMORA_MIDI_OUT", "record:" + dir.filePath("midi.log"));
+        env.insert("VEXMORA_UI_PROBE", probeFile);
+        env.insert("LD_PRELOAD", kProbe);
+        env.insert("QT_ACCESSIBILITY", "0");
+        env.remove("QT_IM_MODULE");
+        env.remove("XMODIFIERS");
+        env.remove("SESSION_MANAGER");
+        return env;
+    }
+
+    // Starts a built program; returns the X window id of its window titled `title` (a regular
+    // expression), or "" when it did not come up.
+    QString launch(const QString &program, const QStringList &args, const QString &title) {
+        probeFile = dir.filePath(program + ".probe");
+        auto p = std::make_unique<QProcess>();
+        p->setProcessEnvironment(environment(probeFile));
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->setWorkingDirectory(dir.path());
+        p->start(QDir(kBinDir).filePath(program), args);
+        if (!p->waitForStarted(5000))
+            return {};
+        const QString pid = QString::number(p->processId());
+        programs.push_back(std::move(p));
+        QString id;
+        waitFor([&] {
+            id = xdo({"search", "--onlyvisible", "--pid", pid, "--name", title}).section('\n', 0, 0);
+            return !id.isEmpty();
+        }, 30000); // generous: a loaded machine starts programs slowly
+        if (!id.isEmpty())
+            focus(id);
+        return id;
+    }
+
+    // Runs xdotool on this display; its standard output.
+    QString xdo(const QStringList &args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    void focus(const QString &window) {
+        xdo({"windowfocus", "--sync", window});
+        QThread::msleep(150); // the program sees its window become active
+    }
+    void key(const QString &keys) { xdo({"key", "--clearmodifiers", keys}); }
+    void type(const QString &text) { xdo({"type", "--delay", "20", text}); }
+
+    // The probe's report: one line per visible thing ("window", "label", "status", "pane"...).
+    QStringList probe() const {
+        return QString::fromUtf8(readFile(probeFile)).split(u'\n', Qt::SkipEmptyParts);
+    }
+    bool shows(const QString &kind, const QString &text) const {
+        for (const QString &line : probe())
+            if (line.startsWith(kind + u'\t') && line.contains(text))
+                return true;
+        return false;
+    }
+    QString value(const QString &kind, const QString &name) const {
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == kind && f[1] == name)
+                return f[2];
+        }
+        return {};
+    }
+    bool windowShown(const QString &title) const {
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == "window" && f[2] == title)
+                return true;
+        }
+        return false;
+    }
+
+    QTemporaryDir dir;
+    QProcess xvfb;
+    QProcess wm;
+    QString display;
+    QString probeFile;
+    std::vector<std::unique_ptr<QProcess>> programs;
+};
+
+// The same session with openbox managing the windows: frames, placement and activation as on a
+// user's desktop.
+class RealXDesktop : public RealX {
+  protected:
+    bool withWindowManager() const override { return true; }
+};
+
+} // namespace realx
