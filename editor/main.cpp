@@ -12,8 +12,6 @@
 using namespace vexmora::editor;
 
 int main(int argc, char **argv) {
-    // The web preview's browser shares its drawing context with the application's.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
     SingleInstance guard(QStringLiteral("VexmoraEditor"));
     if (guard.isAnotherRunning()) {

@@ -6,41 +6,15 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGroupBox>
+#include <QLabel>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineView>
 
+#include "browser/browser_library.h"
 #include "main_commands.h"
 #include "settings_store.h"
 #include "shell.h"
 
 namespace vexmora::editor {
-
-namespace {
-
-// The help page's browser: it stays on the help page and hands every other address to the system.
-class HelpPage : public QWebEnginePage {
-  public:
-    HelpPage(QWebEngineProfile *profile, const QUrl &home, QObject *parent)
-        : QWebEnginePage(profile, parent), home_(home) {}
-
-  protected:
-    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override {
-        Q_UNUSED(type);
-        if (!isMainFrame || url.adjusted(QUrl::RemoveFragment) == home_.adjusted(QUrl::RemoveFragment))
-            return true;
-        if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
-            Shell::openDocument(url.toString());
-        return false;
-    }
-
-  private:
-    QUrl home_;
-};
-
-} // namespace
 
 QString HelpPageWindow::helpPagePath() {
     const QString programDir = QCoreApplication::applicationDirPath();
@@ -79,28 +53,40 @@ HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidg
     connect(qApp, &QApplication::focusChanged, this, &HelpPageWindow::focusMoved);
 }
 
-HelpPageWindow::~HelpPageWindow() {
-    delete view_;
-    view_ = nullptr;
-}
+HelpPageWindow::~HelpPageWindow() = default;
 
 void HelpPageWindow::showHelpPage() {
     const QString path = helpPagePath();
     const QUrl home = path.isEmpty() ? QUrl(QStringLiteral("about:blank")) : QUrl::fromLocalFile(path);
-    if (!view_) {
-        profile_ = new QWebEngineProfile(this);
-        view_ = new QWebEngineView(holder_);
-        auto *page = new HelpPage(profile_, home, view_);
-        page->settings()->setAttribute(QWebEngineSettings::JavascriptEnabled, false);
-        page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-        view_->setPage(page);
-        connect(view_, &QWebEngineView::loadFinished, this, &HelpPageWindow::pageLoaded);
-        holder_->layout()->addWidget(view_);
+    if (!browser_ && !refusal_) {
+        BrowserSettings settings;
+        settings.scripts = false;
+        // The browser stays on the help page and hands every other address to the system.
+        settings.mayNavigate = [home](const QUrl &url, bool mainFrame) {
+            if (!mainFrame || url.adjusted(QUrl::RemoveFragment) == home.adjusted(QUrl::RemoveFragment))
+                return true;
+            if (url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+                Shell::openDocument(url.toString());
+            return false;
+        };
+        settings.loadFinished = [this](const QUrl &, bool ok, const QString &) { emit pageLoaded(ok); };
+        QString why;
+        browser_ = BrowserLibrary::make(holder_, settings, &why);
+        if (browser_) {
+            holder_->layout()->addWidget(browser_->widget());
+        } else {
+            refusal_ = new QLabel(QStringLiteral("ヘルプページを表示できません。\n") + why, holder_);
+            refusal_->setWordWrap(true);
+            refusal_->setAlignment(Qt::AlignCenter);
+            holder_->layout()->addWidget(refusal_);
+        }
     }
+    if (!browser_)
+        return;
     if (path.isEmpty())
-        view_->setHtml(QStringLiteral("<p>ヘルプページ help.html が見つかりません。</p>"));
+        browser_->setHtml(QStringLiteral("<p>ヘルプページ help.html が見つかりません。</p>"));
     else
-        view_->setUrl(home);
+        browser_->load(home);
 }
 
 void HelpPageWindow::hideEvent(QHideEvent *e) {
@@ -111,7 +97,9 @@ void HelpPageWindow::hideEvent(QHideEvent *e) {
 
 void HelpPageWindow::focusMoved(QWidget *from, QWidget *to) {
     // When the focus leaves the browser for another control of this window, the editor takes it.
-    if (view_ && from && to && view_->isAncestorOf(from) && !view_->isAncestorOf(to) && isAncestorOf(to))
+    QWidget *view = browser_ ? browser_->widget() : nullptr;
+    if (view && from && to && (view == from || view->isAncestorOf(from)) && view != to &&
+        !view->isAncestorOf(to) && isAncestorOf(to))
         commands.focusEditor();
 }
 

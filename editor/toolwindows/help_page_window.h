@@ -7,10 +7,11 @@
 
 #include "tool_window.h"
 
-class QWebEngineProfile;
-class QWebEngineView;
+class QLabel;
 
 namespace vexmora::editor {
+
+class Browser;
 
 class HelpPageWindow : public ToolWindow {
     Q_OBJECT
@@ -23,9 +24,10 @@ class HelpPageWindow : public ToolWindow {
     // tree. Empty when none exists.
     static QString helpPagePath();
 
-    // Shows the help page (the browser is made on first use).
+    // Shows the help page (the browser is made on first use; where the engine cannot run, the
+    // window says why).
     void showHelpPage();
-    QWebEngineView *browser() const { return view_; }
+    Browser *browser() const { return browser_; }
 
   signals:
     void pageLoaded(bool ok);
@@ -36,8 +38,8 @@ class HelpPageWindow : public ToolWindow {
   private:
     void focusMoved(QWidget *from, QWidget *to);
     QWidget *holder_ = nullptr;
-    QWebEngineView *view_ = nullptr;
-    QWebEngineProfile *profile_ = nullptr;
+    Browser *browser_ = nullptr; // deleted with its widget, a child of holder_
+    QLabel *refusal_ = nullptr;
 };
 
 } // namespace vexmora::editor

@@ -14,12 +14,8 @@
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
-#include <QWebEnginePage>
-#include <QWebEngineProfile>
-#include <QWebEngineSettings>
-#include <QWebEngineUrlRequestInterceptor>
-#include <QWebEngineView>
 
+#include "browser/browser_library.h"
 #include "main_commands.h"
 #include "mainwindow/cool_bar.h"
 #include "model/editor_model.h"
@@ -30,26 +26,10 @@
 
 namespace vexmora::editor {
 
-// Holds a local page to what localPageMayLoad allows; pages from the web are the browser's own
-// business.
-class WebPreviewWindow::LocalPageGuard : public QWebEngineUrlRequestInterceptor {
-  public:
-    using QWebEngineUrlRequestInterceptor::QWebEngineUrlRequestInterceptor;
-    void interceptRequest(QWebEngineUrlRequestInfo &info) override {
-        const auto type = info.resourceType();
-        if (type == QWebEngineUrlRequestInfo::ResourceTypeMainFrame)
-            return;
-        const bool read = type == QWebEngineUrlRequestInfo::ResourceTypeXhr;
-        const bool frame = type == QWebEngineUrlRequestInfo::ResourceTypeSubFrame ||
-                           type == QWebEngineUrlRequestInfo::ResourceTypeObject;
-        if (!localPageMayLoad(info.firstPartyUrl(), info.requestUrl(), read, frame))
-            info.block(true);
-    }
-};
-
 namespace {
 const QString kStatusShown = QStringLiteral(" ページが表示されました");
 const QString kStatusFailed = QStringLiteral(" ページを表示できませんでした: ");
+const QString kCannotOpen = QStringLiteral("Webプレビューを開けません。");
 
 } // namespace
 
@@ -111,11 +91,7 @@ WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, Q
     addressBox->setEditText(ini.ReadString(section(), QStringLiteral("ComboBox1"), QString()));
 }
 
-WebPreviewWindow::~WebPreviewWindow() {
-    // The page goes before its profile.
-    delete view_;
-    view_ = nullptr;
-}
+WebPreviewWindow::~WebPreviewWindow() = default;
 
 void WebPreviewWindow::buildMenus() {
     auto entry = [this](QMenu *menu, const QString &caption, const QKeySequence &key, auto slot) {
@@ -206,28 +182,45 @@ void WebPreviewWindow::buildToolBars() {
     coolBar->relayout();
 }
 
-QWebEngineView *WebPreviewWindow::browser() {
-    if (view_)
-        return view_;
-    // A profile of its own that keeps nothing on disk: the preview shares no cookies, cache or
-    // permissions with anything else, the editor's help page included.
-    profile_ = new QWebEngineProfile(this);
-    guard_ = new LocalPageGuard(profile_);
-    profile_->setUrlRequestInterceptor(guard_);
-    view_ = new QWebEngineView(browserHolder_);
-    auto *page = new QWebEnginePage(profile_, view_);
-    page->settings()->setAttribute(QWebEngineSettings::LocalContentCanAccessRemoteUrls, false);
-    view_->setPage(page);
-    connect(view_, &QWebEngineView::loadFinished, this, &WebPreviewWindow::loadFinished);
-    browserHolder_->layout()->addWidget(view_);
-    return view_;
+Browser *WebPreviewWindow::browser() {
+    if (browser_ || refusal_)
+        return browser_;
+    BrowserSettings settings;
+    // Pages from the web are the browser's own business; a local page is held to localPageMayLoad.
+    settings.mayLoad = &WebPreviewWindow::localPageMayLoad;
+    settings.loadStarted = [this](const QUrl &) { loadStarted(); };
+    settings.loadFinished = [this](const QUrl &url, bool ok, const QString &) { loadFinished(url, ok); };
+    QString why;
+    browser_ = BrowserLibrary::make(browserHolder_, settings, &why);
+    if (browser_) {
+        browserHolder_->layout()->addWidget(browser_->widget());
+        return browser_;
+    }
+    // The editor goes on without a preview; the window says why there is none.
+    refusal_ = new QLabel(kCannotOpen + QLatin1Char('\n') + why, browserHolder_);
+    refusal_->setWordWrap(true);
+    refusal_->setAlignment(Qt::AlignCenter);
+    refusal_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    browserHolder_->layout()->addWidget(refusal_);
+    statusLine->showMessage(kCannotOpen + why);
+    return nullptr;
 }
 
-void WebPreviewWindow::loadFinished(bool ok) {
-    if (ok)
-        statusLine->showMessage(kStatusShown);
-    else
-        statusLine->showMessage(kStatusFailed + view_->url().toDisplayString());
+void WebPreviewWindow::loadStarted() {
+    // What the status line said belongs to the load before.
+    ++loadsUnderway_;
+    statusLine->clearMessage();
+}
+
+void WebPreviewWindow::loadFinished(const QUrl &url, bool ok) {
+    loadsUnderway_ = qMax(0, loadsUnderway_ - 1);
+    // The end of a load that a newer one replaced says nothing about the page being loaded.
+    if (loadsUnderway_ == 0) {
+        if (ok)
+            statusLine->showMessage(kStatusShown);
+        else
+            statusLine->showMessage(kStatusFailed + url.toDisplayString());
+    }
     emit pageLoaded(ok);
 }
 
@@ -244,7 +237,13 @@ QString WebPreviewWindow::shownPageExt() const {
 }
 
 void WebPreviewWindow::navigate(const QString &address) {
-    browser()->setUrl(address.isEmpty() ? QUrl(QStringLiteral("about:blank")) : addressOf(address));
+    if (Browser *b = browser())
+        b->load(address.isEmpty() ? QUrl(QStringLiteral("about:blank")) : addressOf(address));
+}
+
+void WebPreviewWindow::focusBrowser() {
+    if (Browser *b = browser())
+        b->widget()->setFocus();
 }
 
 void WebPreviewWindow::showPageFile() {
@@ -262,7 +261,7 @@ void WebPreviewWindow::previewShownPage() {
     if (ext == QLatin1String(".js") || ext == QLatin1String(".pl") || ext == QLatin1String(".css"))
         return;
     showPageFile();
-    browser()->setFocus();
+    focusBrowser();
 }
 
 void WebPreviewWindow::openFile(bool resource) {
@@ -299,7 +298,7 @@ void WebPreviewWindow::loadPagePaths() {
         }
         addressBox->setEditText(shown);
     }
-    browser()->setFocus();
+    focusBrowser();
 }
 
 void WebPreviewWindow::clearHistory() {
@@ -308,10 +307,22 @@ void WebPreviewWindow::clearHistory() {
     addressBox->setEditText(QString());
 }
 
-void WebPreviewWindow::goBack() { browser()->back(); }
-void WebPreviewWindow::goForward() { browser()->forward(); }
-void WebPreviewWindow::stopLoading() { browser()->stop(); }
-void WebPreviewWindow::reloadPage() { browser()->reload(); }
+void WebPreviewWindow::goBack() {
+    if (Browser *b = browser())
+        b->back();
+}
+void WebPreviewWindow::goForward() {
+    if (Browser *b = browser())
+        b->forward();
+}
+void WebPreviewWindow::stopLoading() {
+    if (Browser *b = browser())
+        b->stop();
+}
+void WebPreviewWindow::reloadPage() {
+    if (Browser *b = browser())
+        b->reload();
+}
 // The preview's start page is the shown page's file.
 void WebPreviewWindow::goHome() { showPageFile(); }
 
@@ -329,7 +340,12 @@ void WebPreviewWindow::about() {
         QString(), Prompter::OkOnly);
 }
 
-void WebPreviewWindow::focusEditor() { commands.focusEditor(); }
+void WebPreviewWindow::focusEditor() {
+    // The typing goes back to the editor: its window becomes the active one, this one stays open.
+    if (QWidget *main = parentWidget())
+        main->window()->activateWindow();
+    commands.focusEditor();
+}
 
 QString WebPreviewWindow::toolBarLayoutPath() {
     return SettingsStore::fileBeside(settingsKey(), QStringLiteral("ToolBar2.ini"));

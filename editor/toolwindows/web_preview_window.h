@@ -14,12 +14,12 @@
 class QComboBox;
 class QMenu;
 class QStatusBar;
+class QLabel;
 class QToolButton;
-class QWebEngineProfile;
-class QWebEngineView;
 
 namespace vexmora::editor {
 
+class Browser;
 class CoolBar;
 
 class WebPreviewWindow : public ToolWindow {
@@ -59,9 +59,10 @@ class WebPreviewWindow : public ToolWindow {
     // "閉じる(&X)", Esc: the focus goes back to the editor; the window stays open.
     void focusEditor();
 
-    // The browser, made when it is first needed (a browser process starts with it).
-    QWebEngineView *browser();
-    bool hasBrowser() const { return view_ != nullptr; }
+    // The browser, made when it is first needed (the engine is loaded and its process starts
+    // with it); nullptr when the engine cannot run here, and the window then says why.
+    Browser *browser();
+    bool hasBrowser() const { return browser_ != nullptr; }
     QStringList history() const;
 
     // "ToolBar2.ini" in the user's configuration folder, beside the editor's settings.
@@ -86,15 +87,16 @@ class WebPreviewWindow : public ToolWindow {
   private:
     void buildMenus();
     void buildToolBars();
-    void loadFinished(bool ok);
+    void loadStarted();
+    void loadFinished(const QUrl &url, bool ok);
+    void focusBrowser();
     QString shownPagePath() const;
     QString shownPageExt() const;
 
     QWidget *browserHolder_ = nullptr;
-    QWebEngineProfile *profile_ = nullptr;
-    QWebEngineView *view_ = nullptr;
-    class LocalPageGuard;
-    LocalPageGuard *guard_ = nullptr;
+    Browser *browser_ = nullptr; // deleted with its widget, a child of browserHolder_
+    QLabel *refusal_ = nullptr;  // why there is no browser
+    int loadsUnderway_ = 0;
 };
 
 } // namespace vexmora::editor

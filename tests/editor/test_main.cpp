@@ -16,7 +16,6 @@ int main(int argc, char **argv) {
     QTemporaryDir home;
     qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
     qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // Two recording MIDI outputs, so that no test depends on the machine's devices.
     if (qEnvironmentVariableIsEmpty("VEXMORA_MIDI_OUT"))
         qputenv("VEXMORA_MIDI_OUT", ("record:" + home.path() + "/midi.log").toLocal8Bit());

@@ -13,6 +13,7 @@
 #include "../platform/full_file_system.h"
 #include "editor_fixture.h"
 #include "mainwindow/cool_bar.h"
+#include "browser/browser.h"
 #include "safe_file.h"
 #include "toolwindows/help_page_window.h"
 #include "toolwindows/web_preview_window.h"
@@ -30,6 +31,10 @@ class WebPreview : public EditorSession {
             qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
     }
     WebPreviewWindow *preview() { return w->webPreviewWindow; }
+    // The engine's view inside a window's browser.
+    static QWebEngineView *viewOf(Browser *browser) {
+        return browser ? browser->widget()->findChild<QWebEngineView *>() : nullptr;
+    }
     // Waits for the preview's next load to end; true when it ended with ok.
     bool waitForLoad(QSignalSpy &spy) {
         if (spy.isEmpty() && !spy.wait(30000))
@@ -40,7 +45,7 @@ class WebPreview : public EditorSession {
     QVariant evaluate(const QString &script) {
         QVariant result;
         bool done = false;
-        preview()->browser()->page()->runJavaScript(script, [&](const QVariant &v) {
+        viewOf(preview()->browser())->page()->runJavaScript(script, [&](const QVariant &v) {
             result = v;
             done = true;
         });
@@ -240,7 +245,7 @@ TEST_F(WebPreview, HelpPageWindowShowsTheEditorsHelpPage) {
     EXPECT_EQ(help->windowTitle(), " Vexmora EDITOR ヘルプ");
     // The help page's browser is not the preview's: they share no profile.
     w->webPreviewWindow->show();
-    EXPECT_NE(help->browser()->page()->profile(), w->webPreviewWindow->browser()->page()->profile());
+    EXPECT_NE(viewOf(help->browser())->page()->profile(), viewOf(w->webPreviewWindow->browser())->page()->profile());
 }
 
 } // namespace

@@ -44,7 +44,7 @@ QString snapshot() {
             else if (auto *s = qobject_cast<QStatusBar *>(w))
                 lines << QStringLiteral("status\t%1\t%2").arg(name, oneLine(s->currentMessage()));
             else if (auto *e = qobject_cast<QLineEdit *>(w))
-                lines << QStringLiteral("edit\t%1\t%2").arg(name, oneLine(e->text()));
+                lines << QStringLiteral("edit\t%1\t%2\t%3").arg(name, oneLine(e->text()), place(w));
             else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
                 lines << QStringLiteral("pane\t%1\t%2").arg(name, oneLine(p->toPlainText().left(4000)));
             else if (auto *s = qobject_cast<QAbstractSlider *>(w))

@@ -1,0 +1,232 @@
+// The editor's browser windows under a real X server (Xvfb, with openbox as the window manager)
+// and real keys (xdotool): the editor starts without the browser engine and loads it when the
+// web preview first opens; an engine that cannot run leaves the editor and its pages alone and
+// says why; the preview's address box can be seen, typed into and picked from; Esc in the preview
+// gives the typing back to the editor.
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+#include <functional>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+bool eventually(const std::function<bool()> &done, int ms = 20000) {
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > ms)
+            return false;
+        QThread::msleep(50);
+    }
+    return true;
+}
+
+class BrowserWindowsRealX : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        for (const char *sub : {"config", "run", "xdg"})
+            QDir(dir.path()).mkpath(sub);
+        QFile::setPermissions(dir.filePath("xdg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty())
+            FAIL() << "xdotool and openbox are needed: install the xdotool and openbox packages.";
+        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
+        ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb cannot be run: install the xvfb package.";
+        QByteArray number;
+        eventually([&] {
+            xvfb.waitForReadyRead(50);
+            number += xvfb.readAllStandardOutput();
+            return number.contains('\n') || xvfb.state() != QProcess::Running;
+        });
+        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
+        display = ":" + QString::fromLatin1(number.trimmed());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        wm.setProcessEnvironment(env);
+        wm.start("openbox", {"--sm-disable"});
+        ASSERT_TRUE(wm.waitForStarted(5000));
+        QThread::msleep(300);
+    }
+
+    void TearDown() override {
+        for (QProcess *p : {&editor, &wm, &xvfb}) {
+            if (p->state() == QProcess::NotRunning)
+                continue;
+            p->terminate();
+            if (!p->waitForFinished(3000)) {
+                p->kill();
+                p->waitForFinished(2000);
+            }
+        }
+    }
+
+    // Starts the built editor on `file` as a user would; `sandboxOff` is the user's own setting
+    // for the browser engine (needed to run it as root). Returns the main window's id.
+    QString startEditor(const QString &file, bool sandboxOff) {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        env.insert("QT_QPA_PLATFORM", "xcb");
+        env.insert("VEXMORA_AUDIO", "none");
+        env.insert("VEXMORA_CONFIG_DIR", dir.filePath("config"));
+        env.insert("VEXMORA_RUNTIME_DIR", dir.filePath("run"));
+        env.insert("XDG_RUNTIME_DIR", dir.filePath("xdg"));
+        env.insert("VEXMORA_MIDI_OUT", "record:" + dir.filePath("midi.log"));
+        env.insert("VEXMORA_UI_PROBE", dir.filePath("probe"));
+        env.insert("LD_PRELOAD", VEXMORA_UI_PROBE_LIB);
+        env.insert("QT_ACCESSIBILITY", "0");
+        env.remove("QTWEBENGINE_DISABLE_SANDBOX");
+        env.remove("QTWEBENGINE_CHROMIUM_FLAGS");
+        if (sandboxOff)
+            env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        for (const char *name : {"QT_IM_MODULE", "XMODIFIERS", "SESSION_MANAGER"})
+            env.remove(name);
+        editor.setProcessEnvironment(env);
+        editor.setProcessChannelMode(QProcess::ForwardedChannels);
+        editor.setWorkingDirectory(dir.path());
+        editor.start(QDir(VEXMORA_BIN_DIR).filePath("VexmoraEditor"), {file});
+        if (!editor.waitForStarted(5000))
+            return {};
+        QString id;
+        eventually([&] {
+            id = window("^Vexmora EDITOR$");
+            return !id.isEmpty() && !probe().isEmpty();
+        });
+        return id;
+    }
+
+    QString window(const QString &title) const {
+        return xdo({"search", "--onlyvisible", "--pid", QString::number(editor.processId()), "--name", title})
+            .section('\n', 0, 0);
+    }
+    QString xdo(const QStringList &args) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start("xdotool", args);
+        p.waitForFinished(10000);
+        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    }
+    void key(const QString &keys) { xdo({"key", "--clearmodifiers", keys}); }
+    void type(const QString &text) { xdo({"type", "--delay", "20", text}); }
+    void activate(const QString &id) {
+        xdo({"windowactivate", "--sync", id});
+        QThread::msleep(200);
+    }
+
+    // The libraries mapped into the editor's process.
+    QStringList libraries() const {
+        QFile maps(QStringLiteral("/proc/%1/maps").arg(editor.processId()));
+        QStringList libs;
+        if (!maps.open(QIODevice::ReadOnly))
+            return libs;
+        for (const QByteArray &line : maps.readAll().split('\n')) {
+            const int at = line.indexOf('/');
+            if (at >= 0 && line.contains(".so"))
+                libs << QString::fromLocal8Bit(line.mid(at));
+        }
+        libs.removeDuplicates();
+        return libs;
+    }
+
+    // The probe's report (see ui_probe.cpp).
+    QStringList probe() const {
+        QFile f(dir.filePath("probe"));
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
+                                           : QStringList();
+    }
+    QStringList fields(const QString &kind, const QString &name) const {
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == kind && f[1] == name)
+                return f;
+        }
+        return {};
+    }
+    QString value(const QString &kind, const QString &name) const { return fields(kind, name).value(2); }
+    bool shows(const QString &kind, const QString &text) const {
+        for (const QString &line : probe())
+            if (line.startsWith(kind + u'\t') && line.contains(text))
+                return true;
+        return false;
+    }
+    bool windowShown(const QString &title) const {
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == "window" && f[2] == title)
+                return true;
+        }
+        return false;
+    }
+    // The width of the preview's address box as shown; 0 when it is not shown.
+    int addressWidth() const { return fields("edit", "address").value(3).section(u',', 2, 2).toInt(); }
+
+    QString writePage(const QString &name, const QByteArray &html) {
+        QFile f(dir.filePath(name));
+        f.open(QIODevice::WriteOnly);
+        f.write(html);
+        return dir.filePath(name);
+    }
+
+    QTemporaryDir dir;
+    QProcess xvfb, wm, editor;
+    QString display;
+};
+
+// Libraries of the browser engine and of the graphics stack it brings (the GL dispatch libraries
+// that every Qt program links are not among them).
+const QRegularExpression kEngineLibraries(
+    QStringLiteral("libQt6(WebEngine|Quick|Qml|OpenGL)|_mesa|_dri\\.so|libLLVM|libgallium|libglapi"));
+
+TEST_F(BrowserWindowsRealX, TheEditorStartsWithoutTheBrowserEngineAndLoadsItForThePreview) {
+    const QString page = writePage("page.html", "<html><head><title>Shown</title></head><body>x</body></html>");
+    const QString main = startEditor(page, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    QThread::msleep(500);
+    const QStringList atStart = libraries().filter(kEngineLibraries);
+    EXPECT_TRUE(atStart.isEmpty()) << atStart.join("\n").toStdString();
+    EXPECT_FALSE(libraries().filter("libQt6Widgets").isEmpty()); // the maps were read
+
+    // F11 opens the preview, which loads the engine now and shows the page.
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    EXPECT_FALSE(libraries().filter("libQt6WebEngineCore").isEmpty());
+    EXPECT_EQ(editor.state(), QProcess::Running);
+}
+
+TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSaysWhy) {
+    if (geteuid() != 0 && getuid() != 0)
+        GTEST_SKIP() << "the engine refuses to run only as root; this run is not root";
+    const QString song = writePage("song.mml", "");
+    const QString main = startEditor(song, /*sandboxOff=*/false);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    activate(main);
+    type("cdefgab");
+    ASSERT_TRUE(eventually([&] { return value("pane", "editor").contains("cdefgab"); }));
+    key("F11");
+    // The preview comes up with the reason in place of the browser; the editor keeps running.
+    ASSERT_TRUE(eventually([&] { return shows("label", "Webプレビューを開けません"); }))
+        << probe().join("\n").toStdString();
+    EXPECT_TRUE(shows("label", "root"));
+    QThread::msleep(1000);
+    ASSERT_EQ(editor.state(), QProcess::Running);
+    EXPECT_TRUE(value("pane", "editor").contains("cdefgab"));
+    // The typing goes on, and the page can still be saved.
+    activate(main);
+    type("r");
+    key("ctrl+s");
+    EXPECT_TRUE(eventually([&] {
+        QFile f(song);
+        return f.open(QIODevice::ReadOnly) && f.readAll() == "cdefgabr";
+    }));
+}
+
+} // namespace
