@@ -1134,6 +1134,8 @@ void EditorWindow::buildCommands() {
 
     // Keys are looked up by the window itself, wherever in the window they arrive.
     qApp->installEventFilter(new KeyRouter(this));
+    connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditorWindow::clipboardChanged);
+    clipboardChanged();
     updateEditCommands();
     disableUndoCommands();
 }
@@ -1180,10 +1182,8 @@ bool EditorWindow::enableRuleHolds(EnableRule rule) const {
         return false;
     case EnableRule::Selection:
         return editor->textCursor().hasSelection();
-    case EnableRule::ClipboardText: {
-        const QMimeData *clip = QApplication::clipboard()->mimeData();
-        return clip && clip->hasText();
-    }
+    case EnableRule::ClipboardText:
+        return clipboardHoldsText_;
     case EnableRule::Always:
     case EnableRule::UndoRing:
         break;
@@ -1194,6 +1194,15 @@ bool EditorWindow::enableRuleHolds(EnableRule rule) const {
 void EditorWindow::applyEnableRule(const Command &c, QAction *a) {
     if (!ruleIsKeptElsewhere(c.enable))
         a->setEnabled(enableRuleHolds(c.enable));
+}
+
+void EditorWindow::clipboardChanged() {
+    const QMimeData *clip = QApplication::clipboard()->mimeData();
+    clipboardHoldsText_ = clip && clip->hasText();
+    for (const Command &c : commandTable())
+        if (c.enable == EnableRule::ClipboardText)
+            if (QAction *a = action(QString::fromLatin1(c.id)))
+                a->setEnabled(clipboardHoldsText_);
 }
 
 void EditorWindow::updateEditCommands() {

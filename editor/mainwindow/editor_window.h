@@ -512,6 +512,10 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // Applies a command row's enabling rule to its action.
     void applyEnableRule(const Command &c, QAction *a);
     bool enableRuleHolds(EnableRule rule) const;
+    // Whether the clipboard holds text, read again only when the clipboard says it changed: on X11
+    // every read of its contents is a round trip to the owner, too dear for each key.
+    bool clipboardHoldsText_ = false;
+    void clipboardChanged();
 
     EditorModel model_;
     std::map<QString, QAction *> actions_;

@@ -2,10 +2,12 @@
 // editor offers, the key lookup by focus, and the commands that show tool windows, search the
 // help, start the companion programs and keep the focus in the editor.
 #include <QAction>
+#include <QClipboard>
 #include <QComboBox>
 #include <QKeySequence>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QTabBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -397,6 +399,56 @@ TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
     EXPECT_EQ(w->pageIndex(), 1);
     QTest::keyClick(w->editor, Qt::Key_Left, Qt::ShiftModifier | Qt::ControlModifier);
     EXPECT_EQ(w->pageIndex(), 0);
+}
+
+// Clipboard contents that count how often they are asked what they hold.
+class CountingMimeData : public QMimeData {
+  public:
+    int &asked;
+    explicit CountingMimeData(int &counter) : asked(counter) {}
+    bool hasFormat(const QString &mimeType) const override {
+        ++asked;
+        return QMimeData::hasFormat(mimeType);
+    }
+};
+
+// Paste is offered while the clipboard holds text, as soon as the clipboard changes (no edit in
+// between), and typing does not ask the clipboard again.
+TEST_F(Commands, PasteFollowsTheClipboardWithoutReadingItPerKey) {
+    start();
+    w->editor->setFocus();
+    const char *pastes[] = {"Paste1", "Paste2", "ToolButton8"};
+    auto pasteOffered = [&] {
+        int on = 0;
+        for (const char *id : pastes)
+            on += w->action(id)->isEnabled() ? 1 : 0;
+        EXPECT_TRUE(on == 0 || on == 3) << on; // all three entries agree
+        return on == 3;
+    };
+    QApplication::clipboard()->clear();
+    EXPECT_FALSE(pasteOffered());
+    QApplication::clipboard()->setText("abc");
+    EXPECT_TRUE(pasteOffered());
+    auto *image = new QMimeData;
+    image->setData("image/png", "\x89PNG");
+    QApplication::clipboard()->setMimeData(image);
+    EXPECT_FALSE(pasteOffered());
+
+    int asked = 0;
+    auto *counted = new CountingMimeData(asked);
+    counted->setText("xyz");
+    QApplication::clipboard()->setMimeData(counted);
+    EXPECT_TRUE(pasteOffered());
+    const int afterChange = asked;
+    type("typed text");
+    QTest::keyClick(w->editor, Qt::Key_Return);
+    QTest::keyClick(w->editor, Qt::Key_Backspace);
+    QTest::keyClick(w->editor, Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(asked, afterChange);
+    EXPECT_TRUE(pasteOffered());
+    QTest::keyClick(w->editor, Qt::Key_V, Qt::ControlModifier); // the key still pastes
+    EXPECT_TRUE(w->editor->text().endsWith("xyz")) << w->editor->text().constData();
+    QApplication::clipboard()->clear();
 }
 
 // The search over all pages takes the selected text; from the main menu it also keeps where the
