@@ -13,9 +13,18 @@ namespace rendix {
 
 // Named chords by chord type (row, 0..31) and root (column, 0..14). Row 0
 // holds the root alone; every other entry is a brace group of note letters
-// with "<" and ">" relative to the current octave.
-extern const char* const ChordTable[32][15];         // strum "~": low to high
-extern const char* const ReverseChordTable[32][15];  // strum "_": high to low
+// with "<" and ">" relative to the current octave. The strum sets the note
+// order of rows 0 to 16 only; the intervals of rows 17 to 31 are one table.
+enum ChordStrum { kStrumUp, kStrumDown };  // "~": low to high, "_": high to low
+constexpr int kStrummedChordRows = 17;
+extern const char* const StrummedChordRows[2][kStrummedChordRows][15];
+extern const char* const IntervalChordRows[32 - kStrummedChordRows][15];
+
+// The 15 chords of a chord type (0..31) for a strum.
+inline const char* const* ChordRow(ChordStrum strum, int type) {
+  return type < kStrummedChordRows ? StrummedChordRows[strum][type]
+                                   : IntervalChordRows[type - kStrummedChordRows];
+}
 
 // Column of a root: 2 x (letter - "a") + 1, one less after "-", one more after
 // "+" or "#". Upper-case letters count like lower-case ones.
@@ -170,7 +179,7 @@ void TakeCommonShapes(const RunTable& table, ChannelCursor& c, Shape&& shape) {
   const uint8_t* const end = c.end;
   uint8_t* out = c.out;
   uint8_t* const outEnd = c.outEnd;
-  const bool octavePlain = table.kind['O'] == kRunCopy;
+  const bool octavePlain = table.kind[uint8_t{'O'}] == kRunCopy;
   if (end - in < kShapeWindow || outEnd - out < kShapeRoom) return;
   // The last positions at which a step has its window and room.
   const uint8_t* const lastIn = end - kShapeWindow;

@@ -22,7 +22,7 @@ class OptionsWindow : public ToolWindow {
     // The stored values into the controls and the model, when the window is made; the main window
     // applies their effects once its widgets exist.
     void readOwnValues(SettingsStore &ini);
-    void saveOwnValues(SettingsStore &ini);
+    void saveOwnValues(SettingsStore &ini) override;
 
     std::array<QCheckBox *, 15> checkBoxes{};
     QComboBox *tabWidthBox = nullptr; // "1" to "24"

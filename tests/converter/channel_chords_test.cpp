@@ -126,8 +126,8 @@ TEST(ConvertNoteCodes, ChordTypeFromTheParameterPair) {
 TEST(ConvertNoteCodes, EveryChordOfBothTablesIsABalancedGroup) {
   for (int row = 1; row < 32; ++row) {
     for (int column = 0; column < 15; ++column) {
-      for (const char* chord : {rendix::ChordTable[row][column],
-                                rendix::ReverseChordTable[row][column]}) {
+      for (const char* chord : {rendix::ChordRow(rendix::kStrumUp, row)[column],
+                                rendix::ChordRow(rendix::kStrumDown, row)[column]}) {
         std::string text = chord;
         ASSERT_GE(text.size(), 3u);
         EXPECT_EQ(text.front(), '{') << row << "," << column;
@@ -138,10 +138,11 @@ TEST(ConvertNoteCodes, EveryChordOfBothTablesIsABalancedGroup) {
       }
     }
   }
-  // Rows 17 to 31 are the same in both tables.
+  // Rows 17 to 31 are the same for both strums.
   for (int row = 17; row < 32; ++row)
     for (int column = 0; column < 15; ++column)
-      EXPECT_STREQ(rendix::ChordTable[row][column], rendix::ReverseChordTable[row][column]);
+      EXPECT_STREQ(rendix::ChordRow(rendix::kStrumUp, row)[column],
+                   rendix::ChordRow(rendix::kStrumDown, row)[column]);
 }
 
 TEST(ConvertNoteCodes, FailsWhenTheExpansionOverflowsTheOutput) {
