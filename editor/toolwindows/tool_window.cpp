@@ -158,6 +158,8 @@ void ToolWindow::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!focusWidget())
         setFocus();
+    if (!e->spontaneous())
+        takeFocusWhenOpened();
     if (centreOnShow_ && !e->spontaneous()) {
         centreOnShow_ = false;
         if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
@@ -166,6 +168,17 @@ void ToolWindow::showEvent(QShowEvent *e) {
             move(OntoScreen(r).topLeft());
         }
     }
+}
+
+// A window the user opens is the one typed into next: it becomes the active window (on a desktop
+// the window manager is asked to activate it), so its focus widget, the first box, takes the keys
+// rather than the main window. While another program has the user, a window this one shows on its
+// own stays in the background.
+void ToolWindow::takeFocusWhenOpened() {
+    if (!QApplication::activeWindow())
+        return;
+    raise();
+    activateWindow();
 }
 
 void ToolWindow::showEditorSelection() {

@@ -122,6 +122,7 @@ class ToolWindow : public QWidget {
 
   private:
     void setUp(const QString &section, EscItem esc, bool stayOnTop);
+    void takeFocusWhenOpened();
     bool placedByBase_ = false;
     bool centreOnShow_ = false;
     bool showsAtStart_ = false;

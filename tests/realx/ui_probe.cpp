@@ -1,7 +1,8 @@
 // A probe loaded into a running program (LD_PRELOAD) by the real-window tests: it writes what the
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
-// sliders, the screen places of its named buttons, and which widget has the focus.
+// sliders, the screen places of its named buttons and of its tabs, the caret of its text panes,
+// which window is active and which widget has the focus, and the menus that are open.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
@@ -9,7 +10,10 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QMenu>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTextCursor>
 #include <QTimer>
 #include <QWidget>
 
@@ -31,8 +35,16 @@ QString place(const QWidget *w) {
 QString snapshot() {
     QStringList lines;
     for (QWidget *top : QApplication::topLevelWidgets()) {
-        if (!top->isVisible() || top->inherits("QMenu"))
+        if (!top->isVisible())
             continue;
+        if (auto *menu = qobject_cast<QMenu *>(top)) {
+            QStringList items;
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && !a->isSeparator())
+                    items << a->text();
+            lines << QStringLiteral("menu\t%1\t%2").arg(menu->objectName(), oneLine(items.join(u'|')));
+            continue;
+        }
         lines << QStringLiteral("window\t%1\t%2\t%3")
                      .arg(top->objectName(), oneLine(top->windowTitle()), place(top));
         for (QWidget *w : top->findChildren<QWidget *>()) {
@@ -44,17 +56,38 @@ QString snapshot() {
             else if (auto *s = qobject_cast<QStatusBar *>(w))
                 lines << QStringLiteral("status\t%1\t%2").arg(name, oneLine(s->currentMessage()));
             else if (auto *e = qobject_cast<QLineEdit *>(w))
-                lines << QStringLiteral("edit\t%1\t%2\t%3").arg(name, oneLine(e->text()), place(w));
-            else if (auto *p = qobject_cast<QPlainTextEdit *>(w))
+                lines << QStringLiteral("edit	%1	%2	%3").arg(name, oneLine(e->text()), place(w));
+            else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
                 lines << QStringLiteral("pane\t%1\t%2").arg(name, oneLine(p->toPlainText().left(4000)));
+                const QTextCursor c = p->textCursor();
+                lines << QStringLiteral("caret\t%1\t%2,%3")
+                             .arg(name)
+                             .arg(c.selectionStart())
+                             .arg(c.selectionEnd() - c.selectionStart());
+            } else if (auto *t = qobject_cast<QTabBar *>(w)) {
+                for (int i = 0; i < t->count(); ++i) {
+                    const QRect r = t->tabRect(i);
+                    const QPoint at = t->mapToGlobal(r.topLeft());
+                    lines << QStringLiteral("tab\t%1:%2\t%3,%4,%5,%6")
+                                 .arg(name)
+                                 .arg(i)
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(r.width())
+                                 .arg(r.height());
+                }
+            }
             else if (auto *s = qobject_cast<QAbstractSlider *>(w))
                 lines << QStringLiteral("slider\t%1\t%2").arg(name).arg(s->value());
             else if (qobject_cast<QAbstractButton *>(w) && !name.isEmpty())
                 lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
         }
     }
+    if (QWidget *a = QApplication::activeWindow())
+        lines << QStringLiteral("active\t%1\t%2").arg(a->objectName(), oneLine(a->windowTitle()));
     if (QWidget *f = QApplication::focusWidget())
-        lines << QStringLiteral("focus\t%1\t%2").arg(f->objectName(), f->window()->windowTitle());
+        lines << QStringLiteral("focus\t%1\t%2\t%3")
+                     .arg(f->objectName(), f->window()->windowTitle(), QString::fromLatin1(f->metaObject()->className()));
     return lines.join(u'\n') + u'\n';
 }
 

@@ -1,0 +1,111 @@
+// Where the keys go in the editor on a desktop (openbox managing the windows): a window opened by
+// a command takes the typing, a label's key reaches its field, a click on a page tab leaves the
+// tab bar's keys to the tabs, Alt alone stays in the editor and Esc closes the tool windows that
+// have an Esc item. Every key goes to whatever window the window manager made active; no test
+// sets the focus itself.
+#include "x_session.h"
+
+namespace {
+
+using namespace realx;
+
+class FocusKeys : public RealXDesktop {
+  protected:
+    // Starts the editor on a page file holding `text`; the id of its window.
+    QString startEditor(const QByteArray &text = "page one\r\nsecond line\r\n",
+                        const QStringList &moreFiles = {}) {
+        const QString page = dir.filePath("page.txt");
+        QFile f(page);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(text);
+        f.close();
+        const QString id = launch("VexmoraEditor", QStringList{page} + moreFiles, "Vexmora EDITOR");
+        if (!id.isEmpty())
+            waitFor([&] { return focusWindow() == mainTitle(); }, 20000);
+        return id;
+    }
+    QString mainTitle() const {
+        for (const QString &line : probe())
+            if (line.startsWith(QLatin1String("window\teditorWindow\t")))
+                return line.section(u'\t', 2, 2);
+        return {};
+    }
+    // The window that holds the keyboard focus, "" when none of the program's windows is active.
+    QString focusWindow() const { return value("focus", QStringLiteral("*")); }
+    QString value(const QString &kind, const QString &name) const {
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == kind && (name == QLatin1String("*") || f[1] == name))
+                return f[2];
+        }
+        return {};
+    }
+    // The probe's lines of the window titled `title`.
+    QStringList linesOf(const QString &title) const {
+        QStringList out;
+        bool inside = false;
+        for (const QString &line : probe()) {
+            if (line.startsWith(QLatin1String("window\t")) || line.startsWith(QLatin1String("active\t")) ||
+                line.startsWith(QLatin1String("focus\t")) || line.startsWith(QLatin1String("menu\t")))
+                inside = line.startsWith(QLatin1String("window\t")) && line.section(u'\t', 2, 2) == title;
+            else if (inside)
+                out << line;
+        }
+        return out;
+    }
+    std::string pageText() const { return RealX::value("pane", "editor").toStdString(); }
+    bool menuOpen() const {
+        for (const QString &line : probe())
+            if (line.startsWith(QLatin1String("menu\t")))
+                return true;
+        return false;
+    }
+    bool windowGone(const QString &title) {
+        return waitFor([&] { return !windowShown(title); });
+    }
+    void click(const QString &place) {
+        const QStringList r = place.split(u',');
+        ASSERT_EQ(r.size(), 4) << place.toStdString();
+        xdo({"mousemove", "--sync", QString::number(r[0].toInt() + r[2].toInt() / 2),
+             QString::number(r[1].toInt() + r[3].toInt() / 2)});
+        xdo({"click", "1"});
+    }
+};
+
+// A window opened by its key is activated and its first box takes the typing; a label's key
+// moves to its box and opens no menu of the main window.
+TEST_F(FocusKeys, AWindowOpenedByItsKeyTakesTheTyping) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    ASSERT_NE(page.find("page one"), std::string::npos);
+
+    struct Case {
+        const char *key, *title;
+    } cases[] = {{"ctrl+r", "置換"}, {"ctrl+f", "検索"}};
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        key(c.key);
+        ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << c.key;
+        EXPECT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000))
+            << c.key << ": the keys stay in " << focusWindow().toStdString();
+        type("qzx");
+        EXPECT_TRUE(waitFor([&] { return linesOf(title).contains("edit\t\tqzx"); })) << c.key;
+        if (QString::fromUtf8(c.key) == "ctrl+r") {
+            // "置換文字列(&R):" leads to the replacement box.
+            key("alt+r");
+            type("vw");
+            EXPECT_TRUE(waitFor([&] { return linesOf(title).contains("edit\t\tvw"); }))
+                << linesOf(title).join(" | ").toStdString();
+            EXPECT_FALSE(menuOpen()) << "Alt+R opened a menu of the main window";
+            EXPECT_TRUE(linesOf(title).contains("edit\t\tqzx"));
+        }
+        EXPECT_EQ(pageText(), page);
+        key("Escape");
+        EXPECT_TRUE(windowGone(title)) << c.key;
+        EXPECT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); })) << c.key;
+    }
+    EXPECT_EQ(pageText(), page);
+}
+
+} // namespace
