@@ -77,9 +77,9 @@ inline const uint8_t* EndOf(const uint8_t* in, long length) {
 // ---------------------------------------------------------------------------
 // Include files
 
-// The folder of "#include <name>": the kit's installed data folder beside the
-// library (share/vexmora/include under the install prefix), else the
-// resources folder of the source tree the library was built from.
+// The folder of "#include <name>": the kit's data folder beside the library
+// (share/vexmora/include under the install prefix or the build tree), else
+// none.
 std::string IncludeFolder() {
   namespace fs = std::filesystem;
   std::error_code ec;
@@ -95,11 +95,7 @@ std::string IncludeFolder() {
     fs::path installed = prefix / "share" / "vexmora" / "include";
     if (fs::is_directory(installed, ec)) return installed.string() + "/";
   }
-#ifdef RENDIX_BUILD_INCLUDE_DIR
-  return RENDIX_BUILD_INCLUDE_DIR;
-#else
   return std::string();
-#endif
 }
 
 // Include names arrive as CP932 bytes; the system names its files in UTF-8.

@@ -54,7 +54,8 @@ void KeyButton::paintEvent(QPaintEvent *) {
 
 const char *KeyboardWindow::settingsKey() { return "Software\\VexmoraEditor\\Keyboard"; }
 
-KeyboardWindow::KeyboardWindow(QWidget *parent) : QWidget(parent) {
+KeyboardWindow::KeyboardWindow(QWidget *parent, MidiPorts &ports)
+    : QWidget(parent), midiPorts(ports), midiOut(ports) {
   buildWidgets();
   aboutWindow_ = new AboutWindow(this);
   initialise();
@@ -204,7 +205,7 @@ void KeyboardWindow::initialise() {
 
   const QString stored = deviceBox->currentText();
   deviceBox->clear();
-  deviceBox->addItems(MidiOut::deviceNames());
+  deviceBox->addItems(midiPorts.names());
   // Without any output the user is told so where the device would stand; the
   // combo's own text stays empty, so nothing false is stored.
   if (deviceBox->count() == 0)

@@ -44,12 +44,14 @@ class KeyButton : public QPushButton {
 class KeyboardWindow : public QWidget {
   Q_OBJECT
  public:
-  explicit KeyboardWindow(QWidget *parent = nullptr);
+  // The device list offers the given MIDI outputs.
+  explicit KeyboardWindow(QWidget *parent = nullptr, MidiPorts &ports = MidiPorts::system());
   ~KeyboardWindow() override;
 
   static const char *settingsKey();
 
   // Keyboard state.
+  MidiPorts &midiPorts;
   MidiOut midiOut;
   int currentChannel = 0;
   int currentVelocity = 127;

@@ -11,34 +11,15 @@
 #include <utility>
 #include <vector>
 
-// One open device.
-class MidiOutBackend {
-public:
-    virtual ~MidiOutBackend() = default;
-    // Sends the message's bytes (1 to 3); false when the device refused them.
-    virtual bool send(const uint8_t* bytes, int length) = 0;
-};
-
 namespace {
-
-QString& recordOverride()
-{
-    static QString s;
-    return s;
-}
 
 const QString kSynthName = QStringLiteral("Vexmora FluidSynth (General MIDI)");
 const QString kRecorderName = QStringLiteral("Vexmora Recorder");
-const QString kBrokenName = QStringLiteral("Vexmora Recorder (broken)");
 
 enum class Mode { Normal, Record, None };
 
 Mode backendMode(QString* recordFile = nullptr)
 {
-    if (!recordOverride().isEmpty()) {
-        if (recordFile) *recordFile = recordOverride();
-        return Mode::Record;
-    }
     const QString env = qEnvironmentVariable("VEXMORA_MIDI_OUT");
     if (env.startsWith(QStringLiteral("record:"))) {
         if (recordFile) *recordFile = env.mid(7);
@@ -71,7 +52,7 @@ bool appendLine(const QString& file, const QByteArray& line)
     return f.write(line + '\n') == line.size() + 1;
 }
 
-// ---- recorder (tests) ----
+// ---- recorder (VEXMORA_MIDI_OUT=record:) ----
 class RecordBackend : public MidiOutBackend {
 public:
     explicit RecordBackend(QString file) : file_(std::move(file)) {}
@@ -226,15 +207,17 @@ bool synthUsable() { return AudioOutput::available() && QFileInfo(MediaPlayer::s
 
 } // namespace
 
-MidiOut::MidiOut() = default;
+MidiPorts& MidiPorts::system()
+{
+    static MidiPorts ports;
+    return ports;
+}
 
-MidiOut::~MidiOut() { close(); }
-
-QStringList MidiOut::deviceNames()
+QStringList MidiPorts::names()
 {
     switch (backendMode()) {
     case Mode::None: return {};
-    case Mode::Record: return {kRecorderName, kBrokenName};
+    case Mode::Record: return {kRecorderName};
     case Mode::Normal: break;
     }
     QStringList names;
@@ -253,47 +236,51 @@ QString MidiOut::deviceName(int index)
     return index >= 0 && index < names.size() ? names[index] : QString();
 }
 
-bool MidiOut::open(int index)
+std::unique_ptr<MidiOutBackend> MidiPorts::open(int index, QString* error)
 {
-    close();
-    lastError_.clear();
     QString recordFile;
     const Mode mode = backendMode(&recordFile);
-    if (index < 0 || mode == Mode::None) {
-        lastError_ = QStringLiteral("no MIDI output device %1").arg(index);
-        return false;
+    if (index < 0 || mode == Mode::None || (mode == Mode::Record && index != 0)) {
+        *error = QStringLiteral("no MIDI output device %1").arg(index);
+        return nullptr;
     }
     if (mode == Mode::Record) {
-        if (index != 0) {
-            lastError_ = index == 1 ? QStringLiteral("the device cannot be opened")
-                                    : QStringLiteral("no MIDI output device %1").arg(index);
-            return false;
-        }
         if (!appendLine(recordFile, "open 0")) {
-            lastError_ = QStringLiteral("cannot write %1").arg(recordFile);
-            return false;
+            *error = QStringLiteral("cannot write %1").arg(recordFile);
+            return nullptr;
         }
-        backend_ = std::make_unique<RecordBackend>(recordFile);
-        index_ = 0;
-        return true;
+        return std::make_unique<RecordBackend>(recordFile);
     }
     const bool synth = synthUsable();
     if (synth && index == 0) {
         auto backend = std::make_unique<SynthBackend>();
-        if (!backend->start(&lastError_)) return false;
-        backend_ = std::move(backend);
-        index_ = 0;
-        return true;
+        if (!backend->start(error)) return nullptr;
+        return backend;
     }
     const std::vector<AlsaPort> ports = alsaPorts();
     const size_t portIndex = size_t(index - (synth ? 1 : 0));
     if (portIndex >= ports.size()) {
-        lastError_ = QStringLiteral("no MIDI output device %1").arg(index);
-        return false;
+        *error = QStringLiteral("no MIDI output device %1").arg(index);
+        return nullptr;
     }
     auto alsa = std::make_unique<AlsaBackend>();
-    if (!alsa->start(ports[portIndex], &lastError_)) return false;
-    backend_ = std::move(alsa);
+    if (!alsa->start(ports[portIndex], error)) return nullptr;
+    return alsa;
+}
+
+MidiOut::MidiOut(MidiPorts& ports) : ports_(ports) {}
+
+MidiOut::~MidiOut() { close(); }
+
+bool MidiOut::open(int index)
+{
+    close();
+    lastError_.clear();
+    backend_ = ports_.open(index, &lastError_);
+    if (!backend_) {
+        if (lastError_.isEmpty()) lastError_ = QStringLiteral("the device cannot be opened");
+        return false;
+    }
     index_ = index;
     return true;
 }
@@ -339,15 +326,4 @@ bool MidiOut::send(int status, int data1, int data2)
 
 QString MidiOut::lastError() const { return lastError_; }
 
-void MidiOut::setRecordFile(const QString& path) { recordOverride() = path; }
 
-QStringList MidiOut::readRecording(const QString& path)
-{
-    QFile f(path);
-    if (!f.open(QIODevice::ReadOnly)) return {};
-    QStringList lines;
-    for (const QByteArray& l : f.readAll().split('\n')) {
-        if (!l.isEmpty()) lines << QString::fromLatin1(l);
-    }
-    return lines;
-}

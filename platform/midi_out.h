@@ -12,17 +12,13 @@
 // So a machine without sound card, soundfont and MIDI ports has no device at all, and the
 // programs say so instead of playing into nothing.
 //
-// Tests select a recording backend instead, with the environment variable
+// For looking at what a program sends without any sound, the environment variable
 //   VEXMORA_MIDI_OUT=record:<file>
-// or with MidiOut::setRecordFile(<file>) (which wins over the environment). Then the
-// list is exactly two devices:
-//   0  "Vexmora Recorder"          opens; every call is appended to <file> as one line:
-//                                  "open 0", "msg 90 3c 7f" (the message's status and
-//                                  data bytes in lower-case hex, as many as the status
-//                                  carries: "msg c0 05" for a program change), "close 0"
-//   1  "Vexmora Recorder (broken)" always fails to open
-// Read the lines back with MidiOut::readRecording(<file>).
+// replaces the list by one device, "Vexmora Recorder", which appends every call to <file>
+// as one line: "open 0", "msg 90 3c 7f" (the message's status and data bytes in lower-case
+// hex, as many as the status carries: "msg c0 05" for a program change), "close 0".
 // VEXMORA_MIDI_OUT=none gives an empty device list (a machine without MIDI outputs).
+// The list is a MidiPorts; a MidiOut can be handed another one than the system's.
 //
 // A short message is one 32-bit value: status byte in bits 0..7, first data byte in bits
 // 8..15, second data byte in bits 16..23. Sending without an open device does nothing.
@@ -32,24 +28,44 @@
 // still sounds on the synthesizer and on ALSA ports; the recorder logs only "close".
 #include <QString>
 #include <QStringList>
+#include <cstdint>
 #include <memory>
 
-class MidiOutBackend;
+// One open device.
+class MidiOutBackend {
+public:
+    virtual ~MidiOutBackend() = default;
+    // Sends the message's bytes (1 to 3); false when the device refused them.
+    virtual bool send(const uint8_t* bytes, int length) = 0;
+};
+
+// The output devices to choose from.
+class MidiPorts {
+public:
+    virtual ~MidiPorts() = default;
+    // Product names in device order.
+    virtual QStringList names();
+    // Opens device index; null with *error set when it cannot.
+    virtual std::unique_ptr<MidiOutBackend> open(int index, QString* error);
+
+    // The system's devices (see above).
+    static MidiPorts& system();
+};
 
 class MidiOut {
 public:
-    MidiOut();
+    explicit MidiOut(MidiPorts& ports = MidiPorts::system());
     // Closes the device when open.
     ~MidiOut();
     MidiOut(const MidiOut&) = delete;
     MidiOut& operator=(const MidiOut&) = delete;
 
-    // Number of output devices now.
+    // Number of the system's output devices now.
     static int deviceCount();
-    // Product name of device index (empty text for an index out of range).
+    // Product name of the system's device index (empty text for an index out of range).
     static QString deviceName(int index);
-    // All product names in device order.
-    static QStringList deviceNames();
+    // All the system's product names in device order.
+    static QStringList deviceNames() { return MidiPorts::system().names(); }
 
     // Opens device index (closing one already open through this object). False when the
     // index is out of range or the device cannot be opened; then no device is open and
@@ -68,12 +84,8 @@ public:
     // Text of the last failure of open() or shortMessage().
     QString lastError() const;
 
-    // Test hook: record to this file (see above); empty text: back to the environment.
-    static void setRecordFile(const QString& path);
-    // The recorded lines of a recording file (empty list when missing).
-    static QStringList readRecording(const QString& path);
-
 private:
+    MidiPorts& ports_;
     std::unique_ptr<MidiOutBackend> backend_;
     int index_ = -1;
     QString lastError_;

@@ -13,10 +13,10 @@
 
 namespace {
 
-Prompter::Answerer& answererSlot()
+Prompter::Backend*& backendSlot()
 {
-    static Prompter::Answerer a;
-    return a;
+    static Prompter::Backend* b = nullptr;
+    return b;
 }
 
 // Without an answerer on a platform that shows nothing, a modal box would wait forever.
@@ -88,18 +88,18 @@ bool runFileDialog(QWidget* parent, Prompter::FileDialog& d, bool save)
 
 } // namespace
 
-void Prompter::setAnswerer(Answerer answerer) { answererSlot() = std::move(answerer); }
+void Prompter::setBackend(Backend* backend) { backendSlot() = backend; }
 
-bool Prompter::hasAnswerer() { return bool(answererSlot()); }
+Prompter::Backend* Prompter::backend() { return backendSlot(); }
 
 bool Prompter::answerOnly(const Request& request, Answer& answer)
 {
-    if (answererSlot()) {
-        answer = answererSlot()(request);
+    if (Backend* b = backendSlot()) {
+        answer = b->answer(request);
         return true;
     }
     if (headless()) {
-        qWarning("Prompter: no answerer installed on a headless platform; answering Cancel to \"%s\"",
+        qWarning("Prompter: no backend set on a headless platform; answering Cancel to \"%s\"",
                  qUtf8Printable(request.text.isEmpty() ? request.caption : request.text));
         answer = Answer{};
         if (request.kind == MessageBox) answer.button = defaultAnswerFor(request.buttons);
@@ -264,28 +264,4 @@ bool Prompter::printerSetup(QWidget* parent, QPrinter* printer)
     if (!printer) return false;
     QPageSetupDialog dlg(printer, parent);
     return dlg.exec() == QDialog::Accepted;
-}
-
-ScriptedPrompter::ScriptedPrompter()
-{
-    Prompter::setAnswerer([this](const Prompter::Request& r) { return answer(r); });
-}
-
-ScriptedPrompter::~ScriptedPrompter() { Prompter::setAnswerer(nullptr); }
-
-Prompter::Answer ScriptedPrompter::answer(const Prompter::Request& request)
-{
-    requests_.push_back(request);
-    if (answers_.empty()) {
-        ++unexpected_;
-        Prompter::Answer a;
-        if (request.kind == Prompter::MessageBox)
-            a.button = request.buttons == Prompter::OkOnly ? Prompter::Ok
-                       : request.buttons == Prompter::YesNo ? Prompter::No
-                                                            : Prompter::Cancel;
-        return a;
-    }
-    Prompter::Answer a = answers_.front();
-    answers_.pop_front();
-    return a;
 }

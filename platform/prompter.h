@@ -1,30 +1,15 @@
 #pragma once
 // Prompter: every modal box of the programs (message boxes and the common dialogs: open,
-// save, font, print and printer set-up) goes through here, so that tests can answer them
-// and nothing blocks offscreen.
+// save, font, print and printer set-up) goes through here.
 //
-// In the program a call shows the real Qt dialog. In a test, install a scripted answerer:
-//
-//   ScriptedPrompter script;                       // installs itself, removes itself at scope end
-//   script.push(Prompter::Answer::press(Prompter::Yes));
-//   script.push(Prompter::Answer::file("/tmp/x/a.mml"));
-//   ...drive the window...
-//   ASSERT_EQ(script.requests().size(), 2);         // what was asked, in order
-//   EXPECT_EQ(script.requests()[0].text, QString::fromUtf8("..."));
-//
-// Every request is recorded (kind, caption, text, buttons, dialog title, filter...). When
-// the script has no answer left, the request is answered like a press on Cancel (or the
-// box's only button) and counted in unexpected(), so a test can tell.
-// A lower-level hook is Prompter::setAnswerer(function) (nullptr removes it).
-// Safety net: with no answerer installed and the "offscreen" or "minimal" Qt platform,
-// no dialog is shown either; the call is answered as Cancel (OK for an OK-only box) and
-// a warning is logged.
+// Each call is put as a Request to the answering backend. With none set (the programs) the
+// real Qt dialog is shown; a backend set with setBackend() answers instead, with no screen.
+// Safety net: with no backend on the "offscreen" or "minimal" Qt platform no dialog is shown
+// either; the call is answered as Cancel (OK for an OK-only box) and a warning is logged.
 #include <QFont>
 #include <QString>
 #include <QStringList>
-#include <deque>
 #include <functional>
-#include <vector>
 
 class QWidget;
 class QPrinter;
@@ -62,7 +47,7 @@ public:
         bool overwritePrompt = false;  // save: ask before replacing an existing file
     };
 
-    // What a dialog asked; handed to the answerer and recorded by ScriptedPrompter.
+    // What a dialog asked; handed to the backend.
     struct Request {
         Kind kind = MessageBox;
         QString caption;        // message box caption / dialog title
@@ -91,7 +76,12 @@ public:
         static Answer cancel() { return Answer{}; }
     };
 
-    using Answerer = std::function<Answer(const Request&)>;
+    // Answers requests in place of the dialogs.
+    class Backend {
+    public:
+        virtual ~Backend() = default;
+        virtual Answer answer(const Request& request) = 0;
+    };
 
     // Shows a message box; returns the button pressed (Cancel / No when closed otherwise).
     // An empty caption gives a box without a caption text of its own.
@@ -118,38 +108,12 @@ public:
     // then draws onto `printer`.
     static bool printPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint);
 
-    // Installs the test answerer (nullptr removes it).
-    static void setAnswerer(Answerer answerer);
-    // True while an answerer is installed.
-    static bool hasAnswerer();
+    // Sets the backend that answers every later request (nullptr: the dialogs again). The
+    // backend stays the caller's.
+    static void setBackend(Backend* backend);
+    static Backend* backend();
 
 private:
     static bool answerOnly(const Request& request, Answer& answer);
     static bool runPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages);
-};
-
-// A queue of answers installed as the Prompter's answerer for its lifetime; see above.
-class ScriptedPrompter {
-public:
-    ScriptedPrompter();
-    ~ScriptedPrompter();
-    ScriptedPrompter(const ScriptedPrompter&) = delete;
-    ScriptedPrompter& operator=(const ScriptedPrompter&) = delete;
-
-    // Adds the answer to the next unanswered request.
-    void push(const Prompter::Answer& answer) { answers_.push_back(answer); }
-    // Every request seen, in order.
-    const std::vector<Prompter::Request>& requests() const { return requests_; }
-    // Number of requests that found no answer queued.
-    int unexpected() const { return unexpected_; }
-    // Number of answers still queued.
-    int pending() const { return int(answers_.size()); }
-    // Forgets the recorded requests (the queue stays).
-    void clearRequests() { requests_.clear(); unexpected_ = 0; }
-
-private:
-    Prompter::Answer answer(const Prompter::Request& request);
-    std::deque<Prompter::Answer> answers_;
-    std::vector<Prompter::Request> requests_;
-    int unexpected_ = 0;
 };

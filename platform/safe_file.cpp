@@ -16,19 +16,6 @@
 
 namespace {
 
-using Step = SafeFile::Step;
-
-SafeFile::FaultHook &faultHook() {
-    static SafeFile::FaultHook hook;
-    return hook;
-}
-
-// The errno a test wants this step to fail with, or 0.
-int injected(Step step, qint64 written = 0) {
-    const SafeFile::FaultHook &hook = faultHook();
-    return hook ? hook(step, written) : 0;
-}
-
 QString describe(const QString &path, const char *what, int err) {
     return QStringLiteral("Cannot save \"%1\": %2 (%3)")
         .arg(QDir::toNativeSeparators(path), QString::fromLocal8Bit(std::strerror(err)),
@@ -36,16 +23,11 @@ QString describe(const QString &path, const char *what, int err) {
 }
 
 // Writes all bytes from the file's start, in pieces, so that a failure part-way is seen.
-// Putting old bytes back is not a step a test fails (hooked false).
-bool writeAll(int fd, const char *data, qint64 size, int *err, bool hooked = true) {
+bool writeAll(FileOperations &ops, int fd, const char *data, qint64 size, int *err) {
     constexpr qint64 kPiece = 1 << 20;
     qint64 done = 0;
     while (done < size) {
-        if (const int e = hooked ? injected(Step::Write, done) : 0) {
-            *err = e;
-            return false;
-        }
-        const ssize_t n = ::pwrite(fd, data + done, size_t(std::min(kPiece, size - done)), off_t(done));
+        const ssize_t n = ops.pwrite(fd, data + done, size_t(std::min(kPiece, size - done)), off_t(done));
         if (n < 0) {
             if (errno == EINTR)
                 continue;
@@ -80,19 +62,11 @@ bool readAll(int fd, QByteArray &out, qint64 size, int *err) {
     return true;
 }
 
-int checkedSync(int fd) {
-    if (const int e = injected(Step::Sync))
-        return e;
-    return ::fsync(fd) == 0 ? 0 : errno;
-}
+int checkedSync(FileOperations &ops, int fd) { return ops.fsync(fd) == 0 ? 0 : errno; }
 
-int checkedClose(int fd) {
-    const int e = injected(Step::Close);
+int checkedClose(FileOperations &ops, int fd) {
     // The descriptor is gone after close() whatever it returns; it is never retried.
-    const int rc = ::close(fd);
-    if (e)
-        return e;
-    return rc == 0 || errno == EINTR ? 0 : errno;
+    return ops.close(fd) == 0 || errno == EINTR ? 0 : errno;
 }
 
 // Makes the folder entry of a rename durable. Not every file system can sync a folder,
@@ -106,15 +80,12 @@ void syncFolder(const QByteArray &folder) {
 }
 
 // Creates a new, empty temporary file beside the target; -1 with *err set when it cannot.
-int createTemporary(const QByteArray &folder, const QByteArray &name, QByteArray *tempPath, int *err) {
-    if (const int e = injected(Step::CreateTemporary)) {
-        *err = e;
-        return -1;
-    }
+int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteArray &name, QByteArray *tempPath,
+                    int *err) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate(), 36);
         *tempPath = folder + "/." + name + '.' + suffix + ".tmp";
-        const int fd = ::open(tempPath->constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        const int fd = ops.createNew(tempPath->constData(), 0666);
         if (fd >= 0)
             return fd;
         if (errno != EEXIST && errno != EINTR) {
@@ -128,11 +99,11 @@ int createTemporary(const QByteArray &folder, const QByteArray &name, QByteArray
 
 // The usual road: temporary file, checked writes, sync, close, rename, folder sync.
 // Returns 0 on success, else the errno and what failed in *what.
-int writeBeside(const QByteArray &target, const QByteArray &folder, const QByteArray &name,
+int writeBeside(FileOperations &ops, const QByteArray &target, const QByteArray &folder, const QByteArray &name,
                 const QByteArray &bytes, const struct stat *old, const char **what, bool *noTemporary) {
     QByteArray temp;
     int err = 0;
-    const int fd = createTemporary(folder, name, &temp, &err);
+    const int fd = createTemporary(ops, folder, name, &temp, &err);
     if (fd < 0) {
         *what = "creating a temporary file beside it";
         *noTemporary = true;
@@ -147,24 +118,19 @@ int writeBeside(const QByteArray &target, const QByteArray &folder, const QByteA
             }
         }
     }
-    if (!writeAll(fd, bytes.constData(), bytes.size(), &err)) {
+    if (!writeAll(ops, fd, bytes.constData(), bytes.size(), &err)) {
         *what = "writing";
-    } else if ((err = checkedSync(fd)) != 0) {
+    } else if ((err = checkedSync(ops, fd)) != 0) {
         *what = "flushing to disk";
     }
-    const int closeErr = checkedClose(fd);
+    const int closeErr = checkedClose(ops, fd);
     if (!err && closeErr) {
         err = closeErr;
         *what = "closing";
     }
-    if (!err) {
-        if (const int e = injected(Step::Rename)) {
-            err = e;
-        } else if (::rename(temp.constData(), target.constData()) != 0) {
-            err = errno;
-        }
-        if (err)
-            *what = "replacing the file";
+    if (!err && ops.rename(temp.constData(), target.constData()) != 0) {
+        err = errno;
+        *what = "replacing the file";
     }
     if (err) {
         ::unlink(temp.constData());
@@ -177,12 +143,12 @@ int writeBeside(const QByteArray &target, const QByteArray &folder, const QByteA
 // The road for a writable file in a folder we may not write: the file is overwritten in
 // place. Its space is reserved before any old byte is touched, and the old bytes are put
 // back when a write still fails, so a failure leaves the old content.
-int writeInPlace(const QByteArray &target, const QByteArray &bytes, const char **what) {
-    int err = injected(Step::OpenInPlace);
-    const int fd = err ? -1 : ::open(target.constData(), O_RDWR | O_CLOEXEC);
+int writeInPlace(FileOperations &ops, const QByteArray &target, const QByteArray &bytes, const char **what) {
+    int err = 0;
+    const int fd = ops.openReadWrite(target.constData());
     if (fd < 0) {
         *what = "opening the file to write it in place";
-        return err ? err : errno;
+        return errno;
     }
     struct stat st {};
     QByteArray oldBytes;
@@ -190,48 +156,42 @@ int writeInPlace(const QByteArray &target, const QByteArray &bytes, const char *
         if (!err)
             err = errno;
         *what = "reading the old content";
-        ::close(fd);
+        ops.close(fd);
         return err;
     }
     const qint64 oldSize = oldBytes.size();
     const qint64 newSize = bytes.size();
     if (newSize > 0) {
-        err = injected(Step::Reserve);
-        if (!err)
-            err = ::posix_fallocate(fd, 0, off_t(newSize));
+        err = ops.reserve(fd, off_t(newSize));
         // A file system without reservation still gets every write checked below.
         if (err == EOPNOTSUPP || err == EINVAL)
             err = 0;
         if (err) {
             *what = "reserving space";
-            if (::ftruncate(fd, off_t(oldSize)) != 0) {
+            if (ops.ftruncate(fd, off_t(oldSize)) != 0) {
                 // The size is unchanged unless the reservation grew it; nothing more to do.
             }
-            ::close(fd);
+            ops.close(fd);
             return err;
         }
     }
-    if (!writeAll(fd, bytes.constData(), newSize, &err)) {
+    if (!writeAll(ops, fd, bytes.constData(), newSize, &err)) {
         *what = "writing in place";
-    } else {
-        const int e = injected(Step::Truncate);
-        if (e || ::ftruncate(fd, off_t(newSize)) != 0) {
-            err = e ? e : errno;
-            *what = "setting the file's length";
-        } else if ((err = checkedSync(fd)) != 0) {
-            *what = "flushing to disk";
-        }
+    } else if (ops.ftruncate(fd, off_t(newSize)) != 0) {
+        err = errno;
+        *what = "setting the file's length";
+    } else if ((err = checkedSync(ops, fd)) != 0) {
+        *what = "flushing to disk";
     }
     if (err) {
         int ignored = 0;
         // Best effort: the reserved space lets the old bytes go back where they were.
-        if (writeAll(fd, oldBytes.constData(), oldSize, &ignored, false) &&
-            ::ftruncate(fd, off_t(oldSize)) == 0)
-            ::fsync(fd);
-        ::close(fd);
+        if (writeAll(ops, fd, oldBytes.constData(), oldSize, &ignored) && ops.ftruncate(fd, off_t(oldSize)) == 0)
+            ops.fsync(fd);
+        ops.close(fd);
         return err;
     }
-    if (const int e = checkedClose(fd)) {
+    if (const int e = checkedClose(ops, fd)) {
         *what = "closing";
         return e;
     }
@@ -240,9 +200,29 @@ int writeInPlace(const QByteArray &target, const QByteArray &bytes, const char *
 
 } // namespace
 
-void SafeFile::setFaultHookForTests(FaultHook hook) { faultHook() = std::move(hook); }
+int FileOperations::createNew(const char *path, mode_t mode) {
+    return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
+}
+int FileOperations::openReadWrite(const char *path) { return ::open(path, O_RDWR | O_CLOEXEC); }
+ssize_t FileOperations::pwrite(int fd, const void *data, size_t size, off_t offset) {
+    return ::pwrite(fd, data, size, offset);
+}
+int FileOperations::fsync(int fd) { return ::fsync(fd); }
+int FileOperations::close(int fd) { return ::close(fd); }
+int FileOperations::rename(const char *from, const char *to) { return ::rename(from, to); }
+int FileOperations::reserve(int fd, off_t size) { return ::posix_fallocate(fd, 0, size); }
+int FileOperations::ftruncate(int fd, off_t size) { return ::ftruncate(fd, size); }
+
+FileOperations &FileOperations::system() {
+    static FileOperations calls;
+    return calls;
+}
 
 bool SafeFile::write(const QString &path, const QByteArray &bytes, QString *error) {
+    return write(FileOperations::system(), path, bytes, error);
+}
+
+bool SafeFile::write(FileOperations &ops, const QString &path, const QByteArray &bytes, QString *error) {
     if (path.isEmpty()) {
         if (error)
             *error = QStringLiteral("Cannot save: no file name");
@@ -273,11 +253,11 @@ bool SafeFile::write(const QString &path, const QByteArray &bytes, QString *erro
     }
     const char *what = "";
     bool noTemporary = false;
-    int err = writeBeside(target, folder, name, bytes, exists ? &old : nullptr, &what, &noTemporary);
+    int err = writeBeside(ops, target, folder, name, bytes, exists ? &old : nullptr, &what, &noTemporary);
     // A folder we may not write can still hold a file we may write.
     if (noTemporary && exists && (err == EACCES || err == EPERM)) {
         const char *inPlaceWhat = "";
-        const int inPlaceErr = writeInPlace(target, bytes, &inPlaceWhat);
+        const int inPlaceErr = writeInPlace(ops, target, bytes, &inPlaceWhat);
         if (inPlaceErr == 0)
             return true;
         err = inPlaceErr;

@@ -15,19 +15,36 @@
 //   if (!SafeFile::write(path, bytes, &error)) showError(error);
 #include <QByteArray>
 #include <QString>
-#include <functional>
+
+#include <sys/types.h>
+
+// The system calls a save makes, each returning what the call of that name returns and
+// leaving errno set on failure (reserve returns the error number, as posix_fallocate does).
+// SafeFile::write uses the system's own; another set can be handed to it, e.g. one that
+// passes each call on to the system's and watches or changes what comes back.
+class FileOperations {
+  public:
+    virtual ~FileOperations() = default;
+    // open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode): a new file that did not exist.
+    virtual int createNew(const char *path, mode_t mode);
+    // open(path, O_RDWR | O_CLOEXEC): an existing file to write in place.
+    virtual int openReadWrite(const char *path);
+    virtual ssize_t pwrite(int fd, const void *data, size_t size, off_t offset);
+    virtual int fsync(int fd);
+    virtual int close(int fd);
+    virtual int rename(const char *from, const char *to);
+    virtual int reserve(int fd, off_t size);
+    virtual int ftruncate(int fd, off_t size);
+
+    // The system's calls, which the programs use.
+    static FileOperations &system();
+};
 
 class SafeFile {
   public:
     // Writes bytes as the whole content of path. On failure returns false, leaves any old
     // file whole, removes what it made, and sets *error (when given) to a text naming the file.
     static bool write(const QString &path, const QByteArray &bytes, QString *error);
-
-    // The low-level steps a save takes; a test can make any of them fail.
-    enum class Step { CreateTemporary, Write, Sync, Close, Rename, OpenInPlace, Reserve, Truncate };
-    // Called before each step (for Write with the number of bytes of the file written so far);
-    // a non-zero return is taken as that step failing with this errno value.
-    using FaultHook = std::function<int(Step step, qint64 written)>;
-    // Test seam: installs a fault hook for every later save (an empty function removes it).
-    static void setFaultHookForTests(FaultHook hook);
+    // The same through the given system calls.
+    static bool write(FileOperations &calls, const QString &path, const QByteArray &bytes, QString *error);
 };

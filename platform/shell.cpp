@@ -1,6 +1,6 @@
 #include "shell.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
@@ -8,18 +8,6 @@
 #include <QRegularExpression>
 
 namespace {
-
-struct ShellHooks {
-    QString programDir;
-    std::function<bool(const QString&, const QStringList&)> start;
-    std::function<bool(const QUrl&)> open;
-};
-
-ShellHooks& hooks()
-{
-    static ShellHooks h;
-    return h;
-}
 
 bool isExecutableFile(const QString& path)
 {
@@ -29,13 +17,25 @@ bool isExecutableFile(const QString& path)
 
 } // namespace
 
-void Shell::setProgramDir(const QString& folder) { hooks().programDir = folder; }
+QString Desktop::programDir() const
+{
+    return QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QString();
+}
 
-void Shell::setStartHook(std::function<bool(const QString&, const QStringList&)> hook) { hooks().start = std::move(hook); }
+bool Desktop::startDetached(const QString& path, const QStringList& arguments)
+{
+    return QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+}
 
-void Shell::setOpenHook(std::function<bool(const QUrl&)> hook) { hooks().open = std::move(hook); }
+void Desktop::beep() { QApplication::beep(); }
 
-QString Shell::findProgram(const QString& name)
+Desktop& Desktop::system()
+{
+    static Desktop desktop;
+    return desktop;
+}
+
+QString Shell::findProgram(const QString& name, const QString& ownDir)
 {
     QString base = name.trimmed();
     if (base.endsWith(QStringLiteral(".exe"), Qt::CaseInsensitive)) base.chop(4);
@@ -45,8 +45,6 @@ QString Shell::findProgram(const QString& name)
         base == QStringLiteral(".."))
         return QString();
 
-    QString ownDir = hooks().programDir;
-    if (ownDir.isEmpty() && QCoreApplication::instance()) ownDir = QCoreApplication::applicationDirPath();
     if (!ownDir.isEmpty()) {
         const QString beside = QDir(ownDir).filePath(base);
         if (isExecutableFile(beside)) return QFileInfo(beside).absoluteFilePath();
@@ -62,19 +60,14 @@ QString Shell::findProgram(const QString& name)
     return QString();
 }
 
-bool Shell::startProgram(const QString& name, const QStringList& arguments, QString* error)
+bool Shell::startProgram(const QString& name, const QStringList& arguments, QString* error, Desktop& desktop)
 {
-    const QString path = findProgram(name);
+    const QString path = findProgram(name, desktop.programDir());
     if (path.isEmpty()) {
         if (error) *error = QStringLiteral("program not found: %1").arg(name);
         return false;
     }
-    if (hooks().start) {
-        const bool ok = hooks().start(path, arguments);
-        if (!ok && error) *error = QStringLiteral("cannot start %1").arg(path);
-        return ok;
-    }
-    const bool ok = QProcess::startDetached(path, arguments, QFileInfo(path).absolutePath());
+    const bool ok = desktop.startDetached(path, arguments);
     if (!ok && error) *error = QStringLiteral("cannot start %1").arg(path);
     return ok;
 }
@@ -102,6 +95,5 @@ bool Shell::openDocument(const QString& pathOrAddress)
     if (pathOrAddress.trimmed().isEmpty()) return false;
     const QUrl url = toUrl(pathOrAddress);
     if (!url.isValid()) return false;
-    if (hooks().open) return hooks().open(url);
     return QDesktopServices::openUrl(url);
 }

@@ -34,6 +34,7 @@
 #include "model/editor_options.h"
 #include "model/tag_scanner.h"
 #include "prompter.h"
+#include "shell.h"
 #include "toolwindows/main_commands.h"
 
 class QAction;
@@ -91,7 +92,8 @@ enum class MusicTemplate { FantomXv, Sd, GmLevel1, GmLevel2, Gs, Xg };
 class EditorWindow : public QMainWindow, public MainCommands {
     Q_OBJECT
   public:
-    explicit EditorWindow(QWidget *parent = nullptr);
+    // `desktop` starts the companion programs and sounds the beep.
+    explicit EditorWindow(QWidget *parent = nullptr, Desktop &desktop = Desktop::system());
     ~EditorWindow() override;
 
     EditorModel &model() { return model_; }
@@ -436,7 +438,6 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // The editor's own warning beep, given when an edit is refused (a read-only page, the page
     // limit); silent while the beep option is on. True when it sounded.
     bool beep();
-    int beepCount() const { return beepCount_; }
     void refreshForOptions(bool onlyHighlightable);
     void applyOption(EditorOption option) override;
     bool partShown(const QString &part) const override;
@@ -524,7 +525,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool centerOnShow = false;
     QPoint dragStart;
     int dragTab = -1;
-    int beepCount_ = 0;
+    Desktop &desktop_;
 };
 
 } // namespace vexmora::editor

@@ -44,8 +44,9 @@ const char *const kToolBarCaptions[14] = {"",        "File",     "Tool",        
                                           "Comment", "search",   "BookMark",     "TextAttr"};
 } // namespace
 
-EditorWindow::EditorWindow(QWidget *parent)
-    : QMainWindow(parent), pages(model_.pages), undoRing(model_.undo), conversion(model_.conversion) {
+EditorWindow::EditorWindow(QWidget *parent, Desktop &desktop)
+    : QMainWindow(parent), pages(model_.pages), undoRing(model_.undo), conversion(model_.conversion),
+      desktop_(desktop) {
     setObjectName("editorWindow");
     // Open stores share their values: while this one is open, each window made below reads its
     // section from it instead of reading the settings file again.

@@ -25,8 +25,7 @@ namespace vexmora::editor {
 bool EditorWindow::beep() {
     if (model_.options.silenceBeeps)
         return false;
-    QApplication::beep();
-    ++beepCount_;
+    desktop_.beep();
     return true;
 }
 

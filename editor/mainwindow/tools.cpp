@@ -72,12 +72,12 @@ void EditorWindow::toggleSoundDeviceWindow() { toggleToolWindow(soundDeviceWindo
 // The player and the keyboard are looked for beside the editor's own program, then on PATH, never
 // in the current folder; they start on their own and the editor does not wait for them.
 void EditorWindow::startPlayer() {
-    if (!Shell::startProgram(QStringLiteral("VexmoraPlayer")))
+    if (!Shell::startProgram(QStringLiteral("VexmoraPlayer"), {}, nullptr, desktop_))
         setStatus(QStringLiteral(" VexmoraPlayer を起動できません"));
 }
 
 void EditorWindow::startKeyboard() {
-    if (!Shell::startProgram(QStringLiteral("VexmoraKeyboard")))
+    if (!Shell::startProgram(QStringLiteral("VexmoraKeyboard"), {}, nullptr, desktop_))
         setStatus(QStringLiteral(" VexmoraKeyboard を起動できません"));
 }
 

@@ -21,9 +21,6 @@ QString HelpPageWindow::helpPagePath() {
     const QStringList candidates = {
         programDir + QStringLiteral("/help/help.html"),
         programDir + QStringLiteral("/../share/vexmora/help/help.html"),
-#ifdef VEXMORA_SOURCE_HELP_DIR
-        QStringLiteral(VEXMORA_SOURCE_HELP_DIR "/help.html"),
-#endif
     };
     for (const QString &path : candidates)
         if (QFileInfo(path).isFile())

@@ -538,21 +538,17 @@ TEST_F(Commands, CompanionProgramsStartFromBesideTheEditor) {
         f.close();
         f.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     }
-    QStringList started;
-    Shell::setProgramDir(programs.path());
-    Shell::setStartHook([&](const QString &path, const QStringList &args) {
-        started << path;
-        return args.isEmpty();
-    });
+    desktop.programs = programs.path();
     start();
     w->action("MIDIPLAYER1")->trigger();
     w->action("MIDIKEYBOARD1")->trigger();
-    EXPECT_EQ(started,
-              QStringList({programs.filePath("VexmoraPlayer"), programs.filePath("VexmoraKeyboard")}));
+    using Start = std::pair<QString, QStringList>;
+    EXPECT_EQ(desktop.started, (std::vector<Start>{{programs.filePath("VexmoraPlayer"), {}},
+                                                   {programs.filePath("VexmoraKeyboard"), {}}}));
 
     // Found nowhere (and never in the current folder): the status bar says so.
     QTemporaryDir empty;
-    Shell::setProgramDir(empty.path());
+    desktop.programs = empty.path();
     const QByteArray path = qgetenv("PATH");
     qputenv("PATH", empty.path().toLocal8Bit());
     const QString cwd = QDir::currentPath();
@@ -561,9 +557,7 @@ TEST_F(Commands, CompanionProgramsStartFromBesideTheEditor) {
     QDir::setCurrent(cwd);
     qputenv("PATH", path);
     EXPECT_TRUE(status(0).contains("VexmoraPlayer"));
-    EXPECT_EQ(started.size(), 2);
-    Shell::setStartHook(nullptr);
-    Shell::setProgramDir(QString());
+    EXPECT_EQ(desktop.started.size(), 2u);
 }
 
 } // namespace

@@ -286,10 +286,11 @@ TEST_F(GutterAndHighlight, BookmarksTravelWithTheirPageAndGoWithItsText) {
     EXPECT_FALSE(painted(1)->bookmarked);
     w->toggleWordWrap();
     w->toggleBookmarkAt(0);
-    Prompter::setAnswerer(
-        [](const Prompter::Request &) { return Prompter::Answer::fontOf(QFont("DejaVu Sans Mono", 14)); });
-    w->chooseFont();
-    Prompter::setAnswerer({});
+    {
+        PromptAnswerer answerer(
+            [](const Prompter::Request &) { return Prompter::Answer::fontOf(QFont("DejaVu Sans Mono", 14)); });
+        w->chooseFont();
+    }
     EXPECT_FALSE(painted(0)->bookmarked);
     EXPECT_EQ(w->lineNumberGutter->font(), w->editor->font());
 }

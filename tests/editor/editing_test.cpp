@@ -132,9 +132,9 @@ TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {
     w->pages.pageFileAttributes[size_t(page())] |= 1;
     const int gutterLines = int(w->lineNumberGutter->visibleNumbers().size());
     QApplication::clipboard()->setText("x");
-    const int beeps = w->beepCount();
+    const int beeps = desktop.beeps;
     key(Qt::Key_X);
-    EXPECT_EQ(w->beepCount(), beeps + 1) << "a refused edit beeps";
+    EXPECT_EQ(desktop.beeps, beeps + 1) << "a refused edit beeps";
     key(Qt::Key_Return);
     key(Qt::Key_Backspace);
     key(Qt::Key_Delete);
@@ -148,9 +148,9 @@ TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {
         << "Enter adds no gutter line either";
     EXPECT_EQ(status(0), QStringLiteral(" 書き込み禁止属性です"));
     w->options().silenceBeeps = true;
-    const int silenced = w->beepCount();
+    const int silenced = desktop.beeps;
     key(Qt::Key_X);
-    EXPECT_EQ(w->beepCount(), silenced) << "the beep option silences it";
+    EXPECT_EQ(desktop.beeps, silenced) << "the beep option silences it";
     w->options().silenceBeeps = false;
     // The caret keys still move.
     e().setSelStart(0);
@@ -375,9 +375,9 @@ TEST_F(Editing, NoCommandGrowsAPagePastItsLimit) {
     key(Qt::Key_X);
     EXPECT_EQ(e().textLength(), kMaxPageBytes);
     EXPECT_EQ(records(), 1);
-    const int beeps = w->beepCount();
+    const int beeps = desktop.beeps;
     key(Qt::Key_Y);
-    EXPECT_EQ(w->beepCount(), beeps + 1) << "a refused edit beeps";
+    EXPECT_EQ(desktop.beeps, beeps + 1) << "a refused edit beeps";
     key(Qt::Key_Return);
     QApplication::clipboard()->setText("pasted");
     key(Qt::Key_V, Qt::ControlModifier);

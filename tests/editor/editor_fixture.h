@@ -11,6 +11,8 @@
 #include "mainwindow/editor_window.h"
 #include "mainwindow/line_number_gutter.h"
 #include "prompter.h"
+#include "recording_desktop.h"
+#include "scripted_prompter.h"
 #include "rich_edit.h"
 #include "settings_store.h"
 #include "toolwindows/conversion_log_window.h"
@@ -23,6 +25,8 @@ class EditorSession : public ::testing::Test {
   protected:
     QTemporaryDir dir;
     vexmora::editor::EditorWindow *w = nullptr;
+    // Starts the companion programs and sounds the beep for the window, by recording them.
+    RecordingDesktop desktop;
 
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
@@ -36,7 +40,7 @@ class EditorSession : public ::testing::Test {
 
     // Creates and shows the window with these command-line arguments (after the program name).
     void start(const QStringList &args = {}) {
-        w = new vexmora::editor::EditorWindow;
+        w = new vexmora::editor::EditorWindow(nullptr, desktop);
         w->commandLine = QStringList{"VexmoraEditor"} + args;
         w->show();
         w->activateWindow();

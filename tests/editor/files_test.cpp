@@ -12,6 +12,7 @@
 
 #include "editor_fixture.h"
 #include "model/page_files.h"
+#include "full_disk.h"
 #include "safe_file.h"
 
 using namespace vexmora::editor;
@@ -29,10 +30,6 @@ class Files : public EditorSession {
     void SetUp() override {
         EditorSession::SetUp();
         start();
-    }
-    void TearDown() override {
-        SafeFile::setFaultHookForTests({});
-        EditorSession::TearDown();
     }
     QString tab(int i) const { return w->pageTabs->tabText(i); }
     const PageTable &pages() const { return w->pages; }
@@ -441,8 +438,7 @@ TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndThePageModified) {
     const QString path = writeFile("song.mml", "old text");
     open({path});
     edit("new text");
-    SafeFile::setFaultHookForTests(
-        [](SafeFile::Step step, qint64) { return step == SafeFile::Step::Write ? ENOSPC : 0; });
+    auto full = std::make_unique<FileSizeLimit>();
     {
         ScriptedPrompter script;
         EXPECT_FALSE(w->savePage());
@@ -460,7 +456,7 @@ TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndThePageModified) {
     EXPECT_EQ(readFile(path), "old text");
     EXPECT_TRUE(w->editor->modified());
     // A failing ".bak" copy is reported under its own name and the page stays modified.
-    SafeFile::setFaultHookForTests({});
+    full.reset();
     w->options().backupCopy = true;
     chmodFile(writeFile("song.bak", "old backup"), 0444);
     ScriptedPrompter script;

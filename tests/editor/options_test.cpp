@@ -254,8 +254,8 @@ TEST_F(OptionsSession, SoundDevicesListed) {
     start();
     SoundDeviceWindow *s = w->soundDeviceWindow;
     EXPECT_EQ(s->deviceInUse->text(), "Vexmora Recorder");
-    ASSERT_EQ(s->deviceList->count(), 2);
-    EXPECT_EQ(s->deviceList->item(1)->text(), "Vexmora Recorder (broken)");
+    ASSERT_EQ(s->deviceList->count(), 1);
+    EXPECT_EQ(s->deviceList->item(0)->text(), "Vexmora Recorder");
     discard();
 
     const QByteArray saved = qgetenv("VEXMORA_MIDI_OUT");

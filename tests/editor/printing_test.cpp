@@ -20,19 +20,15 @@ namespace {
 
 // Answers every box of a print: print and preview requests go into a PDF file, confirmations get
 // `confirm`, save dialogs `saveAs`. Every request is recorded.
-class PdfAnswerer {
+class PdfAnswerer : public ScopedPromptBackend {
   public:
-    explicit PdfAnswerer(QString pdf) : pdf_(std::move(pdf)) {
-        Prompter::setAnswerer([this](const Prompter::Request &r) { return answer(r); });
-    }
-    ~PdfAnswerer() { Prompter::setAnswerer(nullptr); }
+    explicit PdfAnswerer(QString pdf) : pdf_(std::move(pdf)) {}
     Prompter::Result confirm = Prompter::Yes;
     bool acceptPrint = true;
     QString saveAs;
     std::vector<Prompter::Request> requests;
 
-  private:
-    Prompter::Answer answer(const Prompter::Request &r) {
+    Prompter::Answer answer(const Prompter::Request &r) override {
         requests.push_back(r);
         switch (r.kind) {
         case Prompter::Print:
@@ -47,6 +43,8 @@ class PdfAnswerer {
             return Prompter::Answer::press(confirm);
         }
     }
+
+  private:
     QString pdf_;
 };
 

@@ -8,8 +8,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
+#include <memory>
 
-#include "../platform/full_file_system.h"
+#include "full_disk.h"
 #include "editor_fixture.h"
 #include "safe_file.h"
 
@@ -27,27 +29,21 @@ QByteArray pageText(int size, char note) {
     return text.left(size);
 }
 
-class SafeSaving : public EditorSession {
-  protected:
-    void TearDown() override {
-        SafeFile::setFaultHookForTests({});
-        EditorSession::TearDown();
-    }
+// A full disk two ways: the process's file-size limit, under which the system refuses every
+// write (no root needed, so it always runs), and a real small file system filled up (root only;
+// skipped with the reason otherwise).
+struct FullDisk {
+    QString folder;
+    int err; // what a refused write says
+    std::function<void()> fill, free;
 };
 
-// The full disk comes two ways: a real small file system filled up (as root), and a writer
-// whose writes fail with ENOSPC (everywhere).
-TEST_F(SafeSaving, ASaveOnAFullDiskLeavesTheOldFileAndThePageModified) {
-    for (const bool real : {true, false}) {
-        SCOPED_TRACE(real ? "a real full file system" : "writes that fail");
-        const FullFileSystem disk(dir.filePath(real ? "small" : "plain"), 64);
-        if (real && !disk.mounted()) {
-            std::printf("skipped the real full disk: %s\n", disk.skipReason().c_str());
-            continue;
-        }
-        if (!real)
-            QDir().mkpath(dir.filePath("plain"));
-        const QString path = disk.path("song.mml");
+class SafeSaving : public EditorSession {
+  protected:
+    // A save that finds no room leaves the old file and the page modified, says why, and goes
+    // through once there is room again.
+    void saveOnAFullDisk(const FullDisk &disk) {
+        const QString path = disk.folder + "/song.mml";
         const QByteArray old = pageText(10000, 'c');
         {
             QFile f(path);
@@ -57,44 +53,32 @@ TEST_F(SafeSaving, ASaveOnAFullDiskLeavesTheOldFileAndThePageModified) {
         start({path});
         w->editor->setText(pageText(16000, 'e'));
         w->editor->setModified(true);
-        if (real)
-            disk.fill();
-        else
-            makeWritesFailAsOnAFullDisk();
+        disk.fill();
         {
             ScriptedPrompter script;
             script.push(Prompter::Answer::accept());
             EXPECT_FALSE(w->savePage());
+            disk.free();
             ASSERT_EQ(script.requests().size(), 1u);
             EXPECT_TRUE(script.requests()[0].text.contains(path));
-            EXPECT_TRUE(script.requests()[0].text.contains(QString::fromLocal8Bit(std::strerror(ENOSPC))))
+            EXPECT_TRUE(script.requests()[0].text.contains(QString::fromLocal8Bit(std::strerror(disk.err))))
                 << script.requests()[0].text.toStdString();
         }
         EXPECT_EQ(readFile(path), old);
         EXPECT_TRUE(w->editor->modified());
-        EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden).size(), real ? 2 : 1);
+        EXPECT_EQ(QDir(disk.folder).entryList(QDir::Files | QDir::Hidden), QStringList{"song.mml"});
 
         // With room again the same save goes through.
-        disk.free();
-        SafeFile::setFaultHookForTests({});
         EXPECT_TRUE(w->savePage());
         EXPECT_EQ(readFile(path), pageText(16000, 'e'));
         EXPECT_FALSE(w->editor->modified());
         discard();
     }
-}
 
-// At close the settings and "ToolBar.ini" are written; when that fails both files stay as they
-// were and the user is told once.
-TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveAFailedWriteAtClose) {
-    for (const bool real : {true, false}) {
-        SCOPED_TRACE(real ? "a real full file system" : "writes that fail");
-        const FullFileSystem disk(dir.filePath(real ? "small" : "plain"), 256);
-        if (real && !disk.mounted()) {
-            std::printf("skipped the real full disk: %s\n", disk.skipReason().c_str());
-            continue;
-        }
-        SettingsStore::setConfigRoot(disk.path("config"));
+    // At close the settings and "ToolBar.ini" are written; when that fails both files stay as
+    // they were and the user is told once.
+    void closeOnAFullDisk(const FullDisk &disk) {
+        SettingsStore::setConfigRoot(disk.folder + "/config");
         start();
         ASSERT_TRUE(closeWindow());
         const QString iniPath = SettingsStore::fileForKey(editorKey());
@@ -106,23 +90,48 @@ TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveAFailedWriteAtClose) {
         start();
         w->coolBar->moveBand(w->coolBar->indexOf("ToolBar8"), 1);
         w->soundSourceBox->setCurrentText("XG");
-        if (real)
-            disk.fill();
-        else
-            makeWritesFailAsOnAFullDisk();
+        disk.fill();
         {
             ScriptedPrompter script;
             script.push(Prompter::Answer::accept());
             EXPECT_TRUE(closeWindow());
+            disk.free();
             ASSERT_EQ(script.requests().size(), 1u);
             EXPECT_TRUE(script.requests()[0].text.startsWith(QString::fromUtf8("設定を保存できません。")))
                 << script.requests()[0].text.toStdString();
         }
         EXPECT_EQ(readFile(iniPath), ini);
         EXPECT_EQ(readFile(layoutPath), layout);
-        disk.free();
-        SafeFile::setFaultHookForTests({});
     }
+
+    FullDisk sizeLimit() {
+        QDir().mkpath(dir.filePath("plain"));
+        auto limit = std::make_shared<std::unique_ptr<FileSizeLimit>>();
+        return {dir.filePath("plain"), EFBIG, [limit] { *limit = std::make_unique<FileSizeLimit>(); },
+                [limit] { limit->reset(); }};
+    }
+};
+
+TEST_F(SafeSaving, ASaveOnAFullDiskLeavesTheOldFileAndThePageModified) {
+    saveOnAFullDisk(sizeLimit());
+}
+
+TEST_F(SafeSaving, ASaveOnARealFullFileSystemLeavesTheOldFileAndThePageModified) {
+    const FullFileSystem disk(dir.filePath("small"), 64);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    saveOnAFullDisk({dir.filePath("small"), ENOSPC, [&] { disk.fill(); }, [&] { disk.free(); }});
+}
+
+TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveAFailedWriteAtClose) {
+    closeOnAFullDisk(sizeLimit());
+}
+
+TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveARealFullFileSystemAtClose) {
+    const FullFileSystem disk(dir.filePath("small"), 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    closeOnAFullDisk({dir.filePath("small"), ENOSPC, [&] { disk.fill(); }, [&] { disk.free(); }});
 }
 
 TEST_F(SafeSaving, AFileThatOpensButCannotBeReadIsAnError) {

@@ -10,7 +10,7 @@
 #include <QWebEngineView>
 #include <unistd.h>
 
-#include "../platform/full_file_system.h"
+#include "full_disk.h"
 #include "editor_fixture.h"
 #include "mainwindow/cool_bar.h"
 #include "browser/browser.h"
@@ -218,7 +218,7 @@ TEST_F(WebPreview, ShowingListsThePagePathsAndKeepsTheAddressAndLayout) {
     preview()->show();
     bar = preview()->coolBar;
     bar->moveBand(bar->indexOf("ToolBar5"), 2);
-    makeWritesFailAsOnAFullDisk();
+    auto full = std::make_unique<FileSizeLimit>();
     {
         ScriptedPrompter script;
         script.push(Prompter::Answer::accept());
@@ -227,7 +227,7 @@ TEST_F(WebPreview, ShowingListsThePagePathsAndKeepsTheAddressAndLayout) {
         EXPECT_TRUE(script.requests()[0].text.contains("ToolBar2.ini"))
             << script.requests()[0].text.toStdString();
     }
-    SafeFile::setFaultHookForTests({});
+    full.reset();
     EXPECT_EQ(readFile(file), before);
 }
 

@@ -13,12 +13,14 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-#include "../platform/full_file_system.h"
+#include "full_disk.h"
 #include "key_map.h"
 #include "keyboard_window.h"
 #include "media_player.h"
 #include "midi_out.h"
 #include "prompter.h"
+#include "recording_midi_ports.h"
+#include "scripted_prompter.h"
 #include "safe_file.h"
 #include "settings_store.h"
 #include "synth_host.h"
@@ -40,25 +42,22 @@ class KeyboardWindowTest : public ::testing::Test {
   void SetUp() override {
     ASSERT_TRUE(config.isValid() && files.isValid());
     SettingsStore::setConfigRoot(config.path());
-    record = files.path() + "/midi.log";
-    MidiOut::setRecordFile(record);
   }
   void TearDown() override {
     window.reset();
-    MidiOut::setRecordFile(QString());
     SettingsStore::setConfigRoot(QString());
   }
 
   KeyboardWindow *Open() {
-    mark = int(MidiOut::readRecording(record).size());
-    window = std::make_unique<KeyboardWindow>();
+    mark = int(recorder.log.size());
+    window = std::make_unique<KeyboardWindow>(nullptr, *ports);
     window->show();
     return window.get();
   }
 
   // Everything the device got since the last call.
   QStringList Sent() {
-    const QStringList all = MidiOut::readRecording(record);
+    const QStringList all = recorder.log;
     const QStringList fresh = all.mid(mark);
     mark = int(all.size());
     return fresh;
@@ -81,7 +80,9 @@ class KeyboardWindowTest : public ::testing::Test {
   void Release(QWidget *to, int qtKey, quint32 scanCode = 0) { Key(to, QEvent::KeyRelease, qtKey, scanCode); }
 
   QTemporaryDir config, files;
-  QString record;
+  RecordingMidiPorts recorder;
+  // The outputs the next window offers.
+  MidiPorts *ports = &recorder;
   int mark = 0;
   ScriptedPrompter prompter;
   std::unique_ptr<KeyboardWindow> window;
@@ -97,7 +98,7 @@ TEST_F(KeyboardWindowTest, FirstStartOpensTheFirstDevice) {
   EXPECT_EQ(w->octaveBase, 48);
   EXPECT_EQ(w->noteShift, 0);
   EXPECT_EQ(w->currentVelocity, 127);
-  EXPECT_EQ(MidiOut::readRecording(record), (QStringList{"open 0", "msg c0 00"}));
+  EXPECT_EQ(recorder.log, (QStringList{"open 0", "msg c0 00"}));
   EXPECT_EQ(w->keyButtons[30]->geometry(), QRect(41, 24, 13, 49));
   EXPECT_EQ(prompter.requests().size(), 0u);
 }
@@ -386,9 +387,14 @@ TEST_F(KeyboardWindowTest, StoredDeviceThatIsGoneOpensNothingSilently) {
 }
 
 TEST_F(KeyboardWindowTest, NoDeviceAtAllStillComesUp) {
-  MidiOut::setRecordFile(QString());
-  const QByteArray old = qgetenv("VEXMORA_MIDI_OUT");
-  qputenv("VEXMORA_MIDI_OUT", "none");
+  struct NoPorts : MidiPorts {
+    QStringList names() override { return {}; }
+    std::unique_ptr<MidiOutBackend> open(int, QString *error) override {
+      *error = "no device";
+      return nullptr;
+    }
+  } none;
+  ports = &none;
   KeyboardWindow *w = Open();
   EXPECT_EQ(w->deviceBox->count(), 0);
   EXPECT_EQ(w->deviceBox->currentText(), "");
@@ -398,10 +404,6 @@ TEST_F(KeyboardWindowTest, NoDeviceAtAllStillComesUp) {
   Release(w->keyButtons[1], Qt::Key_A);
   EXPECT_EQ(prompter.requests().size(), 0u);
   window.reset();
-  if (old.isEmpty())
-    qunsetenv("VEXMORA_MIDI_OUT");
-  else
-    qputenv("VEXMORA_MIDI_OUT", old);
 }
 
 TEST_F(KeyboardWindowTest, KeyCaptureFieldNeverHoldsText) {
@@ -505,13 +507,13 @@ TEST_F(KeyboardWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
   f.close();
   w = Open();
   w->programBox->setValue(41);
-  makeWritesFailAsOnAFullDisk();
+  auto full = std::make_unique<FileSizeLimit>();
   ScriptedPrompter script;
   script.push(Prompter::Answer::accept());
   w->close();
   window.reset();
   { SettingsStore again(KeyboardWindow::settingsKey()); again.WriteString("Form1", "Other", "1"); }
-  SafeFile::setFaultHookForTests({});
+  full.reset();
   ASSERT_EQ(script.requests().size(), 1u);
   EXPECT_TRUE(script.requests()[0].text.startsWith(QString::fromUtf8("設定を保存できません。")));
   ASSERT_TRUE(f.open(QIODevice::ReadOnly));

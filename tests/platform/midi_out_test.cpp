@@ -1,5 +1,6 @@
 #include "media_player.h"
 #include "midi_out.h"
+#include "recording_midi_ports.h"
 
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -8,18 +9,19 @@ namespace {
 
 class MidiOutRecordTest : public ::testing::Test {
 protected:
-    void SetUp() override { MidiOut::setRecordFile(file); }
-    void TearDown() override { MidiOut::setRecordFile(QString()); }
+    void SetUp() override { qputenv("VEXMORA_MIDI_OUT", "record:" + file.toLocal8Bit()); }
+    void TearDown() override { qputenv("VEXMORA_MIDI_OUT", saved); }
+    QByteArray saved = qgetenv("VEXMORA_MIDI_OUT");
     QTemporaryDir dir;
     QString file = dir.filePath(QStringLiteral("midi.log"));
 };
 
 } // namespace
 
-TEST_F(MidiOutRecordTest, ListsTwoDevicesAndRecordsWhatIsSent)
+TEST_F(MidiOutRecordTest, ListsOneDeviceAndRecordsWhatIsSent)
 {
-    EXPECT_EQ(MidiOut::deviceCount(), 2);
-    EXPECT_EQ(MidiOut::deviceNames(), (QStringList{QStringLiteral("Vexmora Recorder"), QStringLiteral("Vexmora Recorder (broken)")}));
+    EXPECT_EQ(MidiOut::deviceCount(), 1);
+    EXPECT_EQ(MidiOut::deviceNames(), QStringList{QStringLiteral("Vexmora Recorder")});
     EXPECT_EQ(MidiOut::deviceName(5), QString());
     {
         MidiOut out;
@@ -36,13 +38,13 @@ TEST_F(MidiOutRecordTest, ListsTwoDevicesAndRecordsWhatIsSent)
         EXPECT_FALSE(out.isOpen());
         ASSERT_TRUE(out.open(0));
     }                                                  // the destructor closes
-    EXPECT_EQ(MidiOut::readRecording(file),
+    EXPECT_EQ(readMidiLog(file),
               (QStringList{QStringLiteral("open 0"), QStringLiteral("msg 90 3c 7f"), QStringLiteral("msg c3 05"),
                            QStringLiteral("msg 81 3c 64"), QStringLiteral("close 0"), QStringLiteral("open 0"),
                            QStringLiteral("close 0")}));
 }
 
-TEST_F(MidiOutRecordTest, TheBrokenDeviceAndBadIndexesFailToOpen)
+TEST_F(MidiOutRecordTest, BadIndexesFailToOpen)
 {
     MidiOut out;
     for (int index : {1, 2, -1, 99}) {
@@ -55,7 +57,7 @@ TEST_F(MidiOutRecordTest, TheBrokenDeviceAndBadIndexesFailToOpen)
     ASSERT_TRUE(out.open(0));
     EXPECT_FALSE(out.open(1));
     EXPECT_FALSE(out.isOpen());
-    EXPECT_EQ(MidiOut::readRecording(file), (QStringList{QStringLiteral("open 0"), QStringLiteral("close 0")}));
+    EXPECT_EQ(readMidiLog(file), (QStringList{QStringLiteral("open 0"), QStringLiteral("close 0")}));
 }
 
 TEST(MidiOut, NoDevicesAtAllIsNotAnError)

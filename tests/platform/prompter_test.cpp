@@ -1,4 +1,5 @@
 #include "prompter.h"
+#include "scripted_prompter.h"
 
 #include <QPrinter>
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(Prompter, ASingleFileDialogKeepsOneFileAndItsFilterChoice)
 
 TEST(Prompter, WithoutAnAnswererAHeadlessRunNeverBlocks)
 {
-    ASSERT_FALSE(Prompter::hasAnswerer());
+    ASSERT_EQ(Prompter::backend(), nullptr);
     EXPECT_EQ(Prompter::message(nullptr, QStringLiteral("x"), QString(), Prompter::YesNo), Prompter::No);
     EXPECT_EQ(Prompter::message(nullptr, QStringLiteral("x")), Prompter::Ok);
     Prompter::FileDialog d;

@@ -1,6 +1,7 @@
 #include "safe_file.h"
 
-#include "full_file_system.h"
+#include "failing_file_operations.h"
+#include "full_disk.h"
 
 #include <QDir>
 #include <QFile>
@@ -41,7 +42,6 @@ QStringList entries(const QString &folder) {
 
 class SafeFileTest : public ::testing::Test {
   protected:
-    void TearDown() override { SafeFile::setFaultHookForTests({}); }
     QTemporaryDir dir;
     QString path(const char *name) const { return dir.filePath(QString::fromLatin1(name)); }
 };
@@ -76,40 +76,40 @@ TEST_F(SafeFileTest, SavingThroughALinkChangesTheFileItPointsTo) {
 
 // Every step of both roads failing: the old file stays whole, nothing is left beside it,
 // and the error names the file and the cause.
+// On the in-place road a call fails once: the same calls put the old bytes back.
 TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileWholeAndSaysWhy) {
-    using Step = SafeFile::Step;
+    using Call = FailingFileOperations::Call;
     struct Case {
         const char *name;
         bool inPlace; // the temporary file cannot be made, so the file is written in place
-        Step step;
-        qint64 atByte;
+        Call call;
+        off_t atByte;
         int err;
     };
     const Case cases[] = {
-        {"no temporary file, no folder", false, Step::CreateTemporary, 0, ENOSPC},
-        {"first write", false, Step::Write, 0, ENOSPC},
-        {"write part-way", false, Step::Write, 1 << 20, ENOSPC},
-        {"sync", false, Step::Sync, 0, EIO},
-        {"close", false, Step::Close, 0, EIO},
-        {"rename", false, Step::Rename, 0, EXDEV},
-        {"in place: open", true, Step::OpenInPlace, 0, EACCES},
-        {"in place: reserve", true, Step::Reserve, 0, ENOSPC},
-        {"in place: write part-way", true, Step::Write, 1 << 20, EIO},
-        {"in place: length", true, Step::Truncate, 0, EIO},
-        {"in place: sync", true, Step::Sync, 0, EIO},
+        {"no temporary file, no folder", false, Call::CreateNew, 0, ENOSPC},
+        {"first write", false, Call::Write, 0, ENOSPC},
+        {"write part-way", false, Call::Write, 1 << 20, ENOSPC},
+        {"sync", false, Call::Sync, 0, EIO},
+        {"close", false, Call::Close, 0, EIO},
+        {"rename", false, Call::Rename, 0, EXDEV},
+        {"in place: open", true, Call::OpenReadWrite, 0, EACCES},
+        {"in place: reserve", true, Call::Reserve, 0, ENOSPC},
+        {"in place: write part-way", true, Call::Write, 1 << 20, EIO},
+        {"in place: length", true, Call::Truncate, 0, EIO},
+        {"in place: sync", true, Call::Sync, 0, EIO},
     };
     const QString p = path("page.txt");
     const QByteArray old = text(2 << 20, 'o'), fresh = text(3 << 20, 'n');
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         putFile(p, old);
-        SafeFile::setFaultHookForTests([&](Step s, qint64 written) {
-            if (c.inPlace && s == Step::CreateTemporary)
-                return EACCES;
-            return s == c.step && written >= c.atByte ? c.err : 0;
-        });
+        FailingFileOperations calls;
+        if (c.inPlace)
+            calls.fail(Call::CreateNew, EACCES);
+        calls.fail(c.call, c.err, c.atByte, /*once=*/c.inPlace);
         QString error;
-        EXPECT_FALSE(SafeFile::write(p, fresh, &error));
+        EXPECT_FALSE(SafeFile::write(calls, p, fresh, &error));
         EXPECT_TRUE(error.contains(p)) << error.toStdString();
         EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(c.err)))) << error.toStdString();
         EXPECT_TRUE(readFile(p) == old);
@@ -120,15 +120,15 @@ TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileWholeAndSaysWhy) {
 TEST_F(SafeFileTest, AFolderThatCannotTakeATemporaryFileStillSavesAWritableFileInPlace) {
     const QString p = path("page.txt");
     putFile(p, text(5000, 'o'));
-    SafeFile::setFaultHookForTests(
-        [](SafeFile::Step s, qint64) { return s == SafeFile::Step::CreateTemporary ? EACCES : 0; });
+    FailingFileOperations calls;
+    calls.fail(FailingFileOperations::CreateNew, EACCES);
     QString error;
     for (const QByteArray &fresh : {text(9000, 'l'), text(10, 's'), QByteArray()}) {
-        ASSERT_TRUE(SafeFile::write(p, fresh, &error)) << error.toStdString();
+        ASSERT_TRUE(SafeFile::write(calls, p, fresh, &error)) << error.toStdString();
         EXPECT_TRUE(readFile(p) == fresh);
     }
     // Without the file there is nothing to write in place: the first cause is told.
-    EXPECT_FALSE(SafeFile::write(path("new.txt"), "x", &error));
+    EXPECT_FALSE(SafeFile::write(calls, path("new.txt"), "x", &error));
     EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << error.toStdString();
 }
 
@@ -169,6 +169,28 @@ TEST_F(SafeFileTest, ARealReadOnlyFolderWithAWritableFile) {
     EXPECT_EQ(entries(folder), QStringList{QStringLiteral("page.txt")});
 }
 
+// Where the system refuses every write (here by the file-size limit, which needs no root), the
+// save fails on both roads and the old file is whole.
+TEST_F(SafeFileTest, RefusedWritesOnBothRoads) {
+    const QString p = path("page.txt");
+    const QByteArray old = text(10000, 'o'), fresh = text(16000, 'n');
+    putFile(p, old);
+    for (bool inPlace : {false, true}) {
+        SCOPED_TRACE(inPlace ? "in place" : "beside");
+        FailingFileOperations calls;
+        if (inPlace)
+            calls.fail(FailingFileOperations::CreateNew, EACCES);
+        QString error;
+        {
+            FileSizeLimit full;
+            EXPECT_FALSE(SafeFile::write(calls, p, fresh, &error));
+        }
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EFBIG)))) << error.toStdString();
+        EXPECT_TRUE(readFile(p) == old);
+        EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("page.txt")});
+    }
+}
+
 // A small file system filled up: the save fails on both roads, the old file is whole, and
 // once space is freed the same save succeeds.
 TEST_F(SafeFileTest, ARealFullFileSystem) {
@@ -181,17 +203,16 @@ TEST_F(SafeFileTest, ARealFullFileSystem) {
     disk.fill();
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "beside");
-        SafeFile::setFaultHookForTests([inPlace](SafeFile::Step s, qint64) {
-            return inPlace && s == SafeFile::Step::CreateTemporary ? EACCES : 0;
-        });
+        FailingFileOperations calls;
+        if (inPlace)
+            calls.fail(FailingFileOperations::CreateNew, EACCES);
         QString error;
-        EXPECT_FALSE(SafeFile::write(p, fresh, &error));
+        EXPECT_FALSE(SafeFile::write(calls, p, fresh, &error));
         EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();
         EXPECT_TRUE(readFile(p) == old);
         EXPECT_EQ(entries(disk.path(QString())),
                   (QStringList{QStringLiteral("filler"), QStringLiteral("page.txt")}));
     }
-    SafeFile::setFaultHookForTests({});
     disk.free();
     QString error;
     EXPECT_TRUE(SafeFile::write(p, fresh, &error)) << error.toStdString();

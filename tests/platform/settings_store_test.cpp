@@ -1,6 +1,6 @@
 #include "settings_store.h"
 
-#include "full_file_system.h"
+#include "full_disk.h"
 #include "safe_file.h"
 
 #include <QDateTime>
@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -149,7 +150,7 @@ TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported)
     EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Top"), QString()), QStringLiteral("1"));
 }
 
-// A write that fails (here a full disk, faked and real) leaves the old file whole, keeps the
+// A write that fails (here every write refused, as on a full disk) leaves the old file whole, keeps the
 // values for a later try, and is told once per run however often it fails.
 TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsToldOnce) {
     const QString file = SettingsStore::fileForKey(key);
@@ -164,7 +165,7 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsToldOnce) {
 
     QStringList told;
     SettingsStore::setFailureReporter([&](const QString &m) { told << m; });
-    makeWritesFailAsOnAFullDisk();
+    auto full = std::make_unique<FileSizeLimit>();
     {
         SettingsStore ini(key);
         ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("20"));
@@ -178,7 +179,7 @@ TEST_F(SettingsStoreTest, AFailedWriteKeepsTheOldFileAndIsToldOnce) {
     EXPECT_EQ(f.readAll(), old);
     f.close();
 
-    SafeFile::setFaultHookForTests({});
+    full.reset();
     {
         SettingsStore ini(key);
         ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Top"), QStringLiteral("30"));

@@ -1,9 +1,21 @@
 #include "shell.h"
 
+#include "recording_desktop.h"
+
 #include <QDir>
 #include <QFile>
+#include <QDesktopServices>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+// Takes the addresses the desktop would open, in place of its handlers.
+class UrlCatcher : public QObject {
+    Q_OBJECT
+public:
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened << url; }
+};
 
 namespace {
 
@@ -20,9 +32,6 @@ class ShellTest : public ::testing::Test {
 protected:
     void TearDown() override
     {
-        Shell::setProgramDir(QString());
-        Shell::setStartHook(nullptr);
-        Shell::setOpenHook(nullptr);
         qputenv("PATH", oldPath);
         QDir::setCurrent(oldCwd);
     }
@@ -39,36 +48,37 @@ TEST_F(ShellTest, FindsTheProgramBesideItselfThenOnPathButNeverInTheCurrentFolde
     makeExecutable(onPath.filePath(QStringLiteral("VexmoraPlayer")));
     makeExecutable(onPath.filePath(QStringLiteral("VexmoraKeyboard")));
     makeExecutable(cwd.filePath(QStringLiteral("VexmoraOnlyHere")));
-    Shell::setProgramDir(own.path());
     qputenv("PATH", (QStringLiteral(".::") + onPath.path()).toLocal8Bit());
     QDir::setCurrent(cwd.path());
 
-    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraPlayer.exe")), own.filePath(QStringLiteral("VexmoraPlayer")));
-    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraKeyboard")), onPath.filePath(QStringLiteral("VexmoraKeyboard")));
-    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraOnlyHere")), QString());
-    EXPECT_EQ(Shell::findProgram(QStringLiteral("./VexmoraOnlyHere")), QString());
-    EXPECT_EQ(Shell::findProgram(QString()), QString());
+    const QString ownDir = own.path();
+    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraPlayer.exe"), ownDir), own.filePath(QStringLiteral("VexmoraPlayer")));
+    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraKeyboard"), ownDir), onPath.filePath(QStringLiteral("VexmoraKeyboard")));
+    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraOnlyHere"), ownDir), QString());
+    EXPECT_EQ(Shell::findProgram(QStringLiteral("./VexmoraOnlyHere"), ownDir), QString());
+    EXPECT_EQ(Shell::findProgram(QString(), ownDir), QString());
 }
 
 TEST_F(ShellTest, StartsWithoutWaitingAndReportsAMissingProgram)
 {
     QTemporaryDir own;
     makeExecutable(own.filePath(QStringLiteral("VexmoraPlayer")));
-    Shell::setProgramDir(own.path());
-    QString started;
-    QStringList args;
-    Shell::setStartHook([&](const QString& path, const QStringList& a) { started = path; args = a; return true; });
-    EXPECT_TRUE(Shell::startProgram(QStringLiteral("VexmoraPlayer.exe"), {QStringLiteral("a.mid")}));
-    EXPECT_EQ(started, own.filePath(QStringLiteral("VexmoraPlayer")));
-    EXPECT_EQ(args, QStringList{QStringLiteral("a.mid")});
+    RecordingDesktop desktop;
+    desktop.programs = own.path();
+    EXPECT_TRUE(Shell::startProgram(QStringLiteral("VexmoraPlayer.exe"), {QStringLiteral("a.mid")}, nullptr, desktop));
+    ASSERT_EQ(desktop.started.size(), 1u);
+    EXPECT_EQ(desktop.started[0].first, own.filePath(QStringLiteral("VexmoraPlayer")));
+    EXPECT_EQ(desktop.started[0].second, QStringList{QStringLiteral("a.mid")});
 
     QString error;
-    EXPECT_FALSE(Shell::startProgram(QStringLiteral("NoSuchVexmoraProgram"), {}, &error));
+    EXPECT_FALSE(Shell::startProgram(QStringLiteral("NoSuchVexmoraProgram"), {}, &error, desktop));
     EXPECT_FALSE(error.isEmpty());
+    desktop.startSucceeds = false;
+    EXPECT_FALSE(Shell::startProgram(QStringLiteral("VexmoraPlayer"), {}, &error, desktop));
+    EXPECT_TRUE(error.contains(own.filePath(QStringLiteral("VexmoraPlayer")))) << error.toStdString();
 
-    // The real start of a program that exits at once; startProgram does not wait for it.
-    Shell::setStartHook(nullptr);
-    Shell::setProgramDir(QStringLiteral("/bin"));
+    // The system's real start of a program that exits at once; startProgram does not wait for it.
+    qputenv("PATH", "/usr/bin:/bin");
     EXPECT_TRUE(Shell::startProgram(QStringLiteral("true")));
 }
 
@@ -88,9 +98,12 @@ TEST_F(ShellTest, DocumentsAndAddressesBecomeUrls)
     };
     for (const Case& c : cases) EXPECT_EQ(Shell::toUrl(c.in), c.out) << c.in.toStdString();
 
-    QUrl opened;
-    Shell::setOpenHook([&](const QUrl& u) { opened = u; return true; });
+    UrlCatcher catcher;
+    QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");
     EXPECT_TRUE(Shell::openDocument(QStringLiteral("/tmp/doc.txt")));
-    EXPECT_EQ(opened, QUrl::fromLocalFile(QStringLiteral("/tmp/doc.txt")));
     EXPECT_FALSE(Shell::openDocument(QStringLiteral("  ")));
+    QDesktopServices::unsetUrlHandler(QStringLiteral("file"));
+    EXPECT_EQ(catcher.opened, QList<QUrl>{QUrl::fromLocalFile(QStringLiteral("/tmp/doc.txt"))});
 }
+
+#include "shell_test.moc"

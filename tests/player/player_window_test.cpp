@@ -28,13 +28,14 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "../platform/full_file_system.h"
+#include "full_disk.h"
 #include "cool_bar.h"
 #include "media_player.h"
 #include "native_name.h"
 #include "options_window.h"
 #include "player_window.h"
 #include "prompter.h"
+#include "scripted_prompter.h"
 #include "safe_file.h"
 #include "settings_store.h"
 
@@ -723,12 +724,12 @@ TEST_F(PlayerWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
   f.close();
   PlayerWindow *w = Open();
   w->resize(w->width() + 7, w->height());
-  makeWritesFailAsOnAFullDisk();
+  auto full = std::make_unique<FileSizeLimit>();
   prompter.push(OkAnswer());
   w->close();
   window.reset();
   { SettingsStore again(PlayerWindow::settingsKey()); again.WriteString("Form1", "Other", "1"); }
-  SafeFile::setFaultHookForTests({});
+  full.reset();
   ASSERT_EQ(prompter.requests().size(), 1u);
   EXPECT_TRUE(prompter.requests()[0].text.startsWith(U("設定を保存できません。")))
       << prompter.requests()[0].text.toStdString();

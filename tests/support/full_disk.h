@@ -1,17 +1,24 @@
 #pragma once
-// A small file system of its own for tests of what happens when the disk is full: a tmpfs
-// mounted on a folder for the life of the object, then filled up with fill(). Mounting needs
-// root; skipReason() says why it could not be had, for GTEST_SKIP.
+// Full disks for tests of what happens when a save finds no room.
+//
+// FullFileSystem: a small file system of its own, a tmpfs mounted on a folder for the life of
+// the object, then filled up with fill(). Mounting needs root; skipReason() says why it could
+// not be had, for GTEST_SKIP.
+//
+// FileSizeLimit: no root needed. While it lives, the process's file-size limit (RLIMIT_FSIZE)
+// is 0: the system refuses every write to a file (EFBIG), as it does past the end of a full
+// disk, and the SIGXFSZ it sends is ignored.
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QString>
 
-#include "safe_file.h"
-
 #include <cerrno>
+#include <csignal>
 #include <cstring>
+#include <string>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 class FullFileSystem {
@@ -59,9 +66,30 @@ class FullFileSystem {
     bool mounted_ = false;
 };
 
-// The full disk without a file system of its own: from now on every write of SafeFile fails with
-// ENOSPC, until SafeFile::setFaultHookForTests({}) clears it.
-inline void makeWritesFailAsOnAFullDisk() {
-    SafeFile::setFaultHookForTests(
-        [](SafeFile::Step s, qint64) { return s == SafeFile::Step::Write ? ENOSPC : 0; });
-}
+class FileSizeLimit {
+  public:
+    FileSizeLimit() {
+        ::getrlimit(RLIMIT_FSIZE, &old_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit none = old_;
+        none.rlim_cur = 0;
+        ::setrlimit(RLIMIT_FSIZE, &none);
+    }
+    ~FileSizeLimit() { lift(); }
+    FileSizeLimit(const FileSizeLimit &) = delete;
+    FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    // Writes go through again.
+    void lift() {
+        if (lifted_)
+            return;
+        lifted_ = true;
+        ::setrlimit(RLIMIT_FSIZE, &old_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+
+  private:
+    rlimit old_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool lifted_ = false;
+};

@@ -1,0 +1,74 @@
+#pragma once
+// The system's file calls with failures a test chooses, for SafeFile::write(calls, ...):
+//
+//   FailingFileOperations calls;
+//   calls.fail(FailingFileOperations::Write, ENOSPC, /*fromByte=*/1 << 20);
+//   EXPECT_FALSE(SafeFile::write(calls, path, bytes, &error));
+//
+// A failing call does nothing and returns as the system's call fails, with errno set.
+#include "safe_file.h"
+
+#include <cerrno>
+#include <vector>
+
+class FailingFileOperations : public FileOperations {
+  public:
+    enum Call { CreateNew, OpenReadWrite, Write, Sync, Close, Rename, Reserve, Truncate };
+
+    // Fails every later `call` with err (a write only from byte `fromByte` of the file on);
+    // `once`: only the first such call, the later ones go through again.
+    void fail(Call call, int err, off_t fromByte = 0, bool once = false) {
+        rules_.push_back({call, err, fromByte, once, false});
+    }
+
+    int createNew(const char *path, mode_t mode) override {
+        return failing(CreateNew) ? -1 : FileOperations::createNew(path, mode);
+    }
+    int openReadWrite(const char *path) override {
+        return failing(OpenReadWrite) ? -1 : FileOperations::openReadWrite(path);
+    }
+    ssize_t pwrite(int fd, const void *data, size_t size, off_t offset) override {
+        return failing(Write, offset) ? -1 : FileOperations::pwrite(fd, data, size, offset);
+    }
+    int fsync(int fd) override { return failing(Sync) ? -1 : FileOperations::fsync(fd); }
+    int close(int fd) override {
+        // The descriptor is closed all the same, as a failing close() does.
+        const bool fails = failing(Close);
+        const int saved = errno;
+        FileOperations::close(fd);
+        errno = saved;
+        return fails ? -1 : 0;
+    }
+    int rename(const char *from, const char *to) override {
+        return failing(Rename) ? -1 : FileOperations::rename(from, to);
+    }
+    int reserve(int fd, off_t size) override {
+        int err = 0;
+        return failing(Reserve, 0, &err) ? err : FileOperations::reserve(fd, size);
+    }
+    int ftruncate(int fd, off_t size) override {
+        return failing(Truncate) ? -1 : FileOperations::ftruncate(fd, size);
+    }
+
+  private:
+    struct Rule {
+        Call call;
+        int err;
+        off_t fromByte;
+        bool once;
+        bool spent;
+    };
+    bool failing(Call call, off_t offset = 0, int *err = nullptr) {
+        for (Rule &r : rules_) {
+            if (r.call != call || r.spent || offset < r.fromByte)
+                continue;
+            r.spent = r.once;
+            errno = r.err;
+            if (err)
+                *err = r.err;
+            return true;
+        }
+        return false;
+    }
+    std::vector<Rule> rules_;
+};
