@@ -69,6 +69,14 @@ const BadFile kBadFiles[] = {
     // A NUL (the file's escape for it) in a stored history, and everywhere else.
     {"nul in a history", [] { return QByteArray("[Form4]\nItems1=\\0\n"); }},
     {"nul everywhere", [] { return everyValue("\\0") + everyValue("a,\\0,b"); }},
+    // Many keys: the file is read in one pass, not once per key.
+    {"400000 keys",
+     [] {
+         QByteArray out = "[Form1]\n";
+         for (int i = 0; i < 400000; ++i)
+             out += "Key" + QByteArray::number(i) + "=" + QByteArray::number(i) + '\n';
+         return out + everyValue("1");
+     }},
     // Values far longer than any the programs write.
     {"long values", [] { return everyValue(QByteArray(200 * 1024, 'a')); }},
     {"long lists", [] { return everyValue("\"" + QByteArray(100 * 1024, ',') + "\""); }},
