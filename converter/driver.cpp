@@ -204,8 +204,8 @@ bool WriteAll(int fd, const uint8_t* data, long length) {
 
 // Writes the file beside its final name and renames it over the old one once every byte is on
 // disk, so a full disk or a failed write leaves the previous SMF file as it was. Returns 1 on
-// success, 0 when the file was not written, -1 when no file could be made beside it (the
-// caller then writes in place).
+// success, 0 when the file was not written, -1 when no file could be made beside it or the name
+// is not an ordinary file (the caller then writes in place, with care).
 int WriteBesideAndRename(const char* fileName, const uint8_t* data, long length) {
   struct stat info;
   // A device, a pipe or a link is written where it is, as before: renaming over it would replace
@@ -232,6 +232,51 @@ int WriteBesideAndRename(const char* fileName, const uint8_t* data, long length)
 
 }  // namespace
 
+namespace {
+
+// The file could not be made beside its final name (a read-only folder, no inodes left), or the
+// name is a link: the file is written where it is, but only once the room for every byte is
+// taken, so that a failure leaves the previous file exactly as it was. Without a way to take the
+// room, only a file at least as long as the new one is overwritten (its blocks are there).
+long WriteInPlace(const char* fileName, const uint8_t* data, long length) {
+  struct stat before;
+  const bool existed = ::stat(fileName, &before) == 0;
+  const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+  if (fd < 0) Raise("file write open err!");
+  struct stat info;
+  if (::fstat(fd, &info) != 0) {
+    ::close(fd);
+    Raise("file write open err!");
+  }
+  // A device or a pipe has no old content to keep (and no room to take).
+  if (!S_ISREG(info.st_mode)) {
+    const bool ok = length > 0 && WriteAll(fd, data, length);
+    if (::close(fd) != 0 || !ok) Raise("file write data err!");
+    return length;
+  }
+  const off_t oldSize = info.st_size;
+  // A file made here holds nothing yet: on a failure it goes again.
+  auto fail = [&] {
+    struct stat now;
+    if (!existed) ::unlink(fileName);
+    else if (::fstat(fd, &now) == 0 && now.st_size != oldSize) (void)::ftruncate(fd, oldSize);
+    ::close(fd);
+    Raise("file write data err!");
+  };
+  if (length <= 0) fail();
+  if (::fallocate(fd, 0, 0, length) != 0) {
+    const bool noWayToReserve = errno == EOPNOTSUPP || errno == ENOSYS;
+    if (!(noWayToReserve && oldSize >= length)) fail();
+  }
+  if (!WriteAll(fd, data, length)) fail();
+  if (oldSize > length && ::ftruncate(fd, length) != 0) fail();
+  const bool synced = ::fsync(fd) == 0;
+  if (::close(fd) != 0 || !synced) Raise("file write data err!");
+  return length;
+}
+
+}  // namespace
+
 long WriteSmfFile(const char* fileName, const uint8_t* data, long length) {
   if (fileName == nullptr || fileName[0] == 0 || fileName[0] == ' ') return 0;
   if (length > 0) {
@@ -239,18 +284,7 @@ long WriteSmfFile(const char* fileName, const uint8_t* data, long length) {
     if (beside == 1) return length;
     if (beside == 0) Raise("file write data err!");
   }
-  std::FILE* f = std::fopen(fileName, "wb");
-  if (f == nullptr) Raise("file write open err!");
-  size_t written = length > 0 ? std::fwrite(data, 1, static_cast<size_t>(length), f) : 0;
-  bool closed = std::fclose(f) == 0;
-  // Nothing written, or a short write, leaves no usable file: it is reported,
-  // and removed when it is an ordinary file (never a device such as /dev/full).
-  if (written == 0 || written != static_cast<size_t>(length) || !closed) {
-    struct stat info;
-    if (stat(fileName, &info) == 0 && S_ISREG(info.st_mode)) std::remove(fileName);
-    Raise("file write data err!");
-  }
-  return static_cast<long>(written);
+  return WriteInPlace(fileName, data, length);
 }
 
 int Convert(const char* smfFileName, const char* mmlText, long mmlLength, std::string& log) {

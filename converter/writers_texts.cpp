@@ -294,11 +294,10 @@ int WriteRawBend(uint8_t, const uint8_t*& in, uint8_t*& out) { return WriteRawCh
 
 int WriteRawSystem(uint8_t, const uint8_t*& in, uint8_t*& out) {
   const uint8_t status = in[-1];
-  // Only system exclusive (F0, F7) and meta events (FF) have a place in a
-  // file; the other system bytes could never be read back.
-  if (status != 0xf0 && status != 0xf7 && status != 0xff) RefuseRaw(status);
+  // Every other system byte is written in the layout of a meta event (status, type, length,
+  // data); it has no place in a file, and the running-status stage refuses it with its code.
   PutByte(out, status);
-  if (status == 0xff) PutByte(out, static_cast<uint8_t>(CodeNumber16(in) & 0xff));
+  if (status != 0xf0 && status != 0xf7) PutByte(out, static_cast<uint8_t>(CodeNumber16(in) & 0xff));
   // An exclusive event holds its length directly after the status, as a
   // meta event holds it after its type, so the file keeps exactly the length
   // and the data the user wrote.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the four converter fuzz targets (GS, XG, GM1, GM2) side by side with
-# the corpus and the dictionary, and fails when any of them finds a crash, a
-# sanitizer report, a leak or a hung input.
+# the corpus and the dictionary, then the readers of the settings file and of
+# the stored histories, and fails when any of them finds a crash, a sanitizer
+# report, a leak or a hung input.
 #   fuzz/run_fuzz.sh [seconds per target]     (default 60)
 # FUZZ_RUNS=n stops each process after n executions instead of a time;
 # FUZZ_WORKERS=n runs n processes per target on one shared corpus (default 1);
@@ -19,9 +20,9 @@ cpus=$(nproc 2>/dev/null || echo 2)
 workers="${FUZZ_WORKERS:-1}"
 jobs="${FUZZ_JOBS:-$(( cpus < 4 * workers ? cpus : 4 * workers ))}"
 
-if [ ! -x "$build/bin/fuzz_gm2" ] || [ "${FUZZ_REBUILD:-1}" = 1 ]; then
+if [ ! -x "$build/bin/fuzz_gm2" ] || [ ! -x "$build/bin/fuzz_settings" ] || [ "${FUZZ_REBUILD:-1}" = 1 ]; then
   CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DVEXMORA_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-  cmake --build "$build" -j "$cpus" --target fuzz_gs fuzz_xg fuzz_gm1 fuzz_gm2
+  cmake --build "$build" -j "$cpus" --target fuzz_gs fuzz_xg fuzz_gm1 fuzz_gm2 fuzz_settings fuzz_comma_text
 fi
 
 work="$build/fuzz-work"
@@ -94,6 +95,32 @@ for flavour in gs xg gm1 gm2; do
     status=1
     ls "$work/artifacts_$flavour"
     grep -h -m1 -A12 'ERROR\|SUMMARY\|timeout' "$work/log_${flavour}"_*.txt || true
+  fi
+done
+
+# The readers of the programs' own files, from a few seeds of their own.
+mkdir -p "$work/seeds_settings" "$work/seeds_comma_text"
+printf '[Form4]\nItems1=a,"b c",\\0\nHeight=12\n[%%General]\nx="a;b"\\x41\n' >"$work/seeds_settings/ini"
+printf 'a\0,\0"\0b\0 \0c\0"\0' >"$work/seeds_comma_text/list"
+reader_pids=()
+for reader in settings comma_text; do
+  mkdir -p "$work/corpus_$reader" "$work/artifacts_$reader"
+  rm -f "$work/artifacts_$reader"/*
+  "$build/bin/fuzz_$reader" "$work/corpus_$reader" "$work/seeds_$reader" -max_len=4096 \
+    -timeout="${FUZZ_TIMEOUT:-5}" -rss_limit_mb=2048 "${limit[@]}" -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts_$reader/" >"$work/log_$reader.txt" 2>&1 &
+  reader_pids+=($!)
+done
+for reader in settings comma_text; do
+  wait "${reader_pids[0]}" || { echo "fuzz_$reader: failed"; status=1; }
+  reader_pids=("${reader_pids[@]:1}")
+  runs=$(grep -o 'stat::number_of_executed_units: *[0-9]*' "$work/log_$reader.txt" | grep -o '[0-9]*$' || echo 0)
+  found=$(ls "$work/artifacts_$reader" | wc -l)
+  echo "fuzz_$reader: $runs executions, $found findings"
+  if [ "$found" -ne 0 ]; then
+    status=1
+    ls "$work/artifacts_$reader"
+    grep -h -m1 -A12 'ERROR\|SUMMARY\|timeout' "$work/log_$reader.txt" || true
   fi
 done
 exit $status

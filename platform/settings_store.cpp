@@ -43,7 +43,10 @@ bool parseDecimal(const QString &text, int &value) {
     return true;
 }
 
-bool sameName(const QString &a, const QString &b) { return a.compare(b, Qt::CaseInsensitive) == 0; }
+// Names match without regard to case; the folded name is the key of the indexes of sections and
+// values, so that reading a file, and every read and write after it, takes one step per value
+// however many the file holds.
+QString nameKey(const QString &name) { return name.toCaseFolded(); }
 
 // The file keeps the INI form QSettings writes, so that files of earlier builds read the
 // same and the file reads the same in QSettings-based tools.
@@ -238,13 +241,21 @@ SettingsStore::FailureReporter &failureReporter() {
 struct SettingsStore::Section {
     QString name;
     QList<std::pair<QString, QString>> values;
+    QHash<QString, qsizetype> index; // folded ident -> position in values
 
     std::pair<QString, QString> *find(const QString &ident) {
-        for (auto &v : values) {
-            if (sameName(v.first, ident))
-                return &v;
-        }
-        return nullptr;
+        const auto it = index.constFind(nameKey(ident));
+        return it == index.constEnd() ? nullptr : &values[*it];
+    }
+    void add(const QString &ident, const QString &value) {
+        index.insert(nameKey(ident), values.size());
+        values.append({ident, value});
+    }
+    void remove(qsizetype at) {
+        values.removeAt(at);
+        index.clear();
+        for (qsizetype i = 0; i < values.size(); ++i)
+            index.insert(nameKey(values[i].first), i);
     }
 };
 
@@ -288,11 +299,13 @@ struct SettingsStore::Data {
             if (eq < 0 || !current)
                 continue;
             const QString ident = decodeName(line.left(eq).trimmed());
-            const QString value = decodeValue(line.mid(eq + 1).trimmed());
+            QString value = decodeValue(line.mid(eq + 1).trimmed());
+            if (value.size() > SettingsStore::kLongestValue)
+                value.truncate(SettingsStore::kLongestValue);
             if (auto *v = current->find(ident))
                 v->second = value;
             else
-                current->values.append({ident, value});
+                current->add(ident, value);
         }
     }
 
@@ -309,15 +322,23 @@ struct SettingsStore::Data {
         return out;
     }
 
+    QHash<QString, qsizetype> sectionIndex; // folded name -> position in sections
+
     Section *section(const QString &name, bool create) {
-        for (Section &s : sections) {
-            if (sameName(s.name, name))
-                return &s;
-        }
+        const QString key = nameKey(name);
+        if (const auto it = sectionIndex.constFind(key); it != sectionIndex.constEnd())
+            return &sections[*it];
         if (!create)
             return nullptr;
-        sections.append(Section{name, {}});
+        sectionIndex.insert(key, sections.size());
+        sections.append(Section{name, {}, {}});
         return &sections.back();
+    }
+    void removeSection(qsizetype at) {
+        sections.removeAt(at);
+        sectionIndex.clear();
+        for (qsizetype i = 0; i < sections.size(); ++i)
+            sectionIndex.insert(nameKey(sections[i].name), i);
     }
 
     // Writes the values when they changed; false (and told) on a failure.
@@ -453,7 +474,7 @@ void SettingsStore::WriteString(const QString &section, const QString &ident, co
             return;
         v->second = value;
     } else {
-        s->values.append({ident, value});
+        s->add(ident, value);
     }
     data_->dirty = true;
 }
@@ -493,22 +514,16 @@ void SettingsStore::DeleteKey(const QString &section, const QString &ident) {
     Section *s = findSection(section);
     if (!s)
         return;
-    for (qsizetype i = 0; i < s->values.size(); ++i) {
-        if (sameName(s->values[i].first, ident)) {
-            s->values.removeAt(i);
-            data_->dirty = true;
-            return;
-        }
+    if (const auto it = s->index.constFind(nameKey(ident)); it != s->index.constEnd()) {
+        s->remove(*it);
+        data_->dirty = true;
     }
 }
 
 void SettingsStore::EraseSection(const QString &section) {
-    for (qsizetype i = 0; i < data_->sections.size(); ++i) {
-        if (sameName(data_->sections[i].name, section)) {
-            data_->sections.removeAt(i);
-            data_->dirty = true;
-            return;
-        }
+    if (const auto it = data_->sectionIndex.constFind(nameKey(section)); it != data_->sectionIndex.constEnd()) {
+        data_->removeSection(*it);
+        data_->dirty = true;
     }
 }
 

@@ -45,6 +45,11 @@ class SettingsStore {
     SettingsStore(const SettingsStore &) = delete;
     SettingsStore &operator=(const SettingsStore &) = delete;
 
+    // A value read from the file is cut to this many characters. Every text the programs keep
+    // comes from a page or a field of at most a page (1 MB), so nothing they write is longer; a
+    // longer value is damage, and cutting it keeps a damaged file from filling the memory.
+    static constexpr qsizetype kLongestValue = 1 << 20;
+
     // The stored text, or def when the value is absent.
     QString ReadString(const QString &section, const QString &ident, const QString &def) const;
     // The stored decimal number (optional sign, blanks around allowed), else def.

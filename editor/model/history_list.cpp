@@ -56,7 +56,10 @@ QString toCommaText(const QStringList &list) {
 
 QStringList fromCommaText(const QString &text) {
     QStringList list;
-    const qsizetype n = text.size();
+    // The stored list is read as the zero-terminated text it was written as: a NUL (which the
+    // settings file can hold as an escape) ends it. Every other character below a blank separates.
+    const qsizetype nul = text.indexOf(QChar(u'\0'));
+    const qsizetype n = nul < 0 ? text.size() : nul;
     qsizetype p = 0;
     while (p < n && isBlank(text[p]))
         ++p;

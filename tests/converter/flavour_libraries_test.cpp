@@ -143,6 +143,34 @@ TEST_F(FlavourLibraries, EachUsesItsOwnKeywordTable) {
     }
 }
 
+// A system byte that has no place in a file (F1-F6, F8, FA-FE) is written by the interpreter and
+// refused by the running-status stage, with the byte as its code, in every build.
+TEST_F(FlavourLibraries, SystemBytesWithoutAPlaceFailInTheRunningStatusStage) {
+    const int bytes[] = {0xf1, 0xf2, 0xf3, 0xf4, 0xf5, 0xf6, 0xf8, 0xfa, 0xfb, 0xfc, 0xfd, 0xfe};
+    for (const FlavourConstants &f : kFlavours) {
+        RendixLibrary &l = Get(f.flavour);
+        for (int b : bytes) {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "%02X", b);
+            SCOPED_TRACE(std::string(f.flavour) + " $" + hex);
+            std::string log;
+            EXPECT_EQ(l.ConvertText(Path("raw"), Document(std::string("<1>=$") + hex + ",0,0,0 c4"), log), 0);
+            char code[16];
+            std::snprintf(code, sizeof code, "%08x", 0xffffff00u | unsigned(b));
+            EXPECT_EQ(log, "\x81\xf4\x81\xf3\x81\xf2 CONVERTER ERR! \x81\xf2\x81\xf3\x81\xf4\n"
+                           " \xa5Message: running statas err!\n \xa5"
+                           "Code   : " +
+                               std::string(1, char(b)) + " ($" + code + ")\n");
+            const Error e = ErrorOf(l);
+            EXPECT_EQ(e.kind, 0);
+            EXPECT_EQ(e.stage, 0x401);
+            EXPECT_EQ(e.message, "running statas err!");
+            EXPECT_EQ(e.code, std::string(1, char(b)));
+            EXPECT_EQ(access(Path("raw").c_str(), F_OK), -1);
+        }
+    }
+}
+
 TEST_F(FlavourLibraries, SoundControllersFollowTheBuild) {
     // GM2 writes controller 74 for "Brightness"; the others the NRPN 01 20.
     const std::string doc = Document("<1>=Brightness64 c4");

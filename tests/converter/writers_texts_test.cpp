@@ -133,6 +133,9 @@ TEST(RawWriting, EventsAsWritten) {
       // An exclusive event keeps exactly its status, length and data.
       {Raw({0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7, 0}), Bytes({0xf0, 5, 0x7e, 0x7f, 9, 1, 0xf7, 0}), 0},
       {Raw({0xf7, 0, 10}), Bytes({0xf7, 0, 10}), 10},
+      // Any other system byte in the layout of a meta event; the next stage refuses it.
+      {Raw({0xf1, 5, 2, 7, 8, 0}), Bytes({0xf1, 5, 2, 7, 8, 0}), 0},
+      {Raw({0xfe, 0, 0, 3}), Bytes({0xfe, 0, 0, 3}), 3},
   };
   for (const Case& c : cases) {
     CodeRun run = RunCode(c.items);
@@ -156,7 +159,6 @@ TEST(RawWriting, RefusesLengthsThatDoNotFit) {
       Raw({0xf0, 0x50, 1, 2}),                  // more data announced than written
       Raw({0xff, 1, 0x81, 0x80, 0x80, 0x80, 0x80, 0}),  // a length of five bytes
       Raw({0x90, 0x30, 0x40, 0x81, 0x80, 0x80, 0x80, 0x80, 0}),  // so is the delta
-      Raw({0xf1, 0, 0, 0}),                     // no place for other system bytes
   };
   for (const std::string& items : cases) {
     EXPECT_EQ(RunCode(items).error, "raw event err!") << Hex(items);

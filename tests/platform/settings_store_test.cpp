@@ -122,6 +122,26 @@ TEST_F(SettingsStoreTest, DeleteAndErase)
     ini.EraseSection(QStringLiteral("absent"));
     EXPECT_FALSE(ini.SectionExists(QStringLiteral("B")));
     EXPECT_TRUE(ini.SectionExists(QStringLiteral("A")));
+    // What stands after a removed name is still found, under any case.
+    ini.WriteString(QStringLiteral("C"), QStringLiteral("w"), QStringLiteral("4"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("a"), QStringLiteral("Y"), QString()), QStringLiteral("2"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("c"), QStringLiteral("W"), QString()), QStringLiteral("4"));
+    EXPECT_EQ(ini.ReadSections(), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+}
+
+// A value longer than any the programs write is damage: it is cut, the rest of the file reads.
+TEST_F(SettingsStoreTest, AnOverlongValueIsCut)
+{
+    const QString file = SettingsStore::fileForKey(key);
+    QDir().mkpath(QFileInfo(file).absolutePath());
+    QFile f(file);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("[Form1]\nFileName=" + QByteArray(SettingsStore::kLongestValue + 100, 'a') + "\nTop=7\n");
+    f.close();
+    SettingsStore ini(key);
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("FileName"), QString()),
+              QString(SettingsStore::kLongestValue, u'a'));
+    EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 0), 7);
 }
 
 TEST_F(SettingsStoreTest, AHandEditedOrDamagedFileNeverCrashes)

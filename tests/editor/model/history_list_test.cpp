@@ -68,6 +68,12 @@ TEST(HistoryList, CommaTextReadsBlanksAsSeparators) {
         {"a,,b", {"a", "", "b"}},
         {"\"open", {"open"}},
         {"", {}},
+        // A NUL ends the stored text, wherever it stands.
+        {QString(QChar(0)), {}},
+        {QString("a,") + QChar(0) + "b", {"a", ""}},
+        {QString("ab") + QChar(0) + "c,d", {"ab"}},
+        {QString("\"x") + QChar(0) + "y\",z", {"x"}},
+        {QString(" \x01\x1f a\x7f b"), {"a\x7f", "b"}},
     };
     for (const Case &c : cases)
         EXPECT_EQ(fromCommaText(c.text), c.list) << c.text.toStdString();
