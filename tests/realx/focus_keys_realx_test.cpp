@@ -151,4 +151,42 @@ TEST_F(FocusKeys, ReturnSearchesTheHelpAndTheViewerTakesF3) {
     }
 }
 
+// After a click on a tab the tab bar has the keys: the arrows switch the page, Shift+Ctrl+Del
+// deletes the page (in the page it deletes to the line end).
+TEST_F(FocusKeys, AClickOnATabLeavesThePageKeysToTheTabs) {
+    QStringList more;
+    for (const char *name : {"two.txt", "three.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("text of ") + name + "\r\n");
+        more << f.fileName();
+    }
+    ASSERT_FALSE(startEditor("page one\r\nsecond line\r\n", more).isEmpty())
+        << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/3"); })) << probe().join(" | ").toStdString();
+    const QString secondTab = RealX::value("tab", "pageTabs:1");
+    ASSERT_FALSE(secondTab.isEmpty()) << "the probe does not show the tabs";
+    click(secondTab);
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 2/3"); }));
+    EXPECT_EQ(pageText(), "text of two.txt\\n");
+    key("Right");
+    EXPECT_TRUE(waitFor([&] { return shows("label", "Page 3/3") && pageText() == "text of three.txt\\n"; }))
+        << pageText();
+    key("Left");
+    EXPECT_TRUE(waitFor([&] { return shows("label", "Page 2/3") && pageText() == "text of two.txt\\n"; }))
+        << pageText();
+    key("shift+ctrl+Delete");
+    EXPECT_TRUE(waitFor([&] { return shows("label", "Page 2/2"); })) << "the page was not deleted";
+    EXPECT_EQ(pageText(), "text of three.txt\\n");
+    // The page shown after the deletion takes the typing.
+    type("k");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "ktext of three.txt\\n"; })) << pageText();
+    EXPECT_TRUE(shows("label", "Page 2/2"));
+    // Typing after a click on a tab goes to the page the click showed.
+    click(RealX::value("tab", "pageTabs:0"));
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/2"); }));
+    type("z");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "zpage one\\nsecond line\\n"; })) << pageText();
+}
+
 } // namespace
