@@ -129,6 +129,7 @@ void EditorWindow::buildWidgets() {
         // A click on another tab: save the shown page, then show the clicked one.
         if (index >= 0 && index != pageTabs->currentIndex())
             showPage(index);
+        pageTabs->setFocus(); // the clicked tab bar keeps the keys of its menu
     });
     connect(pageTabs, &QTabBar::tabBarDoubleClicked, this, &EditorWindow::pageTabDoubleClicked);
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {

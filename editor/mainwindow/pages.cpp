@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -265,7 +266,25 @@ bool EditorWindow::eventFilter(QObject *watched, QEvent *event) {
                     movePage(from, to); // a drop beside every tab does nothing
             }
             dragTab = -1;
-            editor->setFocus();
+            // The tab bar keeps the focus after a click, so that the page keys of its menu act on it.
+        } else if (event->type() == QEvent::KeyPress) {
+            // The window's key lookup has taken the page commands already. The arrows switch the
+            // page as a click does; typing goes back to the page.
+            auto *k = static_cast<QKeyEvent *>(event);
+            const int step = k->key() == Qt::Key_Left ? -1 : k->key() == Qt::Key_Right ? 1 : 0;
+            if (step != 0 && !(k->modifiers() & ~Qt::KeypadModifier)) {
+                const int to = pageIndex() + step;
+                if (to >= 0 && to < pageCount()) {
+                    showPage(to);
+                    pageTabs->setFocus();
+                }
+                return true;
+            }
+            if (!k->text().isEmpty() && k->text().front().isPrint()) {
+                editor->setFocus();
+                QCoreApplication::sendEvent(editor, event);
+                return true;
+            }
         }
     }
     return QMainWindow::eventFilter(watched, event);

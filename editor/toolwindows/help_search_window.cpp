@@ -77,7 +77,8 @@ HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, Q
     connect(searchButton, &QPushButton::clicked, this, &HelpSearchWindow::search);
     connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
     connect(searchBox, &QComboBox::editTextChanged, this, &HelpSearchWindow::searchTextEdited);
-    searchBox->lineEdit()->installEventFilter(this);
+    // Keys reach the box itself, which hands them to its line edit past that edit's own filters.
+    searchBox->installEventFilter(this);
     setFixedSize(sizeHint());
 
     // The window's own values follow its placement, each with the design value as default.
@@ -131,7 +132,7 @@ void HelpSearchWindow::search() {
             viewer->statusLine->showMessage(QStringLiteral("検索文字列が見つかりません"));
             continue;
         }
-        viewer->showMatch(match->start, match->length);
+        viewer->showMatch(match->start, match->length); // the viewer is typed into next
         viewer->statusLine->showMessage(QStringLiteral("検索文字列を見つけました"));
     }
     hide();
@@ -147,7 +148,7 @@ void HelpSearchWindow::searchTextEdited(const QString &text) {
 }
 
 bool HelpSearchWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == searchBox->lineEdit() && event->type() == QEvent::KeyPress) {
+    if (watched == searchBox && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             if (!searchBox->currentText().isEmpty())

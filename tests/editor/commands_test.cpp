@@ -368,12 +368,7 @@ TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
     EXPECT_EQ(w->editor->text(), "abc"); // deleted to the line end, the page stays
     EXPECT_EQ(w->pageCount(), 1);
 
-    ASSERT_TRUE(w->createPage());
-    ASSERT_EQ(w->pageCount(), 2);
-    w->pageTabs->setFocus();
-    QTest::keyClick(w->pageTabs, Qt::Key_Delete, Qt::ShiftModifier | Qt::ControlModifier);
-    EXPECT_EQ(w->pageCount(), 1); // the empty page is deleted
-    EXPECT_EQ(w->editor->text(), "abc");
+    // The same key after a click on a tab deletes the page: a real-X test clicks the tab.
 
     // Ctrl+T in the editor opens the search over all pages and leaves the text alone.
     w->editor->setFocus();

@@ -108,4 +108,85 @@ TEST_F(FocusKeys, AWindowOpenedByItsKeyTakesTheTyping) {
     EXPECT_EQ(pageText(), page);
 }
 
+// F2 opens the help search; Return in its box searches, and the viewer that found the text takes
+// the keys, so F3 goes on in the viewer, not in the page: when the viewer comes up and when it was
+// already open behind the main window.
+TEST_F(FocusKeys, ReturnSearchesTheHelpAndTheViewerTakesF3) {
+    const QString editorWindow = startEditor();
+    ASSERT_FALSE(editorWindow.isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    const QString search = QString::fromUtf8("ヘルプ検索"), viewer = QString::fromUtf8("ＭＭＬヘルプ");
+    // The keyword "Tempo" stands in quotes more than once in the MML help.
+    auto caret = [&] {
+        for (const QString &line : linesOf(viewer))
+            if (line.startsWith(QLatin1String("caret\t")))
+                return line.section(u'\t', 2, 2);
+        return QString();
+    };
+    for (const char *round : {"viewer closed", "viewer open"}) {
+        key("F2");
+        ASSERT_TRUE(waitFor([&] { return windowShown(search); })) << round;
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == search; }, 15000))
+            << round << ": " << focusWindow().toStdString();
+        type("Tempo");
+        ASSERT_TRUE(waitFor([&] { return linesOf(search).contains("edit\t\tTempo"); })) << round;
+        key("Return");
+        ASSERT_TRUE(waitFor([&] { return windowShown(viewer) && !windowShown(search); }))
+            << round << ": Return in the search box did not search";
+        EXPECT_TRUE(linesOf(viewer).contains(QString::fromUtf8("status\t\t検索文字列を見つけました")))
+            << linesOf(viewer).join(" | ").toStdString();
+        const QString first = caret();
+        ASSERT_TRUE(first.endsWith(",5")) << round << ": " << first.toStdString();
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == viewer; }, 15000))
+            << round << ": the keys stay in " << focusWindow().toStdString();
+        key("F3");
+        EXPECT_TRUE(waitFor([&] {
+            const QString next = caret();
+            return next.endsWith(",5") && next.section(u',', 0, 0).toInt() > first.section(u',', 0, 0).toInt();
+        })) << round << ": F3 did not find the next one in the viewer: " << caret().toStdString();
+        EXPECT_EQ(pageText(), page) << round;
+        // The user goes back to the main window; the viewer stays open behind it.
+        xdo({"windowactivate", "--sync", editorWindow});
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << round;
+    }
+}
+
+// After a click on a tab the tab bar has the keys: the arrows switch the page, Shift+Ctrl+Del
+// deletes the page (in the page it deletes to the line end).
+TEST_F(FocusKeys, AClickOnATabLeavesThePageKeysToTheTabs) {
+    QStringList more;
+    for (const char *name : {"two.txt", "three.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(QByteArray("text of ") + name + "\r\n");
+        more << f.fileName();
+    }
+    ASSERT_FALSE(startEditor("page one\r\nsecond line\r\n", more).isEmpty())
+        << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/3"); })) << probe().join(" | ").toStdString();
+    const QString secondTab = RealX::value("tab", "pageTabs:1");
+    ASSERT_FALSE(secondTab.isEmpty()) << "the probe does not show the tabs";
+    click(secondTab);
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 2/3"); }));
+    EXPECT_EQ(pageText(), "text of two.txt\\n");
+    key("Right");
+    EXPECT_TRUE(waitFor([&] { return shows("label", "Page 3/3") && pageText() == "text of three.txt\\n"; }))
+        << pageText();
+    key("Left");
+    EXPECT_TRUE(waitFor([&] { return shows("label", "Page 2/3") && pageText() == "text of two.txt\\n"; }))
+        << pageText();
+    key("shift+ctrl+Delete");
+    EXPECT_TRUE(waitFor([&] { return shows("label", "Page 2/2"); })) << "the page was not deleted";
+    EXPECT_EQ(pageText(), "text of three.txt\\n");
+    // The page shown after the deletion takes the typing.
+    type("k");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "ktext of three.txt\\n"; })) << pageText();
+    EXPECT_TRUE(shows("label", "Page 2/2"));
+    // Typing after a click on a tab goes to the page the click showed.
+    click(RealX::value("tab", "pageTabs:0"));
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/2"); }));
+    type("z");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "zpage one\\nsecond line\\n"; })) << pageText();
+}
+
 } // namespace
