@@ -101,9 +101,9 @@ class BrowserWindowsRealX : public ::testing::Test {
         return id;
     }
 
+    // A shown window of the editor by its title (the editor is the only program on this display).
     QString window(const QString &title) const {
-        return xdo({"search", "--onlyvisible", "--pid", QString::number(editor.processId()), "--name", title})
-            .section('\n', 0, 0);
+        return xdo({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
     }
     QString xdo(const QStringList &args) const {
         QProcess p;
@@ -227,6 +227,65 @@ TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSa
         QFile f(song);
         return f.open(QIODevice::ReadOnly) && f.readAll() == "cdefgabr";
     }));
+}
+
+TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
+    const QString a = writePage("a.html", "<title>A</title>");
+    const QString b = writePage("b.html", "<title>B</title>");
+    const QString main = startEditor(a, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    const QString preview = window("^WebBrowser$");
+    ASSERT_FALSE(preview.isEmpty());
+    // At a narrow and at a wide window the box is shown, and shown whole.
+    for (int width : {300, 1000}) {
+        xdo({"windowsize", "--sync", preview, QString::number(width), "500"});
+        EXPECT_TRUE(eventually([&] { return addressWidth() >= 100 && addressWidth() < width; }, 8000))
+            << width << ": " << fields("edit", "address").join(" ").toStdString();
+    }
+    // A click takes the typing into the box; Enter shows the typed address.
+    activate(preview);
+    const QStringList at = fields("edit", "address").value(3).split(u',');
+    ASSERT_EQ(at.size(), 4);
+    xdo({"mousemove", "--sync", QString::number(at[0].toInt() + at[2].toInt() / 2),
+         QString::number(at[1].toInt() + at[3].toInt() / 2)});
+    xdo({"click", "1"});
+    QThread::msleep(300);
+    key("ctrl+a");
+    type(b);
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return value("edit", "address") == b; }))
+        << value("edit", "address").toStdString() << " / " << probe().filter("focus").join(" ").toStdString();
+    // The list holds the open page and the typed address; the last entry picked is shown.
+    key("alt+Down");
+    QThread::msleep(500);
+    key("End");
+    key("Return");
+    EXPECT_TRUE(eventually([&] { return value("edit", "address") == a; }))
+        << value("edit", "address").toStdString();
+}
+
+TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
+    const QString page = writePage("page.html", "<title>P</title>");
+    const QString main = startEditor(page, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    const QString preview = window("^WebBrowser$");
+    ASSERT_FALSE(preview.isEmpty());
+    activate(preview);
+    ASSERT_TRUE(eventually([&] { return shows("focus", "\tWebBrowser"); }))
+        << probe().filter("focus").join(" ").toStdString();
+    key("Escape");
+    EXPECT_TRUE(eventually([&] { return !value("focus", "editor").isEmpty(); }))
+        << probe().filter("focus").join(" ").toStdString();
+    EXPECT_TRUE(windowShown("WebBrowser")); // the preview stays open
+    type("Q");
+    EXPECT_TRUE(eventually([&] { return value("pane", "editor").startsWith("Q"); }))
+        << value("pane", "editor").toStdString();
 }
 
 } // namespace
