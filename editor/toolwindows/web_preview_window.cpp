@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -13,7 +14,6 @@
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
-#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "browser/browser_library.h"
@@ -174,6 +174,7 @@ void WebPreviewWindow::buildToolBars() {
     addressBox->setToolTip(QStringLiteral("URLを指定してください"));
     addressBox->setMinimumWidth(kAddressBoxMinimum);
     addressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addressBox->setObjectName(QStringLiteral("addressBox"));
     addressBox->lineEdit()->setObjectName(QStringLiteral("address"));
     label->setBuddy(addressBox);
     addressRow->addWidget(label);

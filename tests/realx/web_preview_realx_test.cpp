@@ -35,7 +35,8 @@ class BrowserWindowsRealX : public ::testing::Test {
         for (const char *sub : {"config", "run", "xdg"})
             QDir(dir.path()).mkpath(sub);
         QFile::setPermissions(dir.filePath("xdg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty())
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() ||
+            QStandardPaths::findExecutable("openbox").isEmpty())
             FAIL() << "xdotool and openbox are needed: install the xdotool and openbox packages.";
         xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb cannot be run: install the xvfb package.";
@@ -186,7 +187,8 @@ const QRegularExpression kEngineLibraries(
     QStringLiteral("libQt6(WebEngine|Quick|Qml|OpenGL)|_mesa|_dri\\.so|libLLVM|libgallium|libglapi"));
 
 TEST_F(BrowserWindowsRealX, TheEditorStartsWithoutTheBrowserEngineAndLoadsItForThePreview) {
-    const QString page = writePage("page.html", "<html><head><title>Shown</title></head><body>x</body></html>");
+    const QString page =
+        writePage("page.html", "<html><head><title>Shown</title></head><body>x</body></html>");
     const QString main = startEditor(page, /*sandboxOff=*/true);
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     QThread::msleep(500);
@@ -247,12 +249,17 @@ TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
     }
     // A click takes the typing into the box; Enter shows the typed address.
     activate(preview);
-    const QStringList at = fields("edit", "address").value(3).split(u',');
-    ASSERT_EQ(at.size(), 4);
-    xdo({"mousemove", "--sync", QString::number(at[0].toInt() + at[2].toInt() / 2),
-         QString::number(at[1].toInt() + at[3].toInt() / 2)});
-    xdo({"click", "1"});
-    QThread::msleep(300);
+    // (clicked again while the machine is too busy to take the first click)
+    ASSERT_TRUE(eventually([&] {
+        const QStringList at = fields("edit", "address").value(3).split(u',');
+        if (at.size() != 4)
+            return false;
+        xdo({"mousemove", "--sync", QString::number(at[0].toInt() + at[2].toInt() / 2),
+             QString::number(at[1].toInt() + at[3].toInt() / 2)});
+        xdo({"click", "1"});
+        QThread::msleep(300);
+        return value("focus", "addressBox") == "WebBrowser";
+    })) << probe().filter("focus").join(" ").toStdString();
     key("ctrl+a");
     type(b);
     key("Return");
