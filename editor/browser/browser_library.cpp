@@ -13,7 +13,8 @@ namespace {
 bool sandboxTurnedOff() {
     if (qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
         return true;
-    const QStringList flags = qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts);
+    const QStringList flags =
+        qEnvironmentVariable("QTWEBENGINE_CHROMIUM_FLAGS").split(u' ', Qt::SkipEmptyParts);
     return flags.contains(QStringLiteral("--no-sandbox")) ||
            QCoreApplication::arguments().contains(QStringLiteral("--no-sandbox"));
 }

@@ -13,7 +13,8 @@
 
 // The engine's own set-up step: the drawing context that its pages share with the windows. A
 // program that links the engine gets it before its application object exists; a library loaded
-// later runs it itself.
+// later runs it itself. (Asking for shared contexts when the editor starts would load the GL
+// driver into every session, preview or not.)
 namespace QtWebEngineCore {
 Q_DECL_IMPORT void initialize();
 }
@@ -71,23 +72,24 @@ class WebEngineBrowser : public QWidget, public Browser {
         view_->setPage(page);
         auto started = settings.loadStarted;
         auto finished = settings.loadFinished;
-        connect(page, &QWebEnginePage::loadingChanged, this, [started, finished](const QWebEngineLoadingInfo &info) {
-            switch (info.status()) {
-            case QWebEngineLoadingInfo::LoadStartedStatus:
-                if (started)
-                    started(info.url());
-                break;
-            case QWebEngineLoadingInfo::LoadSucceededStatus:
-                if (finished)
-                    finished(info.url(), true, QString());
-                break;
-            case QWebEngineLoadingInfo::LoadStoppedStatus:
-            case QWebEngineLoadingInfo::LoadFailedStatus:
-                if (finished)
-                    finished(info.url(), false, info.errorString());
-                break;
-            }
-        });
+        connect(page, &QWebEnginePage::loadingChanged, this,
+                [started, finished](const QWebEngineLoadingInfo &info) {
+                    switch (info.status()) {
+                    case QWebEngineLoadingInfo::LoadStartedStatus:
+                        if (started)
+                            started(info.url());
+                        break;
+                    case QWebEngineLoadingInfo::LoadSucceededStatus:
+                        if (finished)
+                            finished(info.url(), true, QString());
+                        break;
+                    case QWebEngineLoadingInfo::LoadStoppedStatus:
+                    case QWebEngineLoadingInfo::LoadFailedStatus:
+                        if (finished)
+                            finished(info.url(), false, info.errorString());
+                        break;
+                    }
+                });
         auto *layout = new QVBoxLayout(this);
         layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(view_);

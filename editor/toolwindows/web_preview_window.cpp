@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -29,6 +30,7 @@ namespace vexmora::editor {
 namespace {
 const QString kStatusShown = QStringLiteral(" ページが表示されました");
 const QString kStatusFailed = QStringLiteral(" ページを表示できませんでした: ");
+constexpr int kAddressBoxMinimum = 120;
 const QString kCannotOpen = QStringLiteral("Webプレビューを開けません。");
 
 } // namespace
@@ -159,16 +161,24 @@ void WebPreviewWindow::buildToolBars() {
     auto *search = new QToolBar(QStringLiteral("ToolBar4"), coolBar);
     search->addAction(QStringLiteral("検索"), this, &WebPreviewWindow::loadAddress)
         ->setToolTip(QStringLiteral("現在の検索ページをロードする"));
-    auto *address = new QToolBar(QStringLiteral("ToolBar5"), coolBar);
+    // The address band is a plain row, not a tool bar: a tool bar hides what does not fit behind
+    // its overflow mark, and the box is the one thing of this band that must always be seen.
+    auto *address = new QWidget(coolBar);
+    addressBand_ = address;
+    auto *addressRow = new QHBoxLayout(address);
+    addressRow->setContentsMargins(4, 1, 2, 1);
     auto *label = new QLabel(QStringLiteral("ＵＲＬ(&H):"), address);
     addressBox = new QComboBox(address);
     addressBox->setEditable(true);
     addressBox->setInsertPolicy(QComboBox::NoInsert);
     addressBox->setToolTip(QStringLiteral("URLを指定してください"));
-    addressBox->setMinimumWidth(120);
+    addressBox->setMinimumWidth(kAddressBoxMinimum);
+    addressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    addressBox->setObjectName(QStringLiteral("addressBox"));
+    addressBox->lineEdit()->setObjectName(QStringLiteral("address"));
     label->setBuddy(addressBox);
-    address->addWidget(label);
-    address->addWidget(addressBox);
+    addressRow->addWidget(label);
+    addressRow->addWidget(addressBox, 1);
     // An entry chosen from the list shows at once; typing waits for Enter or the go button, so
     // that a half-typed address is never requested.
     connect(addressBox, &QComboBox::activated, this,
@@ -366,7 +376,8 @@ void WebPreviewWindow::hideEvent(QHideEvent *e) {
 
 void WebPreviewWindow::resizeEvent(QResizeEvent *e) {
     ToolWindow::resizeEvent(e);
-    addressBox->setFixedWidth(qMax(120, width() - 63));
+    // The address band fills its row, the box taking what the label leaves.
+    addressBand_->setFixedWidth(qMax(addressBand_->minimumSizeHint().width(), width() - 4));
     coolBar->relayout();
 }
 

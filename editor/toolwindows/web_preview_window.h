@@ -94,6 +94,7 @@ class WebPreviewWindow : public ToolWindow {
     QString shownPageExt() const;
 
     QWidget *browserHolder_ = nullptr;
+    QWidget *addressBand_ = nullptr;
     Browser *browser_ = nullptr; // deleted with its widget, a child of browserHolder_
     QLabel *refusal_ = nullptr;  // why there is no browser
     int loadsUnderway_ = 0;

@@ -6,14 +6,16 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QStatusBar>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <unistd.h>
 
+#include "browser/browser.h"
 #include "full_disk.h"
 #include "editor_fixture.h"
 #include "mainwindow/cool_bar.h"
-#include "browser/browser.h"
 #include "safe_file.h"
 #include "toolwindows/help_page_window.h"
 #include "toolwindows/web_preview_window.h"
@@ -21,6 +23,35 @@
 using namespace vexmora::editor;
 
 namespace {
+
+// A web server on 127.0.0.1 that records every request and answers only when told to.
+class LocalServer {
+  public:
+    LocalServer() {
+        server.listen(QHostAddress::LocalHost);
+        QObject::connect(&server, &QTcpServer::newConnection, [this] {
+            while (QTcpSocket *s = server.nextPendingConnection()) {
+                waiting.push_back(s);
+                QObject::connect(s, &QTcpSocket::readyRead, [this, s] { requests += s->readAll(); });
+            }
+        });
+    }
+    QString address(const QString &path) const {
+        return QStringLiteral("http://127.0.0.1:%1/%2").arg(server.serverPort()).arg(path);
+    }
+    void answerAll(const QByteArray &html) {
+        for (QTcpSocket *s : waiting) {
+            s->write("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nAccess-Control-Allow-Origin: *\r\n"
+                     "Content-Length: " +
+                     QByteArray::number(html.size()) + "\r\nConnection: close\r\n\r\n" + html);
+            s->flush();
+        }
+        waiting.clear();
+    }
+    QTcpServer server;
+    QList<QTcpSocket *> waiting;
+    QByteArray requests;
+};
 
 class WebPreview : public EditorSession {
   protected:
@@ -107,26 +138,62 @@ TEST_F(WebPreview, AddressBoxNavigatesOnEnterNotWhileTyping) {
     EXPECT_TRUE(preview()->addressBox->currentText().isEmpty());
 }
 
+TEST_F(WebPreview, ANewLoadDoesNotShowTheLastOnesFailure) {
+    start();
+    LocalServer server;
+    preview()->show();
+    QSignalSpy loaded(preview(), &WebPreviewWindow::pageLoaded);
+    preview()->navigate(dir.filePath("missing.html"));
+    ASSERT_FALSE(waitForLoad(loaded));
+    ASSERT_TRUE(preview()->statusLine->currentMessage().startsWith(" ページを表示できませんでした"));
+    // While the next page is on its way, the failure of the one before is not shown.
+    preview()->navigate(server.address("slow.html"));
+    QTRY_VERIFY_WITH_TIMEOUT(!server.waiting.isEmpty(), 15000);
+    QTest::qWait(200);
+    EXPECT_FALSE(preview()->statusLine->currentMessage().contains("ページを表示できませんでした"))
+        << preview()->statusLine->currentMessage().toStdString();
+    server.answerAll("<title>Slow</title>");
+    ASSERT_TRUE(waitForLoad(loaded));
+    EXPECT_EQ(preview()->statusLine->currentMessage(), " ページが表示されました");
+}
+
 TEST_F(WebPreview, LocalPageScriptsReachNoOtherFileAndNoNetwork) {
+    // Each request below is one the engine serves a local page by itself: the project's guard
+    // is what refuses it.
+    LocalServer server;
     QDir(dir.path()).mkpath("site");
     writeFile("secret.txt", "secret");
+    writeFile("site/beside.txt", "beside");
     writeFile("site/style.css", "body { color: rgb(1, 2, 3); }");
-    const QString page = writeFile(
-        "site/index.html",
-        "<html><head><title>Site</title><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
-        "<iframe id=\"f\" src=\"../secret.txt\"></iframe>"
-        "<script>window.read='pending'; fetch('../secret.txt').then(r => r.text())"
-        ".then(t => { window.read = 'read:' + t; }).catch(e => { window.read = 'blocked'; });"
-        "window.remote='pending'; fetch('http://127.0.0.1:9/').then(r => { window.remote = 'reached'; })"
-        ".catch(e => { window.remote = 'blocked'; });</script></body></html>");
+    const QByteArray remote = server.address("").toLatin1();
+    const QString page =
+        writeFile("site/index.html",
+                  "<html><head><title>Site</title><link rel=\"stylesheet\" href=\"style.css\"></head><body>"
+                  "<iframe id=\"f\" src=\"../secret.txt\"></iframe>"
+                  "<img src=\"" +
+                      remote +
+                      "pixel.png\">"
+                      "<script>window.read='pending'; fetch('../secret.txt').then(r => r.text())"
+                      ".then(t => { window.read = 'read:' + t; }).catch(e => { window.read = 'blocked'; });"
+                      "window.beside='pending'; var x = new XMLHttpRequest(); x.open('GET', 'beside.txt');"
+                      "x.onload = () => { window.beside = 'read:' + x.responseText; };"
+                      "x.onerror = () => { window.beside = 'blocked'; }; x.send();"
+                      "window.remote='pending'; fetch('" +
+                      remote +
+                      "data').then(r => { window.remote = 'reached'; })"
+                      ".catch(e => { window.remote = 'blocked'; });</script></body></html>");
     start({page});
     QSignalSpy loaded(preview(), &WebPreviewWindow::pageLoaded);
     w->toggleWebPreview();
     ASSERT_TRUE(waitForLoad(loaded));
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate("window.read").toString() != "pending", 15000);
-    QTRY_VERIFY_WITH_TIMEOUT(evaluate("window.remote").toString() != "pending", 15000);
+    for (const char *name : {"window.read", "window.beside", "window.remote"})
+        QTRY_VERIFY_WITH_TIMEOUT(evaluate(name).toString() != "pending", 15000);
     EXPECT_EQ(evaluate("window.read").toString(), "blocked");
+    EXPECT_EQ(evaluate("window.beside").toString(), "blocked");
     EXPECT_EQ(evaluate("window.remote").toString(), "blocked");
+    // Nothing of the page reached the server on this machine, neither the image nor the fetch.
+    QTest::qWait(300);
+    EXPECT_TRUE(server.requests.isEmpty()) << server.requests.toStdString();
     // The page's own style sheet still applies; a frame from outside its folder shows nothing.
     EXPECT_EQ(evaluate("getComputedStyle(document.body).color").toString(), "rgb(1, 2, 3)");
     EXPECT_NE(evaluate("(function(){try{return document.getElementById('f').contentDocument.body.innerText}"
@@ -245,7 +312,8 @@ TEST_F(WebPreview, HelpPageWindowShowsTheEditorsHelpPage) {
     EXPECT_EQ(help->windowTitle(), " Vexmora EDITOR ヘルプ");
     // The help page's browser is not the preview's: they share no profile.
     w->webPreviewWindow->show();
-    EXPECT_NE(viewOf(help->browser())->page()->profile(), viewOf(w->webPreviewWindow->browser())->page()->profile());
+    EXPECT_NE(viewOf(help->browser())->page()->profile(),
+              viewOf(w->webPreviewWindow->browser())->page()->profile());
 }
 
 } // namespace

@@ -35,7 +35,8 @@ class BrowserWindowsRealX : public ::testing::Test {
         for (const char *sub : {"config", "run", "xdg"})
             QDir(dir.path()).mkpath(sub);
         QFile::setPermissions(dir.filePath("xdg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() || QStandardPaths::findExecutable("openbox").isEmpty())
+        if (QStandardPaths::findExecutable("xdotool").isEmpty() ||
+            QStandardPaths::findExecutable("openbox").isEmpty())
             FAIL() << "xdotool and openbox are needed: install the xdotool and openbox packages.";
         xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
         ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb cannot be run: install the xvfb package.";
@@ -101,9 +102,9 @@ class BrowserWindowsRealX : public ::testing::Test {
         return id;
     }
 
+    // A shown window of the editor by its title (the editor is the only program on this display).
     QString window(const QString &title) const {
-        return xdo({"search", "--onlyvisible", "--pid", QString::number(editor.processId()), "--name", title})
-            .section('\n', 0, 0);
+        return xdo({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
     }
     QString xdo(const QStringList &args) const {
         QProcess p;
@@ -186,7 +187,8 @@ const QRegularExpression kEngineLibraries(
     QStringLiteral("libQt6(WebEngine|Quick|Qml|OpenGL)|_mesa|_dri\\.so|libLLVM|libgallium|libglapi"));
 
 TEST_F(BrowserWindowsRealX, TheEditorStartsWithoutTheBrowserEngineAndLoadsItForThePreview) {
-    const QString page = writePage("page.html", "<html><head><title>Shown</title></head><body>x</body></html>");
+    const QString page =
+        writePage("page.html", "<html><head><title>Shown</title></head><body>x</body></html>");
     const QString main = startEditor(page, /*sandboxOff=*/true);
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     QThread::msleep(500);
@@ -227,6 +229,70 @@ TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSa
         QFile f(song);
         return f.open(QIODevice::ReadOnly) && f.readAll() == "cdefgabr";
     }));
+}
+
+TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
+    const QString a = writePage("a.html", "<title>A</title>");
+    const QString b = writePage("b.html", "<title>B</title>");
+    const QString main = startEditor(a, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    const QString preview = window("^WebBrowser$");
+    ASSERT_FALSE(preview.isEmpty());
+    // At a narrow and at a wide window the box is shown, and shown whole.
+    for (int width : {300, 1000}) {
+        xdo({"windowsize", "--sync", preview, QString::number(width), "500"});
+        EXPECT_TRUE(eventually([&] { return addressWidth() >= 100 && addressWidth() < width; }, 8000))
+            << width << ": " << fields("edit", "address").join(" ").toStdString();
+    }
+    // A click takes the typing into the box; Enter shows the typed address.
+    activate(preview);
+    // (clicked again while the machine is too busy to take the first click)
+    ASSERT_TRUE(eventually([&] {
+        const QStringList at = fields("edit", "address").value(3).split(u',');
+        if (at.size() != 4)
+            return false;
+        xdo({"mousemove", "--sync", QString::number(at[0].toInt() + at[2].toInt() / 2),
+             QString::number(at[1].toInt() + at[3].toInt() / 2)});
+        xdo({"click", "1"});
+        QThread::msleep(300);
+        return value("focus", "addressBox") == "WebBrowser";
+    })) << probe().filter("focus").join(" ").toStdString();
+    key("ctrl+a");
+    type(b);
+    key("Return");
+    ASSERT_TRUE(eventually([&] { return value("edit", "address") == b; }))
+        << value("edit", "address").toStdString() << " / " << probe().filter("focus").join(" ").toStdString();
+    // The list holds the open page and the typed address; the last entry picked is shown.
+    key("alt+Down");
+    QThread::msleep(500);
+    key("End");
+    key("Return");
+    EXPECT_TRUE(eventually([&] { return value("edit", "address") == a; }))
+        << value("edit", "address").toStdString();
+}
+
+TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
+    const QString page = writePage("page.html", "<title>P</title>");
+    const QString main = startEditor(page, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    const QString preview = window("^WebBrowser$");
+    ASSERT_FALSE(preview.isEmpty());
+    activate(preview);
+    ASSERT_TRUE(eventually([&] { return shows("focus", "\tWebBrowser"); }))
+        << probe().filter("focus").join(" ").toStdString();
+    key("Escape");
+    EXPECT_TRUE(eventually([&] { return !value("focus", "editor").isEmpty(); }))
+        << probe().filter("focus").join(" ").toStdString();
+    EXPECT_TRUE(windowShown("WebBrowser")); // the preview stays open
+    type("Q");
+    EXPECT_TRUE(eventually([&] { return value("pane", "editor").startsWith("Q"); }))
+        << value("pane", "editor").toStdString();
 }
 
 } // namespace
