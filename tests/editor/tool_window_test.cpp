@@ -121,7 +121,8 @@ TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
         EXPECT_EQ(c.window->escAction()->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(c.window->contextMenu()->actions().contains(c.window->escAction()), c.inMenu);
         // Offscreen a tool window never becomes the active window, so the item is run as its key
-        // would run it; the key itself is driven in the real-window tests.
+        // would run it; the key itself is driven in the real-window tests
+        // (FocusKeys.EscClosesTheToolWindowsWithAnEscItem).
         EXPECT_EQ(c.window->escAction()->shortcut(),
                   c.window == w->allPagesSearchWindow ? QKeySequence() : QKeySequence(Qt::Key_Escape));
         c.window->show();

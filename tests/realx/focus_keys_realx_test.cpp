@@ -255,4 +255,58 @@ TEST_F(FocusKeys, TheFileListerOpenedByItsCommandTakesItsKeys) {
     })) << linesOf(title).join(" | ").toStdString();
 }
 
+// Alt pressed and let go alone leaves the keys in the page: no menu bar navigation starts.
+TEST_F(FocusKeys, AltAloneKeepsTheKeysInTheEditor) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    type("a");
+    ASSERT_TRUE(waitFor([&] { return pageText() == "a" + page; })) << pageText();
+    std::string typed = "a";
+    for (const char *next : {"b", "c"}) {
+        key("alt");
+        QThread::msleep(300);
+        EXPECT_TRUE(RealX::value("focus", "editor") == mainTitle()) << probe().join(" | ").toStdString();
+        type(QString::fromLatin1(next));
+        typed += next;
+        EXPECT_TRUE(waitFor([&] { return pageText() == typed + page; }))
+            << next << " went elsewhere: " << pageText();
+    }
+    EXPECT_FALSE(menuOpen());
+}
+
+// Esc closes the tool windows whose Esc item hides them, and only those: the all-pages window
+// has no Esc key and stays open.
+TEST_F(FocusKeys, EscClosesTheToolWindowsWithAnEscItem) {
+    const QString editorWindow = startEditor();
+    ASSERT_FALSE(editorWindow.isEmpty()) << "the editor's window did not come up";
+    struct Case {
+        const char *key, *title;
+        bool escHides;
+    } cases[] = {
+        {"ctrl+f", "検索", true},          {"ctrl+r", "置換", true},
+        {"ctrl+g", "指定行に移動", true},  {"F4", "エラーコード表", true},
+        {"F5", "\"MThd\" チェック", true}, {"ctrl+t", "全タブ検索／置換", false},
+    };
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        key(c.key);
+        ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << c.key;
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000))
+            << c.key << ": " << focusWindow().toStdString();
+        key("Escape");
+        if (c.escHides) {
+            EXPECT_TRUE(windowGone(title)) << c.key << ": Esc did not close " << c.title;
+        } else {
+            QThread::msleep(1000); // time for a wrong close to show
+            EXPECT_TRUE(windowShown(title)) << c.key << ": Esc closed " << c.title;
+        }
+        xdo({"windowactivate", "--sync", editorWindow});
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << c.key;
+        if (!c.escHides) {
+            key(c.key); // the command closes it
+            EXPECT_TRUE(windowGone(title)) << c.key;
+        }
+    }
+}
+
 } // namespace
