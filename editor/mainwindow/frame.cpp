@@ -337,7 +337,11 @@ void EditorWindow::setStatus(const QString &text) { statusPanels[0]->setText(tex
 
 QString EditorWindow::statusText(int panel) const { return statusPanels[panel]->text(); }
 
-void EditorWindow::focusEditor() { editor->setFocus(); }
+// From a tool window: the main window becomes the active one, so the keys reach the editor.
+void EditorWindow::focusEditor() {
+    activateWindow();
+    editor->setFocus();
+}
 
 QString EditorWindow::soundSource() const { return soundSourceBox->currentText(); }
 

@@ -45,11 +45,15 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
     showEditorSelection();
     auto *grid = new QGridLayout(this);
     grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
-    grid->addWidget(new QLabel(QStringLiteral("検索文字列（&T）"), this), 0, 0);
+    auto *searchLabel = new QLabel(QStringLiteral("検索文字列（&T）"), this);
+    grid->addWidget(searchLabel, 0, 0);
     searchMemo = makeMemo(this);
+    searchLabel->setBuddy(searchMemo);
     grid->addWidget(searchMemo, 1, 0, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("置換文字列(&R)"), this), 2, 0);
+    auto *replacementLabel = new QLabel(QStringLiteral("置換文字列(&R)"), this);
+    grid->addWidget(replacementLabel, 2, 0);
     replacementMemo = makeMemo(this);
+    replacementLabel->setBuddy(replacementMemo);
     grid->addWidget(replacementMemo, 3, 0, 1, 2);
 
     grid->addWidget(boxes.optionsGroup, 4, 0);

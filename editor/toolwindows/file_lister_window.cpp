@@ -217,8 +217,12 @@ void FileListerWindow::refillRoots() {
 
 void FileListerWindow::showEvent(QShowEvent *e) {
     ToolWindow::showEvent(e);
-    if (!e->spontaneous())
+    if (!e->spontaneous()) {
         refillRoots();
+        // The list's keys (the file types, play, edit) act as soon as the lister opens; the
+        // pattern box is a click or its label's key away.
+        entryList->setFocus();
+    }
 }
 
 void FileListerWindow::hideEvent(QHideEvent *e) {

@@ -65,7 +65,9 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
             box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
         connect(box, &QComboBox::currentIndexChanged, this, [this, i] { takeColor(i); });
         colorBoxes[i] = box;
-        colorGrid->addWidget(new QLabel(QString::fromUtf8(kColorOptions[i].caption), colorGroup), int(i), 0);
+        auto *label = new QLabel(QString::fromUtf8(kColorOptions[i].caption), colorGroup);
+        label->setBuddy(box);
+        colorGrid->addWidget(label, int(i), 0);
         colorGrid->addWidget(box, int(i), 1);
     }
     lower->addWidget(colorGroup);
@@ -84,10 +86,14 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     tagStyleBox->addItems(tagStyleItems());
     tagStyleBox->setCurrentIndex(1);
     connect(tagStyleBox, &QComboBox::currentIndexChanged, this, [this] { takeTagStyle(); });
-    editGrid->addWidget(new QLabel(QStringLiteral("タブ幅"), editGroup), 0, 0);
-    editGrid->addWidget(tabWidthBox, 0, 1);
-    editGrid->addWidget(new QLabel(QStringLiteral("タグ"), editGroup), 1, 0);
-    editGrid->addWidget(tagStyleBox, 1, 1);
+    int row = 0;
+    for (QComboBox *box : {tabWidthBox, tagStyleBox}) {
+        auto *label =
+            new QLabel(box == tabWidthBox ? QStringLiteral("タブ幅") : QStringLiteral("タグ"), editGroup);
+        label->setBuddy(box);
+        editGrid->addWidget(label, row, 0);
+        editGrid->addWidget(box, row++, 1);
+    }
     lower->addWidget(editGroup);
     layout->addLayout(lower);
 

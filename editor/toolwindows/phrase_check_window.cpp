@@ -38,8 +38,10 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     setToolTip(QStringLiteral("ＭＭＬの音の長さ合計を計算します"));
     setMinimumSize(560, 156);
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("\"MTrk\" $xx$xx$xx$xx  :  = ～"), this));
+    auto *fragmentLabel = new QLabel(QStringLiteral("\"MTrk\" $xx$xx$xx$xx  :  = ～"), this);
+    layout->addWidget(fragmentLabel);
     fragmentPane = new QPlainTextEdit(this);
+    fragmentLabel->setBuddy(fragmentPane);
     fragmentPane->setObjectName(QStringLiteral("RichEdit1"));
     fragmentPane->setLineWrapMode(QPlainTextEdit::NoWrap);
     fragmentPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane too
@@ -56,12 +58,16 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     breakdownLine = new QLineEdit(this);
     breakdownLine->setObjectName(QStringLiteral("Edit3"));
     breakdownLine->setReadOnly(true);
-    fields->addWidget(new QLabel(QStringLiteral("基本音長:"), this), 0, 0);
-    fields->addWidget(defaultLength, 0, 1);
-    fields->addWidget(new QLabel(QStringLiteral("合計値:"), this), 0, 2);
-    fields->addWidget(totalLine, 0, 3);
-    fields->addWidget(new QLabel(QStringLiteral("音長値:"), this), 1, 0);
-    fields->addWidget(breakdownLine, 1, 1, 1, 3);
+    // Each label names its field, for the keys and for assistive technology.
+    auto labelled = [&](const QString &caption, QWidget *field, int row, int column, int span) {
+        auto *label = new QLabel(caption, this);
+        label->setBuddy(field);
+        fields->addWidget(label, row, column);
+        fields->addWidget(field, row, column + 1, 1, span);
+    };
+    labelled(QStringLiteral("基本音長:"), defaultLength, 0, 0, 1);
+    labelled(QStringLiteral("合計値:"), totalLine, 0, 2, 1);
+    labelled(QStringLiteral("音長値:"), breakdownLine, 1, 0, 3);
     fields->setColumnStretch(3, 1);
     layout->addLayout(fields);
 

@@ -96,6 +96,8 @@ void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
         contextMenu_->addAction(escAction_);
     if (esc == EscItem::FocusEditorOnly)
         connect(escAction_, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
+    else if (esc == EscItem::ExitWithoutKey)
+        connect(escAction_, &QAction::triggered, this, [this] { closeToEditor(); });
     else
         connect(escAction_, &QAction::triggered, this, &QWidget::hide);
     setContextMenuPolicy(Qt::CustomContextMenu);

@@ -25,8 +25,10 @@ TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, Q
     setWindowTitle(QStringLiteral("\"MThd\" チェック"));
     setToolTip(QStringLiteral("ヘッダ記述のトラック数を計算します"));
     auto *layout = new QVBoxLayout(this);
-    layout->addWidget(new QLabel(QStringLiteral("\"MThd\" $00$00$00$06 $00$01 $nn$nn $01$E0"), this));
+    auto *label = new QLabel(QStringLiteral("\"MThd\" $00$00$00$06 $00$01 $nn$nn $01$E0"), this);
+    layout->addWidget(label);
     resultLine = new QLineEdit(this);
+    label->setBuddy(resultLine);
     resultLine->setObjectName(QStringLiteral("Edit1"));
     layout->addWidget(resultLine);
     auto *again = new QPushButton(QStringLiteral("再計算"), this);

@@ -471,6 +471,8 @@ TEST_F(Commands, SearchOverAllPagesFromTheEditorKeepsNoReturnPlace) {
     EXPECT_EQ(w->findWindow->searchText(), "one");
 }
 
+// The command behind the Alt key; the key itself, and the menu bar navigation it must not start,
+// are driven through a real X server (FocusKeys.AltAloneKeepsTheKeysInTheEditor).
 TEST_F(Commands, AltAloneKeepsTheFocusInTheEditor) {
     start();
     w->activateWindow();

@@ -1,14 +1,21 @@
 // What every tool window shares: its place kept in the settings store and the first runs centred,
 // staying on top, Esc, hints that follow the main window, the history drop-downs, and the
 // behaviour of the text panes.
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGridLayout>
 #include <QHelpEvent>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
+#include <QTextEdit>
 #include <QToolTip>
 
 #include "editor_fixture.h"
@@ -18,6 +25,7 @@
 #include "toolwindows/error_code_table_window.h"
 #include "toolwindows/find_window.h"
 #include "toolwindows/go_to_line_window.h"
+#include "toolwindows/help_viewer_window.h"
 #include "toolwindows/options_window.h"
 #include "toolwindows/phrase_check_window.h"
 
@@ -113,7 +121,8 @@ TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
         EXPECT_EQ(c.window->escAction()->text(), QString::fromUtf8(c.caption));
         EXPECT_EQ(c.window->contextMenu()->actions().contains(c.window->escAction()), c.inMenu);
         // Offscreen a tool window never becomes the active window, so the item is run as its key
-        // would run it; the key itself is driven in the real-window tests.
+        // would run it; the key itself is driven in the real-window tests
+        // (FocusKeys.EscClosesTheToolWindowsWithAnEscItem).
         EXPECT_EQ(c.window->escAction()->shortcut(),
                   c.window == w->allPagesSearchWindow ? QKeySequence() : QKeySequence(Qt::Key_Escape));
         c.window->show();
@@ -129,6 +138,65 @@ TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
     w->ensureErrorCodeTable();
     EXPECT_TRUE(
         w->errorCodeTableWindow->contextMenu()->actions().contains(w->errorCodeTableWindow->escAction()));
+}
+
+// The widget a label stands before in its layout: to its right in a grid, or else below it.
+QWidget *fieldAfter(QLabel *label) {
+    for (QLayout *layout : label->window()->findChildren<QLayout *>()) {
+        const int at = layout->indexOf(label);
+        if (at < 0)
+            continue;
+        QLayoutItem *next = nullptr;
+        if (auto *grid = qobject_cast<QGridLayout *>(layout)) {
+            int row, column, rows, columns;
+            grid->getItemPosition(at, &row, &column, &rows, &columns);
+            next = grid->itemAtPosition(row, column + columns);
+            if (!next || !next->widget())
+                next = grid->itemAtPosition(row + rows, column);
+        } else {
+            next = layout->itemAt(at + 1);
+        }
+        return next ? next->widget() : nullptr;
+    }
+    return nullptr;
+}
+
+bool isField(const QWidget *w) {
+    return qobject_cast<const QLineEdit *>(w) || qobject_cast<const QComboBox *>(w) ||
+           qobject_cast<const QAbstractSpinBox *>(w) || qobject_cast<const QPlainTextEdit *>(w) ||
+           qobject_cast<const QTextEdit *>(w) || qobject_cast<const QAbstractItemView *>(w);
+}
+
+// Every label that stands before a field in any window of the editor is that field's buddy, so
+// its key reaches the field and assistive technology reads the label as the field's name. The
+// all-pages window's captions show their keys rather than a literal "&".
+TEST_F(ToolWindows, EveryLabelOfAFieldIsItsBuddy) {
+    start();
+    w->ensureErrorCodeTable();
+    w->helpViewer(HelpBook::Midi);
+    w->helpViewer(HelpBook::Mml);
+    QList<QWidget *> windows{w};
+    for (ToolWindow *t : w->toolWindows())
+        windows << t;
+    int fields = 0;
+    for (QWidget *window : windows) {
+        for (QLabel *label : window->findChildren<QLabel *>()) {
+            QWidget *field = fieldAfter(label);
+            if (!field || !isField(field))
+                continue;
+            ++fields;
+            EXPECT_EQ(label->buddy(), field)
+                << window->objectName().toStdString() << ": \"" << label->text().toStdString() << "\"";
+        }
+    }
+    EXPECT_GE(fields, 10) << "the walk finds the labelled fields";
+    // The all-pages window's labels lead to its two texts.
+    QList<QWidget *> buddies;
+    for (QLabel *label : w->allPagesSearchWindow->findChildren<QLabel *>())
+        if (label->text().contains(u'&'))
+            buddies << label->buddy();
+    EXPECT_EQ(buddies, (QList<QWidget *>{w->allPagesSearchWindow->searchMemo,
+                                         w->allPagesSearchWindow->replacementMemo}));
 }
 
 // A right click in a window with a text pane brings up the window's menu; its selection entries

@@ -142,8 +142,10 @@ TEST_F(FocusKeys, ReturnSearchesTheHelpAndTheViewerTakesF3) {
         key("F3");
         EXPECT_TRUE(waitFor([&] {
             const QString next = caret();
-            return next.endsWith(",5") && next.section(u',', 0, 0).toInt() > first.section(u',', 0, 0).toInt();
-        })) << round << ": F3 did not find the next one in the viewer: " << caret().toStdString();
+            return next.endsWith(",5") &&
+                   next.section(u',', 0, 0).toInt() > first.section(u',', 0, 0).toInt();
+        })) << round
+            << ": F3 did not find the next one in the viewer: " << caret().toStdString();
         EXPECT_EQ(pageText(), page) << round;
         // The user goes back to the main window; the viewer stays open behind it.
         xdo({"windowactivate", "--sync", editorWindow});
@@ -187,6 +189,124 @@ TEST_F(FocusKeys, AClickOnATabLeavesThePageKeysToTheTabs) {
     ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/2"); }));
     type("z");
     EXPECT_TRUE(waitFor([&] { return pageText() == "zpage one\\nsecond line\\n"; })) << pageText();
+}
+
+// The all-pages window: its labels' keys lead to their texts, and its menu item "終了" hides it
+// and gives the editor the keys.
+TEST_F(FocusKeys, TheAllPagesWindowsLabelsAndItsExitItem) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    const QString title = QString::fromUtf8("全タブ検索／置換");
+    // Opened from the tab bar, whose keys are not the page's.
+    click(RealX::value("tab", "pageTabs:0"));
+    key("ctrl+t");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title); }));
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    type("ab");
+    key("alt+r");
+    type("cd");
+    key("alt+t");
+    type("e");
+    EXPECT_TRUE(waitFor([&] {
+        const QStringList lines = linesOf(title);
+        return lines.contains("pane\t\tabe") && lines.contains("pane\t\tcd");
+    })) << linesOf(title).join(" | ").toStdString();
+    EXPECT_FALSE(menuOpen());
+    EXPECT_EQ(pageText(), page);
+
+    // A right click beside the controls brings up the window's menu.
+    QString place;
+    for (const QString &line : probe())
+        if (line.startsWith(QLatin1String("window\tForm23\t")))
+            place = line.section(u'\t', 3, 3);
+    const QStringList r = place.split(u',');
+    ASSERT_EQ(r.size(), 4) << place.toStdString();
+    xdo({"mousemove", "--sync", QString::number(r[0].toInt() + r[2].toInt() - 3),
+         QString::number(r[1].toInt() + r[3].toInt() - 3)});
+    xdo({"click", "3"});
+    ASSERT_TRUE(waitFor([&] { return shows("menu", QString::fromUtf8("終了")); }))
+        << probe().join(" | ").toStdString();
+    key("Down");
+    key("Return");
+    EXPECT_TRUE(windowGone(title));
+    EXPECT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << focusWindow().toStdString();
+    // The editor has the keys: Shift+Ctrl+Del deletes to the line end, not the page.
+    key("shift+ctrl+Delete");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "\\nsecond line\\n"; })) << pageText();
+}
+
+// The file lister opened from the menu takes the keys at once: Ctrl+M lists the MIDI files.
+TEST_F(FocusKeys, TheFileListerOpenedByItsCommandTakesItsKeys) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString title = QString::fromUtf8("ファイルダイアログ");
+    // "ファイルダイアログ" is the last entry of the menu 検索(&S).
+    key("alt+s");
+    ASSERT_TRUE(waitFor([&] { return shows("menu", title); })) << probe().join(" | ").toStdString();
+    key("Up");
+    key("Return");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title); }));
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    key("ctrl+m");
+    EXPECT_TRUE(waitFor([&] {
+        for (const QString &line : linesOf(title))
+            if (line.startsWith(QLatin1String("edit\t")) && line.endsWith(QLatin1String("*.mid")))
+                return true;
+        return false;
+    })) << linesOf(title).join(" | ").toStdString();
+}
+
+// Alt pressed and let go alone leaves the keys in the page: no menu bar navigation starts.
+TEST_F(FocusKeys, AltAloneKeepsTheKeysInTheEditor) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    type("a");
+    ASSERT_TRUE(waitFor([&] { return pageText() == "a" + page; })) << pageText();
+    std::string typed = "a";
+    for (const char *next : {"b", "c"}) {
+        key("alt");
+        QThread::msleep(300);
+        EXPECT_TRUE(RealX::value("focus", "editor") == mainTitle()) << probe().join(" | ").toStdString();
+        type(QString::fromLatin1(next));
+        typed += next;
+        EXPECT_TRUE(waitFor([&] { return pageText() == typed + page; }))
+            << next << " went elsewhere: " << pageText();
+    }
+    EXPECT_FALSE(menuOpen());
+}
+
+// Esc closes the tool windows whose Esc item hides them, and only those: the all-pages window
+// has no Esc key and stays open.
+TEST_F(FocusKeys, EscClosesTheToolWindowsWithAnEscItem) {
+    const QString editorWindow = startEditor();
+    ASSERT_FALSE(editorWindow.isEmpty()) << "the editor's window did not come up";
+    struct Case {
+        const char *key, *title;
+        bool escHides;
+    } cases[] = {
+        {"ctrl+f", "検索", true},          {"ctrl+r", "置換", true},
+        {"ctrl+g", "指定行に移動", true},  {"F4", "エラーコード表", true},
+        {"F5", "\"MThd\" チェック", true}, {"ctrl+t", "全タブ検索／置換", false},
+    };
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        key(c.key);
+        ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << c.key;
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000))
+            << c.key << ": " << focusWindow().toStdString();
+        key("Escape");
+        if (c.escHides) {
+            EXPECT_TRUE(windowGone(title)) << c.key << ": Esc did not close " << c.title;
+        } else {
+            QThread::msleep(1000); // time for a wrong close to show
+            EXPECT_TRUE(windowShown(title)) << c.key << ": Esc closed " << c.title;
+        }
+        xdo({"windowactivate", "--sync", editorWindow});
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << c.key;
+        if (!c.escHides) {
+            key(c.key); // the command closes it
+            EXPECT_TRUE(windowGone(title)) << c.key;
+        }
+    }
 }
 
 } // namespace

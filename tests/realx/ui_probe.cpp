@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
-#include <QMenu>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextCursor>
@@ -76,8 +76,7 @@ QString snapshot() {
                                  .arg(r.width())
                                  .arg(r.height());
                 }
-            }
-            else if (auto *s = qobject_cast<QAbstractSlider *>(w))
+            } else if (auto *s = qobject_cast<QAbstractSlider *>(w))
                 lines << QStringLiteral("slider\t%1\t%2").arg(name).arg(s->value());
             else if (qobject_cast<QAbstractButton *>(w) && !name.isEmpty())
                 lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
@@ -87,7 +86,8 @@ QString snapshot() {
         lines << QStringLiteral("active\t%1\t%2").arg(a->objectName(), oneLine(a->windowTitle()));
     if (QWidget *f = QApplication::focusWidget())
         lines << QStringLiteral("focus\t%1\t%2\t%3")
-                     .arg(f->objectName(), f->window()->windowTitle(), QString::fromLatin1(f->metaObject()->className()));
+                     .arg(f->objectName(), f->window()->windowTitle(),
+                          QString::fromLatin1(f->metaObject()->className()));
     return lines.join(u'\n') + u'\n';
 }
 
