@@ -54,7 +54,8 @@ void openProject(benchmark::State &state) {
         state.PauseTiming();
         auto window = freshWindow(files.dir);
         state.ResumeTiming();
-        Prompter::setAnswerer([&](const Prompter::Request &) { return Prompter::Answer::file(files.project); });
+        Prompter::setAnswerer(
+            [&](const Prompter::Request &) { return Prompter::Answer::file(files.project); });
         window->openProject();
         Prompter::setAnswerer({});
         QCoreApplication::processEvents();
