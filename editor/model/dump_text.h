@@ -19,10 +19,29 @@ bool isDumpTrailByte(unsigned char b);
 // line feed). An empty input gives an empty text.
 QByteArray dumpText(const QByteArray &bytes);
 
+// Builds the dump text a number of lines at a time, so that a long dump can be shown as it comes.
+class DumpTextBuilder {
+  public:
+    explicit DumpTextBuilder(QByteArray bytes);
+    bool atEnd() const { return offset_ >= bytes_.size(); }
+    // The text of the next `lines` lines (fewer at the end; empty once at the end).
+    QByteArray next(qsizetype lines);
+
+  private:
+    QByteArray bytes_;
+    qsizetype offset_ = 0;
+    bool inPair_ = false; // a lead byte was seen and its trail byte not yet
+    char carry_ = 0;      // the character that opens the next line's character column, or 0
+};
+
 // The largest file the dump list reads: its text is about five times the file's size.
 inline constexpr qint64 kMaxDumpFileBytes = 16 * 1024 * 1024;
 
 enum class DumpFileResult { Dumped, CannotOpen, TooLarge };
+
+// Reads the bytes of the file at `path` for a dump (a file that cannot be opened or is larger than
+// kMaxDumpFileBytes leaves `bytes` as it was).
+DumpFileResult readDumpFile(const QString &path, QByteArray &bytes);
 
 // Reads the file at `path` and appends its dump text to `out`. A file that cannot be opened or
 // that is larger than kMaxDumpFileBytes leaves `out` as it was.

@@ -10,9 +10,13 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
+#include <QTextCursor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
+#include "cp932.h"
 #include "main_commands.h"
 #include "model/dump_text.h"
 #include "model/editor_model.h"
@@ -77,11 +81,15 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     openDialog.filter = QStringLiteral("すべてのファイル（*.*）|*.*|ＭＩＤＩファイル（*.mid）|*.mid|"
                                        "ＷＡＶファイル（*.wav）|*.wav|ＥＸＥファイル（*.exe）|*.exe");
     resize(608, 420);
+
+    fillTimer = new QTimer(this);
+    fillTimer->setInterval(0);
+    connect(fillTimer, &QTimer::timeout, this, &DumpListWindow::appendSlice);
 }
 
 void DumpListWindow::dumpFile(const QString &path) {
-    QByteArray text;
-    if (dumpFileToText(path, text) == DumpFileResult::TooLarge) {
+    QByteArray bytes;
+    if (readDumpFile(path, bytes) == DumpFileResult::TooLarge) {
         Prompter::message(
             this,
             QStringLiteral("ファイルが大きすぎます。ダンプリストに表示できるのは%1MBまでです。\n%2")
@@ -91,11 +99,36 @@ void DumpListWindow::dumpFile(const QString &path) {
         return;
     }
     fileBox->setTitle(QStringLiteral("File:\"") + path + QStringLiteral("\""));
-    // Filled in one assignment while hidden, so a long dump is laid out once.
+    // The first lines at once, in one assignment while hidden; a long dump's other lines are
+    // built and added a short slice at a time, between which the window answers.
+    fillTimer->stop();
+    builder = std::make_unique<DumpTextBuilder>(std::move(bytes));
     dumpPane->hide();
-    dumpPane->setText(text);
+    dumpPane->setText(builder->next(kFirstLines));
     dumpPane->show();
     dumpPane->moveCursor(QTextCursor::Start);
+    if (builder->atEnd())
+        builder.reset();
+    else
+        fillTimer->start();
+}
+
+bool DumpListWindow::filling() const { return builder != nullptr; }
+
+void DumpListWindow::appendSlice() {
+    // Lines end with a line feed, which never ends a two-byte character, so each slice decodes
+    // alone. A slice stops after a few milliseconds, so the window answers between them.
+    QElapsedTimer clock;
+    clock.start();
+    QTextCursor c(dumpPane->document());
+    c.movePosition(QTextCursor::End);
+    while (builder && clock.elapsed() < kSliceMilliseconds) {
+        c.insertText(Cp932::decode(builder->next(kLinesPerStep)));
+        if (builder->atEnd()) {
+            fillTimer->stop();
+            builder.reset();
+        }
+    }
 }
 
 void DumpListWindow::dumpPageSmf() {

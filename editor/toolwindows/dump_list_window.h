@@ -3,11 +3,15 @@
 // the SMF file the last build wrote for the shown page; any other file can be opened or dropped
 // onto the window.
 
+#include "model/dump_text.h"
 #include "prompter.h"
+
+#include <memory>
 #include "tool_window.h"
 
 class QGroupBox;
 class QMenu;
+class QTimer;
 class RichEdit;
 
 namespace vexmora::editor {
@@ -27,6 +31,11 @@ class DumpListWindow : public ToolWindow {
     // The files dropped onto the window: one is dumped, more are refused with a message.
     void dropFiles(const QStringList &paths);
 
+    // True while the lines of a long dump are still being added to the pane.
+    bool filling() const;
+    // Lines shown at once; the rest follow in slices of a few milliseconds each.
+    static constexpr int kFirstLines = 2048;
+
     QGroupBox *fileBox = nullptr; // its caption names the dumped file
     ::RichEdit *dumpPane = nullptr;
     Prompter::FileDialog openDialog;
@@ -34,6 +43,13 @@ class DumpListWindow : public ToolWindow {
   protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+
+  private:
+    static constexpr int kLinesPerStep = 256;
+    static constexpr int kSliceMilliseconds = 15;
+    void appendSlice();
+    QTimer *fillTimer = nullptr;
+    std::unique_ptr<DumpTextBuilder> builder; // the dump being added to the pane, while it is
 };
 
 } // namespace vexmora::editor

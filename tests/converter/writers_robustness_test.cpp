@@ -63,8 +63,11 @@ TEST(WriterRobustness, ArbitraryCodeEndsInAStreamOrAMessage) {
         rendix::MakeRunningStatus(reinterpret_cast<const uint8_t*>(run.raw.data()), out.data(),
                                   static_cast<long>(run.raw.size()));
       } catch (const rendix::StageFailure& failure) {
-        // Only an end-of-track type before the track's end is refused there.
-        EXPECT_LT(run.raw.find(Bytes({0xff, 0x2f})), run.raw.size() - 5)
+        // Only an end-of-track type before the track's end, and a raw system byte that has no
+        // place in a file, are refused there.
+        const uint8_t code = static_cast<uint8_t>(rendix::ErrorState.CodeChar);
+        const bool systemByte = code >= 0xf1 && code <= 0xfe && code != 0xf7 && code != 0xf9;
+        EXPECT_TRUE(systemByte || run.raw.find(Bytes({0xff, 0x2f})) < run.raw.size() - 5)
             << failure.message << " " << Hex(items);
       }
     }

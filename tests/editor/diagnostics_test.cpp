@@ -5,12 +5,14 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTimer>
 
 #include "cp932.h"
 #include "editor_fixture.h"
@@ -287,6 +289,40 @@ TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
     ASSERT_FALSE(smf.isEmpty());
     EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(smf));
     EXPECT_TRUE(dump->dumpPane->toPlainText().startsWith("$000000  $4d $54 $68 $64 "));
+}
+
+// A long dump shows its first lines at once and adds the rest in slices: events are handled
+// before it is complete, and the text comes out whole. A new dump in between replaces it.
+TEST_F(Diagnostics, ALongDumpFillsWhileTheWindowAnswers) {
+    start();
+    DumpListWindow *dump = w->dumpListWindow;
+    dump->show();
+    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7 + i / 255) & 0xff);
+    const QString file = writeFile("long.bin", bytes);
+    const int lines = int(bytes.size() / 16) + 1;
+    int blocksWhenAnswered = -1;
+    QTimer::singleShot(0, dump, [&] { blocksWhenAnswered = dump->dumpPane->document()->blockCount(); });
+    dump->dumpFile(file);
+    EXPECT_GE(dump->dumpPane->document()->blockCount(), DumpListWindow::kFirstLines);
+    EXPECT_EQ(dump->dumpPane->firstVisibleLine(), 0);
+    QElapsedTimer clock;
+    clock.start();
+    while ((dump->filling() || blocksWhenAnswered < 0) && clock.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    EXPECT_GT(blocksWhenAnswered, 0);
+    EXPECT_LT(blocksWhenAnswered, lines);
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(bytes));
+    EXPECT_EQ(dump->dumpPane->textCursor().position(), 0);
+
+    const QString small = writeFile("small.bin", "abc");
+    dump->dumpFile(file);
+    dump->dumpFile(small);
+    for (int i = 0; i < 10; ++i)
+        QCoreApplication::processEvents();
+    EXPECT_FALSE(dump->filling());
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText("abc"));
 }
 
 TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {

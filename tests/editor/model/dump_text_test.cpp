@@ -198,3 +198,33 @@ TEST(DumpFile, ReadsRefusesAndLeavesTheTextAlone) {
 }
 
 } // namespace
+
+namespace vexmora::editor {
+namespace {
+
+// Built a few lines at a time, the text is the same as built at once, carries across slices
+// included, and so is a text whose offsets pass six digits.
+TEST(DumpTextBuilder, SlicesMakeTheSameText) {
+    QByteArray kana;
+    for (int i = 0; i < 40 * 16 + 7; ++i)
+        kana += char(i % 3 == 0 ? 0x82 : (i % 5 == 0 ? 0x10 : 0xa0 + i % 30));
+    for (const QByteArray &bytes : {QByteArray(), QByteArray("abc"), QByteArray(32, 'x'), kana}) {
+        for (int lines : {1, 2, 7, 1000}) {
+            DumpTextBuilder builder(bytes);
+            QByteArray text;
+            while (!builder.atEnd())
+                text += builder.next(lines);
+            EXPECT_EQ(text, dumpText(bytes)) << lines << " " << bytes.size();
+            EXPECT_TRUE(builder.next(lines).isEmpty());
+        }
+    }
+    QByteArray big(0x1000000 + 40, 'A');
+    DumpTextBuilder builder(big);
+    QByteArray text;
+    while (!builder.atEnd())
+        text += builder.next(300000);
+    EXPECT_EQ(text, dumpText(big));
+}
+
+} // namespace
+} // namespace vexmora::editor

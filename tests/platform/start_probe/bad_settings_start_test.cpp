@@ -13,8 +13,8 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <unistd.h>
 #include <functional>
+#include <unistd.h>
 
 namespace {
 
@@ -39,15 +39,23 @@ QList<QByteArray> sectionNames() {
     QList<QByteArray> names;
     for (int i = 1; i <= 24; ++i)
         names << "Form" + QByteArray::number(i);
-    names << "ComboBox1" << "TrackBar1" << "PlayMode" << "PlayLoop" << "PlayNumber" << "StatusBar1"
-          << "CoolBar1-%3EBands%5B0%5D" << "Option" << "Editor" << "Font";
+    names << "ComboBox1"
+          << "TrackBar1"
+          << "PlayMode"
+          << "PlayLoop"
+          << "PlayNumber"
+          << "StatusBar1"
+          << "CoolBar1-%3EBands%5B0%5D"
+          << "Option"
+          << "Editor"
+          << "Font";
     return names;
 }
 
-const char *const kIdents[] = {"Items",  "Items1", "Items2",   "ComboBox1", "ComboBox2", "Text",
-                               "Edit1",  "Height", "Left",     "Top",       "Width",     "InitPos",
-                               "Visible", "Mode",  "Loop",     "Number",    "Position",  "FileName",
-                               "RichEdit1", "UpDown1", "CheckBox1", "Splitter", "Name", "Size"};
+const char *const kIdents[] = {"Items",     "Items1",  "Items2",    "ComboBox1", "ComboBox2", "Text",
+                               "Edit1",     "Height",  "Left",      "Top",       "Width",     "InitPos",
+                               "Visible",   "Mode",    "Loop",      "Number",    "Position",  "FileName",
+                               "RichEdit1", "UpDown1", "CheckBox1", "Splitter",  "Name",      "Size"};
 
 // Every known ident of every known section set to one value.
 QByteArray everyValue(const QByteArray &value) {
@@ -160,8 +168,8 @@ StartResult startWith(const Program &program, const QByteArray &settings) {
     while (!p.waitForFinished(50)) {
         peak = qMax(peak, residentKb(p.processId()));
         if (peak > kMemoryLimitKb) {
-            result.failure = QStringLiteral("took more than %1 MB before its window was up")
-                                 .arg(kMemoryLimitKb / 1024);
+            result.failure =
+                QStringLiteral("took more than %1 MB before its window was up").arg(kMemoryLimitKb / 1024);
             break;
         }
         if (clock.elapsed() > kStartSeconds * 1000) {
