@@ -87,6 +87,8 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(false);
     rebuildAll();
     connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int removed, int added) {
+        textCacheValid_ = false;
+        textCache_.clear();
         contentsChanged(pos, removed, added);
         if (!settingText_ && (removed || added))
             modified_ = true;
@@ -198,6 +200,8 @@ int RichEdit::byteToDoc(int bytePos, bool roundUp) const {
 }
 
 QByteArray RichEdit::text() const {
+    if (textCacheValid_)
+        return textCache_;
     // In one piece rather than line by line: a search reads the whole page on every find.
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QChar(u'\n'));
@@ -210,6 +214,8 @@ QByteArray RichEdit::text() const {
             *o++ = '\r';
         *o++ = c;
     }
+    textCache_ = out;
+    textCacheValid_ = true;
     return out;
 }
 

@@ -124,6 +124,10 @@ class RichEdit : public QPlainTextEdit {
     mutable std::vector<int> blockStart_;
     mutable int validStarts_ = 0;
     int totalBytes_ = 0;
+    // The page bytes as text() last made them, until the document changes: each find and each
+    // replace reads the whole page, and encoding a full page costs more than the search itself.
+    mutable QByteArray textCache_;
+    mutable bool textCacheValid_ = false;
     bool settingText_ = false;
     void applySelectionLook();
     bool hideSelection_ = false;

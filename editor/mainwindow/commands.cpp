@@ -1058,6 +1058,13 @@ QMenu *EditorWindow::popupMenu(const QString &id) const {
     return it == popups_.end() ? nullptr : it->second;
 }
 
+namespace {
+// Rules the command updates leave alone: always on, or kept by the undo ring's own steps.
+bool ruleIsKeptElsewhere(EnableRule rule) {
+    return rule == EnableRule::Always || rule == EnableRule::UndoRing;
+}
+} // namespace
+
 void EditorWindow::buildCommands() {
     mainMenu = new QMenuBar;
     mainMenu->setNativeMenuBar(false);
@@ -1134,6 +1141,10 @@ void EditorWindow::buildCommands() {
 
     // Keys are looked up by the window itself, wherever in the window they arrive.
     qApp->installEventFilter(new KeyRouter(this));
+    for (const Command &c : commandTable())
+        if (!ruleIsKeptElsewhere(c.enable))
+            if (QAction *a = action(QString::fromLatin1(c.id)))
+                ruledActions_.emplace_back(c.enable, a);
     connect(QApplication::clipboard(), &QClipboard::dataChanged, this, &EditorWindow::clipboardChanged);
     clipboardChanged();
     updateEditCommands();
@@ -1164,13 +1175,6 @@ bool EditorWindow::keyEvent(QObject *watched, QEvent *event) {
     return true; // a disabled entry still takes its key, as a menu does
 }
 
-namespace {
-// Rules the command updates leave alone: always on, or kept by the undo ring's own steps.
-bool ruleIsKeptElsewhere(EnableRule rule) {
-    return rule == EnableRule::Always || rule == EnableRule::UndoRing;
-}
-} // namespace
-
 bool EditorWindow::enableRuleHolds(EnableRule rule) const {
     switch (rule) {
     case EnableRule::ShownPageModified:
@@ -1199,10 +1203,9 @@ void EditorWindow::applyEnableRule(const Command &c, QAction *a) {
 void EditorWindow::clipboardChanged() {
     const QMimeData *clip = QApplication::clipboard()->mimeData();
     clipboardHoldsText_ = clip && clip->hasText();
-    for (const Command &c : commandTable())
-        if (c.enable == EnableRule::ClipboardText)
-            if (QAction *a = action(QString::fromLatin1(c.id)))
-                a->setEnabled(clipboardHoldsText_);
+    for (const auto &[rule, a] : ruledActions_)
+        if (rule == EnableRule::ClipboardText)
+            a->setEnabled(clipboardHoldsText_);
 }
 
 void EditorWindow::updateEditCommands() {
@@ -1212,15 +1215,10 @@ void EditorWindow::updateEditCommands() {
     // Each rule is read once (a walk over the pages, the clipboard) and given to all its entries.
     std::array<int, 6> holds;
     holds.fill(-1);
-    for (const Command &c : commandTable()) {
-        if (ruleIsKeptElsewhere(c.enable))
-            continue;
-        QAction *a = action(QString::fromLatin1(c.id));
-        if (!a)
-            continue;
-        int &h = holds[size_t(c.enable)];
+    for (const auto &[rule, a] : ruledActions_) {
+        int &h = holds[size_t(rule)];
         if (h < 0)
-            h = enableRuleHolds(c.enable) ? 1 : 0;
+            h = enableRuleHolds(rule) ? 1 : 0;
         a->setEnabled(h != 0);
     }
 }

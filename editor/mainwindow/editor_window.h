@@ -180,6 +180,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void shutDown();
     void updateEditCommands() override;
     void refreshStatusBar();
+    // Sets the text of status panel 1-4 (panel 0 stretches and takes setStatus).
+    void setPanelText(int panel, const QString &text);
     void setStatus(const QString &text) override; // status panel 0
     QString statusText(int panel) const;
     void setCaptionState(const QString &state); // caption = captionFileName + state
@@ -517,6 +519,9 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // every read of its contents is a round trip to the owner, too dear for each key.
     bool clipboardHoldsText_ = false;
     void clipboardChanged();
+    // The actions whose enabling the command updates set, with their rules, found once: the
+    // updates run several times per key.
+    std::vector<std::pair<EnableRule, QAction *>> ruledActions_;
 
     EditorModel model_;
     std::map<QString, QAction *> actions_;

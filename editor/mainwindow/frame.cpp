@@ -142,8 +142,7 @@ void EditorWindow::buildWidgets() {
     connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
         const int pos = editor->selStart();
         const int line = editor->lineFromChar(pos);
-        statusPanels[2]->setText(
-            QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
+        setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
     });
     connect(editor, &QPlainTextEdit::selectionChanged, this, [this] {
         // While the program replaces the text, the editor's flag does not yet belong to the page
@@ -328,9 +327,22 @@ void EditorWindow::refreshStatusBar() {
     const int p = pageIndex();
     statusPanels[0]->setText(QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString()));
     int lines = editor->isEmpty() ? 0 : editor->lineCount();
-    statusPanels[1]->setText(QStringLiteral("Count ") + QString::number(lines));
-    statusPanels[3]->setText(QStringLiteral("Byte ") + QString::number(editor->textLength()));
-    statusPanels[4]->setText(QStringLiteral("Page %1/%2").arg(p + 1).arg(pageCount()));
+    setPanelText(1, QStringLiteral("Count ") + QString::number(lines));
+    setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
+    setPanelText(4, QStringLiteral("Page %1/%2").arg(p + 1).arg(pageCount()));
+}
+
+void EditorWindow::setPanelText(int panel, const QString &text) {
+    QLabel *label = statusPanels[panel];
+    if (label->text() == text)
+        return;
+    label->setText(text);
+    // The panel keeps one size while its text fits: a label that may change size has the status
+    // bar laid out again on every new text, and the numbers change with each key.
+    label->ensurePolished();
+    const QSize need(std::max(kPanelWidths[panel], label->sizeHint().width()), label->sizeHint().height());
+    if (label->minimumSize() != need || label->maximumSize() != need)
+        label->setFixedSize(need);
 }
 
 void EditorWindow::setStatus(const QString &text) { statusPanels[0]->setText(text); }

@@ -19,15 +19,27 @@ LineNumberGutter::LineNumberGutter(RichEdit *editor, QWidget *parent) : QWidget(
     setAutoFillBackground(true);
     setFocusPolicy(Qt::NoFocus);
     setFont(editor_->font());
-    // The editor tells of every scroll and every repaint of its text; the gutter follows.
-    connect(editor_, &QPlainTextEdit::updateRequest, this, [this](const QRect &, int dy) {
-        if (dy)
+    // The editor tells of every scroll and every repaint of its text; the gutter follows, and
+    // where only some lines of the text are repainted (a key), only their numbers are.
+    connect(editor_, &QPlainTextEdit::updateRequest, this, [this](const QRect &rect, int dy) {
+        if (dy) {
             scroll(0, dy);
-        update();
-    });
-    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        if (markCaretLine_)
             update();
+        } else {
+            update(0, rect.top() + viewportShift(), width(), rect.height());
+        }
+    });
+    // The mark moves from the number of the line the caret left to the one it entered; a change
+    // that moved lines is repainted through the editor's own request.
+    connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        const int line = editor_->textCursor().blockNumber();
+        if (line == caretLine_)
+            return;
+        if (markCaretLine_) {
+            updateLine(caretLine_);
+            updateLine(line);
+        }
+        caretLine_ = line;
     });
     connect(editor_, &QPlainTextEdit::blockCountChanged, this, &LineNumberGutter::lineCountChanged);
     lineCountChanged();
@@ -74,11 +86,22 @@ int LineNumberGutter::neededWidth() const {
 QSize LineNumberGutter::sizeHint() const { return {neededWidth(), 0}; }
 QSize LineNumberGutter::minimumSizeHint() const { return {neededWidth(), 0}; }
 
+int LineNumberGutter::viewportShift() const {
+    return editor_->viewport()->mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
+}
+
+void LineNumberGutter::updateLine(int line) {
+    const QTextBlock b = editor_->document()->findBlockByNumber(line);
+    if (!b.isValid() || !b.isVisible())
+        return;
+    const QRect r = editor_->firstLineRect(b);
+    update(0, r.top() + viewportShift(), width(), r.height());
+}
+
 std::vector<LineNumberGutter::Number> LineNumberGutter::visibleNumbers() const {
     std::vector<Number> out;
     const QWidget *view = editor_->viewport();
-    // Editor viewport coordinates to ours: both sit in the same window.
-    const int shift = view->mapTo(window(), QPoint()).y() - mapTo(window(), QPoint()).y();
+    const int shift = viewportShift();
     const int caretLine = editor_->textCursor().blockNumber();
     const int bottom = view->height();
     for (QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleLine()); b.isValid();

@@ -62,7 +62,12 @@ class LineNumberGutter : public QWidget {
 
   private:
     void lineCountChanged();
+    // Editor viewport heights to gutter heights: both sit in the same window.
+    int viewportShift() const;
+    // Repaints the number of this line only (nothing when it is not a line of the page).
+    void updateLine(int line);
     int digits_ = 0;
+    int caretLine_ = 0; // the line whose number carries the caret-line mark
     RichEdit *editor_;
     Colors colors_;
     bool markCaretLine_ = true;

@@ -68,8 +68,7 @@ void EditorWindow::showCurrentPage() {
     refreshStatusBar();
     const int pos = editor->selStart();
     const int line = editor->lineFromChar(pos);
-    statusPanels[2]->setText(
-        QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
+    setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
     updateEditCommands();
     editor->setFocus();
     followInBrowser();

@@ -2,8 +2,11 @@
 // editor's lines show (colour and weight of each character) and which numbers the gutter paints.
 #include <QFontMetrics>
 #include <QLabel>
+#include <QPaintEvent>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <functional>
 
 #include "editor_fixture.h"
 #include "mainwindow/tag_highlighter.h"
@@ -211,6 +214,107 @@ TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {
     w->options().caretLineMark = false;
     w->colorLineNumbers();
     EXPECT_FALSE(painted(1)->marked);
+}
+
+// Collects the regions a widget is asked to paint, and the layout requests it gets.
+class PaintAndLayoutCounter : public QObject {
+  public:
+    std::vector<QRect> painted;
+    int layoutRequests = 0;
+    bool eventFilter(QObject *, QEvent *e) override {
+        if (e->type() == QEvent::Paint)
+            painted.push_back(static_cast<QPaintEvent *>(e)->rect());
+        else if (e->type() == QEvent::LayoutRequest)
+            ++layoutRequests;
+        return false;
+    }
+};
+
+// A key repaints the numbers of the lines it changed, not the whole gutter, and what the window
+// shows of the gutter stays what a full paint would show, caret mark and bookmarks included.
+TEST_F(GutterAndHighlight, GutterRepaintsOnlyWhatAKeyChangedAndStaysRight) {
+    start();
+    QByteArray page;
+    for (int i = 0; i < 60; ++i)
+        page += "line " + QByteArray::number(i) + "\r\n";
+    w->editor->setText(page);
+    w->editor->setSelStart(w->editor->lineIndex(5) + 2);
+    w->lineNumberGutter->setBookmarks({3, 7});
+    ASSERT_TRUE(w->lineNumberGutter->marksCaretLine());
+    QApplication::processEvents();
+    const int lineHeight = w->lineNumberGutter->visibleNumbers().front().height;
+    auto shownMatchesAFreshPaint = [&](const char *step) {
+        QApplication::processEvents();
+        LineNumberGutter *g = w->lineNumberGutter;
+        const QPoint at = g->mapTo(w, QPoint());
+        const QImage shown = g->screen()
+                                 ->grabWindow(w->winId(), at.x(), at.y(), g->width(), g->height())
+                                 .toImage()
+                                 .convertToFormat(QImage::Format_RGB32);
+        const QImage fresh = g->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        EXPECT_EQ(shown, fresh) << step;
+    };
+    shownMatchesAFreshPaint("start");
+
+    PaintAndLayoutCounter counter;
+    w->lineNumberGutter->installEventFilter(&counter);
+    key(Qt::Key_X);
+    QApplication::processEvents();
+    ASSERT_FALSE(counter.painted.empty());
+    for (const QRect &r : counter.painted)
+        EXPECT_LE(r.height(), 2 * lineHeight) << "a letter repainted " << r.height() << " pixels";
+    shownMatchesAFreshPaint("letter");
+
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"down", [&] { key(Qt::Key_Down); }},
+        {"up twice", [&] { key(Qt::Key_Up), key(Qt::Key_Up); }},
+        {"enter", [&] { key(Qt::Key_Return); }},
+        {"backspace", [&] { key(Qt::Key_Backspace); }},
+        {"backspace over a break", [&] { key(Qt::Key_Home), key(Qt::Key_Backspace); }},
+        {"undo", [&] { w->undo(); }},
+        {"to the end", [&] { key(Qt::Key_End, Qt::ControlModifier); }},
+        {"to the top", [&] { key(Qt::Key_Home, Qt::ControlModifier); }},
+        {"bookmarks",
+         [&] {
+             w->lineNumberGutter->setBookmarks({0, 1});
+         }},
+    };
+    for (const auto &[name, run] : steps) {
+        run();
+        shownMatchesAFreshPaint(name);
+    }
+    w->lineNumberGutter->removeEventFilter(&counter);
+}
+
+// A key changes the numbers of the status panels but not their size: the status bar is not laid
+// out again for each key, and every panel still shows its whole text.
+TEST_F(GutterAndHighlight, StatusPanelsTakeNewNumbersWithoutALayoutPass) {
+    start();
+    w->editor->setText(QByteArray("abc\r\n").repeated(500));
+    w->editor->setSelStart(w->editor->lineIndex(200) + 1);
+    type("x");
+    QApplication::processEvents();
+    PaintAndLayoutCounter counter;
+    w->statusArea->installEventFilter(&counter);
+    for (int i = 0; i < 3; ++i) {
+        type("y");
+        key(Qt::Key_Right);
+    }
+    key(Qt::Key_Down);
+    QApplication::processEvents();
+    EXPECT_EQ(counter.layoutRequests, 0);
+    EXPECT_EQ(status(3), "Byte 2504");
+    EXPECT_EQ(status(2), "Line 202 , 4");
+    w->statusArea->removeEventFilter(&counter);
+    // A text longer than the design width widens its panel.
+    w->editor->setText(QByteArray(20000, 'a').append("\r\n").repeated(40));
+    w->editor->setSelStart(w->editor->lineIndex(39) + 19999);
+    QApplication::processEvents();
+    for (int panel : {1, 2, 3, 4}) {
+        const QLabel *label = w->statusPanels[panel];
+        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
+            << label->text().toStdString();
+    }
 }
 
 TEST_F(GutterAndHighlight, BookmarksToggleMoveAndRefuseAFullPage) {

@@ -133,7 +133,8 @@ TEST(RichEdit, PositionsStayRightThroughEdits) {
 TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
     // The line index is updated only where a change happened; after many random changes made
     // through the facade and through the widget's own cursor, every line start, line length,
-    // range and the total must still agree with the text itself.
+    // range and the total must still agree with the text itself, and the page bytes read after a
+    // change must be those of the document as it is now.
     RichEdit e;
     e.setText("a\r\n\x82\xa0\r\n");
     const QByteArray pieces[] = {"x", "\r\n", "\x8a\xbf", "ab\r\ncd\r\n", "\xb1", ""};
@@ -155,6 +156,7 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
             e.replace(start, count, with);
         }
         const QByteArray t = e.text();
+        ASSERT_EQ(t, Cp932::encode(e.document()->toPlainText()).replace("\n", "\r\n")) << round;
         ASSERT_EQ(e.textLength(), t.size()) << round;
         const std::vector<int> starts = lineStarts(t);
         ASSERT_EQ(e.lineCount(), int(starts.size()));
@@ -169,6 +171,17 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
                   t.mid(starts[size_t(line)], e.lineLength(line) + 2));
         ASSERT_EQ(e.textRange(0, int(t.size())), t);
     }
+}
+
+TEST(RichEdit, AnUnchangedPageIsEncodedOnce) {
+    // Each find reads the whole page: a second read of the same text shares the first one's bytes.
+    RichEdit e;
+    e.setText(kMixed);
+    const QByteArray first = e.text(), second = e.text();
+    EXPECT_EQ(first.constData(), second.constData());
+    e.replace(0, 1, "z");
+    EXPECT_EQ(e.text(), "z" + kMixed.mid(1));
+    EXPECT_EQ(first, kMixed); // a copy read before the change keeps the old text
 }
 
 TEST(RichEdit, OwnUndoDragAndMiddleClickPasteAreOff) {
