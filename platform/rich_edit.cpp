@@ -96,22 +96,25 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
 }
 
 void RichEdit::rebuildAll() {
+    textCacheValid_ = false; // the line-break kinds may change without a change of the text
+    textCache_.clear();
     const QTextDocument *doc = document();
     blockBytes_.clear();
     blockBytes_.reserve(size_t(doc->blockCount()));
-    int total = 0;
-    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+    for (QTextBlock b = doc->begin(); b.isValid(); b = b.next())
         blockBytes_.push_back(int(Cp932::byteLength(b.text())));
-        total += blockBytes_.back() + 2;
-    }
     if (blockBytes_.empty())
         blockBytes_.push_back(0);
-    totalBytes_ = total - 2;
+    // The breaks cannot be told apart any more: those of the first blocks are kept.
+    breakBefore_.resize(blockBytes_.size(), CrLf);
+    totalBytes_ = blockBytes_[0];
+    for (size_t i = 1; i < blockBytes_.size(); ++i)
+        totalBytes_ += breakLength(breakBefore_[i]) + blockBytes_[i];
     blockStart_.assign(blockBytes_.size() + 1, 0);
     validStarts_ = 1;
 }
 
-void RichEdit::contentsChanged(int pos, int /*removed*/, int added) {
+void RichEdit::contentsChanged(int pos, int removed, int added) {
     const QTextDocument *doc = document();
     const int newCount = doc->blockCount();
     const int oldCount = int(blockBytes_.size());
@@ -131,22 +134,45 @@ void RichEdit::contentsChanged(int pos, int /*removed*/, int added) {
         rebuildAll();
         return;
     }
+    // The break before the first block and the one after the last stay; those in between are
+    // the old ones when the change only re-formatted the blocks, otherwise new.
+    const bool sameShape = !putting_ && spanNew == spanOld && removed == added;
     int delta = 0;
     for (int i = from; i < from + spanOld; ++i)
-        delta -= blockBytes_[size_t(i)] + 2;
+        delta -= blockBytes_[size_t(i)] + (i > from ? breakLength(breakBefore_[size_t(i)]) : 0);
     std::vector<int> fresh;
+    std::vector<unsigned char> freshBreaks;
     fresh.reserve(size_t(spanNew));
+    freshBreaks.reserve(size_t(spanNew));
     QTextBlock b = first;
     for (int i = 0; i < spanNew && b.isValid(); ++i, b = b.next()) {
+        unsigned char kind = breakBefore_[size_t(from)];
+        if (i > 0) {
+            if (sameShape)
+                kind = breakBefore_[size_t(from + i)];
+            else if (putting_ && pendingTaken_ < pendingBreaks_.size())
+                kind = pendingBreaks_[pendingTaken_++];
+            else
+                kind = CrLf;
+        }
         fresh.push_back(int(Cp932::byteLength(b.text())));
-        delta += fresh.back() + 2;
+        freshBreaks.push_back(kind);
+        delta += fresh.back() + (i > 0 ? breakLength(kind) : 0);
+    }
+    if (int(fresh.size()) != spanNew) {
+        rebuildAll();
+        return;
     }
     const auto at = blockBytes_.begin() + from;
+    const auto breakAt = breakBefore_.begin() + from;
     if (spanNew == spanOld) {
         std::copy(fresh.begin(), fresh.end(), at);
+        std::copy(freshBreaks.begin(), freshBreaks.end(), breakAt);
     } else {
         blockBytes_.erase(at, at + spanOld);
         blockBytes_.insert(blockBytes_.begin() + from, fresh.begin(), fresh.end());
+        breakBefore_.erase(breakAt, breakAt + spanOld);
+        breakBefore_.insert(breakBefore_.begin() + from, freshBreaks.begin(), freshBreaks.end());
     }
     totalBytes_ += delta;
     blockStart_.resize(blockBytes_.size() + 1);
@@ -157,7 +183,8 @@ int RichEdit::blockStart(int n) const {
     n = std::clamp(n, 0, int(blockBytes_.size()));
     while (validStarts_ <= n) {
         const int i = validStarts_;
-        blockStart_[size_t(i)] = blockStart_[size_t(i - 1)] + blockBytes_[size_t(i - 1)] + 2;
+        const int lineBreak = size_t(i) < breakBefore_.size() ? breakLength(breakBefore_[size_t(i)]) : 2;
+        blockStart_[size_t(i)] = blockStart_[size_t(i - 1)] + blockBytes_[size_t(i - 1)] + lineBreak;
         ++validStarts_;
     }
     return blockStart_[size_t(n)];
@@ -209,21 +236,72 @@ QByteArray RichEdit::text() const {
     // LF is never part of a two-byte character, so every one of them is a line break.
     QByteArray out(lines.size() + lines.count('\n'), Qt::Uninitialized);
     char *o = out.data();
+    size_t block = 0;
     for (const char c : lines) {
-        if (c == '\n')
-            *o++ = '\r';
+        if (c == '\n') {
+            const unsigned char kind = breakBeforeBlock(++block);
+            *o++ = kind == Lf ? '\n' : '\r';
+            if (kind == CrLf)
+                *o++ = '\n';
+            continue;
+        }
         *o++ = c;
     }
+    out.truncate(o - out.data());
     textCache_ = out;
     textCacheValid_ = true;
     return out;
+}
+
+QString RichEdit::splitBreaks(const QString &text, std::vector<unsigned char> &kinds) {
+    QString out;
+    out.reserve(text.size());
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const QChar c = text[i];
+        unsigned char kind = CrLf;
+        if (c == u'\r') {
+            kind = i + 1 < n && text[i + 1] == u'\n' ? CrLf : Cr;
+            if (kind == CrLf)
+                ++i;
+        } else if (c == u'\n') {
+            kind = Lf;
+        } else if (c != QChar::LineSeparator && c != QChar::ParagraphSeparator) {
+            out += c;
+            continue;
+        }
+        out += QChar(u'\n');
+        kinds.push_back(kind);
+    }
+    return out;
+}
+
+template <typename F> void RichEdit::putBreaks(std::vector<unsigned char> kinds, F change) {
+    pendingBreaks_ = std::move(kinds);
+    pendingTaken_ = 0;
+    putting_ = true;
+    change();
+    putting_ = false;
+    pendingBreaks_.clear();
+}
+
+void RichEdit::putBytes(QTextCursor &c, const QByteArray &bytes) {
+    std::vector<unsigned char> kinds;
+    const QString t = splitBreaks(Cp932::decode(bytes), kinds);
+    putBreaks(std::move(kinds), [&] {
+        c.beginEditBlock();
+        c.insertText(t);
+        c.endEditBlock();
+    });
 }
 
 void RichEdit::setText(const QByteArray &bytes) {
     // Cleared first: handlers of the change signals already see the new text as unmodified.
     modified_ = false;
     settingText_ = true;
-    setPlainText(normaliseBreaks(Cp932::decode(bytes)));
+    std::vector<unsigned char> kinds;
+    const QString t = splitBreaks(Cp932::decode(bytes), kinds);
+    putBreaks(std::move(kinds), [&] { setPlainText(t); });
     settingText_ = false;
     QTextCursor c = textCursor();
     c.setPosition(0);
@@ -248,10 +326,22 @@ QTextCursor RichEdit::cursorOver(int start, int length, QTextCursor c) const {
     return c;
 }
 
-QByteArray RichEdit::selectedBytes(const QTextCursor &c) {
-    QString s = c.selectedText();
-    s.replace(QChar::ParagraphSeparator, QStringLiteral("\r\n"));
-    return Cp932::encode(s);
+QByteArray RichEdit::selectedBytes(const QTextCursor &c) const {
+    const QString s = c.selectedText();
+    size_t block = size_t(document()->findBlock(c.selectionStart()).blockNumber());
+    QByteArray out;
+    out.reserve(s.size() + s.size() / 16);
+    qsizetype from = 0;
+    for (;;) {
+        const qsizetype at = s.indexOf(QChar::ParagraphSeparator, from);
+        out += Cp932::encode(s.mid(from, at < 0 ? -1 : at - from));
+        if (at < 0)
+            break;
+        const unsigned char kind = breakBeforeBlock(++block);
+        out += kind == CrLf ? "\r\n" : (kind == Lf ? "\n" : "\r");
+        from = at + 1;
+    }
+    return out;
 }
 
 void RichEdit::select(int start, int length) { setTextCursor(cursorOver(start, length, textCursor())); }
@@ -264,7 +354,7 @@ QByteArray RichEdit::selText() const { return selectedBytes(textCursor()); }
 
 void RichEdit::replaceSelection(const QByteArray &bytes) {
     QTextCursor c = textCursor();
-    c.insertText(normaliseBreaks(Cp932::decode(bytes)));
+    putBytes(c, bytes);
     setTextCursor(c);
     modified_ = true;
 }
@@ -403,7 +493,7 @@ void RichEdit::keyPressEvent(QKeyEvent *e) {
             return;
         }
         if (isEnter) { // Shift+Enter would insert a soft line separator; a line break is meant
-            textCursor().insertBlock();
+            putBreaks({}, [this] { textCursor().insertBlock(); });
             ensureCursorVisible();
             e->accept();
             return;
@@ -459,8 +549,8 @@ void RichEdit::insertFromMimeData(const QMimeData *source) {
         qsizetype keep = Cp932::indexOfByte(t, room);
         if (Cp932::byteLength(t, keep) > room)
             --keep;
-        textCursor().insertText(t.left(keep));
+        putBreaks({}, [&] { textCursor().insertText(t.left(keep)); });
         return;
     }
-    textCursor().insertText(t);
+    putBreaks({}, [&] { textCursor().insertText(t); });
 }

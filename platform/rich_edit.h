@@ -1,11 +1,14 @@
 #pragma once
 // RichEdit: the editor control as the editor's code uses it, over a QPlainTextEdit.
 //
-// Everything it hands out or takes is in the editor's units: the text is CP932 bytes with
-// "\r\n" line ends, and a position counts bytes of that text, so a line break counts 2 and a
-// two-byte character 2. A position that falls inside a two-byte character (or between the CR
-// and the LF of a line break) means the start of that character; the end of a selection that
-// falls inside one is moved to the character's end, so a selection never cuts a character.
+// Everything it hands out or takes is in the editor's units: the text is the page's CP932 bytes
+// and a position counts bytes of that text, so a two-byte character counts 2 and a line break
+// as many bytes as it has. Every line break keeps the bytes it came with: a page read with LF or
+// lone CR ends gives them back unchanged, and so does text put back by the editor's undo, while
+// a break the user makes (Enter, paste, typed or committed text) is CR LF, which counts 2. A
+// position that falls inside a two-byte character (or between the CR and the LF of a line
+// break) means the start of that character; the end of a selection that falls inside one is
+// moved to the character's end, so a selection never cuts a character.
 //
 // The widget's own undo is off (the editor keeps its own undo ring), and so are dragging
 // selected text, dropping onto the editor and pasting with the middle button: every change
@@ -20,10 +23,10 @@ class RichEdit : public QPlainTextEdit {
   public:
     explicit RichEdit(QWidget *parent = nullptr);
 
-    // The whole text as CP932 bytes with CRLF line ends.
+    // The whole text as CP932 bytes, each line break as it was read or inserted.
     QByteArray text() const;
-    // Replaces the whole text (any of CRLF, CR, LF starts a line); the modified flag is cleared
-    // and the caret goes to 0.
+    // Replaces the whole text (any of CRLF, CR, LF starts a line and is kept as it is); the
+    // modified flag is cleared and the caret goes to 0.
     void setText(const QByteArray &bytes);
     // Length of text() in bytes, without building it.
     int textLength() const;
@@ -40,7 +43,8 @@ class RichEdit : public QPlainTextEdit {
     // Selects length bytes from start (clamped to the text).
     void select(int start, int length);
     QByteArray selText() const;
-    // Replaces the selection by the bytes (the caret ends after them); sets the modified flag.
+    // Replaces the selection by the bytes (the caret ends after them; their line breaks are kept
+    // as they are); sets the modified flag.
     void replaceSelection(const QByteArray &bytes);
     // Replaces length bytes at start by the bytes.
     void replace(int start, int length, const QByteArray &bytes);
@@ -55,7 +59,7 @@ class RichEdit : public QPlainTextEdit {
     QByteArray lineText(int line) const;
     // Byte length of one line without its line break (0 past the last line).
     int lineLength(int line) const;
-    // Up to count bytes of the text from start (both clamped), line breaks as "\r\n".
+    // Up to count bytes of the text from start (both clamped), line breaks as they are.
     QByteArray textRange(int start, int count) const;
     int firstVisibleLine() const;
     // The rectangle of a block's first display line in viewport coordinates, from the layout
@@ -105,6 +109,10 @@ class RichEdit : public QPlainTextEdit {
     // only, and the byte start of each block is a prefix sum that is extended lazily from the
     // first changed block up to the block a query needs. So a key costs in proportion to the
     // lines it touches and the distance to the lines asked for, never a pass over the page.
+    // The line break of each block is kept beside its byte length (below): a change keeps the
+    // break before its first block and after its last one; the breaks inside the changed text
+    // come from the bytes that were put in (putBreaks), or are CR LF where the widget made them
+    // itself, unless the change only re-formatted the blocks.
     void contentsChanged(int pos, int removed, int added);
     void rebuildAll();
     // Byte start of block n (0 <= n <= block count; n = count gives the total plus a break).
@@ -114,8 +122,21 @@ class RichEdit : public QPlainTextEdit {
     int clampByte(int pos) const { return std::clamp(pos, 0, totalBytes_); }
     // The cursor c set over length bytes from start (both clamped to the text).
     QTextCursor cursorOver(int start, int length, QTextCursor c) const;
-    // A cursor's selection as page bytes, line breaks as "\r\n".
-    static QByteArray selectedBytes(const QTextCursor &c);
+    // A cursor's selection as page bytes, line breaks as they are.
+    QByteArray selectedBytes(const QTextCursor &c) const;
+    // The kinds of line break; the bytes each is written with and its length.
+    enum Break : unsigned char { CrLf, Lf, Cr };
+    static int breakLength(unsigned char kind) { return kind == CrLf ? 2 : 1; }
+    unsigned char breakBeforeBlock(size_t block) const {
+        return block < breakBefore_.size() ? breakBefore_[block] : static_cast<unsigned char>(CrLf);
+    }
+    // The text with each line break as the widget's own, and the kind of each in *kinds.
+    static QString splitBreaks(const QString &text, std::vector<unsigned char> &kinds);
+    // Inserts the bytes at the cursor (over its selection) with their own line breaks.
+    void putBytes(QTextCursor &c, const QByteArray &bytes);
+    // Runs a change of the document whose new line breaks are, in order, these kinds (CR LF for
+    // any beyond them).
+    template <typename F> void putBreaks(std::vector<unsigned char> kinds, F change);
     bool modified_ = false;
     int lockDepth_ = 0;
     int maxLength_ = 1048576;
@@ -123,6 +144,12 @@ class RichEdit : public QPlainTextEdit {
     // blockStart_[i] is valid for i < validStarts_.
     mutable std::vector<int> blockStart_;
     mutable int validStarts_ = 0;
+    // breakBefore_[i]: the kind of the line break that ends block i - 1 (entry 0 unused).
+    std::vector<unsigned char> breakBefore_;
+    // While putBreaks runs: the kinds of the breaks it inserts, and how many are taken.
+    std::vector<unsigned char> pendingBreaks_;
+    size_t pendingTaken_ = 0;
+    bool putting_ = false;
     int totalBytes_ = 0;
     // The page bytes as text() last made them, until the document changes: each find and each
     // replace reads the whole page, and encoding a full page costs more than the search itself.

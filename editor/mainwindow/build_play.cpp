@@ -24,6 +24,27 @@ namespace vexmora::editor {
 namespace {
 const QString kNoPlayData = QStringLiteral("演奏データを作成してください。");
 const QString kMediaFailure = QStringLiteral("<mthd>～</mthd>のトラック数などの記述を確認してみて下さい。");
+
+// The converter ends comments and lines at CR, so a page kept with LF or lone CR ends is given to it
+// with CR LF throughout, as a page the editor wrote itself.
+QByteArray withCrLfBreaks(const QByteArray &text) {
+    const qsizetype crLf = text.count("\r\n");
+    if (text.count('\r') == crLf && text.count('\n') == crLf)
+        return text;
+    QByteArray out;
+    out.reserve(text.size() + text.size() / 16);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            out += "\r\n";
+            if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
+                ++i;
+            continue;
+        }
+        out += c;
+    }
+    return out;
+}
 } // namespace
 
 void EditorWindow::readErrorState() {
@@ -73,7 +94,7 @@ void EditorWindow::convertPage() {
         editor->setFocus();
         return;
     }
-    QByteArray text = editor->text();
+    QByteArray text = withCrLfBreaks(editor->text());
     if (text.size() > kMaxPageBytes) {
         // The converter's work buffers hold one page of at most this size.
         setStatus(QStringLiteral(" テキストが大きすぎます（%1バイトまで）").arg(kMaxPageBytes));

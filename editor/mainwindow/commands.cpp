@@ -65,6 +65,7 @@ const std::vector<Command> &commandTable() {
          .caption = "SD80/SD90(GM2)",
          .handler = RUN_WITH(newMusicText, MusicTemplate::Sd),
          .place = "NewMusicText"},
+        {.id = "-", .place = "NewMusicText"},
         {.id = "GM1",
          .caption = "GM Level1",
          .handler = RUN_WITH(newMusicText, MusicTemplate::GmLevel1),

@@ -208,8 +208,10 @@ void EditorWindow::duplicateLine() {
 void EditorWindow::insertDateStamp() {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
+    // The long time format of the desktop this stamp comes from is hours, minutes and seconds; the
+    // locale's long format here would add the time zone's name.
     const QString stamp = QStringLiteral("/* DATE:") + locale.toString(now.date(), QLocale::ShortFormat) +
-                          QStringLiteral(" TIME:") + locale.toString(now.time(), QLocale::LongFormat) +
+                          QStringLiteral(" TIME:") + now.time().toString(QStringLiteral("HH:mm:ss")) +
                           QStringLiteral(" */\r\n");
     const QByteArray bytes = pageBytes(stamp);
     runEdit([&bytes](EditCommands &c) { return c.insertText(bytes); });

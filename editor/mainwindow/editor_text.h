@@ -3,6 +3,7 @@
 // the control's byte index, so it costs in proportion to the bytes it reads or writes.
 
 #include <QString>
+#include <algorithm>
 
 #include "cp932.h"
 #include "model/text_target.h"
@@ -33,6 +34,17 @@ class EditorText : public TextTarget {
         return e_.lineIndex(line) + e_.lineLength(line);
     }
     int lineCount() const override { return e_.lineCount(); }
+    // The characters as the control holds them: a lead byte that came without its trail byte stays
+    // a character of its own even when a typed byte now follows it.
+    int charStartBefore(int pos) const override {
+        const int doc = e_.byteToDoc(clamp(pos));
+        return doc > 0 ? std::min(e_.docToByte(doc - 1), clamp(pos)) : 0;
+    }
+    int charLengthAt(int pos) const override {
+        const int at = clamp(pos);
+        const int doc = e_.byteToDoc(at);
+        return std::max(e_.docToByte(doc + 1) - at, 0);
+    }
     void replace(int start, int count, const QByteArray &bytes) override { e_.replace(start, count, bytes); }
     void setAll(const QByteArray &bytes) override {
         e_.setText(bytes);

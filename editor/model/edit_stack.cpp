@@ -54,6 +54,7 @@ void EditStack::push(EditKind kind, int page, const QByteArray &replacedText, in
     r.modified = modified;
     current = next(current);
     top = current;
+    undoable = std::min(undoable + 1, kSize - 1);
     // The slot the next push writes is out of reach now; free its texts at once.
     records[size_t(current)] = EditRecord{};
 }
@@ -68,6 +69,7 @@ void EditStack::pushBlock(int page, int start, int length, const QByteArray &old
 void EditStack::clear() {
     top = 0;
     current = 0;
+    undoable = 0;
     for (EditRecord &r : records)
         r = EditRecord{};
 }
@@ -106,9 +108,9 @@ bool setWhole(TextTarget &text, const QByteArray &bytes, int caret, int maxBytes
     return true;
 }
 
-} // namespace
-
-bool applyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
+// Each applies the record and sets the modified flag it carries; false (and no change of the
+// text) when the text would outgrow maxBytes.
+bool undoRecord(const EditRecord &r, TextTarget &text, int maxBytes) {
     const int S = r.start, L = r.length;
     const QByteArray &R = r.replacedText, &E = r.editText;
     text.setModified(r.modified != 0);
@@ -145,7 +147,7 @@ bool applyUndo(const EditRecord &r, TextTarget &text, int maxBytes) {
     return true;
 }
 
-bool applyRedo(const EditRecord &r, TextTarget &text, int maxBytes) {
+bool redoRecord(const EditRecord &r, TextTarget &text, int maxBytes) {
     const int S = r.start, L = r.length;
     const QByteArray &R = r.replacedText, &E = r.editText;
     const int replacedLength = int(R.size());
@@ -182,6 +184,26 @@ bool applyRedo(const EditRecord &r, TextTarget &text, int maxBytes) {
     return true;
 }
 
+} // namespace
+
+bool applyUndo(const EditRecord &record, TextTarget &text, int maxBytes) {
+    // A refused step leaves the page as it was, its modified flag too: a changed page must not
+    // look saved.
+    const bool wasModified = text.modified();
+    const bool done = undoRecord(record, text, maxBytes);
+    if (!done)
+        text.setModified(wasModified);
+    return done;
+}
+
+bool applyRedo(const EditRecord &record, TextTarget &text, int maxBytes) {
+    const bool wasModified = text.modified();
+    const bool done = redoRecord(record, text, maxBytes);
+    if (!done)
+        text.setModified(wasModified);
+    return done;
+}
+
 UndoStep EditStack::undo(int shownPage, TextTarget &text, int maxBytes) {
     if (!canUndo())
         return {};
@@ -192,6 +214,7 @@ UndoStep EditStack::undo(int shownPage, TextTarget &text, int maxBytes) {
     if (!applyUndo(r, text, maxBytes))
         return {UndoStep::Refused, shownPage, 0};
     current = at;
+    --undoable;
     return {UndoStep::Applied, shownPage, text.selStart()};
 }
 
@@ -204,6 +227,7 @@ UndoStep EditStack::redo(int shownPage, TextTarget &text, int maxBytes) {
     if (!applyRedo(r, text, maxBytes))
         return {UndoStep::Refused, shownPage, 0};
     current = next(current);
+    ++undoable;
     return {UndoStep::Applied, shownPage, text.selStart()};
 }
 

@@ -64,13 +64,15 @@ struct EditStack {
     // The slot the next push writes; undo steps it back, redo forward; wraps 9999 -> 0.
     int current = 0;
     std::vector<EditRecord> records = std::vector<EditRecord>(kSize);
+    // How many records undo can still reach: those pushed and not undone, at most kSize - 1 once
+    // the ring has wrapped (the slot current points to is always the free one).
+    int undoable = 0;
     // Key code of the last key pressed in the editor; 229 marks input-method input.
     std::uint16_t lastKeyCode = 0;
 
-    // Undo is offered while current has not come back to 0 (also after the ring wrapped, so at
-    // most the records pushed since current last passed 0 can be undone); redo while current is
-    // short of top.
-    bool canUndo() const { return current != 0; }
+    // Undo is offered while the ring holds a record to undo, also after it wrapped past slot 0;
+    // redo while current is short of top.
+    bool canUndo() const { return undoable > 0; }
     bool canRedo() const { return current != top; }
 
     // One undo or redo click with `shownPage` shown: either names the page to show first or
@@ -91,8 +93,8 @@ struct EditStack {
     void clear();
 };
 
-// Applies one record's undo or redo to the text, clamped to it; false (and no change) when the
-// result would exceed maxBytes.
+// Applies one record's undo or redo to the text, clamped to it; false (and no change, the
+// modified flag included) when the result would exceed maxBytes.
 bool applyUndo(const EditRecord &record, TextTarget &text, int maxBytes);
 bool applyRedo(const EditRecord &record, TextTarget &text, int maxBytes);
 

@@ -136,15 +136,13 @@ EditResult EditCommands::trimLineEnds() {
     const int caret = std::clamp(text_.selStart(), 0, int(old.size()));
     stack_.push(EditKind::WholeText, page_, old, caret, int(trimmed.size()), trimmed, 1);
     // The caret goes to the start of the line it was on.
-    const qsizetype line = old.left(caret).count("\r\n");
-    qsizetype at = 0;
-    for (qsizetype i = 0; i < line && at >= 0; ++i) {
-        at = trimmed.indexOf("\r\n", at);
-        if (at >= 0)
-            at += 2;
-    }
+    const int line = ByteText(old.left(caret)).lineCount() - 1;
+    const ByteText after(trimmed);
+    int at = 0;
+    for (int i = 0; i < line && at < after.length(); ++i)
+        at += lineWithBreakSpan(after, at).length;
     text_.setAll(trimmed);
-    text_.select(int(std::max<qsizetype>(at, 0)), 0);
+    text_.select(at, 0);
     return EditResult::Done;
 }
 

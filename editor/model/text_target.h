@@ -1,6 +1,7 @@
 #pragma once
 // TextTarget: the text that editing commands and undo/redo act on, in the editor's units (CP932
-// bytes, "\r\n" line ends, positions in bytes). The window adapts its editor control to it; the
+// bytes, positions in bytes; a line ends at CR LF, a lone CR or a lone LF, and the editor makes
+// CR LF). The window adapts its editor control to it; the
 // tests use ByteText. Every call is meant to cost in proportion to the bytes it reads or writes
 // (plus at most a lookup), never to the whole text, so that a key on a full page stays cheap.
 
@@ -15,12 +16,18 @@ class TextTarget {
     virtual int length() const = 0;
     // Up to `count` bytes from `start` (both clamped to the text).
     virtual QByteArray mid(int start, int count) const = 0;
-    // Start of the logical line (ended by "\r\n", never by wrapping) that holds position pos.
+    // Start of the logical line (ended by a line break, never by wrapping) that holds position pos.
     virtual int lineStartOf(int pos) const = 0;
     // End of that line, before its line break.
     virtual int lineEndOf(int pos) const = 0;
     // Number of logical lines; an empty text has 1.
     virtual int lineCount() const = 0;
+    // Where the character that ends at pos starts, and how many bytes the character at pos has
+    // (within a line; 0 at the end of the text). A lead byte followed by a byte it was never read
+    // with is a character of its own wherever the text keeps it so (the editor does), so that
+    // Backspace and Delete take only what the user sees as one character.
+    virtual int charStartBefore(int pos) const;
+    virtual int charLengthAt(int pos) const;
     // Replaces `count` bytes at `start` by the bytes; the caret ends after them.
     virtual void replace(int start, int count, const QByteArray &bytes) = 0;
     // The whole text at once (a whole-text record).

@@ -175,18 +175,22 @@ template <typename F> QByteArray mapLines(const QByteArray &block, F f) {
     out.reserve(block.size() + block.size() / 8 + 4);
     qsizetype from = 0;
     while (from < block.size()) {
-        const qsizetype cr = block.indexOf("\r\n", from);
-        const qsizetype end = cr < 0 ? block.size() : cr;
+        qsizetype end = from;
+        while (end < block.size() && block[end] != '\r' && block[end] != '\n')
+            ++end;
         out += f(block.mid(from, end - from));
-        if (cr < 0)
+        if (end == block.size())
             break;
-        out += "\r\n";
-        from = cr + 2;
+        const qsizetype breakLength = block.mid(end, 2) == "\r\n" ? 2 : 1;
+        out += block.mid(end, breakLength);
+        from = end + breakLength;
     }
     return out;
 }
 
-bool endsAtLineStart(const QByteArray &block) { return block.isEmpty() || block.endsWith("\r\n"); }
+bool endsAtLineStart(const QByteArray &block) {
+    return block.isEmpty() || block.endsWith('\n') || block.endsWith('\r');
+}
 
 } // namespace
 
@@ -343,18 +347,6 @@ TextSpan labelSelection(const TextTarget &text, int start, int length) {
 
 namespace {
 
-// The byte where the character that ends at `pos` starts, read from its line only.
-int charStartBefore(const TextTarget &text, int pos) {
-    const int lineStart = text.lineStartOf(pos);
-    const QByteArray line = text.mid(lineStart, pos - lineStart);
-    int i = 0, last = 0;
-    while (i < line.size()) {
-        last = i;
-        i += cp932CharLength(line, i);
-    }
-    return lineStart + last;
-}
-
 } // namespace
 
 TextSpan backspaceSpan(const TextTarget &text) {
@@ -367,7 +359,7 @@ TextSpan backspaceSpan(const TextTarget &text) {
         const int back = caret >= 2 && text.mid(caret - 2, 2) == "\r\n" ? 2 : 1;
         return {caret - back, back};
     }
-    const int from = charStartBefore(text, caret);
+    const int from = text.charStartBefore(caret);
     return {from, caret - from};
 }
 
@@ -380,14 +372,17 @@ TextSpan deleteSpan(const TextTarget &text) {
     const QByteArray two = text.mid(caret, 2);
     if (two == "\r\n")
         return {caret, 2};
-    return {caret, cp932CharLength(two, 0)};
+    if (two[0] == '\r' || two[0] == '\n')
+        return {caret, 1};
+    return {caret, text.charLengthAt(caret)};
 }
 
 TextSpan lineWithBreakSpan(const TextTarget &text, int pos) {
     pos = std::clamp(pos, 0, text.length());
     const int start = text.lineStartOf(pos);
-    const int end = std::min(text.lineEndOf(pos) + 2, text.length());
-    return {start, end - start};
+    const int end = text.lineEndOf(pos);
+    const int breakLength = text.mid(end, 2) == "\r\n" ? 2 : std::min(1, text.length() - end);
+    return {start, end + breakLength - start};
 }
 
 } // namespace vexmora::editor

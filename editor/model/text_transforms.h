@@ -30,8 +30,9 @@ QByteArray toFullWidth(const QByteArray &bytes);
 QByteArray toHiragana(const QByteArray &bytes);
 QByteArray toKatakana(const QByteArray &bytes);
 
-// Line-wise block commands. A block's lines are split at "\r\n"; the empty line after a final
-// line break is not a line, so an empty block stays empty.
+// Line-wise block commands. A block's lines are split at its line breaks (CR LF, lone CR or LF),
+// which stay as they are; the empty line after a final line break is not a line, so an empty block
+// stays empty.
 QByteArray indentBlock(const QByteArray &block, char indent); // ' ' or '\t' before every line
 QByteArray unindentBlock(const QByteArray &block);            // one leading ' ' or '\t' off every line
 QByteArray commentBlock(const QByteArray &block);
@@ -55,10 +56,10 @@ struct TextSpan {
 TextSpan labelSelection(const TextTarget &text, int start, int length);
 
 // What Backspace removes: the selection; else the character before the caret (both bytes of a
-// two-byte character, the whole "\r\n" at a line start); length 0 when the caret is at 0.
+// two-byte character, the whole line break at a line start); length 0 when the caret is at 0.
 TextSpan backspaceSpan(const TextTarget &text);
 // What Delete removes: the selection; else the character at the caret (both bytes of a two-byte
-// character, the whole "\r\n" at a line end); length 0 at the end of the text.
+// character, the whole line break at a line end); length 0 at the end of the text.
 TextSpan deleteSpan(const TextTarget &text);
 // The caret's logical line with its line break (only what exists on the last line).
 TextSpan lineWithBreakSpan(const TextTarget &text, int pos);

@@ -99,10 +99,14 @@ QByteArray AllPagesSearchWindow::pattern() const { return searchBytes(searchMemo
 
 QByteArray AllPagesSearchWindow::replacement() const { return searchBytes(replacementMemo->toPlainText()); }
 
-bool AllPagesSearchWindow::haveSearchText() {
-    if (!searchMemo->toPlainText().isEmpty())
+bool AllPagesSearchWindow::haveSearchText(bool replacing) {
+    const QString replacementText = replacementMemo->toPlainText();
+    QString refusal = unusableFieldStatus(searchMemo->toPlainText(), replacing ? &replacementText : nullptr);
+    if (searchMemo->toPlainText().isEmpty())
+        refusal = searchText::emptySearch();
+    if (refusal.isEmpty())
         return true;
-    commands.setStatus(searchText::emptySearch());
+    commands.setStatus(refusal);
     return false;
 }
 
@@ -122,14 +126,14 @@ bool AllPagesSearchWindow::stepPage(bool up) {
 }
 
 void AllPagesSearchWindow::findInPage() {
-    if (!haveSearchText())
+    if (!haveSearchText(false))
         return;
     handToFindWindow();
     search_.find(pattern(), boxes.options(), boxes.upward());
 }
 
 void AllPagesSearchWindow::findThroughPages() {
-    if (!haveSearchText())
+    if (!haveSearchText(false))
         return;
     handToFindWindow();
     const bool up = boxes.upward();
@@ -138,7 +142,7 @@ void AllPagesSearchWindow::findThroughPages() {
 }
 
 void AllPagesSearchWindow::replaceThroughPages() {
-    if (!haveSearchText())
+    if (!haveSearchText(true))
         return;
     const bool up = boxes.upward();
     while (search_.replaceNext(pattern(), replacement(), boxes.options(), up) ==
@@ -149,7 +153,7 @@ void AllPagesSearchWindow::replaceThroughPages() {
 }
 
 void AllPagesSearchWindow::replaceAllInPage() {
-    if (running_ || !haveSearchText())
+    if (running_ || !haveSearchText(true))
         return;
     running_ = true;
     search_.replaceAllReporting(pattern(), replacement(), boxes.options(), boxes.upward());
@@ -157,7 +161,7 @@ void AllPagesSearchWindow::replaceAllInPage() {
 }
 
 void AllPagesSearchWindow::replaceAllPages() {
-    if (running_ || !haveSearchText())
+    if (running_ || !haveSearchText(true))
         return;
     running_ = true;
     // The texts and options of the whole walk are taken now; the user's input waits until it

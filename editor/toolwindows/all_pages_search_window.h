@@ -67,8 +67,9 @@ class AllPagesSearchWindow : public ToolWindow {
   private:
     QByteArray pattern() const;
     QByteArray replacement() const;
-    // False (with the message) when the search text is empty.
-    bool haveSearchText();
+    // False (with the message) when the search text is empty, or it (or, when replacing, the
+    // replacement) holds a character the page cannot hold.
+    bool haveSearchText(bool replacing);
     void handToFindWindow();
     // Moves to the next page (caret 0) or the previous one (caret at the end); false at the end
     // of the walk.

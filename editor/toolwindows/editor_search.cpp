@@ -25,6 +25,14 @@ QByteArray searchBytes(const QString &fieldText) {
     return Cp932::encode(t).replace("\n", "\r\n");
 }
 
+QString unusableFieldStatus(const QString &searchField, const QString *replacementField) {
+    if (!Cp932::canEncode(searchField))
+        return searchText::unusableSearch();
+    if (replacementField && !Cp932::canEncode(*replacementField))
+        return searchText::unusableReplacement();
+    return {};
+}
+
 qsizetype EditorSearch::findForward(const QByteArray &pattern, SearchOptions options) const {
     RichEdit *editor = commands_.editorControl();
     const QByteArray text = editor->text();
@@ -121,19 +129,20 @@ ReplaceAllResult EditorSearch::replaceAll(const QByteArray &pattern, const QByte
     request.direction = up ? SearchDirection::Up : SearchDirection::Down;
     request.from = editor->selStart();
     request.maxBytes = kMaxPageBytes;
-    EditStack &ring = model_.undo;
-    const int insertedLength = int(replacement.size());
-    const ReplaceAllResult result = vexmora::editor::replaceAll(
-        editor->text(), request,
-        [&](qsizetype start, const QByteArray &replaced) {
-            ring.push(EditKind::Pasted, page, replaced, int(start), insertedLength, replacement, 1);
-        },
-        hold ? StopCheck([hold] { return hold->pollEscape(); }) : StopCheck());
+    const QByteArray before = editor->text();
+    const ReplaceAllResult result =
+        vexmora::editor::replaceAll(before, request, {},
+                                    hold ? StopCheck([hold] { return hold->pollEscape(); }) : StopCheck());
     if (result.count > 0) {
-        // Only the part between the first and the last replacement is written back.
+        // The whole run is one record over the part between the first and the last replacement,
+        // so that one undo takes back any number of replacements and the ring keeps the edits
+        // made before it.
+        const qsizetype start = result.changeStart;
+        const QByteArray replaced = before.mid(start, result.oldChangeEnd - start);
+        const QByteArray inserted = result.text.mid(start, result.newChangeEnd - start);
+        model_.undo.push(EditKind::Pasted, page, replaced, int(start), int(inserted.size()), inserted, 1);
         editor->lock();
-        editor->replace(int(result.changeStart), int(result.oldChangeEnd - result.changeStart),
-                        result.text.mid(result.changeStart, result.newChangeEnd - result.changeStart));
+        editor->replace(int(start), int(replaced.size()), inserted);
         editor->setSelStart(int(result.caret));
         editor->unlock();
         commands_.undoRecordPushed();

@@ -25,6 +25,10 @@ inline const QString replaceNotFound() { return QStringLiteral("置換文字列�
 inline const QString replaced() { return QStringLiteral("文字列を置換しました"); }
 inline const QString replaceFound() { return QStringLiteral("置換文字列を見つけました"); }
 inline const QString emptySearch() { return QStringLiteral("検索文字列を入力してください"); }
+inline const QString unusableSearch() { return QStringLiteral("検索文字列に使用できない文字が含まれています"); }
+inline const QString unusableReplacement() {
+    return QStringLiteral("置換文字列に使用できない文字が含まれています");
+}
 inline QString pageFull() { return vexmora::editor::pageSizeLimitMessage(); }
 // "N個の置換を終了しました", and why it stopped when a replacement would have grown the page too far.
 QString replaceCount(int count, bool limitReached = false);
@@ -32,6 +36,10 @@ QString replaceCount(int count, bool limitReached = false);
 
 // A search field's text in page bytes: line ends become CR LF.
 QByteArray searchBytes(const QString &fieldText);
+// The status text that refuses a search, or a replacement when one is given, because a field holds a
+// character the page's code page cannot hold ("€", an emoji); empty when both can be used. Such a text
+// could only stand for '?' and would find or insert every '?' instead, so it finds nothing.
+QString unusableFieldStatus(const QString &searchField, const QString *replacementField = nullptr);
 
 class EditorSearch {
   public:
@@ -61,7 +69,7 @@ class EditorSearch {
                             bool up);
 
     // Replaces every match in the shown page, downward from the selection start or upward before
-    // it, with one undo record per replacement on the shown page. The texts, options and page are
+    // it, with one undo record on the shown page for the whole run. The texts, options and page are
     // the ones given here, taken when the run starts. With a hold, the run serves the event queue
     // while the user's input waits, and Esc stops it. Sets no status text.
     ReplaceAllResult replaceAll(const QByteArray &pattern, const QByteArray &replacement,

@@ -69,9 +69,12 @@ void FindWindow::setSearchText(const QString &text) {
 void FindWindow::searchNext(bool reversed) {
     recordHistory(searchBox, searchBox->currentText(), HistoryMode::MoveToTop);
     const QByteArray pattern = searchBytes(searchBox->currentText());
+    const QString unusable = unusableFieldStatus(searchBox->currentText());
     if (pattern.isEmpty()) {
         // Nothing to look for: an upward search for it would never end.
         commands.setStatus(searchText::emptySearch());
+    } else if (!unusable.isEmpty()) {
+        commands.setStatus(unusable);
     } else {
         const bool up = reversed ? !boxes.upward() : boxes.upward();
         search_.find(pattern, boxes.options(), up);

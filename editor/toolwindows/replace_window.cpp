@@ -79,12 +79,16 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
     boxes.read(ini, section());
 }
 
-bool ReplaceWindow::haveSearchText() {
+bool ReplaceWindow::haveSearchText(bool replacing) {
     recordHistory(searchBox, searchBox->currentText(), HistoryMode::MoveToTop);
     recordHistory(replacementBox, replacementBox->currentText(), HistoryMode::MoveToTop);
-    if (!searchBox->currentText().isEmpty())
+    const QString replacementText = replacementBox->currentText();
+    QString refusal = unusableFieldStatus(searchBox->currentText(), replacing ? &replacementText : nullptr);
+    if (searchBox->currentText().isEmpty())
+        refusal = searchText::emptySearch();
+    if (refusal.isEmpty())
         return true;
-    commands.setStatus(searchText::emptySearch());
+    commands.setStatus(refusal);
     commands.focusEditor();
     return false;
 }
@@ -97,7 +101,7 @@ void ReplaceWindow::setSearchText(const QString &text) {
 }
 
 void ReplaceWindow::find() {
-    if (!haveSearchText())
+    if (!haveSearchText(false))
         return;
     findWindow_.takeSettings(searchBox->currentText(), boxes.matchCase->isChecked(),
                              boxes.wholeWord->isChecked(), boxes.down->isChecked());
@@ -105,7 +109,7 @@ void ReplaceWindow::find() {
 }
 
 void ReplaceWindow::replace() {
-    if (!haveSearchText())
+    if (!haveSearchText(true))
         return;
     search_.replaceNext(searchBytes(searchBox->currentText()), searchBytes(replacementBox->currentText()),
                         boxes.options(), boxes.upward());
@@ -113,7 +117,7 @@ void ReplaceWindow::replace() {
 }
 
 void ReplaceWindow::replaceAll() {
-    if (running_ || !haveSearchText())
+    if (running_ || !haveSearchText(true))
         return;
     running_ = true;
     // Everything the run uses is taken now; the user's input waits until it ends (Esc stops a

@@ -41,8 +41,9 @@ class ReplaceWindow : public ToolWindow {
     void saveOwnValues(SettingsStore &ini) override;
 
   private:
-    // False (with the message) when the search text is empty.
-    bool haveSearchText();
+    // False (with the message) when the search text is empty, or it (or, when replacing, the
+    // replacement) holds a character the page cannot hold.
+    bool haveSearchText(bool replacing);
     FindWindow &findWindow_;
     EditorSearch search_;
     bool running_ = false;

@@ -335,6 +335,13 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
         titles << m->text();
     EXPECT_EQ(titles, QStringList({"ファイル(&F)", "編集(&E)", "検索(&S)", "表示(&V)", "オプション(&O)",
                                    "実行(&R)", "ツール(&T)", "デバッグ(&D)", "ヘルプ(&H)"}));
+    // The template sub-menu: the two GM2 synthesizers, a separator, the four standards.
+    auto *templates = w->findChild<QMenu *>("NewMusicText");
+    ASSERT_NE(templates, nullptr);
+    QStringList entries;
+    for (QAction *a : templates->actions())
+        entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
+    EXPECT_EQ(entries, QStringList({"Fantom", "SD", "-", "GM1", "GM2", "GS", "XG"}));
     auto *deletes = w->findChild<QMenu *>("Delete1");
     ASSERT_NE(deletes, nullptr);
     EXPECT_TRUE(deletes->actions().contains(w->action("Del2")));

@@ -3,10 +3,12 @@
 #include <QClipboard>
 #include <QInputMethodEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabBar>
 #include <QTextBlock>
 #include <functional>
 
+#include "cp932.h"
 #include "editor_fixture.h"
 
 using vexmora::editor::EditKind;
@@ -125,6 +127,14 @@ TEST_F(Editing, EveryActionIsOneStepAndUndoRedoRetraceTheText) {
     EXPECT_FALSE(w->action("RePlace")->isEnabled());
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(hex(e().text()), hex(states[states.size() - 2]));
+}
+
+TEST_F(Editing, TheDateStampWritesTheTimeAsHoursMinutesAndSeconds) {
+    load("x");
+    w->insertDateStamp();
+    const QString text = Cp932::decode(e().text());
+    static const QRegularExpression form(QStringLiteral("^/\\* DATE:.+ TIME:\\d\\d:\\d\\d:\\d\\d \\*/\r\nx$"));
+    EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
 }
 
 TEST_F(Editing, AReadOnlyPageRefusesEveryChange) {

@@ -182,6 +182,56 @@ TEST_F(Files, Cp932WithCrlfOpensAndSavesByteForByte) {
     EXPECT_EQ(readFile(path), kCp932);
 }
 
+TEST_F(Files, BytesTheUserDidNotEditAreSavedAsTheyWereRead) {
+    // Each file is edited at `at` and saved three ways: a letter typed and taken back with
+    // Backspace, a letter typed and undone, and Enter typed there (which inserts CR LF).
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        int at;
+    } cases[] = {
+        {"LF", "line1\nline2\n", 5},
+        {"lone CR", "line1\rline2\r", 5},
+        {"mixed", "a\r\nb\nc\rd\n\n", 3},
+        {"lone lead byte at the end", "\x82\xa0\x81", 3},
+        {"lead byte before a break", "\x82\xa0\x81\nx\x81\r", 4},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath("page.mml");
+        RichEdit &e = *w->editor;
+        const auto openAt = [&] {
+            w->closeAllPages();
+            writeFile("page.mml", c.bytes);
+            open({path});
+            ASSERT_EQ(e.text(), c.bytes);
+            e.setSelStart(c.at);
+        };
+        openAt();
+        QTest::keyClick(&e, Qt::Key_Z);
+        QTest::keyClick(&e, Qt::Key_Backspace);
+        ASSERT_TRUE(e.modified());
+        ASSERT_TRUE(w->savePage());
+        EXPECT_EQ(readFile(path).toHex(' '), c.bytes.toHex(' ')) << "typed and rubbed out";
+
+        openAt();
+        QTest::keyClick(&e, Qt::Key_Z);
+        QTest::keyClick(&e, Qt::Key_Z, Qt::ControlModifier);
+        ASSERT_TRUE(w->savePage());
+        EXPECT_EQ(readFile(path).toHex(' '), c.bytes.toHex(' ')) << "typed and undone";
+
+        openAt();
+        QTest::keyClick(&e, Qt::Key_Return);
+        ASSERT_TRUE(w->savePage());
+        const QByteArray entered = c.bytes.left(c.at) + "\r\n" + c.bytes.mid(c.at);
+        EXPECT_EQ(readFile(path).toHex(' '), entered.toHex(' ')) << "Enter";
+        // Switching pages away and back keeps them too.
+        w->createPage();
+        w->selectPage(w->pageIndex() - 1);
+        EXPECT_EQ(e.text().toHex(' '), entered.toHex(' '));
+    }
+}
+
 TEST_F(Files, WhatCannotBeReadIsRefusedAndLeavesThePageAsItWas) {
     open({writeFile("page.mml", "page text")});
     edit("page text, changed");

@@ -212,7 +212,7 @@ TEST_F(SearchWindows, ReplaceOneAtATimeWithItsUndoRecord) {
     EXPECT_EQ(undone(w->editor->text(), recordsSince(before)), "a-a-a");
 }
 
-TEST_F(SearchWindows, ReplaceAllBothWaysOneRecordEach) {
+TEST_F(SearchWindows, ReplaceAllBothWaysIsOneRecord) {
     for (bool up : {false, true}) {
         SCOPED_TRACE(up ? "up" : "down");
         startWith("aaa");
@@ -225,7 +225,7 @@ TEST_F(SearchWindows, ReplaceAllBothWaysOneRecordEach) {
         EXPECT_EQ(w->editor->selStart(), up ? 0 : 6);
         EXPECT_EQ(w->editor->selLength(), 0);
         const std::vector<EditRecord> records = recordsSince(before);
-        ASSERT_EQ(records.size(), 3u);
+        ASSERT_EQ(records.size(), 1u);
         EXPECT_EQ(undone(w->editor->text(), records), "aaa");
         EXPECT_TRUE(w->editor->modified());
         discard();
@@ -237,19 +237,34 @@ TEST_F(SearchWindows, ReplaceAllBothWaysOneRecordEach) {
     EXPECT_EQ(w->undoRing.current, 0);
 }
 
-TEST_F(SearchWindows, UndoTakesBackOneReplacementPerStep) {
-    startWith("a-a-a");
+TEST_F(SearchWindows, OneUndoTakesBackAReplaceAllOfAnySize) {
+    // 50,000 matches, more than the ring has slots, on a page with LF and CR LF ends: one undo
+    // brings the page back byte for byte, and the edit made before the run can still be undone.
+    QByteArray text;
+    for (int i = 0; i < 50000; ++i)
+        text += i % 2 ? "a-\n" : "a-\r\n";
+    startWith(text);
+    w->editor->setSelStart(0);
+    type("Q");
+    const QByteArray typed = "Q" + text;
+    ASSERT_EQ(w->editor->text(), typed);
+    w->editor->setSelStart(0);
     setReplace("a", "bb");
     replacer().replaceAll();
-    ASSERT_EQ(w->editor->text(), "bb-bb-bb");
-    const QByteArray steps[] = {"bb-bb-a", "bb-a-a", "a-a-a"};
-    for (const QByteArray &expected : steps) {
-        w->undo();
-        EXPECT_EQ(w->editor->text(), expected);
-    }
+    EXPECT_EQ(status(0), QStringLiteral("50000個の置換を終了しました"));
+    QByteArray replaced = typed;
+    replaced.replace("a", "bb");
+    ASSERT_EQ(w->editor->text(), replaced);
+
+    w->undo();
+    EXPECT_EQ(w->editor->text(), typed);
+    EXPECT_TRUE(w->action("Undo")->isEnabled()) << "the typed Q is still in the ring";
+    w->undo();
+    EXPECT_EQ(w->editor->text(), text);
     EXPECT_FALSE(w->action("Undo")->isEnabled());
     w->redo();
-    EXPECT_EQ(w->editor->text(), "bb-a-a");
+    w->redo();
+    EXPECT_EQ(w->editor->text(), replaced);
 }
 
 TEST_F(SearchWindows, ReplaceAllWorksOnWhatItTookAndEscStopsIt) {
@@ -381,9 +396,8 @@ TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     EXPECT_EQ(w->pageIndex(), 2);
     EXPECT_EQ(status(0), QStringLiteral("2個の置換を終了しました")) << "not the last page's own result";
     const std::vector<EditRecord> records = recordsSince(before);
-    ASSERT_EQ(records.size(), 2u);
+    ASSERT_EQ(records.size(), 1u) << "one record for the page's two replacements";
     EXPECT_EQ(records[0].page, 1);
-    EXPECT_EQ(records[1].page, 1);
     w->selectPage(1);
     EXPECT_EQ(w->editor->text(), "a\r\nX X");
     EXPECT_EQ(undone(w->editor->text(), records), "a\r\na a");
@@ -393,10 +407,9 @@ TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     EXPECT_EQ(w->pageIndex(), 1);
     EXPECT_EQ(w->editor->text(), "a\r\nX X");
     w->undo();
-    w->undo();
     EXPECT_EQ(w->editor->text(), "a\r\na a");
     w->redo();
-    w->redo();
+    EXPECT_EQ(w->editor->text(), "a\r\nX X");
     w->selectPage(0);
     EXPECT_EQ(w->editor->text(), "a a");
 
@@ -408,10 +421,71 @@ TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     EXPECT_EQ(w->pageIndex(), 0);
     EXPECT_EQ(status(0), QStringLiteral("3個の置換を終了しました"));
     EXPECT_EQ(w->editor->text(), "Y Y");
-    const std::vector<EditRecord> upward = recordsSince(before + 2);
-    ASSERT_EQ(upward.size(), 3u);
+    const std::vector<EditRecord> upward = recordsSince(before + 1);
+    ASSERT_EQ(upward.size(), 2u);
     EXPECT_EQ(upward[0].page, 1);
-    EXPECT_EQ(upward[2].page, 0);
+    EXPECT_EQ(upward[1].page, 0);
+    // Each page's run comes back in one step, the page shown first.
+    w->undo();
+    EXPECT_EQ(w->editor->text(), "a a");
+    w->undo();
+    EXPECT_EQ(w->pageIndex(), 1);
+    w->undo();
+    EXPECT_EQ(w->editor->text(), "a\r\nX X");
+}
+
+TEST_F(AllPages, ATextThePageCannotHoldFindsAndReplacesNothing) {
+    // "€" and an emoji have no CP932 code; as '?' they would find every '?' of the page.
+    const QString euro = QString::fromUtf8("\u20ac"), emoji = QString::fromUtf8("\xf0\x9f\x98\x80");
+    const QByteArray page = "what? why? ok";
+    startWithPages(page, "b?", "c?");
+    const auto unchanged = [&](const char *what) {
+        SCOPED_TRACE(what);
+        EXPECT_EQ(w->pageIndex(), 0);
+        EXPECT_EQ(w->editor->text(), page);
+        EXPECT_EQ(selection(), std::make_pair(0, 0));
+        EXPECT_EQ(w->undoRing.current, 0);
+        w->editor->setSelStart(0);
+    };
+    struct Case {
+        const char *name;
+        QString search, replacement;
+        std::function<void()> run;
+        QString status;
+    } cases[] = {
+        {"find", euro, "", [&] { finder().searchBox->setEditText(euro); finder().searchNext(false); },
+         searchText::unusableSearch()},
+        {"find next F3", emoji, "", [&] { finder().searchBox->setEditText(emoji); w->findNext(); },
+         searchText::unusableSearch()},
+        {"replace window find", euro, "", [&] { setReplace(euro, "EUR"); replacer().find(); },
+         searchText::unusableSearch()},
+        {"replace", euro, "", [&] { setReplace(euro, "EUR"); replacer().replace(); },
+         searchText::unusableSearch()},
+        {"replace all", euro, "", [&] { setReplace(euro, "EUR"); replacer().replaceAll(); },
+         searchText::unusableSearch()},
+        {"replacement", "?", "", [&] { setReplace("?", emoji); replacer().replaceAll(); },
+         searchText::unusableReplacement()},
+        {"all pages find", "", "", [&] { setTexts(euro, ""); allPages().findThroughPages(); },
+         searchText::unusableSearch()},
+        {"all pages replace one", "", "", [&] { setTexts(euro, "EUR"); allPages().replaceThroughPages(); },
+         searchText::unusableSearch()},
+        {"all pages replace all", "", "", [&] { setTexts(euro, "EUR"); allPages().replaceAllInPage(); },
+         searchText::unusableSearch()},
+        {"all pages replacement", "", "", [&] { setTexts("?", emoji); allPages().replaceAllPages(); },
+         searchText::unusableReplacement()},
+    };
+    for (const Case &c : cases) {
+        w->setStatus(QString());
+        c.run();
+        EXPECT_EQ(status(0), c.status) << c.name;
+        unchanged(c.name);
+    }
+    // A search text of escaped bytes (an undecodable byte taken from the page) still searches.
+    w->editor->setText("x\x80y\x80");
+    w->editor->select(1, 1);
+    w->findNext();
+    EXPECT_EQ(status(0), kFound);
+    EXPECT_EQ(selection(), std::make_pair(3, 1));
 }
 
 TEST_F(AllPages, ReplaceOneWalksOn) {

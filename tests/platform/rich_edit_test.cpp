@@ -1,5 +1,5 @@
-// The editor control speaks in CP932 bytes with CRLF line ends; these tables pin down how its
-// byte positions map onto the text, including positions inside a two-byte character.
+// The editor control speaks in CP932 bytes, each line break as it came; these tables pin down how
+// its byte positions map onto the text, including positions inside a two-byte character.
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -33,7 +33,7 @@ TEST(RichEdit, TextRoundTripsAsBytes) {
         {"kana and half-width kana", "\x82\xa0\xb1", "\x82\xa0\xb1", 3, 1},
         {"mixed lines", kMixed, kMixed, 12, 3},
         {"final break", "a\r\n", "a\r\n", 3, 2},
-        {"LF and CR become CRLF", "a\nb\rc", "a\r\nb\r\nc", 7, 3},
+        {"LF and CR stay as they are", "a\nb\rc\r\n\n", "a\nb\rc\r\n\n", 8, 5},
         {"unmapped byte survives", "\x80z", "\x80z", 2, 1},
     };
     RichEdit e;
@@ -91,13 +91,69 @@ TEST(RichEdit, ReplaceKeepsBytesAndSetsModified) {
     EXPECT_FALSE(e.modified());
 }
 
-// Line starts computed from the bytes themselves.
+// Line starts computed from the bytes themselves (CR LF, a lone CR or a lone LF ends a line).
 std::vector<int> lineStarts(const QByteArray &t) {
     std::vector<int> starts{0};
-    for (int i = 0; i + 1 < t.size(); ++i)
-        if (t[i] == '\r' && t[i + 1] == '\n')
-            starts.push_back(i + 2);
+    for (int i = 0; i < t.size(); ++i) {
+        if (t[i] == '\r' && i + 1 < t.size() && t[i + 1] == '\n')
+            ++i;
+        if (t[i] == '\r' || t[i] == '\n')
+            starts.push_back(i + 1);
+    }
     return starts;
+}
+
+// The bytes of the line break that ends at a line start.
+int breakBefore(const QByteArray &t, int lineStart) {
+    return lineStart >= 2 && t.mid(lineStart - 2, 2) == "\r\n" ? 2 : 1;
+}
+
+TEST(RichEdit, LineBreaksKeepTheBytesTheyCameWith) {
+    RichEdit e;
+    e.setText("a\nb\rc\r\nd");
+    EXPECT_EQ(e.text(), QByteArray("a\nb\rc\r\nd"));
+    EXPECT_EQ(e.textLength(), 8);
+    EXPECT_EQ(e.lineIndex(1), 2); // a lone LF counts 1
+    EXPECT_EQ(e.lineIndex(2), 4);
+    EXPECT_EQ(e.lineIndex(3), 7);
+    EXPECT_EQ(e.lineFromChar(3), 1);
+    e.select(1, 2);
+    EXPECT_EQ(e.selText(), QByteArray("\nb"));
+
+    // A line break the user makes is CR LF; the others stay.
+    e.setSelStart(3);
+    QTest::keyClick(&e, Qt::Key_Return);
+    EXPECT_EQ(e.text(), QByteArray("a\nb\r\n\rc\r\nd"));
+    EXPECT_EQ(e.selStart(), 5);
+
+    // Taken out and put back, as undo does, the bytes are the same again; so with a change that
+    // starts at a line start and takes the line's break with it.
+    e.setText("aa\nbb\rcc\ndd");
+    const QByteArray before = e.text();
+    for (const auto &[start, count] : {std::pair{3, 3}, {0, 6}, {1, 9}, {2, 1}, {5, 2}}) {
+        SCOPED_TRACE(testing::Message() << start << "," << count);
+        const QByteArray cut = e.textRange(start, count);
+        e.replace(start, count, {});
+        EXPECT_EQ(e.text(), before.left(start) + before.mid(start + count));
+        EXPECT_EQ(e.textLength(), before.size() - count);
+        e.replace(start, 0, cut);
+        EXPECT_EQ(e.text(), before);
+        EXPECT_EQ(e.lineIndex(3), 9);
+    }
+
+    // A paragraph format over several lines is no change of their breaks.
+    QTextCursor all(e.document());
+    all.select(QTextCursor::Document);
+    QTextBlockFormat right;
+    right.setAlignment(Qt::AlignRight);
+    all.mergeBlockFormat(right);
+    EXPECT_EQ(e.text(), before);
+
+    // Pasted text takes CR LF like typed text.
+    e.setSelStart(2);
+    QApplication::clipboard()->setText("p\nq");
+    e.paste();
+    EXPECT_EQ(e.text(), QByteArray("aap\r\nq\nbb\rcc\ndd"));
 }
 
 TEST(RichEdit, PositionsStayRightThroughEdits) {
@@ -136,8 +192,8 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
     // range and the total must still agree with the text itself, and the page bytes read after a
     // change must be those of the document as it is now.
     RichEdit e;
-    e.setText("a\r\n\x82\xa0\r\n");
-    const QByteArray pieces[] = {"x", "\r\n", "\x8a\xbf", "ab\r\ncd\r\n", "\xb1", ""};
+    e.setText("a\r\n\x82\xa0\nb\r\n");
+    const QByteArray pieces[] = {"x", "\r\n", "\x8a\xbf", "ab\r\ncd\n", "\xb1", ""};
     unsigned seed = 7;
     auto next = [&seed](int n) {
         seed = seed * 1103515245u + 12345u;
@@ -163,12 +219,17 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
         // Ask from the end backwards too, so the lazily extended starts are read in any order.
         for (int line = int(starts.size()) - 1; line >= 0; --line) {
             ASSERT_EQ(e.lineIndex(line), starts[size_t(line)]) << round << " line " << line;
-            const int end = line + 1 < int(starts.size()) ? starts[size_t(line + 1)] - 2 : int(t.size());
+            const int end = line + 1 < int(starts.size())
+                                ? starts[size_t(line + 1)] - breakBefore(t, starts[size_t(line + 1)])
+                                : int(t.size());
             ASSERT_EQ(e.lineLength(line), end - starts[size_t(line)]);
         }
         const int line = next(int(starts.size()));
-        ASSERT_EQ(e.textRange(starts[size_t(line)], e.lineLength(line) + 2),
-                  t.mid(starts[size_t(line)], e.lineLength(line) + 2));
+        const int withBreak =
+            e.lineLength(line) +
+            (line + 1 < int(starts.size()) ? breakBefore(t, starts[size_t(line + 1)]) : 0);
+        ASSERT_EQ(e.textRange(starts[size_t(line)], withBreak), t.mid(starts[size_t(line)], withBreak));
+        ASSERT_EQ(e.lineCount(), int(starts.size()));
         ASSERT_EQ(e.textRange(0, int(t.size())), t);
     }
 }

@@ -374,22 +374,30 @@ TEST(EditStack, TheFirstClickOnlyShowsTheRecordsPage) {
     EXPECT_EQ(f.text.bytes(), "ab");
 }
 
-TEST(EditStack, TheRingWrapsAndUndoStopsAtSlotZero) {
-    Fixture f("");
-    for (int i = 0; i < EditStack::kSize; ++i)
-        f.stack->push(EditKind::Inserted, 0, {}, 0, 1, "x", 1);
-    EXPECT_EQ(f.stack->current, 0);
-    EXPECT_EQ(f.stack->top, 0);
-    EXPECT_FALSE(f.stack->canUndo()) << "undo stops at slot 0 even with the ring full";
-    EXPECT_FALSE(f.stack->canRedo());
-    for (int i = 0; i < 5; ++i)
-        f.commands.typeText("y");
-    EXPECT_EQ(f.stack->current, 5);
-    int undone = 0;
-    while (f.undo().what == UndoStep::Applied)
-        ++undone;
-    EXPECT_EQ(undone, 5);
-    EXPECT_EQ(f.text.bytes(), "");
+TEST(EditStack, TheRingWrapsAndKeepsEveryRecordItStillHolds) {
+    // Undo stays offered while the ring holds records, however often it passed slot 0: after any
+    // number of pushes the newest kSize - 1 can be undone (the free slot is the next push's).
+    for (const int pushes : {EditStack::kSize - 1, EditStack::kSize, EditStack::kSize + 2000, 2 * EditStack::kSize}) {
+        SCOPED_TRACE(pushes);
+        Fixture f("");
+        for (int i = 0; i < pushes; ++i)
+            f.commands.typeText("y");
+        EXPECT_EQ(f.stack->current, pushes % EditStack::kSize);
+        EXPECT_TRUE(f.stack->canUndo());
+        EXPECT_FALSE(f.stack->canRedo());
+        int undone = 0;
+        while (f.undo().what == UndoStep::Applied)
+            ++undone;
+        EXPECT_EQ(undone, EditStack::kSize - 1);
+        EXPECT_FALSE(f.stack->canUndo());
+        EXPECT_EQ(f.text.bytes(), QByteArray(pushes - undone, 'y'));
+        // And all of them forward again.
+        int redone = 0;
+        while (f.redo().what == UndoStep::Applied)
+            ++redone;
+        EXPECT_EQ(redone, undone);
+        EXPECT_EQ(f.text.length(), pushes);
+    }
 }
 
 TEST(EditStack, ClearEmptiesEverySlot) {
@@ -434,9 +442,21 @@ TEST(EditStack, AnUndoThatWouldOutgrowThePageIsRefused) {
     Fixture f("abcdef", 0, 6);
     f.commands.deleteSelection();
     f.text.replace(0, 0, "1234567890"); // changed without a record, now 10 bytes
+    f.text.setModified(true);
     EXPECT_EQ(f.stack->undo(0, f.text, 12).what, UndoStep::Refused);
     EXPECT_EQ(f.text.bytes(), "1234567890");
     EXPECT_EQ(f.stack->current, 1);
+    EXPECT_TRUE(f.text.modified()) << "a refused undo must not make a changed page look saved";
+    EXPECT_TRUE(f.stack->canUndo());
+    // The same for a redo that would outgrow the page.
+    Fixture g("abcde");
+    g.stack->push(EditKind::Inserted, 0, {}, 0, 5, "abcde", 0);
+    ASSERT_EQ(g.undo().what, UndoStep::Applied);
+    g.text.replace(0, 0, "zzzzzzzzzz");
+    g.text.setModified(true);
+    EXPECT_EQ(g.stack->redo(0, g.text, 12).what, UndoStep::Refused);
+    EXPECT_EQ(g.text.bytes(), "zzzzzzzzzz");
+    EXPECT_TRUE(g.text.modified());
 }
 
 } // namespace

@@ -96,6 +96,10 @@ TEST(Transform, BlocksKeepALastLineWithoutBreak) {
     EXPECT_EQ(uncommentBlock("plain"), std::nullopt);
     for (const QByteArray &block : {QByteArray("a\r\nb\r\n"), QByteArray("x\x83\x41y")})
         EXPECT_EQ(uncommentBlock(commentBlock(block)), block);
+    // Lines of a page read with LF or lone CR ends are lines too, and keep their breaks.
+    EXPECT_EQ(indentBlock("a\nb\rc\r\n", '\t'), QByteArray("\ta\n\tb\r\tc\r\n"));
+    EXPECT_EQ(commentBlock("a\nb\n"), QByteArray("//a\n//b\n"));
+    EXPECT_EQ(trimLineEnds("a \nb\t\rc  "), QByteArray("a\nb\rc"));
 }
 
 struct LabelCase {
@@ -136,6 +140,8 @@ TEST(Transform, BackspaceAndDeleteTakeWholeCharacters) {
         {"ab", 0, {0, 0}, {0, 1}},
         {"ab", 2, {1, 1}, {2, 0}},       // at the end: Delete has nothing
         {"\xb1\xb2", 1, {0, 1}, {1, 1}}, // half-width kana are one byte
+        {"ab\ncd", 3, {2, 1}, {3, 1}},     // a lone LF is the whole break
+        {"ab\rcd", 2, {1, 1}, {2, 1}},     // and so is a lone CR
     };
     for (const SpanCase &c : cases) {
         ByteText text(c.text);
@@ -151,6 +157,13 @@ TEST(Transform, LineSpansIncludeOnlyTheBreakThatExists) {
     EXPECT_EQ(lineWithBreakSpan(text, 6), (TextSpan{4, 4}));
     EXPECT_EQ(lineWithBreakSpan(text, 9), (TextSpan{8, 2}));
     EXPECT_EQ(lineWithBreakSpan(text, 99), (TextSpan{8, 2}));
+    const ByteText mixed("ab\ncd\ref\r\ng");
+    EXPECT_EQ(mixed.lineCount(), 4);
+    EXPECT_EQ(lineWithBreakSpan(mixed, 1), (TextSpan{0, 3}));
+    EXPECT_EQ(lineWithBreakSpan(mixed, 4), (TextSpan{3, 3}));
+    EXPECT_EQ(lineWithBreakSpan(mixed, 7), (TextSpan{6, 4}));
+    EXPECT_EQ(mixed.lineStartOf(9), 6); // between the CR and the LF
+    EXPECT_EQ(mixed.lineEndOf(9), 8);
 }
 
 } // namespace
