@@ -30,7 +30,7 @@ class FileListerWindow : public ToolWindow {
     void setPattern(const QString &pattern);
 
     void readOwnValues(SettingsStore &ini);
-    void saveOwnValues(SettingsStore &ini);
+    void saveOwnValues(SettingsStore &ini) override;
 
     // The search: the pattern recorded in the drop-down, then listed.
     void search();
@@ -50,7 +50,6 @@ class FileListerWindow : public ToolWindow {
 
   protected:
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
 };
 
 } // namespace vexmora::editor

@@ -22,7 +22,7 @@ class OptionsWindow : public ToolWindow {
     // The stored values into the controls and the model, when the window is made; the main window
     // applies their effects once its widgets exist.
     void readOwnValues(SettingsStore &ini);
-    void saveOwnValues(SettingsStore &ini);
+    void saveOwnValues(SettingsStore &ini) override;
 
     std::array<QCheckBox *, 15> checkBoxes{};
     QComboBox *tabWidthBox = nullptr; // "1" to "24"
@@ -38,7 +38,6 @@ class OptionsWindow : public ToolWindow {
 
   protected:
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
 
   private:
     // Takes the controls' values into the model's options and applies the effect of one.
