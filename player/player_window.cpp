@@ -166,13 +166,15 @@ void PlayerWindow::readSettings() {
   SettingsStore ini(QString::fromLatin1(settingsKey()));
   // The section of the window itself.
   const QString window = QStringLiteral("Form1");
-  const int h = ini.ReadInteger(window, QStringLiteral("Height"), height());
-  const int l = ini.ReadInteger(window, QStringLiteral("Left"), x());
-  const int t = ini.ReadInteger(window, QStringLiteral("Top"), y());
-  const int w = ini.ReadInteger(window, QStringLiteral("Width"), width());
-  const QRect placed = OntoScreen(l, t, w, h, QSize(120, 80));
-  move(placed.topLeft());
-  resize(placed.size());
+  const StoredPlace place = ReadPlace(ini, window);
+  const QSize size(place.width.value_or(width()), place.height.value_or(height()));
+  if (place.hasPlace()) {
+    PlaceWindow(this, QPoint(*place.left, *place.top), size);
+  } else {
+    // A first run: the whole frame comes up in the middle of the screen.
+    resize(size.expandedTo(minimumSize()));
+    CentreWindow(this);
+  }
   // A window stored as hidden would leave a program nobody can reach: it
   // always comes up.
   ini.ReadBool(window, QStringLiteral("Visible"), true);
@@ -235,10 +237,7 @@ void PlayerWindow::writeSettings() {
   SettingsStore ini(QString::fromLatin1(settingsKey()));
   // The section of the window itself.
   const QString window = QStringLiteral("Form1");
-  ini.WriteInteger(window, QStringLiteral("Height"), height());
-  ini.WriteInteger(window, QStringLiteral("Left"), x());
-  ini.WriteInteger(window, QStringLiteral("Top"), y());
-  ini.WriteInteger(window, QStringLiteral("Width"), width());
+  WritePlace(ini, window, this);
   ini.WriteBool(window, QStringLiteral("Visible"), true);
   for (const char *name : kComponents) {
     const QString section = QString::fromLatin1(name);
