@@ -64,28 +64,26 @@ void applyRule(QWidget *w, const FrameRule &rule, const QMargins &m) {
 }
 
 // Applies a window's placement rule once more when the window is first shown framed: until then
-// its frame could only be guessed.
+// its frame could only be guessed. The window's native window may be made anew before that (a
+// browser inside it does so), so the follower keeps to the current one.
 class FrameFollower : public QObject {
   public:
     FrameFollower(QWidget *w, FrameRule rule, QMargins guessed)
         : QObject(w), widget_(w), rule_(std::move(rule)), guessed_(guessed) {
         setObjectName(QStringLiteral("FrameFollower"));
-        if (w->windowHandle())
-            w->windowHandle()->installEventFilter(this);
-        else
-            w->installEventFilter(this);
+        w->installEventFilter(this);
+        watchWindow();
     }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!widget_)
+        if (!widget_ || done_)
             return false;
-        if (watched == widget_ && event->type() == QEvent::Show && widget_->windowHandle()) {
-            widget_->removeEventFilter(this);
-            widget_->windowHandle()->installEventFilter(this);
+        if (watched == widget_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
+            watchWindow();
         } else if (event->type() == QEvent::Expose && watched == widget_->windowHandle() &&
                    widget_->windowHandle()->isExposed()) {
-            watched->removeEventFilter(this);
+            done_ = true;
             QTimer::singleShot(0, this, [this] {
                 const QMargins real = framedMargins(widget_);
                 if (widget_ && !real.isNull() && real != guessed_)
@@ -97,9 +95,22 @@ class FrameFollower : public QObject {
     }
 
   private:
+    void watchWindow() {
+        QWindow *now = widget_->windowHandle();
+        if (now == window_)
+            return;
+        if (window_)
+            window_->removeEventFilter(this);
+        window_ = now;
+        if (window_)
+            window_->installEventFilter(this);
+    }
+
     QPointer<QWidget> widget_;
+    QPointer<QWindow> window_;
     FrameRule rule_;
     QMargins guessed_;
+    bool done_ = false;
 };
 
 void place(QWidget *w, const FrameRule &rule) {
