@@ -122,10 +122,12 @@ void PlayerWindow::buildWidgets() {
   status->setSizeGripEnabled(false);
   status->setToolTip(QString::fromUtf8("ｽﾃｰﾀｽが表示されます"));
   fileStatus = new QLabel(QStringLiteral("File"), status);
-  fileStatus->setFixedWidth(228);
+  // The file panel takes what the list panel leaves, and asks for no width of its own: a long
+  // name must not widen the window.
+  fileStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   listStatus = new QLabel(QStringLiteral("List"), status);
   listStatus->setFixedWidth(56);
-  status->addWidget(fileStatus);
+  status->addWidget(fileStatus, 1);
   status->addWidget(listStatus);
   setStatusBar(status);
   statusLine = status;
@@ -289,14 +291,7 @@ void PlayerWindow::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) refillRootPatterns();
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent *event) {
-  QMainWindow::resizeEvent(event);
-  fitStatusPanels();
-}
-
-void PlayerWindow::fitStatusPanels() {
-  fileStatus->setFixedWidth(qMax(0, statusLine->width() - listStatus->width() - 8));
-}
+void PlayerWindow::resizeEvent(QResizeEvent *event) { QMainWindow::resizeEvent(event); }
 
 void PlayerWindow::showOptions() {
   optionsWindow_->showFor(hintsShown_, this);
