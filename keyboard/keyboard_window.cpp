@@ -186,11 +186,8 @@ void KeyboardWindow::initialise() {
     SettingsStore ini(QString::fromLatin1(settingsKey()));
     const QString window = QStringLiteral("Form1");
     // The frame is fixed, so only the place is taken; the size stays the design's.
-    ini.ReadInteger(window, QStringLiteral("Height"), height());
-    const int left = ini.ReadInteger(window, QStringLiteral("Left"), x());
-    const int top = ini.ReadInteger(window, QStringLiteral("Top"), y());
-    ini.ReadInteger(window, QStringLiteral("Width"), width());
-    move(OntoScreen(left, top, frameGeometry().width(), frameGeometry().height()).topLeft());
+    const StoredPlace place = ReadPlace(ini, window);
+    PlaceWindow(this, QPoint(place.left.value_or(x()), place.top.value_or(y())), size());
     // A window stored as hidden would leave a program nobody can reach.
     ini.ReadBool(window, QStringLiteral("Visible"), true);
 
@@ -239,10 +236,7 @@ void KeyboardWindow::shutDown() {
   {
     SettingsStore ini(QString::fromLatin1(settingsKey()));
     const QString window = QStringLiteral("Form1");
-    ini.WriteInteger(window, QStringLiteral("Height"), height());
-    ini.WriteInteger(window, QStringLiteral("Left"), x());
-    ini.WriteInteger(window, QStringLiteral("Top"), y());
-    ini.WriteInteger(window, QStringLiteral("Width"), width());
+    WritePlace(ini, window, this);
     ini.WriteBool(window, QStringLiteral("Visible"), true);
     ini.WriteString(QStringLiteral("ComboBox1"), QStringLiteral("Text"), deviceBox->currentText());
     ini.WriteString(QStringLiteral("Edit1"), QStringLiteral("Text"), QString::number(channelBox->value()));

@@ -122,10 +122,12 @@ void PlayerWindow::buildWidgets() {
   status->setSizeGripEnabled(false);
   status->setToolTip(QString::fromUtf8("ｽﾃｰﾀｽが表示されます"));
   fileStatus = new QLabel(QStringLiteral("File"), status);
-  fileStatus->setFixedWidth(228);
+  // The file panel takes what the list panel leaves, and asks for no width of its own: a long
+  // name must not widen the window.
+  fileStatus->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
   listStatus = new QLabel(QStringLiteral("List"), status);
   listStatus->setFixedWidth(56);
-  status->addWidget(fileStatus);
+  status->addWidget(fileStatus, 1);
   status->addWidget(listStatus);
   setStatusBar(status);
   statusLine = status;
@@ -166,13 +168,15 @@ void PlayerWindow::readSettings() {
   SettingsStore ini(QString::fromLatin1(settingsKey()));
   // The section of the window itself.
   const QString window = QStringLiteral("Form1");
-  const int h = ini.ReadInteger(window, QStringLiteral("Height"), height());
-  const int l = ini.ReadInteger(window, QStringLiteral("Left"), x());
-  const int t = ini.ReadInteger(window, QStringLiteral("Top"), y());
-  const int w = ini.ReadInteger(window, QStringLiteral("Width"), width());
-  const QRect placed = OntoScreen(l, t, w, h, QSize(120, 80));
-  move(placed.topLeft());
-  resize(placed.size());
+  const StoredPlace place = ReadPlace(ini, window);
+  const QSize size(place.width.value_or(width()), place.height.value_or(height()));
+  if (place.hasPlace()) {
+    PlaceWindow(this, QPoint(*place.left, *place.top), size);
+  } else {
+    // A first run: the whole frame comes up in the middle of the screen.
+    resize(size.expandedTo(minimumSize()));
+    CentreWindow(this);
+  }
   // A window stored as hidden would leave a program nobody can reach: it
   // always comes up.
   ini.ReadBool(window, QStringLiteral("Visible"), true);
@@ -235,10 +239,7 @@ void PlayerWindow::writeSettings() {
   SettingsStore ini(QString::fromLatin1(settingsKey()));
   // The section of the window itself.
   const QString window = QStringLiteral("Form1");
-  ini.WriteInteger(window, QStringLiteral("Height"), height());
-  ini.WriteInteger(window, QStringLiteral("Left"), x());
-  ini.WriteInteger(window, QStringLiteral("Top"), y());
-  ini.WriteInteger(window, QStringLiteral("Width"), width());
+  WritePlace(ini, window, this);
   ini.WriteBool(window, QStringLiteral("Visible"), true);
   for (const char *name : kComponents) {
     const QString section = QString::fromLatin1(name);
@@ -290,14 +291,7 @@ void PlayerWindow::showEvent(QShowEvent *event) {
   if (!event->spontaneous()) refillRootPatterns();
 }
 
-void PlayerWindow::resizeEvent(QResizeEvent *event) {
-  QMainWindow::resizeEvent(event);
-  fitStatusPanels();
-}
-
-void PlayerWindow::fitStatusPanels() {
-  fileStatus->setFixedWidth(qMax(0, statusLine->width() - listStatus->width() - 8));
-}
+void PlayerWindow::resizeEvent(QResizeEvent *event) { QMainWindow::resizeEvent(event); }
 
 void PlayerWindow::showOptions() {
   optionsWindow_->showFor(hintsShown_, this);

@@ -112,7 +112,6 @@ class PlayerWindow : public QMainWindow {
   // Frame.
   void initialise();
   void shutDown();
-  void fitStatusPanels();
   void showOptions();
   void showAbout();
   void quit();

@@ -36,20 +36,18 @@ QString bandSection(int i) { return QStringLiteral("CoolBar1->Bands[%1]").arg(i)
 
 void EditorWindow::readSettings() {
     SettingsStore ini(kEditorSettingsKey);
-    QRect g = geometry();
-    const int h = ini.ReadInteger("Form1", "Height", g.height());
-    const int l = ini.ReadInteger("Form1", "Left", g.x());
-    const int t = ini.ReadInteger("Form1", "Top", g.y());
-    const int w = ini.ReadInteger("Form1", "Width", g.width());
-    QRect r = OntoScreen(l, t, w, h, QSize(200, 150));
+    const StoredPlace place = ReadPlace(ini, "Form1");
+    const QSize size =
+        QSize(place.width.value_or(width()), place.height.value_or(height())).expandedTo(QSize(200, 150));
     if (centerOnShow) {
         // The first two starts open centred with the stored (or design) size.
-        if (QScreen *s = QGuiApplication::primaryScreen())
-            r.moveCenter(s->availableGeometry().center());
-        r = OntoScreen(r);
+        resize(size.boundedTo(QSize(1 << 24, 1 << 24)));
+        CentreWindow(this);
+    } else {
+        const QPoint at = FramePosition(this);
+        PlaceWindow(this, QPoint(place.left.value_or(at.x()), place.top.value_or(at.y())), size);
     }
-    coolBar->relayout(r.width());
-    setGeometry(r);
+    coolBar->relayout(width());
 
     coolBar->setVisible(ini.ReadBool("CoolBar1", "Visible", coolBar->isVisibleTo(this)));
     const bool tabs = ini.ReadBool("TabControl1", "Visible", pageTabs->isVisibleTo(this));
@@ -75,7 +73,7 @@ void EditorWindow::readSettings() {
         if (index >= 0 && index < coolBar->bandCount())
             coolBar->moveBand(i, index);
     }
-    coolBar->relayout(r.width());
+    coolBar->relayout(width());
 
     const QString source = ini.ReadString("ComboBox1", "Text", soundSourceBox->currentText());
     if (soundSourceBox->findText(source) < 0)
@@ -115,12 +113,8 @@ void EditorWindow::readFontSettings() {
 
 void EditorWindow::writeSettings() {
     SettingsStore ini(kEditorSettingsKey);
-    const QRect g = normalGeometry().isValid() ? normalGeometry() : geometry();
     ini.WriteInteger("Form1", "InitPos", startCount);
-    ini.WriteInteger("Form1", "Height", g.height());
-    ini.WriteInteger("Form1", "Left", g.x());
-    ini.WriteInteger("Form1", "Top", g.y());
-    ini.WriteInteger("Form1", "Width", g.width());
+    WritePlace(ini, "Form1", this);
     const QRect cb = coolBar->geometry();
     ini.WriteInteger("CoolBar1", "Height", cb.height());
     ini.WriteInteger("CoolBar1", "Left", cb.x());

@@ -22,8 +22,7 @@ const QString kSection = QStringLiteral("Form10");
 } // namespace
 
 ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kSection, parent) {
-    setWindowTitle(QStringLiteral("コンバートログ"));
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("コンバートログ")}, parent) {
     setToolTip(QStringLiteral("コンバート情報を確認できます"));
     setMinimumSize(250, 300);
     auto *layout = new QVBoxLayout(this);
@@ -77,9 +76,7 @@ void ConversionLogWindow::refresh() {
     logPane->setText(text);
 }
 
-void ConversionLogWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
+void ConversionLogWindow::saveOwnValues(SettingsStore &ini) {
     ini.WriteInteger(kSection, QStringLiteral("Splitter"), logPane->height());
 }
 

@@ -21,7 +21,7 @@ class ConversionLogWindow : public ToolWindow {
     QAction *copyAction = nullptr;
 
   protected:
-    void hideEvent(QHideEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
 
   private:
     QSplitter *splitter = nullptr; // the pane above, the buttons below; its height is kept

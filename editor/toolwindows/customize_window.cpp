@@ -25,8 +25,7 @@ const char *const kCaptions[17] = {"ﾂｰﾙﾊﾞｰ",     "ｽﾃｰﾀｽﾊ
 } // namespace
 
 CustomizeWindow::CustomizeWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form5"), parent) {
-    setWindowTitle(QStringLiteral("カスタマイズ"));
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form5"), .title = QStringLiteral("カスタマイズ")}, parent) {
     auto *layout = new QVBoxLayout(this);
     auto *editorGroup = new QGroupBox(QStringLiteral("エディタ"), this);
     auto *editorLayout = new QHBoxLayout(editorGroup);
@@ -57,14 +56,6 @@ CustomizeWindow::CustomizeWindow(EditorModel &model, MainCommands &commands, QWi
     buttons->addWidget(okButton);
     buttons->addWidget(close);
     layout->addLayout(buttons);
-    SettingsStore ini(settingsKey());
-    loadPlacement(ini);
-}
-
-void CustomizeWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
 }
 
 void CustomizeWindow::readParts() {

@@ -26,7 +26,6 @@ class CustomizeWindow : public ToolWindow {
     void ok();                // "OK"
 
   protected:
-    void hideEvent(QHideEvent *e) override;
 
   private:
     void boxClicked(size_t i);

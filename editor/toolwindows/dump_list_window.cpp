@@ -31,8 +31,7 @@ const int kPaneTextWidth = 540;                     // what the 608-pixel window
 } // namespace
 
 DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form19"), parent) {
-    setWindowTitle(QStringLiteral("ダンプリスト"));
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form19"), .title = QStringLiteral("ダンプリスト")}, parent) {
     setAcceptDrops(true);
     // The columns line up only in a fixed-pitch font; the width fits a whole line of it.
     setFixedWidth(608);

@@ -13,8 +13,7 @@
 namespace vexmora::editor {
 
 ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form22"), parent) {
-    setWindowTitle(QStringLiteral("エラーコード表"));
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form22"), .title = QStringLiteral("エラーコード表")}, parent) {
     setToolTip(QStringLiteral("エラーコード番号で、デバッグ情報を得れます"));
     setMaximumSize(580, 660);
     auto *layout = new QVBoxLayout(this);

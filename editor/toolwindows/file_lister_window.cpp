@@ -49,8 +49,7 @@ class PatternBoxKeys : public QObject {
 } // namespace
 
 FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kSection, parent) {
-    setWindowTitle(QStringLiteral("ファイルダイアログ"));
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("ファイルダイアログ")}, parent) {
     setToolTip(QStringLiteral("ワイルドカードでファイルを検索します"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
@@ -143,7 +142,6 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     layout->addWidget(close, 0, Qt::AlignRight);
     SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     readOwnValues(ini);
 }
 
@@ -223,13 +221,6 @@ void FileListerWindow::showEvent(QShowEvent *e) {
         // pattern box is a click or its label's key away.
         entryList->setFocus();
     }
-}
-
-void FileListerWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
-    saveOwnValues(ini);
 }
 
 void FileListerWindow::setPattern(const QString &pattern) {

@@ -50,7 +50,6 @@ class FileListerWindow : public ToolWindow {
 
   protected:
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
 };
 
 } // namespace vexmora::editor

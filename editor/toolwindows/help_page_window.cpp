@@ -29,7 +29,7 @@ QString HelpPageWindow::helpPagePath() {
 }
 
 HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form20"), parent, /*stayOnTop=*/false) {
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form20"), .stayOnTop = false}, parent) {
     // A sizeable window that does not stay on top, with no key of its own.
     setWindowFlags(Qt::Window);
     if (QAction *esc = escAction())
@@ -45,8 +45,6 @@ HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidg
     holder_->layout()->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(group);
     resize(700, 560);
-    SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     connect(qApp, &QApplication::focusChanged, this, &HelpPageWindow::focusMoved);
 }
 
@@ -84,12 +82,6 @@ void HelpPageWindow::showHelpPage() {
         browser_->setHtml(QStringLiteral("<p>ヘルプページ help.html が見つかりません。</p>"));
     else
         browser_->load(home);
-}
-
-void HelpPageWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
 }
 
 void HelpPageWindow::focusMoved(QWidget *from, QWidget *to) {

@@ -33,7 +33,6 @@ class HelpPageWindow : public ToolWindow {
     void pageLoaded(bool ok);
 
   protected:
-    void hideEvent(QHideEvent *e) override;
 
   private:
     void focusMoved(QWidget *from, QWidget *to);

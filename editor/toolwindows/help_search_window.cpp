@@ -31,9 +31,8 @@ QCheckBox *optionBox(const QString &caption, const QString &hint, bool on, QWidg
 } // namespace
 
 HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form11"), parent) {
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form11"), .title = QStringLiteral("ヘルプ検索")}, parent) {
     showEditorSelection();
-    setWindowTitle(QStringLiteral("ヘルプ検索"));
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("検索文字列(&T):"), this);
     searchBox = new QComboBox(this);
@@ -83,7 +82,6 @@ HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, Q
 
     // The window's own values follow its placement, each with the design value as default.
     SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     const QString s = section();
     searchBox->addItems(vexmora::editor::readHistory(ini.ReadString(s, QStringLiteral("Items"), QString())));
     searchBox->setEditText(ini.ReadString(s, QStringLiteral("ComboBox1"), QString()));
@@ -164,14 +162,11 @@ void HelpSearchWindow::showEvent(QShowEvent *e) {
     searchBox->setFocus();
 }
 
-void HelpSearchWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
+void HelpSearchWindow::saveOwnValues(SettingsStore &ini) {
     QStringList history = historyOf(searchBox);
     trimHistory(history);
     while (searchBox->count() > history.size())
         searchBox->removeItem(searchBox->count() - 1);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
     const QString s = section();
     ini.WriteString(s, QStringLiteral("ComboBox1"), searchBox->currentText());
     ini.WriteString(s, QStringLiteral("Items"), toCommaText(history));

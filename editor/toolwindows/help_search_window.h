@@ -37,7 +37,7 @@ class HelpSearchWindow : public ToolWindow {
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
 
   private:
     void searchTextEdited(const QString &text);

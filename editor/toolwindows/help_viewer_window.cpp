@@ -40,9 +40,9 @@ QString HelpViewerWindow::bookText(HelpBook book) {
 }
 
 HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, HelpBook book, QWidget *parent)
-    : ToolWindow(model, commands, text16(lookOf(book).section), parent), book_(book) {
+    : ToolWindow(model, commands, {.section = text16(lookOf(book).section), .title = text16(lookOf(book).caption)}, parent),
+      book_(book) {
     const BookLook &look = lookOf(book);
-    setWindowTitle(text16(look.caption));
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 0);
     group = new QGroupBox(text16(look.group), this);
@@ -90,8 +90,6 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
             [this](const QPoint &at) { contextMenu->popup(pane->viewport()->mapToGlobal(at)); });
 
     resize(620, 520);
-    SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     pane->setSelStart(0);
 }
 
@@ -128,12 +126,6 @@ bool HelpViewerWindow::eventFilter(QObject *watched, QEvent *event) {
         return true;
     }
     return ToolWindow::eventFilter(watched, event);
-}
-
-void HelpViewerWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
 }
 
 } // namespace vexmora::editor

@@ -49,7 +49,6 @@ class HelpViewerWindow : public ToolWindow {
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
-    void hideEvent(QHideEvent *e) override;
 
   private:
     HelpBook book_;

@@ -44,8 +44,8 @@ QIcon swatch(quint32 c) {
 } // namespace
 
 OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kSection, parent) {
-    setWindowTitle(QStringLiteral("エディタオプション"));
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("エディタオプション"), .fixedSize = true},
+                 parent) {
     auto *layout = new QVBoxLayout(this);
     for (size_t i = 0; i < kCheckOptions.size(); ++i) {
         auto *box = new QCheckBox(QString::fromUtf8(kCheckOptions[i].caption), this);
@@ -108,9 +108,7 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     buttons->addWidget(okButton);
     buttons->addWidget(cancelButton);
     layout->addLayout(buttons);
-    fixedPlacement = true;
     SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     readOwnValues(ini);
 }
 
@@ -167,13 +165,6 @@ void OptionsWindow::showEvent(QShowEvent *e) {
     ToolWindow::showEvent(e);
     shownAtOpen_ = model.options;
     changed_ = false;
-}
-
-void OptionsWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
-    saveOwnValues(ini);
 }
 
 void OptionsWindow::ok() {

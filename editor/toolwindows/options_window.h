@@ -38,7 +38,6 @@ class OptionsWindow : public ToolWindow {
 
   protected:
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
 
   private:
     // Takes the controls' values into the model's options and applies the effect of one.

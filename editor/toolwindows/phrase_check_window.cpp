@@ -33,8 +33,7 @@ QAbstractSpinBox::StepEnabled ReversedSpinBox::stepEnabled() const {
 }
 
 PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kSection, parent) {
-    setWindowTitle(QStringLiteral("”MTｒｋ” チェック"));
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("”MTｒｋ” チェック")}, parent) {
     setToolTip(QStringLiteral("ＭＭＬの音の長さ合計を計算します"));
     setMinimumSize(560, 156);
     auto *layout = new QVBoxLayout(this);
@@ -167,9 +166,7 @@ void PhraseCheckWindow::clearText() {
     breakdownLine->clear();
 }
 
-void PhraseCheckWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
+void PhraseCheckWindow::saveOwnValues(SettingsStore &ini) {
     ini.WriteString(kSection, QStringLiteral("RichEdit1"), fragmentPane->toPlainText());
     ini.WriteInteger(kSection, QStringLiteral("UpDown1"), defaultLength->value());
     ini.WriteString(kSection, QStringLiteral("Edit1"), totalLine->text());

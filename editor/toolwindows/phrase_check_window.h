@@ -46,7 +46,7 @@ class PhraseCheckWindow : public ToolWindow {
     QLineEdit *breakdownLine = nullptr;       // "L1=..  L2=.."
 
   protected:
-    void hideEvent(QHideEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
 
   private:
     QAction *cutAction = nullptr, *copyAction = nullptr, *deleteAction = nullptr;

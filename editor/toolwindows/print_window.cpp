@@ -18,9 +18,8 @@
 namespace vexmora::editor {
 
 PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form17"), parent),
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form17"), .title = QStringLiteral("印刷")}, parent),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
-    setWindowTitle(QStringLiteral("印刷"));
     setToolTip(QStringLiteral("印刷モードを選択します"));
     auto *layout = new QHBoxLayout(this);
 
@@ -54,7 +53,6 @@ PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *pa
     printer_->setPageOrientation(QPageLayout::Portrait);
 
     SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     const QString s = section();
     const bool a4 = ini.ReadBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());
     const bool report = ini.ReadBool(s, QStringLiteral("RadioButton3"), reportButton->isChecked());
@@ -74,10 +72,7 @@ void PrintWindow::showEvent(QShowEvent *e) {
     printButton->setFocus();
 }
 
-void PrintWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
+void PrintWindow::saveOwnValues(SettingsStore &ini) {
     const QString s = section();
     ini.WriteBool(s, QStringLiteral("RadioButton1"), plainButton->isChecked());
     ini.WriteBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());

@@ -43,7 +43,7 @@ class PrintWindow : public ToolWindow {
     void setUpPrinter();
 
   protected:
-    void hideEvent(QHideEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
     void showEvent(QShowEvent *e) override;
 
   private:

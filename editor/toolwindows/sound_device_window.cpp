@@ -16,8 +16,7 @@
 namespace vexmora::editor {
 
 SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form7"), parent) {
-    setWindowTitle(QStringLiteral("音源デバイス"));
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form7"), .title = QStringLiteral("音源デバイス")}, parent) {
     setToolTip(QStringLiteral("音源デバイスを確認できます"));
     auto *layout = new QVBoxLayout(this);
     auto *inUse = new QGroupBox(QStringLiteral("使用中の音源ﾃﾞﾊﾞｲｽ"), this);
@@ -47,8 +46,6 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     deviceInUse->installEventFilter(this);
     deviceList->installEventFilter(this);
 
-    SettingsStore ini(settingsKey());
-    loadPlacement(ini);
 
     // The list is read once; outputs connected later show at the next start.
     const QStringList names = MidiOut::deviceNames();
@@ -58,12 +55,6 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     }
     deviceInUse->setText(names.first());
     deviceList->addItems(names);
-}
-
-void SoundDeviceWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
 }
 
 bool SoundDeviceWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -17,7 +17,6 @@ class SoundDeviceWindow : public ToolWindow {
     QListWidget *deviceList = nullptr; // every output in device order
 
   protected:
-    void hideEvent(QHideEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 };
 

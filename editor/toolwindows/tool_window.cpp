@@ -62,18 +62,10 @@ ToolWindow::ToolWindow(EditorModel &model, MainCommands &commands, const Style &
     : QWidget(parent, style.toolBorder ? Qt::Tool : Qt::Window), model(model), commands(commands) {
     setUp(style.section, style.esc, style.stayOnTop);
     setWindowTitle(style.title);
-    fixedPlacement = style.fixedSize;
+    fixedPlacement_ = style.fixedSize;
     if (style.designSize.isValid())
         resize(style.designSize);
-    placedByBase_ = true;
-    SettingsStore ini(settingsKey());
-    loadPlacement(ini);
-}
-
-ToolWindow::ToolWindow(EditorModel &model, MainCommands &commands, const QString &section, QWidget *parent,
-                       bool stayOnTop)
-    : QWidget(parent, Qt::Tool), model(model), commands(commands) {
-    setUp(section, EscItem::Hidden, stayOnTop);
+    loadPlacement();
 }
 
 void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
@@ -107,37 +99,38 @@ void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
     });
 }
 
-void ToolWindow::loadPlacement(SettingsStore &ini) {
+void ToolWindow::loadPlacement() {
+    SettingsStore ini(settingsKey());
     const QString s = section();
-    initPos = ini.ReadInteger(s, QStringLiteral("InitPos"), initPos);
-    if (initPos < 2) {
-        ++initPos;
+    initPos_ = ini.ReadInteger(s, QStringLiteral("InitPos"), initPos_);
+    if (initPos_ < 2) {
+        ++initPos_;
         centreOnShow_ = true;
     }
-    QRect r = geometry();
-    if (!fixedPlacement)
-        r.setHeight(std::max(ini.ReadInteger(s, QStringLiteral("Height"), r.height()), 1));
-    r.moveLeft(ini.ReadInteger(s, QStringLiteral("Left"), r.left()));
-    r.moveTop(ini.ReadInteger(s, QStringLiteral("Top"), r.top()));
-    if (!fixedPlacement)
-        r.setWidth(std::max(ini.ReadInteger(s, QStringLiteral("Width"), r.width()), 1));
-    // A place stored on a screen that is gone brings the window back onto the screen.
-    setGeometry(OntoScreen(r));
+    // Taken when the window is first shown, when its layout and the main window's frame are known;
+    // a value missing leaves the design value.
+    stored_ = ReadPlace(ini, s, !fixedPlacement_);
     showsAtStart_ = ini.ReadBool(s, QStringLiteral("Visible"), false);
     if (showsAtStart_)
         QTimer::singleShot(0, this, &QWidget::show);
 }
 
+void ToolWindow::takePlacement() {
+    placementTaken_ = true;
+    QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
+    const QSize size(stored_.width.value_or(width()), stored_.height.value_or(height()));
+    if (centreOnShow_ && main) {
+        resize(size.expandedTo(minimumSize()).boundedTo(maximumSize()));
+        CentreWindow(this, main->frameGeometry());
+    } else {
+        PlaceWindow(this, QPoint(stored_.left.value_or(x()), stored_.top.value_or(y())), size);
+    }
+    centreOnShow_ = false;
+}
+
 void ToolWindow::savePlacement(SettingsStore &ini) {
-    const QString s = section();
-    const QRect r = geometry();
-    ini.WriteInteger(s, QStringLiteral("InitPos"), initPos);
-    if (!fixedPlacement)
-        ini.WriteInteger(s, QStringLiteral("Height"), r.height());
-    ini.WriteInteger(s, QStringLiteral("Left"), r.left());
-    ini.WriteInteger(s, QStringLiteral("Top"), r.top());
-    if (!fixedPlacement)
-        ini.WriteInteger(s, QStringLiteral("Width"), r.width());
+    ini.WriteInteger(section(), QStringLiteral("InitPos"), initPos_);
+    WritePlace(ini, section(), this, !fixedPlacement_);
 }
 
 void ToolWindow::enableOnSelection(QPlainTextEdit *pane, const QList<QAction *> &actions) {
@@ -160,16 +153,10 @@ void ToolWindow::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
     if (!focusWidget())
         setFocus();
+    if (!placementTaken_ && !e->spontaneous())
+        takePlacement();
     if (!e->spontaneous())
         takeFocusWhenOpened();
-    if (centreOnShow_ && !e->spontaneous()) {
-        centreOnShow_ = false;
-        if (QWidget *main = parentWidget() ? parentWidget()->window() : nullptr) {
-            QRect r = frameGeometry();
-            r.moveCenter(main->frameGeometry().center());
-            move(OntoScreen(r).topLeft());
-        }
-    }
 }
 
 // A window the user opens is the one typed into next: it becomes the active window (on a desktop
@@ -194,7 +181,7 @@ void ToolWindow::hideEvent(QHideEvent *e) {
     if (showsEditorSelection_ && !e->spontaneous())
         if (::RichEdit *editor = commands.editorControl())
             editor->setHideSelection(true);
-    if (!placedByBase_ || e->spontaneous())
+    if (e->spontaneous() || !placementTaken_)
         return; // minimised with the desktop, not hidden by the user
     SettingsStore ini(settingsKey());
     savePlacement(ini);

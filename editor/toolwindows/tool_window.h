@@ -2,9 +2,10 @@
 // The base of the editor's tool windows: small windows beside the main window that act on its
 // pages. What they share lives here:
 //  - placement in the editor's settings store, in the window's own section ("Form15"...): read when
-//    the window is made, written each time it hides; the first two runs bring the window up
-//    centred on the main window, later runs where it was left (a place off every screen comes back
-//    onto the screen); a stored "Visible" of true shows it;
+//    the window is made and taken when it is first shown, written each time the user hides it (not
+//    when it goes with the minimised desktop); the first two runs bring the window up centred on
+//    the main window, later runs where it was left, its whole frame on the screen; a stored
+//    "Visible" of true shows it;
 //  - staying on top, the Esc item of its context menu, hints that follow the main window's switch;
 //  - the history drop-downs (recorded, trimmed and kept as comma text).
 // What a tool window uses of the editor comes through the constructor: the model and the main
@@ -18,6 +19,7 @@
 #include <QWidget>
 
 #include "model/history_list.h"
+#include "screen_placement.h"
 
 class QAction;
 class QComboBox;
@@ -45,32 +47,24 @@ class ToolWindow : public QWidget {
     struct Style {
         QString section;        // settings section and object name ("Form15")
         QString title;          // window caption
-        QSize designSize = {};  // the size before any stored value
+        QSize designSize = {};  // the size before any stored value; none: the layout's size
         bool fixedSize = false; // only "Left" and "Top" are kept
         EscItem esc = EscItem::Hidden;
         bool stayOnTop = true;
         bool toolBorder = true; // a tool-window frame; false: a normal window frame
     };
 
-    // A window whose placement the base reads now and writes at every hide.
+    // Reads the window's placement now; the window reads its own values after it, in its own
+    // constructor, and writes them in saveOwnValues.
     ToolWindow(EditorModel &model, MainCommands &commands, const Style &style, QWidget *parent);
-    // A window that reads and writes its placement itself (loadPlacement, savePlacement), with its
-    // own values around it.
-    ToolWindow(EditorModel &model, MainCommands &commands, const QString &section, QWidget *parent,
-               bool stayOnTop = true);
 
     // The window's section in the settings store, also its object name.
     QString section() const { return objectName(); }
     // The settings store key of the editor, which holds every tool window's section.
     static QString settingsKey();
 
-    // The placement of the window in its section: "InitPos", then "Height", "Left", "Top", "Width"
-    // (a window of fixed size keeps only its left and top).
-    void loadPlacement(SettingsStore &ini);
-    void savePlacement(SettingsStore &ini);
-    bool fixedPlacement = false;
-    int initPos = 0; // the placement count as read at creation and raised for the first runs
-    int placementCount() const { return initPos; }
+    // The placement count as read at creation and raised for the first runs.
+    int placementCount() const { return initPos_; }
     // Whether the store asked for the window to be shown when the editor starts.
     bool showsAtStart() const { return showsAtStart_; }
 
@@ -109,8 +103,7 @@ class ToolWindow : public QWidget {
     // For the search windows, from their creation: the main editor's selection stays shown while
     // the focus is elsewhere; it hides again when the window hides.
     void showEditorSelection();
-    // Writes the window's own values after its placement, each time a window placed by the base
-    // hides.
+    // Writes the window's own values after its placement, each time the user hides the window.
     virtual void saveOwnValues(SettingsStore &ini) { Q_UNUSED(ini); }
 
     void showEvent(QShowEvent *e) override;
@@ -123,7 +116,15 @@ class ToolWindow : public QWidget {
   private:
     void setUp(const QString &section, EscItem esc, bool stayOnTop);
     void takeFocusWhenOpened();
-    bool placedByBase_ = false;
+    // The placement idents of the window's section: "InitPos", then "Height", "Left", "Top",
+    // "Width" (a window of fixed size keeps only its left and top).
+    void loadPlacement();
+    void savePlacement(SettingsStore &ini);
+    void takePlacement();
+    bool fixedPlacement_ = false;
+    int initPos_ = 0;
+    StoredPlace stored_;
+    bool placementTaken_ = false;
     bool centreOnShow_ = false;
     bool showsAtStart_ = false;
     bool hintsShown_ = true;

@@ -21,8 +21,7 @@ const QString kSection = QStringLiteral("Form8");
 } // namespace
 
 TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, kSection, parent) {
-    setWindowTitle(QStringLiteral("\"MThd\" チェック"));
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("\"MThd\" チェック")}, parent) {
     setToolTip(QStringLiteral("ヘッダ記述のトラック数を計算します"));
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("\"MThd\" $00$00$00$06 $00$01 $nn$nn $01$E0"), this);
@@ -65,9 +64,7 @@ void TrackCheckWindow::recalculate() {
     resultLine->setText(trackCountText(tracks));
 }
 
-void TrackCheckWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
+void TrackCheckWindow::saveOwnValues(SettingsStore &ini) {
     ini.WriteString(kSection, QStringLiteral("Edit1"), resultLine->text());
 }
 

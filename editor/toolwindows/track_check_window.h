@@ -18,7 +18,7 @@ class TrackCheckWindow : public ToolWindow {
     QLineEdit *resultLine = nullptr;
 
   protected:
-    void hideEvent(QHideEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
 };
 
 } // namespace vexmora::editor

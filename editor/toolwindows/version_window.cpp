@@ -16,9 +16,9 @@
 namespace vexmora::editor {
 
 VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form2"), parent) {
-    setWindowTitle(QStringLiteral("バージョン情報"));
-    fixedPlacement = true;
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form2"), .title = QStringLiteral("バージョン情報"), .fixedSize = true},
+                 parent) {
     auto *layout = new QVBoxLayout(this);
 
     auto *head = new QHBoxLayout;
@@ -69,14 +69,6 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
     layout->addLayout(buttons);
     setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
 
-    SettingsStore ini(settingsKey());
-    loadPlacement(ini);
-}
-
-void VersionWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
 }
 
 } // namespace vexmora::editor

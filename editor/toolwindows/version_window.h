@@ -29,7 +29,6 @@ class VersionWindow : public ToolWindow {
 
 
   protected:
-    void hideEvent(QHideEvent *e) override;
 };
 
 } // namespace vexmora::editor

@@ -60,10 +60,11 @@ QUrl WebPreviewWindow::addressOf(const QString &text) {
 }
 
 WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, QStringLiteral("Form21"), parent, /*stayOnTop=*/false) {
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form21"), .title = QStringLiteral("WebBrowser"), .stayOnTop = false},
+                 parent) {
     // An ordinary window: it does not stay on top of the editor.
     setWindowFlags(Qt::Window);
-    setWindowTitle(QStringLiteral("WebBrowser"));
     setMinimumSize(270, 200);
     // Esc only gives the focus back to the editor here; the window stays open.
     if (QAction *esc = escAction()) {
@@ -88,7 +89,6 @@ WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, Q
     if (layoutFile.exists() && layoutFile.open(QIODevice::ReadOnly))
         coolBar->restoreLayout(layoutFile.read(1 << 20)); // a foreign file leaves the design layout
     SettingsStore ini(settingsKey());
-    loadPlacement(ini);
     const QSignalBlocker quiet(addressBox);
     addressBox->setEditText(ini.ReadString(section(), QStringLiteral("ComboBox1"), QString()));
 }
@@ -366,11 +366,8 @@ void WebPreviewWindow::showEvent(QShowEvent *e) {
     loadPagePaths();
 }
 
-void WebPreviewWindow::hideEvent(QHideEvent *e) {
-    ToolWindow::hideEvent(e);
+void WebPreviewWindow::saveOwnValues(SettingsStore &ini) {
     SettingsStore::writeOwnFile(toolBarLayoutPath(), coolBar->saveLayout());
-    SettingsStore ini(settingsKey());
-    savePlacement(ini);
     ini.WriteString(section(), QStringLiteral("ComboBox1"), addressBox->currentText());
 }
 

@@ -80,7 +80,7 @@ class WebPreviewWindow : public ToolWindow {
 
   protected:
     void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
+    void saveOwnValues(SettingsStore &ini) override;
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 

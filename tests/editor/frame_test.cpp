@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QTabBar>
+#include <QTest>
 
 #include "editor_fixture.h"
 #include "single_instance.h"
@@ -102,6 +103,9 @@ TEST_F(EditorSession, FirstStartThenSettingsComeBack) {
     EXPECT_EQ(SettingsStore(editorKey()).ReadInteger("Form1", "InitPos", -1), 2);
 
     start();
+    // The window is placed by its frame once it shows framed.
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    QCoreApplication::processEvents();
     EXPECT_EQ(w->geometry().topLeft(), QPoint(40, 50));
     EXPECT_EQ(w->geometry().size(), QSize(600, 420));
 }

@@ -63,7 +63,7 @@ TEST_F(ToolWindows, FirstTwoRunsCentredThenTheStoredPlace) {
     }
     start();
     w->toggleFindWindow();
-    EXPECT_EQ(w->findWindow->geometry().topLeft(), QPoint(30, 40));
+    EXPECT_EQ(w->findWindow->frameGeometry().topLeft(), QPoint(30, 40)); // the frame's corner
     EXPECT_EQ(w->findWindow->width(), 333);
     w->toggleFindWindow();
     EXPECT_EQ(SettingsStore(editorKey()).ReadInteger("Form15", "InitPos", -1), 2);

@@ -149,7 +149,7 @@ class RealX : public ::testing::Test {
         programs.push_back(std::move(p));
         QString id;
         waitFor([&] {
-            id = xdo({"search", "--onlyvisible", "--pid", pid, "--name", title}).section('\n', 0, 0);
+            id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title}).section('\n', 0, 0);
             return !id.isEmpty();
         }, 30000); // generous: a loaded machine starts programs slowly
         if (!id.isEmpty())

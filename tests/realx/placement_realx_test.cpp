@@ -1,0 +1,303 @@
+// Where the windows of the three programs come up under a window manager: a place the user gave a
+// window comes back at the next start, first starts centre, and the whole frame, title bar
+// included, stays on the screen whatever sizes the settings hold.
+#include "x_session.h"
+
+#include <QMargins>
+#include <QRect>
+#include <QRegularExpression>
+
+namespace {
+
+using namespace realx;
+
+class Placement : public RealXDesktop {
+  protected:
+    void SetUp() override {
+        // The browser windows are among those placed; their engine cannot sandbox itself under
+        // the test's root user.
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+        RealXDesktop::SetUp();
+    }
+    // The settings file of a program ("Editor", "Player", "Keyboard").
+    QString settingsFile(const QString &program) const {
+        return dir.filePath("config/VexmoraEditor/" + program + ".ini");
+    }
+    void writeSettings(const QString &program, const QByteArray &text) {
+        QDir().mkpath(QFileInfo(settingsFile(program)).absolutePath());
+        QFile f(settingsFile(program));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+    }
+    // One value of a settings file, as text ("" when missing).
+    QString stored(const QString &program, const QString &section, const QString &ident) const {
+        QString current;
+        for (const QString &raw : QString::fromUtf8(readFile(settingsFile(program))).split(u'\n')) {
+            const QString line = raw.trimmed();
+            if (line.startsWith(u'['))
+                current = line.mid(1, line.size() - 2);
+            else if (current == section && line.startsWith(ident + u'='))
+                return line.mid(ident.size() + 1);
+        }
+        return {};
+    }
+
+    // The X window of the last started program whose title is exactly `title`.
+    QString windowOf(const QString &title) const {
+        QString pattern;
+        for (QChar c : title)
+            pattern += (c.unicode() < 128 && !c.isLetterOrNumber() && c != u' ') ? QString(u'\\') + c : QString(c);
+        const QString pid = QString::number(programs.back()->processId());
+        return xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^" + pattern + "$"}).section('\n', 0, 0);
+    }
+    // The inside of a window on the screen, as the X server has it (xwininfo: xdotool's geometry
+    // counts a framed window's offset in its frame twice).
+    QRect inside(const QString &id) const {
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("DISPLAY", display);
+        p.setProcessEnvironment(env);
+        p.start("xwininfo", {"-id", id});
+        p.waitForFinished(10000);
+        QRect r;
+        for (const QString &raw : QString::fromUtf8(p.readAllStandardOutput()).split(u'\n')) {
+            const QString line = raw.trimmed();
+            const int v = line.section(u':', 1).trimmed().toInt();
+            if (line.startsWith("Absolute upper-left X:"))
+                r.moveLeft(v);
+            else if (line.startsWith("Absolute upper-left Y:"))
+                r.moveTop(v);
+            else if (line.startsWith("Width:"))
+                r.setWidth(v);
+            else if (line.startsWith("Height:"))
+                r.setHeight(v);
+        }
+        return r;
+    }
+    // The frame the window manager drew around the window: left, top, right, bottom.
+    QMargins frameOf(const QString &id) const {
+        const QString text = xprop({"-id", id, "_NET_FRAME_EXTENTS"});
+        const QStringList n = text.section(u'=', 1).split(u',');
+        if (n.size() != 4)
+            return {};
+        return QMargins(n[0].trimmed().toInt(), n[2].trimmed().toInt(), n[1].trimmed().toInt(),
+                        n[3].trimmed().toInt());
+    }
+    QRect frame(const QString &id) const { return inside(id).marginsAdded(frameOf(id)); }
+    // The whole frame lies on the screen (1280x1024; openbox keeps no panel).
+    static bool onScreen(const QRect &r) { return QRect(0, 0, 1280, 1024).contains(r) && r.isValid(); }
+
+    // Closes the window as the user does with the window manager's close key.
+    bool closeByManager(const QString &id) {
+        xdo({"windowactivate", "--sync", id});
+        if (!waitFor([&] { return xdo({"getactivewindow"}) == id; }, 15000))
+            return false;
+        key("alt+F4");
+        return true;
+    }
+    bool ended() { return programs.back()->waitForFinished(30000); }
+};
+
+std::string text(const QRect &r) {
+    return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height()).toStdString();
+}
+
+// Each tool window, as its title shows it, and how the user opens it: a key to the main window, or
+// nothing where a stored "Visible" brings it up with the editor.
+struct ToolCase {
+    const char *section;
+    const char *title;
+    QStringList keys; // to the main window; empty: shown at start
+};
+
+const std::vector<ToolCase> &toolCases() {
+    static const std::vector<ToolCase> cases = {
+        {"Form2", "バージョン情報", {}},
+        {"Form4", "指定行に移動", {}},
+        {"Form5", "カスタマイズ", {}},
+        {"Form6", "ファイルダイアログ", {}},
+        {"Form7", "音源デバイス", {}},
+        {"Form8", "\"MThd\" チェック", {}},
+        {"Form9", "”MTｒｋ” チェック", {}},
+        {"Form10", "コンバートログ", {}},
+        {"Form11", "ヘルプ検索", {}},
+        {"Form12", "コンバータ戻り値", {}},
+        {"Form13", "ＭＩＤＩヘルプ", {"alt+h", "Return"}},
+        {"Form14", "ＭＭＬヘルプ", {"alt+h", "Down", "Return"}},
+        {"Form15", "検索", {}},
+        {"Form16", "置換", {}},
+        {"Form17", "印刷", {}},
+        {"Form19", "ダンプリスト", {}},
+        {"Form20", " Vexmora EDITOR ヘルプ", {}},
+        {"Form21", "WebBrowser", {}},
+        {"Form22", "エラーコード表", {"F4"}},
+        {"Form23", "全タブ検索／置換", {}},
+        {"Form24", "エディタオプション", {}},
+    };
+    return cases;
+}
+
+// Every tool window comes up centred on the editor in a run whose count is below 2; the user
+// moves and sizes it and closes it; at the next start it is where the user left it.
+TEST_F(Placement, EveryToolWindowKeepsThePlaceTheUserGaveIt) {
+    QByteArray ini;
+    for (const ToolCase &c : toolCases())
+        ini += QByteArray("[") + c.section + "]\nInitPos=1\nVisible=1\n";
+    writeSettings("Editor", ini);
+
+    // Starts the editor and brings up every tool window; their X windows by section.
+    auto startWithAllWindows = [&](std::map<QString, QString> &ids) -> QString {
+        const QString main = launch("VexmoraEditor", {}, "^Vexmora EDITOR$");
+        if (main.isEmpty())
+            return {};
+        for (const ToolCase &c : toolCases()) {
+            if (c.keys.isEmpty())
+                continue;
+            // The windows shown at start may hold the focus: the keys go to the editor.
+            xdo({"windowactivate", "--sync", main});
+            waitFor([&] { return xdo({"getactivewindow"}) == main; });
+            for (const QString &k : c.keys) {
+                key(k);
+                QThread::msleep(300);
+            }
+            waitFor([&] { return windowShown(QString::fromUtf8(c.title)); }, 20000);
+        }
+        for (const ToolCase &c : toolCases()) {
+            const QString title = QString::fromUtf8(c.title);
+            QString id;
+            waitFor([&] { return !(id = windowOf(title)).isEmpty() && frameOf(id) != QMargins(); }, 30000);
+            ids[c.section] = id;
+        }
+        return main;
+    };
+
+    std::map<QString, QString> ids;
+    const QString main = startWithAllWindows(ids);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    const QPoint mainCentre = frame(main).center();
+    std::map<QString, QRect> left; // where the user left each window: its inside
+    int i = 0;
+    for (const ToolCase &c : toolCases()) {
+        SCOPED_TRACE(c.section);
+        const QString id = ids[c.section];
+        ASSERT_FALSE(id.isEmpty()) << c.title << " did not come up";
+        // First showings of the run centre the frame on the editor's.
+        EXPECT_TRUE(waitFor([&] { return (frame(id).center() - mainCentre).manhattanLength() <= 4; }))
+            << text(frame(id)) << " not centred on " << text(frame(main));
+
+        const QRect before = inside(id);
+        const QPoint to(30 + 41 * i, 40 + 23 * i);
+        // The version window and the options keep only their place.
+        if (c.section != QLatin1String("Form2") && c.section != QLatin1String("Form24"))
+            xdo({"windowsize", id, QString::number(before.width() + 24), QString::number(before.height() + 16)});
+        xdo({"windowmove", id, QString::number(to.x()), QString::number(to.y())});
+        EXPECT_TRUE(waitFor([&] { return inside(id).topLeft() != before.topLeft(); }));
+        QThread::msleep(200);
+        left[c.section] = inside(id);
+        ASSERT_TRUE(closeByManager(id)) << "the window could not be made active";
+        EXPECT_TRUE(waitFor([&] { return !windowShown(QString::fromUtf8(c.title)); }, 15000));
+        EXPECT_TRUE(waitFor([&] { return !stored("Editor", c.section, "Left").isEmpty(); }))
+            << "nothing written at the hide";
+        ++i;
+    }
+    ASSERT_TRUE(closeByManager(main));
+    ASSERT_TRUE(ended()) << "the editor did not close";
+
+    ids.clear();
+    ASSERT_FALSE(startWithAllWindows(ids).isEmpty()) << "the editor's window did not come up again";
+    for (const ToolCase &c : toolCases()) {
+        SCOPED_TRACE(c.section);
+        const QString id = ids[c.section];
+        ASSERT_FALSE(id.isEmpty()) << c.title << " did not come up again";
+        EXPECT_TRUE(waitFor([&] { return inside(id) == left[c.section]; }))
+            << "at " << text(inside(id)) << ", left at " << text(left[c.section]);
+    }
+}
+
+// Sizes in the settings far larger than the screen: every program's window, and a tool window,
+// come up with the whole frame, title bar included, on the screen.
+TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {
+    writeSettings("Editor", "[Form1]\nInitPos=2\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n"
+                            "[Form12]\nInitPos=2\nLeft=-1\nTop=-20\nWidth=2147483647\nHeight=2147483647\n"
+                            "Visible=1\n");
+    const QString main = launch("VexmoraEditor", {}, "^Vexmora EDITOR$");
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    QString values;
+    ASSERT_TRUE(waitFor([&] { return !(values = windowOf(QString::fromUtf8("コンバータ戻り値"))).isEmpty(); }));
+    for (const QString &id : {main, values}) {
+        EXPECT_TRUE(waitFor([&] { return frameOf(id) != QMargins() && onScreen(frame(id)); }, 15000))
+            << text(frame(id));
+    }
+    // The status bar is on the screen with the frame.
+    EXPECT_TRUE(waitFor([&] { return inside(main).bottom() < 1024; })) << text(inside(main));
+
+    writeSettings("Player", "[Form1]\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n");
+    const QString player = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+    ASSERT_FALSE(player.isEmpty()) << "the player's window did not come up";
+    EXPECT_TRUE(waitFor([&] { return frameOf(player) != QMargins() && onScreen(frame(player)); }, 15000))
+        << text(frame(player));
+}
+
+// The player's first run centres the whole frame with the inside the window is designed with;
+// each later start brings it back where it was left, however often it runs, also when the stored
+// width is below what the window can take.
+TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
+    QString id = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+    ASSERT_FALSE(id.isEmpty()) << "the player's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
+    EXPECT_TRUE(waitFor([&] {
+        const QRect f = frame(id);
+        return onScreen(f) && (f.center() - QRect(0, 0, 1280, 1024).center()).manhattanLength() <= 3;
+    })) << text(frame(id));
+    EXPECT_EQ(inside(id).size(), QSize(285, 145)) << text(inside(id));
+
+    const QRect first = inside(id);
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(closeByManager(id));
+        ASSERT_TRUE(ended());
+        id = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+        ASSERT_FALSE(id.isEmpty());
+        EXPECT_TRUE(waitFor([&] { return inside(id) == first; })) << text(inside(id)) << " left at " << text(first);
+    }
+
+    // A width below the window's least: the place stays where it was, start after start.
+    ASSERT_TRUE(closeByManager(id));
+    ASSERT_TRUE(ended());
+    ASSERT_TRUE(readFile(settingsFile("Player")).contains("Width=285"));
+    writeSettings("Player", readFile(settingsFile("Player")).replace("Width=285", "Width=40"));
+    QRect previous;
+    for (int run = 1; run <= 2; ++run) {
+        SCOPED_TRACE(run);
+        id = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+        ASSERT_FALSE(id.isEmpty());
+        ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins() && onScreen(frame(id)); })) << text(frame(id));
+        QThread::msleep(300);
+        EXPECT_EQ(frame(id).topLeft(), first.topLeft() - QPoint(frameOf(id).left(), frameOf(id).top()));
+        if (run == 2)
+            EXPECT_EQ(frame(id), previous);
+        previous = frame(id);
+        ASSERT_TRUE(closeByManager(id));
+        ASSERT_TRUE(ended());
+    }
+}
+
+// The keyboard comes up at its design place with the whole frame on the screen, and where it was
+// left at the next start.
+TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
+    QString id = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    ASSERT_FALSE(id.isEmpty()) << "the keyboard's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
+    EXPECT_TRUE(waitFor([&] { return frame(id).topLeft() == QPoint(191, 80); })) << text(frame(id));
+    xdo({"windowmove", id, "300", "400"});
+    ASSERT_TRUE(waitFor([&] { return inside(id).topLeft() != QPoint(191, 80) + QPoint(frameOf(id).left(), frameOf(id).top()); }));
+    QThread::msleep(200);
+    const QRect left = inside(id);
+    ASSERT_TRUE(closeByManager(id));
+    ASSERT_TRUE(ended());
+    id = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    ASSERT_FALSE(id.isEmpty());
+    EXPECT_TRUE(waitFor([&] { return inside(id) == left; })) << text(inside(id)) << " left at " << text(left);
+}
+
+} // namespace
