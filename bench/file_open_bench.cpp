@@ -12,6 +12,7 @@
 
 #include "mainwindow/editor_window.h"
 #include "prompter.h"
+#include "scripted_prompter.h"
 #include "settings_store.h"
 
 using namespace vexmora::editor;
@@ -54,10 +55,11 @@ void openProject(benchmark::State &state) {
         state.PauseTiming();
         auto window = freshWindow(files.dir);
         state.ResumeTiming();
-        Prompter::setAnswerer(
-            [&](const Prompter::Request &) { return Prompter::Answer::file(files.project); });
-        window->openProject();
-        Prompter::setAnswerer({});
+        {
+            PromptAnswerer answerer(
+                [&](const Prompter::Request &) { return Prompter::Answer::file(files.project); });
+            window->openProject();
+        }
         QCoreApplication::processEvents();
         state.PauseTiming();
         state.counters["pages"] = window->pageCount();
