@@ -20,7 +20,7 @@ namespace {
 
 // Generous: a start takes a second or two here, even with other tests beside it. Only a hang
 // or an unbounded read goes past these.
-constexpr int kStartSeconds = 60;
+constexpr int kStartSeconds = 120;
 constexpr qint64 kMemoryLimitKb = 1200 * 1024;
 
 struct Program {
@@ -68,6 +68,17 @@ QByteArray everyValue(const QByteArray &value) {
     return out;
 }
 
+// The texts and lists that the find windows, the player and the keyboard keep, set to one value.
+QByteArray textValues(const QByteArray &value) {
+    QByteArray out;
+    for (const char *section : {"Form1", "Form4", "Form15", "Form16", "ComboBox1"}) {
+        out += QByteArray("[") + section + "]\n";
+        for (const char *ident : {"Items", "Items1", "Items2", "ComboBox1", "Text", "FileName"})
+            out += QByteArray(ident) + '=' + value + '\n';
+    }
+    return out;
+}
+
 struct BadFile {
     const char *name;
     std::function<QByteArray()> bytes;
@@ -86,8 +97,9 @@ const BadFile kBadFiles[] = {
          return out + everyValue("1");
      }},
     // Values far longer than any the programs write.
-    {"long values", [] { return everyValue(QByteArray(200 * 1024, 'a')); }},
-    {"long lists", [] { return everyValue("\"" + QByteArray(100 * 1024, ',') + "\""); }},
+    {"long values",
+     [] { return textValues(QByteArray(1200 * 1024, 'a')) + everyValue(QByteArray(4096, 'a')); }},
+    {"long lists", [] { return textValues("\"" + QByteArray(1200 * 1024, ',') + "\""); }},
     {"numbers out of range",
      [] { return everyValue("99999999999999999999") + everyValue("-2147483648") + everyValue("+"); }},
     {"escapes and broken text",
