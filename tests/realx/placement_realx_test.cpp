@@ -42,6 +42,20 @@ class Placement : public RealXDesktop {
         return {};
     }
 
+    // Starts a program as launch() does, waiting longer for its window on a loaded machine.
+    QString start(const QString &program, const QString &title) {
+        QString id = launch(program, {}, title);
+        const QString pid = programs.empty() ? QString() : QString::number(programs.back()->processId());
+        if (id.isEmpty() && !pid.isEmpty() && programs.back()->state() == QProcess::Running)
+            waitFor([&] {
+                id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title}).section('\n', 0, 0);
+                return !id.isEmpty();
+            }, 90000);
+        if (!id.isEmpty())
+            focus(id);
+        return id;
+    }
+
     // The X window of the last started program whose title is exactly `title`.
     QString windowOf(const QString &title) const {
         QString pattern;
@@ -147,7 +161,7 @@ TEST_F(Placement, EveryToolWindowKeepsThePlaceTheUserGaveIt) {
 
     // Starts the editor and brings up every tool window; their X windows by section.
     auto startWithAllWindows = [&](std::map<QString, QString> &ids) -> QString {
-        const QString main = launch("VexmoraEditor", {}, "^Vexmora EDITOR$");
+        const QString main = start("VexmoraEditor", "^Vexmora EDITOR$");
         if (main.isEmpty())
             return {};
         for (const ToolCase &c : toolCases()) {
@@ -220,7 +234,7 @@ TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {
     writeSettings("Editor", "[Form1]\nInitPos=2\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n"
                             "[Form12]\nInitPos=2\nLeft=-1\nTop=-20\nWidth=2147483647\nHeight=2147483647\n"
                             "Visible=1\n");
-    const QString main = launch("VexmoraEditor", {}, "^Vexmora EDITOR$");
+    const QString main = start("VexmoraEditor", "^Vexmora EDITOR$");
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     QString values;
     ASSERT_TRUE(waitFor([&] { return !(values = windowOf(QString::fromUtf8("コンバータ戻り値"))).isEmpty(); }));
@@ -232,7 +246,7 @@ TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {
     EXPECT_TRUE(waitFor([&] { return inside(main).bottom() < 1024; })) << text(inside(main));
 
     writeSettings("Player", "[Form1]\nLeft=0\nTop=0\nWidth=2147483647\nHeight=2147483647\n");
-    const QString player = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+    const QString player = start("VexmoraPlayer", "^Vexmora Player$");
     ASSERT_FALSE(player.isEmpty()) << "the player's window did not come up";
     EXPECT_TRUE(waitFor([&] { return frameOf(player) != QMargins() && onScreen(frame(player)); }, 15000))
         << text(frame(player));
@@ -242,7 +256,7 @@ TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {
 // each later start brings it back where it was left, however often it runs, also when the stored
 // width is below what the window can take.
 TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
-    QString id = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+    QString id = start("VexmoraPlayer", "^Vexmora Player$");
     ASSERT_FALSE(id.isEmpty()) << "the player's window did not come up";
     ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
     EXPECT_TRUE(waitFor([&] {
@@ -256,7 +270,7 @@ TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
         SCOPED_TRACE(run);
         ASSERT_TRUE(closeByManager(id));
         ASSERT_TRUE(ended());
-        id = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+        id = start("VexmoraPlayer", "^Vexmora Player$");
         ASSERT_FALSE(id.isEmpty());
         EXPECT_TRUE(waitFor([&] { return inside(id) == first; })) << text(inside(id)) << " left at " << text(first);
     }
@@ -269,7 +283,7 @@ TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
     QRect previous;
     for (int run = 1; run <= 2; ++run) {
         SCOPED_TRACE(run);
-        id = launch("VexmoraPlayer", {}, "^Vexmora Player$");
+        id = start("VexmoraPlayer", "^Vexmora Player$");
         ASSERT_FALSE(id.isEmpty());
         ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins() && onScreen(frame(id)); })) << text(frame(id));
         QThread::msleep(300);
@@ -285,7 +299,7 @@ TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
 // The keyboard comes up at its design place with the whole frame on the screen, and where it was
 // left at the next start.
 TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
-    QString id = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    QString id = start("VexmoraKeyboard", "Vexmora Keyboard");
     ASSERT_FALSE(id.isEmpty()) << "the keyboard's window did not come up";
     ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
     EXPECT_TRUE(waitFor([&] { return frame(id).topLeft() == QPoint(191, 80); })) << text(frame(id));
@@ -295,7 +309,7 @@ TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
     const QRect left = inside(id);
     ASSERT_TRUE(closeByManager(id));
     ASSERT_TRUE(ended());
-    id = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    id = start("VexmoraKeyboard", "Vexmora Keyboard");
     ASSERT_FALSE(id.isEmpty());
     EXPECT_TRUE(waitFor([&] { return inside(id) == left; })) << text(inside(id)) << " left at " << text(left);
 }
