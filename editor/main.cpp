@@ -7,6 +7,7 @@
 #include "mainwindow/converter_set.h"
 #include "mainwindow/editor_window.h"
 #include "prompter.h"
+#include "qt_translation.h"
 #include "single_instance.h"
 
 using namespace vexmora::editor;
@@ -15,6 +16,7 @@ int main(int argc, char **argv) {
     // The web preview's browser shares its drawing context with the application's.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
+    InstallQtJapanese(&app);
     SingleInstance guard(QStringLiteral("VexmoraEditor"));
     if (guard.isAnotherRunning()) {
         Prompter::message(nullptr, QStringLiteral("２重起動されました。"), QStringLiteral("VexmoraEditor"),

@@ -1,10 +1,12 @@
 // A probe loaded into a running program (LD_PRELOAD) by the real-window tests: it writes what the
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
-// sliders, the screen places of its named buttons, and which widget has the focus.
+// sliders, the screen places of its named buttons and combo boxes (with a combo's text), the texts
+// of its buttons, and which widget has the focus.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPlainTextEdit>
@@ -49,8 +51,15 @@ QString snapshot() {
                 lines << QStringLiteral("pane\t%1\t%2").arg(name, oneLine(p->toPlainText().left(4000)));
             else if (auto *s = qobject_cast<QAbstractSlider *>(w))
                 lines << QStringLiteral("slider\t%1\t%2").arg(name).arg(s->value());
-            else if (qobject_cast<QAbstractButton *>(w) && !name.isEmpty())
-                lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
+            else if (auto *c = qobject_cast<QComboBox *>(w); c && !name.isEmpty())
+                lines << QStringLiteral("combo\t%1\t%2\t%3").arg(name, place(w), oneLine(c->currentText()));
+            else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                if (!name.isEmpty())
+                    lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
+                if (!b->text().isEmpty())
+                    lines << QStringLiteral("buttontext\t%1\t%2")
+                                 .arg(oneLine(b->text()), oneLine(top->windowTitle()));
+            }
         }
     }
     if (QWidget *f = QApplication::focusWidget())
