@@ -10,7 +10,8 @@ VEXMORA_PACKAGES=(
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libasound2-dev
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
-  python3 python3-mido midicsv valgrind xvfb xauth xdotool openbox x11-utils
+  python3 python3-mido midicsv valgrind xvfb xauth xdotool openbox x11-utils qt6-translations-l10n
+  clang-format
   fonts-ipafont-gothic poppler-utils
 )
 

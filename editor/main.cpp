@@ -7,12 +7,14 @@
 #include "mainwindow/converter_set.h"
 #include "mainwindow/editor_window.h"
 #include "prompter.h"
+#include "qt_translation.h"
 #include "single_instance.h"
 
 using namespace vexmora::editor;
 
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
+    InstallQtJapanese(&app);
     SingleInstance guard(QStringLiteral("VexmoraEditor"));
     if (guard.isAnotherRunning()) {
         Prompter::message(nullptr, QStringLiteral("２重起動されました。"), QStringLiteral("VexmoraEditor"),

@@ -57,7 +57,13 @@ const char *KeyboardWindow::settingsKey() { return "Software\\VexmoraEditor\\Key
 KeyboardWindow::KeyboardWindow(QWidget *parent, MidiPorts &ports)
     : QWidget(parent), midiPorts(ports), midiOut(ports) {
   buildWidgets();
-  aboutWindow_ = new AboutWindow(this);
+  AboutTexts about;
+  about.title = QStringLiteral("Vexmora Keyboard");
+  about.largeTitle = true;
+  about.version = QStringLiteral("Version1.3");
+  about.lines = QStringList{QString::fromUtf8("Vexmora MML キット付属のオンスクリーン鍵盤"),
+                            QString::fromUtf8("このプログラムは自由に使用できます")};
+  aboutWindow_ = new AboutWindow(about, this);
   initialise();
 }
 

@@ -1,9 +1,11 @@
 // VexmoraKeyboard: a 49-key on-screen keyboard for a MIDI output device.
-#include "keyboard_window.h"
 #include "guarded_application.h"
+#include "keyboard_window.h"
+#include "qt_translation.h"
 
 int main(int argc, char *argv[]) {
   GuardedApplication app(argc, argv);
+  InstallQtJapanese(&app);
   KeyboardWindow window;
   window.show();
   return app.exec();

@@ -36,17 +36,30 @@ Prompter::Result defaultAnswerFor(Prompter::Buttons b)
     }
 }
 
-// "desc|*.txt;*.mml|desc2|*.*" -> Qt name filters.
+// "desc|*.txt;*.mml|desc2|*.*" -> Qt name filters. "*.*" names every file, as it does on the
+// system the filters were written for (here it would miss names without a dot).
 QStringList qtFilters(const QString& filter)
 {
     QStringList out;
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString pats = parts[i + 1];
-        pats.replace(u';', u' ');
-        out << parts[i] + QStringLiteral(" (") + pats + u')';
+        QStringList pats = parts[i + 1].split(u';', Qt::SkipEmptyParts);
+        for (QString &pat : pats)
+            if (pat == QStringLiteral("*.*"))
+                pat = QStringLiteral("*");
+        out << parts[i] + QStringLiteral(" (") + pats.join(u' ') + u')';
     }
     return out;
+}
+
+// True when every description names its own patterns ("ＭＩＤＩファイル（*.mid）"): the dialog
+// then shows the descriptions alone, not each followed by its patterns once more.
+bool descriptionsNamePatterns(const QString &filter) {
+    const QStringList parts = filter.split(u'|');
+    for (qsizetype i = 0; i + 1 < parts.size(); i += 2)
+        if (!parts[i].contains(u'*'))
+            return false;
+    return parts.size() > 1;
 }
 
 QString startFolder(const Prompter::FileDialog& d)
@@ -67,22 +80,12 @@ void applyFileAnswer(Prompter::FileDialog& d, const QStringList& files, int filt
 
 bool runFileDialog(QWidget* parent, Prompter::FileDialog& d, bool save)
 {
-    QFileDialog dlg(parent, d.title, startFolder(d));
-    dlg.setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
-    dlg.setFileMode(save ? QFileDialog::AnyFile : (d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
-    dlg.setOption(QFileDialog::DontConfirmOverwrite, !d.overwritePrompt);
-    dlg.setFilter(dlg.filter() | QDir::Hidden);
-    if (!d.defaultExt.isEmpty()) dlg.setDefaultSuffix(d.defaultExt);
-    const QStringList filters = qtFilters(d.filter);
-    if (!filters.isEmpty()) {
-        dlg.setNameFilters(filters);
-        const int idx = qBound(1, d.filterIndex, int(filters.size()));
-        dlg.selectNameFilter(filters[idx - 1]);
-    }
-    if (dlg.exec() != QDialog::Accepted) return false;
-    const QStringList files = dlg.selectedFiles();
+    std::unique_ptr<QFileDialog> dlg(Prompter::newFileDialog(parent, d, save));
+    if (dlg->exec() != QDialog::Accepted)
+        return false;
+    const QStringList files = dlg->selectedFiles();
     if (files.isEmpty()) return false;
-    applyFileAnswer(d, files, int(filters.indexOf(dlg.selectedNameFilter())) + 1);
+    applyFileAnswer(d, files, Prompter::selectedFilterIndex(dlg.get(), d));
     return true;
 }
 
@@ -219,6 +222,36 @@ bool Prompter::runPrintDialog(QWidget* parent, QPrinter* printer, const PageRang
     if (!printer) return false;
     std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, pages));
     return dlg->exec() == QDialog::Accepted;
+}
+
+QFileDialog *Prompter::newFileDialog(QWidget *parent, const FileDialog &d, bool save) {
+    auto *dlg = new QFileDialog(parent, d.title, startFolder(d));
+    dlg->setAcceptMode(save ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
+    dlg->setFileMode(save ? QFileDialog::AnyFile
+                          : (d.multiSelect ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile));
+    dlg->setOption(QFileDialog::DontConfirmOverwrite, !d.overwritePrompt);
+    dlg->setOption(QFileDialog::HideNameFilterDetails, descriptionsNamePatterns(d.filter));
+    dlg->setFilter(dlg->filter() | QDir::Hidden);
+    if (!d.defaultExt.isEmpty())
+        dlg->setDefaultSuffix(d.defaultExt);
+    const QStringList filters = qtFilters(d.filter);
+    if (!filters.isEmpty()) {
+        dlg->setNameFilters(filters);
+        const int idx = qBound(1, d.filterIndex, int(filters.size()));
+        dlg->selectNameFilter(filters[idx - 1]);
+    }
+    return dlg;
+}
+
+int Prompter::selectedFilterIndex(const QFileDialog *shown, const FileDialog &d) {
+    // A dialog that shows the descriptions alone names its choice by the description.
+    const QString chosen = shown->selectedNameFilter();
+    const QStringList filters = shown->nameFilters();
+    const QStringList parts = d.filter.split(u'|');
+    for (qsizetype i = 0; i < filters.size(); ++i)
+        if (filters[i] == chosen || (2 * i < parts.size() && parts[2 * i] == chosen))
+            return int(i) + 1;
+    return 0;
 }
 
 QPrintDialog* Prompter::newPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages)

@@ -14,6 +14,7 @@
 class QWidget;
 class QPrinter;
 class QPrintDialog;
+class QFileDialog;
 
 class Prompter {
 public:
@@ -95,6 +96,10 @@ public:
     static bool chooseFont(QWidget* parent, QFont& font);
     // Print dialog for printer (printer and its settings); true when confirmed.
     static bool printDialog(QWidget* parent, QPrinter* printer);
+    // The file dialog that openFile / saveFile show, not yet run.
+    static QFileDialog *newFileDialog(QWidget *parent, const FileDialog &dialog, bool save);
+    // The 1-based index of the filter chosen in a dialog newFileDialog made for `dialog`; 0 if none.
+    static int selectedFilterIndex(const QFileDialog *shown, const FileDialog &dialog);
     // Print dialog showing the pages of `pages`; true when confirmed.
     static bool printDialog(QWidget* parent, QPrinter* printer, const PageRange& pages);
     // The print dialog that printDialog shows, not yet run. Besides the installed printers it

@@ -3,6 +3,23 @@
 #include <QEvent>
 #include <QHBoxLayout>
 
+namespace {
+
+// A band asks for its stored width, or for what its control needs when that is more (a tool bar
+// grows as its buttons are added), and may be squeezed below it when the window is narrowed: a
+// squeezed tool bar shows its chevron, which offers the buttons that no longer fit.
+class BandFrame : public QWidget {
+  public:
+    using QWidget::QWidget;
+    int width = 0;
+    QSize sizeHint() const override {
+        const QSize content = QWidget::sizeHint();
+        return QSize(qMax(width, content.width()), content.height());
+    }
+};
+
+} // namespace
+
 CoolBar::CoolBar(QWidget *parent) : QWidget(parent), rows_(new QVBoxLayout(this)) {
   rows_->setContentsMargins(0, 0, 0, 0);
   rows_->setSpacing(1);
@@ -10,14 +27,14 @@ CoolBar::CoolBar(QWidget *parent) : QWidget(parent), rows_(new QVBoxLayout(this)
 
 void CoolBar::addBand(QWidget *child, int width, bool rowBreak) {
   Band band;
-  band.frame = new QWidget(this);
+  band.frame = new BandFrame(this);
   auto *inner = new QHBoxLayout(band.frame);
   inner->setContentsMargins(2, 0, 2, 0);
   inner->addWidget(child);
   band.child = child;
   // A hidden control hides its band too, so no empty gap is left in the row.
   child->installEventFilter(this);
-  band.width = qMax(width, child->sizeHint().width() + 4);
+  band.width = width;
   band.rowBreak = rowBreak;
   bands_.push_back(band);
   relayout();
@@ -68,8 +85,6 @@ void CoolBar::relayout() {
       rows.push_back(row);
       lastInRow.push_back(i);
     }
-    band.frame->setMinimumWidth(0);
-    band.frame->setFixedWidth(QWIDGETSIZE_MAX);
     row->addWidget(band.frame);
     lastInRow.back() = i;
   }
@@ -79,12 +94,17 @@ void CoolBar::relayout() {
       QWidget *frame = line->itemAt(k)->widget();
       for (Band &band : bands_) {
         if (band.frame != frame) continue;
+        static_cast<BandFrame *>(band.frame)->width = band.width;
         if (k == line->count() - 1) {
-          band.frame->setMinimumWidth(qMin(band.width, 60));
-          line->setStretch(k, 1);
+            // The last band of a row takes what is left of it.
+            band.frame->setMinimumWidth(qMin(band.width, 60));
+            band.frame->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+            line->setStretch(k, 1);
         } else {
-          band.frame->setFixedWidth(band.width);
+            band.frame->setMinimumWidth(0);
+            band.frame->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
         }
+        band.frame->updateGeometry();
       }
     }
     rows_->addLayout(line);

@@ -2,9 +2,11 @@
 #include "file_pattern.h"
 #include "guarded_application.h"
 #include "player_window.h"
+#include "qt_translation.h"
 
 int main(int argc, char *argv[]) {
   GuardedApplication app(argc, argv);
+  InstallQtJapanese(&app);
   // Not QCoreApplication::arguments(): it cannot hold a file name that is not UTF-8.
   PlayerWindow window(filepattern::CommandLineFile(argc, argv));
   window.show();

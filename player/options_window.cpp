@@ -7,15 +7,8 @@
 #include <QSlider>
 #include <QToolBar>
 
+#include "about_window.h"
 #include "player_window.h"
-
-namespace {
-void CentreOver(QWidget *window, QWidget *over) {
-  window->adjustSize();
-  const QPoint centre = over->frameGeometry().center();
-  window->move(centre.x() - window->width() / 2, centre.y() - window->height() / 2);
-}
-}  // namespace
 
 PlayerOptionsWindow::PlayerOptionsWindow(PlayerWindow *player)
     : QDialog(player, Qt::Tool | Qt::WindowStaysOnTopHint), player_(player) {
@@ -48,11 +41,7 @@ PlayerOptionsWindow::PlayerOptionsWindow(PlayerWindow *player)
 
 PlayerOptionsWindow::~PlayerOptionsWindow() = default;
 
-void PlayerOptionsWindow::showCentred(QWidget *over) {
-  CentreOver(this, over);
-  show();
-  raise();
-}
+void PlayerOptionsWindow::showCentred(QWidget *over) { ShowCentredAndActive(this, over); }
 
 std::array<PlayerOptionsWindow::Part, 7> PlayerOptionsWindow::parts() const {
   return {{{fileBarBox, player_->fileBar},

@@ -117,13 +117,15 @@ void PlayerWindow::buildCommands() {
         connect(action, &QAction::triggered, this, command.handler);
         actions_.insert(action->objectName(), action);
         if (command.bar != Bar::None) {
+            // The bar carries the action itself, so that its chevron can offer the command when
+            // the button does not fit. The hint is the button's; menus show no tooltips or icons.
             QToolBar *bar = barOf(command.bar);
-            auto *button = new QToolButton(bar);
-            button->setIcon(bar->style()->standardIcon(command.icon));
-            button->setToolTip(QString::fromUtf8(command.hint));
-            button->setAutoRaise(true);
-            bar->addWidget(button);
-            connect(button, &QToolButton::clicked, this, command.handler);
+            action->setIcon(bar->style()->standardIcon(command.icon));
+            action->setIconVisibleInMenu(false);
+            action->setToolTip(QString::fromUtf8(command.hint));
+            bar->addAction(action);
+            auto *button = qobject_cast<QToolButton *>(bar->widgetForAction(action));
+            button->setObjectName(action->objectName());
             buttons_.insert(action->objectName(), button);
         }
     }

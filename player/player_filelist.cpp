@@ -120,6 +120,15 @@ void PlayerWindow::refillRootPatterns() {
 }
 
 bool PlayerWindow::eventFilter(QObject *watched, QEvent *event) {
+    if ((watched == patternBox || watched == patternBox->lineEdit()) &&
+        event->type() == QEvent::ShortcutOverride) {
+        // The box would move by words on these keys; the window's previous and next commands take
+        // them, as they do everywhere else in the window.
+        const auto *press = static_cast<QKeyEvent *>(event);
+        if (press->modifiers() == Qt::ControlModifier &&
+            (press->key() == Qt::Key_Left || press->key() == Qt::Key_Right))
+            return true;
+    }
   if (watched == patternBox->lineEdit()) {
     if (event->type() == QEvent::MouseButtonDblClick) {
       listPatternAndRemember();

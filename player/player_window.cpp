@@ -53,7 +53,13 @@ PlayerWindow::PlayerWindow(const QString &paramFile, QWidget *parent)
   buildWidgets();
   buildCommands();
   optionsWindow_ = new PlayerOptionsWindow(this);
-  aboutWindow_ = new AboutWindow(this);
+  AboutTexts about;
+  about.title = QStringLiteral("Vexmora Player");
+  about.version = QStringLiteral("Version1.3");
+  about.boldVersion = true;
+  about.lines = QStringList{QString::fromUtf8("MIDI・WAVE ファイルプレイヤー"),
+                            QString::fromUtf8("Vexmora MML キットの一部です")};
+  aboutWindow_ = new AboutWindow(about, this);
   initialise();
 }
 
@@ -92,6 +98,7 @@ void PlayerWindow::buildWidgets() {
   searchLayout->setContentsMargins(0, 0, 0, 0);
   searchLayout->setSpacing(1);
   patternBox = new QComboBox(searchPanel);
+  patternBox->setObjectName(QStringLiteral("patternBox"));
   patternBox->setEditable(true);
   patternBox->setInsertPolicy(QComboBox::NoInsert);
   patternBox->setMaxVisibleItems(20);
@@ -138,7 +145,7 @@ void PlayerWindow::buildWidgets() {
   pauseTimer = new QTimer(this);
   pauseTimer->setInterval(100);
   openDialog.filter = QString::fromUtf8(
-      "すべてのファイル（*.*）|*|ＭＩＤＩファイル（*.mid）|*.mid|ＷＡＶファイル（*.wav）|*.wav");
+      "すべてのファイル（*.*）|*.*|ＭＩＤＩファイル（*.mid）|*.mid|ＷＡＶファイル（*.wav）|*.wav");
 
   connect(folderUpButton, &QToolButton::clicked, this, &PlayerWindow::folderUp);
   connect(positionTimer, &QTimer::timeout, this, &PlayerWindow::followPosition);

@@ -2,6 +2,8 @@
 
 #include "rich_edit.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
@@ -11,9 +13,92 @@ namespace vexmora::editor {
 
 namespace {
 constexpr int kPadding = 4; // pixels left and right of the widest number
+
+// The gutter as assistive technology sees it: a read-only text of the numbers in view, one a
+// line, as the text control it stands for was.
+class AccessibleGutter : public QAccessibleWidget, public QAccessibleTextInterface {
+  public:
+    explicit AccessibleGutter(LineNumberGutter *gutter)
+        : QAccessibleWidget(gutter, QAccessible::EditableText) {}
+
+    void *interface_cast(QAccessible::InterfaceType type) override {
+        return type == QAccessible::TextInterface ? static_cast<QAccessibleTextInterface *>(this)
+                                                  : QAccessibleWidget::interface_cast(type);
+    }
+    QAccessible::State state() const override {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.readOnly = true;
+        s.multiLine = true;
+        s.focusable = false;
+        return s;
+    }
+    QString text(QAccessible::Text t) const override {
+        if (t == QAccessible::Value)
+            return numbers();
+        if (t == QAccessible::Name)
+            return QStringLiteral("行番号");
+        return QAccessibleWidget::text(t);
+    }
+
+    void selection(int, int *startOffset, int *endOffset) const override { *startOffset = *endOffset = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int startOffset, int endOffset) const override {
+        const QString all = numbers();
+        startOffset = qBound(0, startOffset, int(all.size()));
+        endOffset = qBound(startOffset, endOffset, int(all.size()));
+        return all.mid(startOffset, endOffset - startOffset);
+    }
+    int characterCount() const override { return int(numbers().size()); }
+    QRect characterRect(int offset) const override {
+        // The row of the number that holds the offset.
+        const auto rows = gutter()->visibleNumbers();
+        int start = 0;
+        for (const auto &n : rows) {
+            const int end = start + int(QString::number(n.line + 1).size());
+            if (offset >= start && offset <= end) {
+                const QPoint at = gutter()->mapToGlobal(QPoint(0, n.top));
+                return QRect(at, QSize(gutter()->width(), n.height));
+            }
+            start = end + 1;
+        }
+        return {};
+    }
+    int offsetAtPoint(const QPoint &point) const override {
+        const int y = gutter()->mapFromGlobal(point).y();
+        int start = 0;
+        for (const auto &n : gutter()->visibleNumbers()) {
+            if (y >= n.top && y < n.top + n.height)
+                return start;
+            start += int(QString::number(n.line + 1).size()) + 1;
+        }
+        return -1;
+    }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *startOffset, int *endOffset) const override {
+        *startOffset = *endOffset = offset;
+        return {};
+    }
+
+  private:
+    LineNumberGutter *gutter() const { return static_cast<LineNumberGutter *>(widget()); }
+    QString numbers() const { return gutter()->numbersText(); }
+};
+
+QAccessibleInterface *gutterAccessible(const QString &, QObject *object) {
+    if (auto *gutter = qobject_cast<LineNumberGutter *>(object))
+        return new AccessibleGutter(gutter);
+    return nullptr;
+}
 } // namespace
 
 LineNumberGutter::LineNumberGutter(RichEdit *editor, QWidget *parent) : QWidget(parent), editor_(editor) {
+    static const bool factoryInstalled = (QAccessible::installFactory(gutterAccessible), true);
+    Q_UNUSED(factoryInstalled);
     setObjectName("lineNumberGutter");
     setBackgroundRole(QPalette::Button);
     setAutoFillBackground(true);
@@ -28,6 +113,7 @@ LineNumberGutter::LineNumberGutter(RichEdit *editor, QWidget *parent) : QWidget(
         } else {
             update(0, rect.top() + viewportShift(), width(), rect.height());
         }
+        announceNumbers();
     });
     // The mark moves from the number of the line the caret left to the one it entered; a change
     // that moved lines is repainted through the editor's own request.
@@ -75,6 +161,7 @@ void LineNumberGutter::lineCountChanged() {
         setMinimumWidth(neededWidth());
     }
     update();
+    announceNumbers();
 }
 
 int LineNumberGutter::neededWidth() const {
@@ -116,6 +203,26 @@ std::vector<LineNumberGutter::Number> LineNumberGutter::visibleNumbers() const {
             {line, r.top() + shift, r.height(), isBookmarked(line), markCaretLine_ && line == caretLine});
     }
     return out;
+}
+
+QString LineNumberGutter::numbersText() const {
+    QStringList lines;
+    for (const Number &n : visibleNumbers())
+        lines << QString::number(n.line + 1);
+    return lines.join(u'\n');
+}
+
+void LineNumberGutter::announceNumbers() {
+    // Only the lines in view are counted, so this costs no more than painting them; and nothing
+    // at all while no assistive technology listens.
+    if (!QAccessible::isActive())
+        return;
+    const QString now = numbersText();
+    if (now == announced_)
+        return;
+    QAccessibleTextUpdateEvent event(this, 0, announced_, now);
+    announced_ = now;
+    QAccessible::updateAccessibility(&event);
 }
 
 int LineNumberGutter::lineAt(int y) const {

@@ -44,6 +44,9 @@ class LineNumberGutter : public QWidget {
     std::vector<Number> visibleNumbers() const;
     // The editor line painted at gutter height y; -1 below the last line.
     int lineAt(int y) const;
+    // The numbers in view as one text, a line each: what the gutter offers assistive technology,
+    // as a read-only text.
+    QString numbersText() const;
     // The width the largest number needs.
     int neededWidth() const;
     QSize sizeHint() const override;
@@ -66,6 +69,9 @@ class LineNumberGutter : public QWidget {
     int viewportShift() const;
     // Repaints the number of this line only (nothing when it is not a line of the page).
     void updateLine(int line);
+    // Tells assistive technology when the numbers in view have changed.
+    void announceNumbers();
+    QString announced_;
     int digits_ = 0;
     int caretLine_ = 0; // the line whose number carries the caret-line mark
     RichEdit *editor_;

@@ -159,7 +159,10 @@ bool EditorWindow::loadIntoShownPage(const QString &path) {
     return true;
 }
 
-void EditorWindow::playFile(const QString &path) {
+void EditorWindow::playFile(const QString &requested) {
+    const QString path = requested.isEmpty() ? mediaPlayer->fileName() : requested;
+    if (path.isEmpty())
+        return;
     mediaPlayer->close();
     mediaPlayer->setFileName(path);
     captionFileName = QFileInfo(path).fileName();

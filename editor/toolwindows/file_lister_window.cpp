@@ -200,8 +200,9 @@ void FileListerWindow::copyEntry() {
 void FileListerWindow::loadEntry() { commands.loadIntoShownPage(selectedEntry()); }
 
 void FileListerWindow::playEntry() {
+    // With nothing selected the main window's player plays the file it holds.
     const QString entry = selectedEntry();
-    if (!entry.isEmpty() && !filepattern::IsFolderPattern(entry))
+    if (!filepattern::IsFolderPattern(entry))
         commands.playFile(entry);
 }
 

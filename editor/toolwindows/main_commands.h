@@ -67,7 +67,8 @@ class MainCommands {
     // File lister: reads a file into the shown page, which keeps its own file name (after the
     // question when the page is modified); false when nothing was loaded.
     virtual bool loadIntoShownPage(const QString &path) = 0;
-    // Plays a file through the main window's media player.
+    // Plays a file through the main window's media player; "" plays the file it holds (nothing
+    // when it holds none).
     virtual void playFile(const QString &path) = 0;
 };
 

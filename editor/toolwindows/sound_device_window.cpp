@@ -31,7 +31,7 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     layout->addWidget(inUse);
     layout->addWidget(available);
     auto *note1 = new QLabel(
-        QStringLiteral("※音源を変更するには、ｺﾝﾄﾛｰﾙﾊﾟﾈﾙから、ｻｳﾝﾄﾞとﾏﾙﾁﾒﾃﾞｨｱで設定します。"), this);
+        QStringLiteral("※音源を変更するには、ﾃﾞｽｸﾄｯﾌﾟのｻｳﾝﾄﾞ設定から、出力ﾃﾞﾊﾞｲｽを選びます。"), this);
     auto *note2 = new QLabel(
         QStringLiteral("※ＭＩＤＩ音源から演奏するには、ﾌﾟﾛｸﾞﾗﾑの起動前に、ﾃﾞﾊﾞｲｽを接続します。"), this);
     note1->setWordWrap(true);

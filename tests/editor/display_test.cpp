@@ -1,5 +1,6 @@
 // The gutter, the bookmarks and the tag highlighting in the real window, offscreen: what the
 // editor's lines show (colour and weight of each character) and which numbers the gutter paints.
+#include <QAccessible>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPaintEvent>
@@ -417,4 +418,43 @@ TEST_F(GutterAndHighlight, ParagraphAlignmentFromTheViewMenu) {
     w->viewMenuOpening();
     EXPECT_TRUE(w->action("para1")->isChecked());
     EXPECT_EQ(w->editor->cursorRect(first).x(), left);
+}
+
+// Assistive technology reads the gutter as a read-only text of the numbers it shows, as they
+// are after a scroll and after new lines.
+TEST_F(GutterAndHighlight, GutterOffersItsNumbersAsReadOnlyTextToAssistiveTechnology) {
+    QByteArray page;
+    for (int i = 0; i < 300; ++i)
+        page += "a\r\n";
+    start({writeFile("lines.txt", page)});
+    auto offered = [&] {
+        QApplication::processEvents();
+        QAccessibleInterface *gutter = QAccessible::queryAccessibleInterface(w->lineNumberGutter);
+        if (!gutter || !gutter->textInterface())
+            return QStringLiteral("(no text)");
+        return gutter->textInterface()->text(0, gutter->textInterface()->characterCount());
+    };
+    auto shown = [&] {
+        QStringList numbers;
+        for (int n : paintedNumbers())
+            numbers << QString::number(n);
+        return numbers.join(u'\n');
+    };
+    QAccessibleInterface *gutter = QAccessible::queryAccessibleInterface(w->lineNumberGutter);
+    ASSERT_NE(gutter, nullptr);
+    EXPECT_EQ(gutter->role(), QAccessible::EditableText);
+    EXPECT_TRUE(gutter->state().readOnly);
+    ASSERT_TRUE(shown().startsWith("1\n2\n3\n"));
+    EXPECT_EQ(offered(), shown());
+    EXPECT_EQ(gutter->text(QAccessible::Value), shown());
+
+    w->editor->setSelStart(w->editor->textLength());
+    w->editor->ensureCursorVisible();
+    QTest::qWait(50);
+    const QString afterScroll = offered();
+    EXPECT_TRUE(afterScroll.endsWith("300\n301")) << afterScroll.toStdString();
+    EXPECT_EQ(afterScroll, shown());
+    key(Qt::Key_Return);
+    QTest::qWait(50);
+    EXPECT_TRUE(offered().endsWith("301\n302")) << offered().toStdString();
 }

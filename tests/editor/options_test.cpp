@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
@@ -256,6 +257,13 @@ TEST_F(OptionsSession, SoundDevicesListed) {
     EXPECT_EQ(s->deviceInUse->text(), "Vexmora Recorder");
     ASSERT_EQ(s->deviceList->count(), 1);
     EXPECT_EQ(s->deviceList->item(0)->text(), "Vexmora Recorder");
+    // The note says where this system chooses its sound output: there is no Control Panel.
+    QStringList notes;
+    for (const QLabel *label : s->findChildren<QLabel *>())
+        notes << label->text();
+    EXPECT_TRUE(notes.contains("※音源を変更するには、ﾃﾞｽｸﾄｯﾌﾟのｻｳﾝﾄﾞ設定から、出力ﾃﾞﾊﾞｲｽを選びます。"))
+        << notes.join(" | ").toStdString();
+    EXPECT_FALSE(notes.join("").contains("ｺﾝﾄﾛｰﾙﾊﾟﾈﾙ"));
     discard();
 
     const QByteArray saved = qgetenv("VEXMORA_MIDI_OUT");
@@ -435,4 +443,12 @@ TEST_F(ListerSession, PlayGoesThroughTheMainPlayer) {
     selectEntry(root + "mml/*.*");
     l()->playEntry(); // a folder entry plays nothing
     EXPECT_EQ(script.requests().size(), 1u);
+    // With nothing selected the player plays the file it holds.
+    l()->entryList->clearSelection();
+    l()->entryList->setCurrentRow(-1);
+    w->captionFileName.clear();
+    l()->playEntry();
+    EXPECT_EQ(w->mediaPlayer->fileName(), root + "a.mid");
+    EXPECT_EQ(w->captionFileName, "a.mid");
+    EXPECT_EQ(script.requests().size(), 2u);
 }

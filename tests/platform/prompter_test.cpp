@@ -1,8 +1,21 @@
 #include "prompter.h"
 #include "scripted_prompter.h"
 
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QListView>
+#include <QMessageBox>
 #include <QPrinter>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTranslator>
 #include <gtest/gtest.h>
+#include <memory>
+
+#include "qt_translation.h"
 
 TEST(Prompter, ScriptAnswersInOrderAndRecordsEveryRequest)
 {
@@ -97,4 +110,97 @@ TEST(Prompter, PrintRequestsCarryThePrinterAndTheirPages)
     EXPECT_EQ(r.pages.max, 3);
     EXPECT_EQ(script.requests()[1].kind, Prompter::PrintPreview);
     EXPECT_EQ(script.requests()[1].printer, &printer);
+}
+
+namespace {
+
+// The names the file dialog lists in its folder now.
+QStringList Listed(QFileDialog *dialog) {
+    auto *view = dialog->findChild<QListView *>(QStringLiteral("listView"));
+    if (!view)
+        return {};
+    QStringList names;
+    const QModelIndex root = view->rootIndex();
+    for (int row = 0; row < view->model()->rowCount(root); ++row)
+        names << view->model()->index(row, 0, root).data().toString();
+    names.sort();
+    return names;
+}
+
+} // namespace
+
+// The player's and the editor's file dialogs: each description names its patterns itself, so it
+// is shown once, and the dialog lists what its patterns match ("*.*" every file, one without a
+// dot too).
+TEST(Prompter, FileDialogsShowEachDescriptionOnceAndListWhatItsPatternMatches) {
+    QTemporaryDir dir;
+    for (const char *name : {"a.mid", "b.wav", "c.rtf", "notes"}) {
+        QFile f(dir.filePath(QString::fromLatin1(name)));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    }
+    Prompter::FileDialog d;
+    d.initialDir = dir.path();
+    d.filter = QString::fromUtf8(
+        "すべてのファイル（*.*）|*.*|ＭＩＤＩファイル（*.mid）|*.mid|ＷＡＶファイル（*.wav）|*.wav");
+    std::unique_ptr<QFileDialog> dialog(Prompter::newFileDialog(nullptr, d, false));
+    auto *types = dialog->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    QStringList shown;
+    for (int i = 0; i < types->count(); ++i)
+        shown << types->itemText(i);
+    EXPECT_EQ(shown,
+              QString::fromUtf8("すべてのファイル（*.*）|ＭＩＤＩファイル（*.mid）|ＷＡＶファイル（*.wav）")
+                  .split(u'|'));
+    dialog->show();
+    (void)QTest::qWaitFor(
+        [&] {
+            return Listed(dialog.get()) == QStringList({"a.mid", "b.wav", "c.rtf", "notes"});
+        },
+        5000);
+    EXPECT_EQ(Listed(dialog.get()), QStringList({"a.mid", "b.wav", "c.rtf", "notes"}));
+    dialog->selectNameFilter(dialog->nameFilters().at(1));
+    (void)QTest::qWaitFor([&] { return Listed(dialog.get()) == QStringList({"a.mid"}); }, 5000);
+    EXPECT_EQ(Listed(dialog.get()), QStringList({"a.mid"}));
+    EXPECT_EQ(Prompter::selectedFilterIndex(dialog.get(), d), 2);
+
+    // A save dialog of the editor: a description with ASCII brackets of its own.
+    d.filter = QString::fromUtf8(
+        "すべてのファイル（*.*）|*.*|Ｗｏｒｄ文章(*.doc)|*.doc|リッチテキスト文章（*.rtf）|*.rtf");
+    d.filterIndex = 3;
+    std::unique_ptr<QFileDialog> save(Prompter::newFileDialog(nullptr, d, true));
+    types = save->findChild<QComboBox *>(QStringLiteral("fileTypeCombo"));
+    ASSERT_NE(types, nullptr);
+    EXPECT_EQ(types->itemText(1), QString::fromUtf8("Ｗｏｒｄ文章(*.doc)"));
+    EXPECT_EQ(types->currentText(), QString::fromUtf8("リッチテキスト文章（*.rtf）"));
+    save->show();
+    (void)QTest::qWaitFor([&] { return Listed(save.get()) == QStringList({"c.rtf"}); }, 5000);
+    EXPECT_EQ(Listed(save.get()), QStringList({"c.rtf"}));
+}
+
+// Qt's own texts read Japanese once the programs' translation is installed: the buttons of a
+// question (the editor's close question has Yes, No and Cancel) and of the file dialogs.
+TEST(Prompter, StandardButtonsAndDialogsSpeakJapanese) {
+    QTranslator *translator = InstallQtJapanese(qApp);
+    ASSERT_NE(translator, nullptr) << "Qt's Japanese translation is not installed (qt6-translations-l10n)";
+    QMessageBox box;
+    box.setStandardButtons(QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel);
+    auto text = [&](QMessageBox::StandardButton b) { return box.button(b)->text(); };
+    const QString yes = text(QMessageBox::Yes), no = text(QMessageBox::No),
+                  cancel = text(QMessageBox::Cancel);
+    Prompter::FileDialog d;
+    std::unique_ptr<QFileDialog> open(Prompter::newFileDialog(nullptr, d, false));
+    std::unique_ptr<QFileDialog> save(Prompter::newFileDialog(nullptr, d, true));
+    auto accept = [](QFileDialog *dialog) {
+        return dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)
+                   ? dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Open)->text()
+                   : dialog->findChild<QDialogButtonBox *>()->button(QDialogButtonBox::Save)->text();
+    };
+    const QString openText = accept(open.get()), saveText = accept(save.get());
+    QCoreApplication::removeTranslator(translator);
+    delete translator;
+    EXPECT_TRUE(yes.startsWith(QString::fromUtf8("はい"))) << yes.toStdString();
+    EXPECT_TRUE(no.startsWith(QString::fromUtf8("いいえ"))) << no.toStdString();
+    EXPECT_TRUE(cancel.startsWith(QString::fromUtf8("キャンセル"))) << cancel.toStdString();
+    EXPECT_TRUE(openText.startsWith(QString::fromUtf8("開く"))) << openText.toStdString();
+    EXPECT_TRUE(saveText.startsWith(QString::fromUtf8("保存"))) << saveText.toStdString();
 }

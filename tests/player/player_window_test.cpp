@@ -2,25 +2,26 @@
 #include <QAction>
 #include <QApplication>
 #include <QCheckBox>
-#include <QDragEnterEvent>
-#include <QDropEvent>
-#include <QMimeData>
-#include <QUrl>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSignalSpy>
+#include <QMenu>
+#include <QMimeData>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSlider>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
+#include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -738,3 +739,56 @@ TEST_F(PlayerWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
 }
 
 }  // namespace
+
+// Every tool button shows at the window's first size. Narrowed, a bar that cannot hold all its
+// buttons shows its chevron, which offers exactly the buttons that no longer fit, and runs them.
+TEST_F(PlayerWindowTest, ToolButtonsShowAndAChevronOffersWhatDoesNotFit) {
+    PlayerWindow *w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    const char *const ids[] = {"open", "reload", "play", "pause", "stop", "previous", "next"};
+    for (const char *id : ids) {
+        QToolButton *button = w->commandButton(id);
+        ASSERT_NE(button, nullptr) << id;
+        EXPECT_TRUE(button->isVisible()) << id;
+        EXPECT_TRUE(w->rect().contains(QRect(button->mapTo(w, QPoint()), button->size()))) << id;
+    }
+
+    // Without the status bar (the options hide it), the window goes as narrow as its bars allow.
+    w->statusLine->setVisible(false);
+    QTest::qWait(20);
+    w->resize(10, w->height());
+    QTest::qWait(50);
+    int offered = 0;
+    for (QToolBar *bar : {w->fileBar, w->reloadBar, w->transportBar}) {
+        QStringList hidden;
+        QAction *last = nullptr;
+        for (const char *id : ids)
+            if (w->commandButton(id)->parent() == bar && !w->commandButton(id)->isVisible()) {
+                last = w->commandAction(id);
+                hidden << last->text();
+            }
+        auto *chevron = bar->findChild<QToolButton *>(QStringLiteral("qt_toolbar_ext_button"));
+        ASSERT_NE(chevron, nullptr);
+        EXPECT_EQ(chevron->isVisible(), !hidden.isEmpty()) << bar->objectName().toStdString();
+        if (hidden.isEmpty())
+            continue;
+        ++offered;
+        // The chevron's menu runs modally: read it and pick the last hidden command as a user does.
+        QStringList entries;
+        QTimer::singleShot(0, [&] {
+            auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            for (QAction *a : menu->actions())
+                if (!a->isSeparator())
+                    entries << a->text();
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(last).center());
+        });
+        QSignalSpy ran(last, &QAction::triggered);
+        QTest::mouseClick(chevron, Qt::LeftButton);
+        (void)QTest::qWaitFor([&] { return !QApplication::activePopupWidget(); }, 2000);
+        EXPECT_EQ(entries, hidden) << bar->objectName().toStdString();
+        EXPECT_EQ(ran.count(), 1) << bar->objectName().toStdString();
+    }
+    EXPECT_GT(offered, 0) << "the window narrowed to its least width still shows every button";
+}

@@ -1,11 +1,13 @@
 // A probe loaded into a running program (LD_PRELOAD) by the real-window tests: it writes what the
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
-// sliders, the screen places of its named buttons and of its tabs, the caret of its text panes,
-// which window is active and which widget has the focus, and the menus that are open.
+// sliders, the screen places of its named buttons, combo boxes (with a combo's text) and tabs, the
+// texts of its buttons, the caret of its text panes, which window is active and which widget has
+// the focus, and the menus that are open.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -56,7 +58,7 @@ QString snapshot() {
             else if (auto *s = qobject_cast<QStatusBar *>(w))
                 lines << QStringLiteral("status\t%1\t%2").arg(name, oneLine(s->currentMessage()));
             else if (auto *e = qobject_cast<QLineEdit *>(w))
-                lines << QStringLiteral("edit	%1	%2	%3").arg(name, oneLine(e->text()), place(w));
+                lines << QStringLiteral("edit\t%1\t%2\t%3").arg(name, oneLine(e->text()), place(w));
             else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
                 lines << QStringLiteral("pane\t%1\t%2").arg(name, oneLine(p->toPlainText().left(4000)));
                 const QTextCursor c = p->textCursor();
@@ -78,8 +80,15 @@ QString snapshot() {
                 }
             } else if (auto *s = qobject_cast<QAbstractSlider *>(w))
                 lines << QStringLiteral("slider\t%1\t%2").arg(name).arg(s->value());
-            else if (qobject_cast<QAbstractButton *>(w) && !name.isEmpty())
-                lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
+            else if (auto *c = qobject_cast<QComboBox *>(w); c && !name.isEmpty())
+                lines << QStringLiteral("combo\t%1\t%2\t%3").arg(name, place(w), oneLine(c->currentText()));
+            else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
+                if (!name.isEmpty())
+                    lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
+                if (!b->text().isEmpty())
+                    lines << QStringLiteral("buttontext\t%1\t%2")
+                                 .arg(oneLine(b->text()), oneLine(top->windowTitle()));
+            }
         }
     }
     if (QWidget *a = QApplication::activeWindow())

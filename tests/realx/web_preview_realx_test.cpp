@@ -3,6 +3,8 @@
 // web preview first opens; an engine that cannot run leaves the editor and its pages alone and
 // says why; the preview's address box can be seen, typed into and picked from; Esc in the preview
 // gives the typing back to the editor.
+#include "x_session.h"
+
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +19,8 @@
 
 namespace {
 
+using namespace realx;
+
 bool eventually(const std::function<bool()> &done, int ms = 20000) {
     QElapsedTimer t;
     t.start();
@@ -28,44 +32,17 @@ bool eventually(const std::function<bool()> &done, int ms = 20000) {
     return true;
 }
 
-class BrowserWindowsRealX : public ::testing::Test {
+class BrowserWindowsRealX : public RealXDesktop {
   protected:
-    void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        for (const char *sub : {"config", "run", "xdg"})
-            QDir(dir.path()).mkpath(sub);
-        QFile::setPermissions(dir.filePath("xdg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        if (QStandardPaths::findExecutable("xdotool").isEmpty() ||
-            QStandardPaths::findExecutable("openbox").isEmpty())
-            FAIL() << "xdotool and openbox are needed: install the xdotool and openbox packages.";
-        xvfb.start("Xvfb", {"-displayfd", "1", "-screen", "0", "1280x1024x24", "-nolisten", "tcp"});
-        ASSERT_TRUE(xvfb.waitForStarted(5000)) << "Xvfb cannot be run: install the xvfb package.";
-        QByteArray number;
-        eventually([&] {
-            xvfb.waitForReadyRead(50);
-            number += xvfb.readAllStandardOutput();
-            return number.contains('\n') || xvfb.state() != QProcess::Running;
-        });
-        ASSERT_TRUE(number.contains('\n')) << "Xvfb gave no display";
-        display = ":" + QString::fromLatin1(number.trimmed());
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        wm.setProcessEnvironment(env);
-        wm.start("openbox", {"--sm-disable"});
-        ASSERT_TRUE(wm.waitForStarted(5000));
-        QThread::msleep(300);
-    }
-
     void TearDown() override {
-        for (QProcess *p : {&editor, &wm, &xvfb}) {
-            if (p->state() == QProcess::NotRunning)
-                continue;
-            p->terminate();
-            if (!p->waitForFinished(3000)) {
-                p->kill();
-                p->waitForFinished(2000);
+        if (editor.state() != QProcess::NotRunning) {
+            editor.terminate();
+            if (!editor.waitForFinished(3000)) {
+                editor.kill();
+                editor.waitForFinished(2000);
             }
         }
+        RealXDesktop::TearDown();
     }
 
     // Starts the built editor on `file` as a user would; `sandboxOff` is the user's own setting
@@ -79,7 +56,8 @@ class BrowserWindowsRealX : public ::testing::Test {
         env.insert("VEXMORA_RUNTIME_DIR", dir.filePath("run"));
         env.insert("XDG_RUNTIME_DIR", dir.filePath("xdg"));
         env.insert("VEXMORA_MIDI_OUT", "record:" + dir.filePath("midi.log"));
-        env.insert("VEXMORA_UI_PROBE", dir.filePath("probe"));
+        probeFile = dir.filePath("probe");
+        env.insert("VEXMORA_UI_PROBE", probeFile);
         env.insert("LD_PRELOAD", VEXMORA_UI_PROBE_LIB);
         env.insert("QT_ACCESSIBILITY", "0");
         env.remove("QTWEBENGINE_DISABLE_SANDBOX");
@@ -106,17 +84,6 @@ class BrowserWindowsRealX : public ::testing::Test {
     QString window(const QString &title) const {
         return xdo({"search", "--onlyvisible", "--name", title}).section('\n', 0, 0);
     }
-    QString xdo(const QStringList &args) const {
-        QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        p.setProcessEnvironment(env);
-        p.start("xdotool", args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    void key(const QString &keys) { xdo({"key", "--clearmodifiers", keys}); }
-    void type(const QString &text) { xdo({"type", "--delay", "20", text}); }
     void activate(const QString &id) {
         xdo({"windowactivate", "--sync", id});
         QThread::msleep(200);
@@ -137,12 +104,6 @@ class BrowserWindowsRealX : public ::testing::Test {
         return libs;
     }
 
-    // The probe's report (see ui_probe.cpp).
-    QStringList probe() const {
-        QFile f(dir.filePath("probe"));
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts)
-                                           : QStringList();
-    }
     QStringList fields(const QString &kind, const QString &name) const {
         for (const QString &line : probe()) {
             const QStringList f = line.split(u'\t');
@@ -150,21 +111,6 @@ class BrowserWindowsRealX : public ::testing::Test {
                 return f;
         }
         return {};
-    }
-    QString value(const QString &kind, const QString &name) const { return fields(kind, name).value(2); }
-    bool shows(const QString &kind, const QString &text) const {
-        for (const QString &line : probe())
-            if (line.startsWith(kind + u'\t') && line.contains(text))
-                return true;
-        return false;
-    }
-    bool windowShown(const QString &title) const {
-        for (const QString &line : probe()) {
-            const QStringList f = line.split(u'\t');
-            if (f.size() >= 3 && f[0] == "window" && f[2] == title)
-                return true;
-        }
-        return false;
     }
     // The width of the preview's address box as shown; 0 when it is not shown.
     int addressWidth() const { return fields("edit", "address").value(3).section(u',', 2, 2).toInt(); }
@@ -176,9 +122,7 @@ class BrowserWindowsRealX : public ::testing::Test {
         return dir.filePath(name);
     }
 
-    QTemporaryDir dir;
-    QProcess xvfb, wm, editor;
-    QString display;
+    QProcess editor;
 };
 
 // Libraries of the browser engine and of the graphics stack it brings (the GL dispatch libraries
