@@ -299,6 +299,8 @@ bool EditorWindow::savePage() {
                 pages.pageSelStart[i] = 0;
                 ok = writePageFile(p);
                 resetMedia();
+                // The page has its extension now: coloured by it at once, not at the next switch.
+                refreshHighlighting();
                 refreshStatusBar();
             }
         } else {

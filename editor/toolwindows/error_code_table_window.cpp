@@ -23,7 +23,7 @@ ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &com
     tablePane->setLineWrapMode(QPlainTextEdit::NoWrap);
     tablePane->setFocusPolicy(Qt::ClickFocus);
     tablePane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
-    tablePane->setText(Cp932::encode(errorCodeTableText()));
+    tablePane->setText(Cp932::encode(errorCodeTableText()).replace("\n", "\r\n"));
     new EdgeArrowFilter(tablePane);
     layout->addWidget(tablePane);
 

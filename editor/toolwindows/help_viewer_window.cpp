@@ -58,7 +58,10 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
     QPalette palette = pane->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     pane->setPalette(palette);
-    pane->setText(Cp932::encode(bookText(book)));
+    // The shipped texts end their lines with LF; the pane holds them as the editor's own lines.
+    QString text = bookText(book);
+    text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
+    pane->setText(Cp932::encode(text).replace("\n", "\r\n"));
     groupLayout->addWidget(pane);
     layout->addWidget(group, 1);
     statusLine = new QStatusBar(this);

@@ -102,18 +102,18 @@ TEST_F(Editing, EveryActionIsOneStepAndUndoRedoRetraceTheText) {
              key(Qt::Key_Delete);
          }},
     };
+    // Every action has something to act on here, so each must change the text by one record: an
+    // action that silently does nothing fails.
     std::vector<QByteArray> states{e().text()};
     for (const auto &[name, act] : actions) {
         const int before = records();
         act();
         const QByteArray now = e().text();
-        if (now == states.back() && records() == before)
-            continue; // e.g. no trailing blanks: nothing to do, nothing recorded
         EXPECT_EQ(records(), before + 1) << name;
         EXPECT_NE(now, states.back()) << name;
         states.push_back(now);
     }
-    ASSERT_GE(states.size(), 18u);
+    ASSERT_EQ(states.size(), std::size(actions) + 1);
     for (size_t i = states.size() - 1; i > 0; --i) {
         w->undo();
         ASSERT_EQ(hex(e().text()), hex(states[i - 1])) << "undo to state " << i - 1;

@@ -11,6 +11,7 @@
 #include <sys/stat.h>
 
 #include "editor_fixture.h"
+#include "mainwindow/tag_highlighter.h"
 #include "model/page_files.h"
 #include "full_disk.h"
 #include "safe_file.h"
@@ -469,6 +470,19 @@ TEST_F(Files, SaveAsksANameForAnUntitledPageAndWritesOnlyChangedPages) {
     script.push(Prompter::Answer::file(dir.filePath("as.mml")));
     EXPECT_TRUE(w->savePageAs());
     EXPECT_EQ(readFile(dir.filePath("as.mml")), "new song");
+}
+
+TEST_F(Files, SavingAnUntitledPageUnderANameColoursItByTheNewExtension) {
+    w->options().highlightMml = true;
+    edit("<smf>\r\nc d e\r\n</smf>");
+    const auto tagColoured = [this] { return w->highlighter->formatAt(1).hasProperty(QTextFormat::ForegroundBrush); };
+    ASSERT_FALSE(tagColoured()) << "an untitled page is plain text";
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::file(dir.filePath("new1.mml")));
+    ASSERT_TRUE(w->savePage());
+    EXPECT_EQ(pages().pageExtension[0], ".mml");
+    EXPECT_TRUE(tagColoured());
+    EXPECT_FALSE(w->editor->modified());
 }
 
 TEST_F(Files, BackupCopyAndTrailingBlanksOptions) {

@@ -1,5 +1,8 @@
 // The tag scanners, as tables: each case gives a text and the look of every byte afterwards,
 // 'T' tag, 't' text, '.' untouched.
+#include <algorithm>
+#include <ctime>
+#include <functional>
 #include <gtest/gtest.h>
 
 #include "model/tag_scanner.h"
@@ -91,8 +94,38 @@ TEST(TagScanner, HtmlEditedLineKnowsNoComments) {
         EXPECT_EQ(look(c.text, scanHtmlLine(c.text, c.pos)), c.expected) << c.name;
 }
 
+// The processor time this thread spends on one scan: the best of a few runs, so that a pause of
+// the machine does not count as the scanner's work.
+template <typename F> double threadSeconds(F scan) {
+    double best = 1e9;
+    for (int run = 0; run < 5; ++run) {
+        timespec a{}, b{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &a);
+        scan();
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &b);
+        best = std::min(best, double(b.tv_sec - a.tv_sec) + double(b.tv_nsec - a.tv_nsec) * 1e-9);
+    }
+    return best;
+}
+
 TEST(TagScanner, LongTextWithOneFarSignStaysLinear) {
-    // Many lone "<" and a single ">" at the far end: each byte must be looked at about once.
+    // Many lone "<" and a single ">" at the far end: each byte must be looked at about once. The
+    // work of ten times the text is about ten times the work (a scan that looks for the far sign
+    // again from every "<" does a hundred times as much). No hardware counter is open to a test
+    // here, so the work is the thread's processor time, compared between the two sizes only.
+    const auto signs = [](int n) { return QByteArray(n, '<') + '>'; };
+    const auto track = [](int n) { return QByteArray(n, '<') + '>' + QByteArray(n, 'x') + '='; };
+    const std::pair<const char *, std::function<QByteArray(int)>> texts[] = {{"signs", signs}, {"track", track}};
+    for (const auto &[name, make] : texts) {
+        for (const auto scan : {&scanMmlText, &scanHtmlText}) {
+            SCOPED_TRACE(testing::Message() << name << (scan == &scanMmlText ? " mml" : " html"));
+            const QByteArray small = make(20000), large = make(200000);
+            const double a = threadSeconds([&] { scan(small); });
+            const double b = threadSeconds([&] { scan(large); });
+            EXPECT_LT(b, 30 * std::max(a, 2e-6)) << "small " << a << " s, large " << b << " s";
+        }
+    }
+
     QByteArray text(200000, '<');
     text += '>';
     const auto spans = scanMmlText(text);
