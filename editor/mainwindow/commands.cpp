@@ -24,11 +24,11 @@ namespace vexmora::editor {
 
 #define RUN(method)                                                                                          \
     CommandHandler {                                                                                         \
-#method, [](EditorWindow & w) { w.method(); }                                                        \
+        [](CommandTarget &t) { t.method(); }                                                                 \
     }
 #define RUN_WITH(method, argument)                                                                           \
     CommandHandler {                                                                                         \
-#method "(" #argument ")", [](EditorWindow & w) { w.method(argument); }                              \
+        [](CommandTarget &t) { t.method(argument); }                                                         \
     }
 
 const std::vector<MenuHeading> &menuHeadings() {

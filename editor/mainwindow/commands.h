@@ -13,7 +13,7 @@
 
 namespace vexmora::editor {
 
-class EditorWindow;
+class CommandTarget;
 
 // When a command is enabled; the window applies the rules whenever the edit state changes.
 enum class EnableRule : int {
@@ -26,8 +26,7 @@ enum class EnableRule : int {
 };
 
 struct CommandHandler {
-    const char *name = nullptr; // the member function's name, for checks and messages
-    void (*run)(EditorWindow &) = nullptr;
+    void (*run)(CommandTarget &) = nullptr;
 };
 
 struct Command {

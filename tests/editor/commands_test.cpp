@@ -14,6 +14,7 @@
 
 #include "editor_fixture.h"
 #include "mainwindow/commands.h"
+#include "recording_command_target.h"
 #include "shell.h"
 #include "toolwindows/all_pages_search_window.h"
 #include "toolwindows/find_window.h"
@@ -26,8 +27,8 @@ struct Entry {
     const char *id, *place, *caption, *key, *handler, *hint;
 };
 
-// Every entry the editor offers: where it sits, its caption, key and handler, and a tool button's
-// hint. The support-page entry of the Help menu is left out on purpose (the kit has no web page).
+// Every entry the editor offers: where it sits, its caption, key, the command it runs, and a tool
+// button's hint. The support-page entry of the Help menu is left out on purpose (the kit has no web page).
 const Entry kEntries[] = {
     {"NewText", "File1", "新規作成", "", "newText", ""},
     {"Fantom", "NewMusicText", "Fantom/XV(GM2)", "", "newMusicText(MusicTemplate::FantomXv)", ""},
@@ -235,7 +236,8 @@ TEST(CommandTable, EveryEntryWithItsCaptionKeyAndHandler) {
         EXPECT_STREQ(c->place, e.place) << e.id;
         EXPECT_STREQ(c->caption, e.caption) << e.id;
         EXPECT_STREQ(c->key, e.key) << e.id;
-        EXPECT_STREQ(c->handler.name ? c->handler.name : "", e.handler) << e.id;
+        const std::vector<std::string> ran = commandsRunBy(c->handler);
+        EXPECT_EQ(ran, *e.handler ? std::vector<std::string>{e.handler} : std::vector<std::string>{}) << e.id;
         EXPECT_STREQ(c->hint, e.hint) << e.id;
         if (*e.key && qstrcmp(e.key, "Alt") != 0) {
             EXPECT_FALSE(QKeySequence::fromString(e.key, QKeySequence::PortableText).isEmpty()) << e.key;
@@ -251,6 +253,16 @@ TEST(CommandTable, EveryEntryWithItsCaptionKeyAndHandler) {
     }
     EXPECT_EQ(buttons, 31);
     EXPECT_EQ(row("N101"), nullptr);
+
+    // Three menus bring their entries up to date as they open; the others run nothing.
+    const std::map<std::string, std::string> openings = {
+        {"File1", "fileMenuOpening"}, {"Edit1", "updateEditCommands"}, {"Show1", "viewMenuOpening"}};
+    for (const MenuHeading &h : menuHeadings()) {
+        const auto it = openings.find(h.id);
+        EXPECT_EQ(commandsRunBy(h.opening),
+                  it == openings.end() ? std::vector<std::string>{} : std::vector<std::string>{it->second})
+            << h.id;
+    }
 }
 
 // Within one menu a key that appears twice runs the same command both times, so the order of the
@@ -267,7 +279,7 @@ TEST(CommandTable, NoKeyBoundTwiceInOneFocusScope) {
         if (fresh || !c.handler.run)
             continue;
         const bool shadowedTrim = qstrcmp(c.id, "N78") == 0 && qstrcmp(it->second->id, "N116") == 0;
-        EXPECT_TRUE(shadowedTrim || qstrcmp(it->second->handler.name, c.handler.name) == 0)
+        EXPECT_TRUE(shadowedTrim || commandsRunBy(it->second->handler) == commandsRunBy(c.handler))
             << c.key << " runs " << it->second->id << " and " << c.id << " in " << place;
     }
 }
