@@ -144,7 +144,7 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     QList<ToolWindow *> toolWindows() const;
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
-    // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
+    // The action built for the command table's row `id` ("convert", "save", "ToolButton3"...), or null.
     QAction *action(const QString &id) const;
     // The pop-up menu `id` ("PopupMenu1" .. "PopupMenu4"), or null.
     QMenu *popupMenu(const QString &id) const;
