@@ -40,21 +40,21 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("\"MTrk\" $xx$xx$xx$xx  :  = ～"), this));
     fragmentPane = new QPlainTextEdit(this);
-    fragmentPane->setObjectName(QStringLiteral("RichEdit1"));
+    fragmentPane->setObjectName(QStringLiteral("fragmentPane"));
     fragmentPane->setLineWrapMode(QPlainTextEdit::NoWrap);
     fragmentPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane too
     layout->addWidget(fragmentPane, 1);
 
     auto *fields = new QGridLayout;
     defaultLength = new ReversedSpinBox(this);
-    defaultLength->setObjectName(QStringLiteral("UpDown1"));
+    defaultLength->setObjectName(QStringLiteral("defaultLength"));
     defaultLength->setRange(1, 255);
     defaultLength->setValue(4);
     totalLine = new QLineEdit(this);
-    totalLine->setObjectName(QStringLiteral("Edit1"));
+    totalLine->setObjectName(QStringLiteral("totalLine"));
     totalLine->setReadOnly(true);
     breakdownLine = new QLineEdit(this);
-    breakdownLine->setObjectName(QStringLiteral("Edit3"));
+    breakdownLine->setObjectName(QStringLiteral("breakdownLine"));
     breakdownLine->setReadOnly(true);
     fields->addWidget(new QLabel(QStringLiteral("基本音長:"), this), 0, 0);
     fields->addWidget(defaultLength, 0, 1);

@@ -27,7 +27,7 @@ TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, Q
     auto *layout = new QVBoxLayout(this);
     layout->addWidget(new QLabel(QStringLiteral("\"MThd\" $00$00$00$06 $00$01 $nn$nn $01$E0"), this));
     resultLine = new QLineEdit(this);
-    resultLine->setObjectName(QStringLiteral("Edit1"));
+    resultLine->setObjectName(QStringLiteral("resultLine"));
     layout->addWidget(resultLine);
     auto *again = new QPushButton(QStringLiteral("再計算"), this);
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
