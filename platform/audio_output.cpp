@@ -35,6 +35,36 @@ snd_pcm_t* openPcm(QString* error)
     return pcm;
 }
 
+// The system's sound output: the ALSA PCM device.
+class AlsaDevice : public AudioDevice {
+  public:
+    ~AlsaDevice() override { close(false); }
+    bool open(QString *error) override {
+        pcm_ = openPcm(error);
+        return pcm_ != nullptr;
+    }
+    long write(const float *interleaved, long frames) override {
+        snd_pcm_sframes_t n = snd_pcm_writei(pcm_, interleaved, snd_pcm_uframes_t(frames));
+        if (n < 0)
+            n = snd_pcm_recover(pcm_, int(n), 1);
+        return n < 0 ? -1 : long(n);
+    }
+    void close(bool drain) override {
+        if (!pcm_)
+            return;
+        if (drain) {
+            snd_pcm_drain(pcm_);
+        } else {
+            snd_pcm_drop(pcm_);
+        }
+        snd_pcm_close(pcm_);
+        pcm_ = nullptr;
+    }
+
+  private:
+    snd_pcm_t *pcm_ = nullptr;
+};
+
 } // namespace
 
 void AudioOutput::forceSilent(bool silent) { g_forced = silent ? 1 : -1; }
@@ -73,16 +103,23 @@ AudioOutput::~AudioOutput() { stop(); }
 bool AudioOutput::start(Render render, QString* error)
 {
     stop();
-    if (forcedSilent()) {
-        if (error) *error = QStringLiteral("audio output is switched off");
-        return false;
+    AudioDevice *device = device_;
+    if (!device) {
+        if (forcedSilent()) {
+            if (error)
+                *error = QStringLiteral("audio output is switched off");
+            return false;
+        }
+        system_ = std::make_unique<AlsaDevice>();
+        device = system_.get();
     }
-    snd_pcm_t* pcm = openPcm(error);
-    if (!pcm) return false;
+    if (!device->open(error))
+        return false;
     stop_ = false;
     failed_ = false;
     running_ = true;
-    thread_ = std::thread([this, render = std::move(render), pcm]() mutable { run(std::move(render), pcm); });
+    thread_ =
+        std::thread([this, render = std::move(render), device]() mutable { run(std::move(render), device); });
     return true;
 }
 
@@ -93,9 +130,7 @@ void AudioOutput::stop()
     running_ = false;
 }
 
-void AudioOutput::run(Render render, void* handle)
-{
-    auto* pcm = static_cast<snd_pcm_t*>(handle);
+void AudioOutput::run(Render render, AudioDevice *device) {
     constexpr int Frames = 512;
     std::vector<float> buf(Frames * 2);
     bool more = true;
@@ -109,10 +144,9 @@ void AudioOutput::run(Render render, void* handle)
             buf[2 * i + 1] *= gr;
         }
         const float* p = buf.data();
-        snd_pcm_sframes_t left = Frames;
+        long left = Frames;
         while (left > 0 && !stop_.load()) {
-            snd_pcm_sframes_t n = snd_pcm_writei(pcm, p, snd_pcm_uframes_t(left));
-            if (n < 0) n = snd_pcm_recover(pcm, int(n), 1);
+            const long n = device->write(p, left);
             if (n < 0) {
                 failed_ = true;
                 more = false;
@@ -122,11 +156,6 @@ void AudioOutput::run(Render render, void* handle)
             left -= n;
         }
     }
-    if (stop_.load()) {
-        snd_pcm_drop(pcm);
-    } else {
-        snd_pcm_drain(pcm);
-    }
-    snd_pcm_close(pcm);
+    device->close(!stop_.load());
     running_ = false;
 }

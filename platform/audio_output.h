@@ -13,6 +13,20 @@
 #include <memory>
 #include <thread>
 
+// Where an AudioOutput's frames go: the system's ALSA device unless a caller hands in another.
+// Frames are interleaved stereo floats at AudioOutput::SampleRate, with the gain applied.
+class AudioDevice {
+  public:
+    virtual ~AudioDevice() = default;
+    // Opens the device; false with *error when it cannot.
+    virtual bool open(QString *error) = 0;
+    // Takes up to frames frames (blocking while the device is full); returns how many it took,
+    // or -1 when the device failed.
+    virtual long write(const float *interleaved, long frames) = 0;
+    // Closes the device: drain plays what it holds first (the source ended), else it is dropped.
+    virtual void close(bool drain) = 0;
+};
+
 class AudioOutput {
 public:
     static constexpr int SampleRate = 44100;
@@ -21,6 +35,9 @@ public:
     using Render = std::function<bool(float* interleaved, int frames)>;
 
     AudioOutput() = default;
+    // Plays into device (which outlives this output) instead of the system's sound output; the
+    // silence the environment asks for does not apply to it.
+    explicit AudioOutput(AudioDevice &device) : device_(&device) {}
     ~AudioOutput();
     AudioOutput(const AudioOutput&) = delete;
     AudioOutput& operator=(const AudioOutput&) = delete;
@@ -44,9 +61,11 @@ public:
     static void setGain(float left, float right);
 
 private:
-    void run(Render render, void* pcm);
-    std::thread thread_;
-    std::atomic<bool> stop_{false};
-    std::atomic<bool> running_{false};
-    std::atomic<bool> failed_{false};
+  void run(Render render, AudioDevice *device);
+  AudioDevice *device_ = nullptr;       // handed in; null: the system's device
+  std::unique_ptr<AudioDevice> system_; // the system's device while it is used
+  std::thread thread_;
+  std::atomic<bool> stop_{false};
+  std::atomic<bool> running_{false};
+  std::atomic<bool> failed_{false};
 };

@@ -181,6 +181,10 @@ class MediaPlayerPrivate {
 public:
     enum State { Closed, Stopped, Playing, Paused };
 
+    explicit MediaPlayerPrivate(AudioDevice *device)
+        : deviceGiven(device != nullptr),
+          output(device ? std::make_unique<AudioOutput>(*device) : std::make_unique<AudioOutput>()) {}
+
     QString fileName;
     State state = Closed;
     bool midi = false;
@@ -193,9 +197,13 @@ public:
     std::shared_ptr<const SmfFile> smf;
     std::unique_ptr<SynthHost> synth;
     QString synthFont;
-    AudioOutput output;
+    const bool deviceGiven; // plays into a device handed in, never silently
+    std::unique_ptr<AudioOutput> output;
     bool loading = false;       // a big SMF is being read while the event queue is served
     bool closedWhileLoading = false;
+
+    // Whether playback runs the clock alone, with no sound rendered.
+    bool silent() const { return !deviceGiven && MediaPlayer::silentOutput(); }
 
     void setError(int code, const QString& detail = QString())
     {
@@ -213,12 +221,12 @@ public:
     double currentMs()
     {
         if (state != Playing) return baseMs;
-        if (output.failed()) {
+        if (output->failed()) {
             // The sound device went away while playing: stop where the clock stands and
             // leave the reason for the next look at error().
             baseMs = std::min(double(lengthMs), baseMs + double(clock.nsecsElapsed()) / 1e6);
             state = Stopped;
-            output.stop();
+            output->stop();
             setError(MediaPlayer::ErrOutput);
             return baseMs;
         }
@@ -234,7 +242,7 @@ public:
     void freeze()
     {
         baseMs = currentMs();
-        output.stop();
+        output->stop();
         if (synth) synth->allSoundOff();
     }
 
@@ -246,16 +254,17 @@ public:
             state = Stopped;
             return true;
         }
-        if (!MediaPlayer::silentOutput()) {
+        if (!silent()) {
             QString why;
             bool ok = false;
             if (midi) {
                 auto seq = std::make_shared<SmfSequencer>(smf, synth.get(), AudioOutput::SampleRate);
                 seq->start(baseMs);
-                ok = output.start([seq](float* out, int frames) { return seq->render(out, frames); }, &why);
+                ok = output->start([seq](float *out, int frames) { return seq->render(out, frames); }, &why);
             } else {
                 auto wave = std::make_shared<WaveStream>(openedPath, baseMs, AudioOutput::SampleRate);
-                ok = output.start([wave](float* out, int frames) { return wave->render(out, frames); }, &why);
+                ok =
+                    output->start([wave](float *out, int frames) { return wave->render(out, frames); }, &why);
             }
             if (!ok) {
                 setError(MediaPlayer::ErrOutput, why);
@@ -268,10 +277,11 @@ public:
     }
 };
 
-MediaPlayer::MediaPlayer(QObject* parent)
-    : QObject(parent), d(std::make_unique<MediaPlayerPrivate>())
-{
-}
+MediaPlayer::MediaPlayer(QObject *parent)
+    : QObject(parent), d(std::make_unique<MediaPlayerPrivate>(nullptr)) {}
+
+MediaPlayer::MediaPlayer(AudioDevice &device, QObject *parent)
+    : QObject(parent), d(std::make_unique<MediaPlayerPrivate>(&device)) {}
 
 MediaPlayer::~MediaPlayer() { close(); }
 
@@ -348,7 +358,7 @@ bool MediaPlayer::open()
             d->setError(ErrInvalidFile, why);
             return false;
         }
-        if (!silentOutput()) {
+        if (!d->silent()) {
             const QString font = soundFont();
             if (!d->synth || d->synthFont != font) {
                 d->synth = std::make_unique<SynthHost>(font, AudioOutput::SampleRate);
@@ -394,7 +404,7 @@ bool MediaPlayer::play()
     d->clearError();
     d->currentMs();
     if (d->state == MediaPlayerPrivate::Playing) return true;
-    d->output.stop();
+    d->output->stop();
     return d->startRunning();
 }
 
@@ -462,7 +472,7 @@ bool MediaPlayer::setPosition(qint64 ms)
 void MediaPlayer::close()
 {
     if (d->loading) d->closedWhileLoading = true;
-    d->output.stop();
+    d->output->stop();
     if (d->synth) d->synth->allSoundOff();
     d->state = MediaPlayerPrivate::Closed;
     d->smf.reset();

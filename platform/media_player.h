@@ -36,6 +36,7 @@
 #include <memory>
 
 class MediaPlayerPrivate;
+class AudioDevice;
 
 class MediaPlayer : public QObject {
     Q_OBJECT
@@ -55,6 +56,9 @@ public:
     };
 
     explicit MediaPlayer(QObject* parent = nullptr);
+    // Plays into device (which outlives the player) instead of the system's sound output; sound is
+    // rendered whatever the environment says about silence.
+    explicit MediaPlayer(AudioDevice &device, QObject *parent = nullptr);
     ~MediaPlayer() override;
 
     // The file the next open() opens. Setting it does not close an open device.

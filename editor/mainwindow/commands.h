@@ -13,7 +13,7 @@
 
 namespace vexmora::editor {
 
-class EditorWindow;
+class CommandTarget;
 
 // When a command is enabled; the window applies the rules whenever the edit state changes.
 enum class EnableRule : int {
@@ -26,12 +26,12 @@ enum class EnableRule : int {
 };
 
 struct CommandHandler {
-    const char *name = nullptr; // the member function's name, for checks and messages
-    void (*run)(EditorWindow &) = nullptr;
+    void (*run)(CommandTarget &) = nullptr;
 };
 
 struct Command {
-    const char *id;              // stored name: the action's object name ("N15", "ToolButton3"...)
+    const char
+        *id; // the action's object name: its role ("convert"), or a tool button's stored name ("ToolButton3")
     const char *caption = "";    // menu caption or button text (UTF-8)
     const char *key = "";        // key in portable text ("Ctrl+S", "F7", "Alt" for Alt alone); "" for none
     CommandHandler handler = {}; // empty: the entry does nothing

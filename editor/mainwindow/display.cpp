@@ -77,9 +77,9 @@ void EditorWindow::viewMenuOpening() {
     const struct {
         const char *id;
         bool on;
-    } marks[] = {{"para1", a == Qt::AlignLeft || a == 0},
-                 {"para2", a == Qt::AlignHCenter},
-                 {"para3", a == Qt::AlignRight}};
+    } marks[] = {{"alignLeft", a == Qt::AlignLeft || a == 0},
+                 {"alignCenter", a == Qt::AlignHCenter},
+                 {"alignRight", a == Qt::AlignRight}};
     for (const auto &m : marks)
         if (QAction *item = action(QString::fromLatin1(m.id))) {
             item->setCheckable(true);

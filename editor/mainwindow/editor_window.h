@@ -28,6 +28,7 @@
 #include <map>
 #include <memory>
 
+#include "command_target.h"
 #include "cool_bar.h"
 #include "model/editing_commands.h"
 #include "model/editor_model.h"
@@ -86,10 +87,7 @@ class WebPreviewWindow;
 class HelpPageWindow;
 class PrintWindow;
 
-// The music templates of File > New music text.
-enum class MusicTemplate { FantomXv, Sd, GmLevel1, GmLevel2, Gs, Xg };
-
-class EditorWindow : public QMainWindow, public MainCommands {
+class EditorWindow : public QMainWindow, public MainCommands, public CommandTarget {
     Q_OBJECT
   public:
     // `desktop` starts the companion programs and sounds the beep.
@@ -146,7 +144,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     QList<ToolWindow *> toolWindows() const;
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
-    // The action built for the command table's row `id` ("N15", "Save1", "ToolButton3"...), or null.
+    // The action built for the command table's row `id` ("convert", "save", "ToolButton3"...), or null.
     QAction *action(const QString &id) const;
     // The pop-up menu `id` ("PopupMenu1" .. "PopupMenu4"), or null.
     QMenu *popupMenu(const QString &id) const;
@@ -155,8 +153,8 @@ class EditorWindow : public QMainWindow, public MainCommands {
     int wordWrapImageIndex = 1; // 0 = word wrap on, 1 = off (kept under this name in the settings)
     // Runs the key lookup for a key of this window; true when a command took the key.
     bool keyEvent(QObject *watched, QEvent *event);
-    void exitProgram();
-    void fileMenuOpening();
+    void exitProgram() override;
+    void fileMenuOpening() override;
 
     // Dialog state kept in the settings store.
     struct DialogState {
@@ -207,13 +205,13 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void selectPage(int n) override;
     // Inserts an empty page after the shown one and shows it; false at the page limit (reported in
     // the status bar).
-    bool createPage();
+    bool createPage() override;
     // Deletes the shown page; false when its save question was cancelled or its save failed.
-    bool deletePage();
-    void closePage();
-    void closeAllPages();
-    void nextPage();
-    void previousPage();
+    bool deletePage() override;
+    void closePage() override;
+    void closeAllPages() override;
+    void nextPage() override;
+    void previousPage() override;
     void movePage(int from, int to); // the drop of a dragged tab
     void pageTabDoubleClicked(int index);
     void disableUndoCommands();
@@ -226,7 +224,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     bool loadPageFile(const QString &path);
     void resetPageView(bool highlight = true);
     void openCommandLineFiles(const QStringList &args);
-    void newText();
+    void newText() override;
     // The six commands of the "新規ﾐｭｰｼﾞｯｸ作成" submenu.
     void newFantomText();
     void newSdText();
@@ -236,62 +234,62 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void newXgText();
     // A template beside the program, as an untitled page for the sound source.
     void newTemplateText(const QString &fileName, const QString &soundSource);
-    void openFiles();
-    void reopenFile();
-    void openProject();
+    void openFiles() override;
+    void reopenFile() override;
+    void openProject() override;
     // Files dropped on the window, in the drop's order.
     void dropFiles(const QStringList &files);
     // Saves the shown page; false when the save was cancelled or failed.
-    bool savePage();
+    bool savePage() override;
     // Saves every modified page; false when one was cancelled or failed.
-    bool saveAllPages();
+    bool saveAllPages() override;
     // Writes page k's text (the editor's for the shown page) to its file, and its ".bak" copy.
     bool writePageFile(int k);
-    bool savePageAs();
+    bool savePageAs() override;
     // Asks for a file name for page k (empty name, or the page's path); false when cancelled.
     bool askSaveName(int k, const QString &fileName = QString());
     void setPagePaths(int k, const QString &path);
     void resetMedia();
 
     // ---- build and play (build_play.cpp) ----------------------------------------------------
-    void convertPage();
-    void convertAndPlay(); // builds, then plays from the start when the build succeeded
-    void playFromStart();
-    void play();  // plays or resumes where the position slider stands
-    void pause(); // pauses or resumes
-    void stop();
-    void rewind();
-    void fastForward();
-    void pauseOrClearSelection(); // Esc in the editor
+    void convertPage() override;
+    void convertAndPlay() override; // builds, then plays from the start when the build succeeded
+    void playFromStart() override;
+    void play() override;  // plays or resumes where the position slider stands
+    void pause() override; // pauses or resumes
+    void stop() override;
+    void rewind() override;
+    void fastForward() override;
+    void pauseOrClearSelection() override; // Esc in the editor
     void positionTimerTick();
     void positionSliderMoved();
-    void toggleVersionWindow();
-    void toggleConversionLog();
-    void toggleReturnValues();
+    void toggleVersionWindow() override;
+    void toggleConversionLog() override;
+    void toggleReturnValues() override;
     // Reads the chosen library's error state into the conversion report.
     void readErrorState();
     bool openAndPlay(qint64 from);
 
     // ---- diagnostics (diagnostics.cpp) ------------------------------------------------------
     void createDiagnosticsWindows();
-    void toggleTrackCheck();     // counts the tracks first, then shows the window
-    void togglePhraseCheck();    // with a selection: calculates its length
-    void toggleDumpList();       // dumps the shown page's SMF file
-    void toggleErrorCodeTable(); // makes the window on first use
+    void toggleTrackCheck() override;     // counts the tracks first, then shows the window
+    void togglePhraseCheck() override;    // with a selection: calculates its length
+    void toggleDumpList() override;       // dumps the shown page's SMF file
+    void toggleErrorCodeTable() override; // makes the window on first use
     void ensureErrorCodeTable();
     bool smfFileExists() const;
     int rewindStep() const;
 
     // ---- help (help.cpp) --------------------------------------------------------------------
     void createHelpWindows();
-    void toggleMidiHelp();   // "MIDIヘルプ"
-    void toggleMmlHelp();    // "ＭＭＬヘルプ"
-    void toggleHelpSearch(); // "ヘルプ検索", F2: searches the selected text
-    void searchCode();       // "コード検索", F1: the selected text as a command code in the MML help
+    void toggleMidiHelp() override;   // "MIDIヘルプ"
+    void toggleMmlHelp() override;    // "ＭＭＬヘルプ"
+    void toggleHelpSearch() override; // "ヘルプ検索", F2: searches the selected text
+    void searchCode() override; // "コード検索", F1: the selected text as a command code in the MML help
     void takeSelectionForHelpSearch();
-    void toggleWebPreview(); // "WebBrowser", F11
+    void toggleWebPreview() override; // "WebBrowser", F11
 
-    void showHelpPage();
+    void showHelpPage() override;
     // After a page was loaded or switched: a visible web preview shows the shown page's file.
     void followInBrowser();
     // After a save: a visible web preview reloads a shown HTML page.
@@ -300,32 +298,32 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void previewShownPageFile();
 
     // ---- files beyond the page files (files.cpp) --------------------------------------------
-    void newMusicText(MusicTemplate which);
+    void newMusicText(MusicTemplate which) override;
 
     // ---- search (search.cpp) ----------------------------------------------------------------
-    void toggleFindWindow();
-    void toggleReplaceWindow();
-    void findNext(); // F3; with Shift held the search runs backwards
-    void toggleGoToLineWindow();
+    void toggleFindWindow() override;
+    void toggleReplaceWindow() override;
+    void findNext() override; // F3; with Shift held the search runs backwards
+    void toggleGoToLineWindow() override;
     // The search over all pages, remembering where to return to (main menu)...
-    void toggleAllPagesSearch();
+    void toggleAllPagesSearch() override;
     // ...and from the editor's pop-up menu, keeping the place it has.
-    void toggleAllPagesSearchKeepingPlace();
+    void toggleAllPagesSearchKeepingPlace() override;
 
     // ---- tool windows and companions (tools.cpp) --------------------------------------------
     // Closes a visible window; otherwise runs `prepare`, shows and raises it, then runs `afterShow`.
     void toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare = {},
                           const std::function<void()> &afterShow = {});
     void createToolWindows();
-    void toggleFileLister();
-    void toggleCustomizeWindow();
-    void toggleOptionsWindow();
-    void togglePrintWindow();
-    void toggleSoundDeviceWindow();
-    void startPlayer();
-    void startKeyboard();
+    void toggleFileLister() override;
+    void toggleCustomizeWindow() override;
+    void toggleOptionsWindow() override;
+    void togglePrintWindow() override;
+    void toggleSoundDeviceWindow() override;
+    void startPlayer() override;
+    void startKeyboard() override;
     // The Alt key alone keeps the focus in the editor.
-    void keepFocusOnAlt();
+    void keepFocusOnAlt() override;
 
     // Command-line arguments handed over by main (the first one is the program).
     QStringList commandLine;
@@ -335,43 +333,43 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // The options editing and typing read at the moment they act; the options window keeps them.
     EditorOptions &options() { return model_.options; }
     const EditorOptions &options() const { return model_.options; }
-    void undo();
-    void redo();
-    void cut();
-    void copy();
-    void paste();
-    void deleteSelection();
-    void selectAllText();
-    void deleteLine();          // the caret's logical line with its break
-    void deleteToLineEnd();     // from the selection start to the end of its line
-    void deleteFromLineStart(); // from the line start to the selection start
-    void backspace();
-    void deleteForward();
-    void duplicateLine();
-    void insertDateStamp();
-    void removeTrailingBlanks();
+    void undo() override;
+    void redo() override;
+    void cut() override;
+    void copy() override;
+    void paste() override;
+    void deleteSelection() override;
+    void selectAllText() override;
+    void deleteLine() override;          // the caret's logical line with its break
+    void deleteToLineEnd() override;     // from the selection start to the end of its line
+    void deleteFromLineStart() override; // from the line start to the selection start
+    void backspace() override;
+    void deleteForward() override;
+    void duplicateLine() override;
+    void insertDateStamp() override;
+    void removeTrailingBlanks() override;
     // Trailing blanks off page k (shown or not) as one record under page k; false when none.
     bool removeTrailingBlanksOfPage(int k);
-    void toLowerCase();
-    void toUpperCase();
-    void toHalfWidth();
-    void toFullWidth();
-    void toHiragana();
-    void toKatakana();
-    void indentWithBlank();
-    void indentWithTab();
-    void indentByOption(); // with blanks or a tab as the tabs-to-blanks option says
-    void unindent();
-    void commentOut();
-    void uncomment();
-    void scrollPageUp();
-    void scrollPageDown();
-    void scrollLineUp();
-    void scrollLineDown();
-    void caretLeftByTab();
-    void caretRightByTab();
-    void skipToLineEnd();
-    void skipToLineStart();
+    void toLowerCase() override;
+    void toUpperCase() override;
+    void toHalfWidth() override;
+    void toFullWidth() override;
+    void toHiragana() override;
+    void toKatakana() override;
+    void indentWithBlank() override;
+    void indentWithTab() override;
+    void indentByOption() override; // with blanks or a tab as the tabs-to-blanks option says
+    void unindent() override;
+    void commentOut() override;
+    void uncomment() override;
+    void scrollPageUp() override;
+    void scrollPageDown() override;
+    void scrollLineUp() override;
+    void scrollLineDown() override;
+    void caretLeftByTab() override;
+    void caretRightByTab() override;
+    void skipToLineEnd() override;
+    void skipToLineStart() override;
     // Undo and redo enabled as the ring allows.
     void updateUndoCommands();
 
@@ -411,20 +409,20 @@ class EditorWindow : public QMainWindow, public MainCommands {
 
     // ---- display (display.cpp) --------------------------------------------------------------
     // Checks the alignment entry of the View menu that matches the editor.
-    void viewMenuOpening();
-    void chooseFont();
-    void toggleWordWrap();
-    void alignLeft();
-    void alignCenter();
-    void alignRight();
+    void viewMenuOpening() override;
+    void chooseFont() override;
+    void toggleWordWrap() override;
+    void alignLeft() override;
+    void alignCenter() override;
+    void alignRight() override;
 
     // ---- bookmarks (bookmarks.cpp) ----------------------------------------------------------
     // Toggles the bookmark of the caret line (F12) or of a line clicked in the gutter.
-    void toggleBookmark();
+    void toggleBookmark() override;
     void toggleBookmarkAt(int line);
     void gutterPressed(int line, Qt::MouseButton button);
-    void previousBookmark(); // Ctrl+Alt+Up
-    void nextBookmark();     // Ctrl+Alt+Down
+    void previousBookmark() override; // Ctrl+Alt+Up
+    void nextBookmark() override;     // Ctrl+Alt+Down
 
     // ---- highlighting (highlighting.cpp) ----------------------------------------------------
     // The shown page's highlighter, by its extension and the highlighting options.
@@ -434,7 +432,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     // The text refreshes: colours made anew (or dropped), selection, scroll and Modified kept.
     void refreshHighlight();
     void refreshPlain();
-    void refreshHighlighting(); // "テキスト リフレッシュ"
+    void refreshHighlighting() override; // "テキスト リフレッシュ"
 
     // ---- options, customise, sound devices, file lister (options.cpp) -----------------------
     // The editor's own warning beep, given when an edit is refused (a read-only page, the page

@@ -34,7 +34,7 @@ CustomizeWindow::CustomizeWindow(EditorModel &model, MainCommands &commands, QWi
     for (size_t i = 0; i < kParts.size(); ++i) {
         QWidget *group = i < 3 ? editorGroup : barGroup;
         auto *box = new QCheckBox(QString::fromUtf8(kCaptions[i]), group);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        box->setObjectName(QStringLiteral("partShownBox%1").arg(i + 1));
         box->setChecked(true);
         connect(box, &QCheckBox::toggled, this, [this, i] { boxClicked(i); });
         checkBoxes[i] = box;
@@ -47,9 +47,9 @@ CustomizeWindow::CustomizeWindow(EditorModel &model, MainCommands &commands, QWi
     layout->addWidget(barGroup);
     auto *buttons = new QHBoxLayout;
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("Button1"));
+    close->setObjectName(QStringLiteral("closeButton"));
     auto *okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Button2"));
+    okButton->setObjectName(QStringLiteral("okButton"));
     connect(close, &QPushButton::clicked, this, &CustomizeWindow::closeKeepingParts);
     connect(okButton, &QPushButton::clicked, this, &CustomizeWindow::ok);
     buttons->addStretch();

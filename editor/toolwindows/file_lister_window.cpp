@@ -55,7 +55,7 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     auto *top = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("検索フォルダ(&T):"), this);
     patternBox = new QComboBox(this);
-    patternBox->setObjectName(QStringLiteral("ComboBox1"));
+    patternBox->setObjectName(QStringLiteral("patternBox"));
     patternBox->setEditable(true);
     patternBox->setInsertPolicy(QComboBox::NoInsert);
     patternBox->setEditText(QDir::rootPath() + QStringLiteral("*.*"));
@@ -67,7 +67,7 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     QLineEdit *edit = patternBox->lineEdit();
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *boxMenu = new QMenu(this);
-    boxMenu->setObjectName(QStringLiteral("PopupMenu1"));
+    boxMenu->setObjectName(QStringLiteral("patternBoxMenu"));
     auto boxItem = [&](const QString &caption, QKeyCombination key, auto slot) {
         QAction *a = boxMenu->addAction(caption, edit, [edit, slot] { (edit->*slot)(); });
         a->setShortcut(QKeySequence(key));
@@ -89,7 +89,7 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
             });
     // Cut, paste and delete count as the user's edits (textEdited), so the list follows them.
     upButton = new QToolButton(this);
-    upButton->setObjectName(QStringLiteral("SpeedButton1"));
+    upButton->setObjectName(QStringLiteral("upButton"));
     upButton->setText(QStringLiteral(".."));
     upButton->setToolTip(QStringLiteral("上のフォルダへ"));
     connect(upButton, &QToolButton::clicked, this, &FileListerWindow::goUp);
@@ -99,7 +99,7 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     layout->addLayout(top);
 
     entryList = new QListWidget(this);
-    entryList->setObjectName(QStringLiteral("ListBox1"));
+    entryList->setObjectName(QStringLiteral("entryList"));
     entryList->setSelectionMode(QAbstractItemView::SingleSelection);
     entryList->setContextMenuPolicy(Qt::ActionsContextMenu);
     connect(entryList, &QListWidget::itemDoubleClicked, this, &FileListerWindow::enterSelected);
@@ -138,7 +138,7 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     sortAction->setCheckable(true);
 
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("Button2"));
+    close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     layout->addWidget(close, 0, Qt::AlignRight);
     SettingsStore ini(settingsKey());

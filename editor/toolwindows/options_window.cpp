@@ -49,7 +49,7 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     auto *layout = new QVBoxLayout(this);
     for (size_t i = 0; i < kCheckOptions.size(); ++i) {
         auto *box = new QCheckBox(QString::fromUtf8(kCheckOptions[i].caption), this);
-        box->setObjectName(QStringLiteral("CheckBox%1").arg(i + 1));
+        box->setObjectName(QStringLiteral("optionBox%1").arg(i + 1));
         connect(box, &QCheckBox::toggled, this, [this, i] { takeCheck(i); });
         checkBoxes[i] = box;
         layout->addWidget(box);
@@ -60,7 +60,7 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     auto *colorGrid = new QGridLayout(colorGroup);
     for (size_t i = 0; i < kColorOptions.size(); ++i) {
         auto *box = new QComboBox(colorGroup);
-        box->setObjectName(QStringLiteral("ColorBox%1").arg(i + 1));
+        box->setObjectName(QStringLiteral("colorBox%1").arg(i + 1));
         for (const NamedColor &c : kColors)
             box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
         connect(box, &QComboBox::currentIndexChanged, this, [this, i] { takeColor(i); });
@@ -76,13 +76,13 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     auto *editGrid = new QGridLayout(editGroup);
     // Neither box takes typing: its values come from its list.
     tabWidthBox = new QComboBox(editGroup);
-    tabWidthBox->setObjectName(QStringLiteral("ComboBox1"));
+    tabWidthBox->setObjectName(QStringLiteral("tabWidthBox"));
     for (int w = 1; w <= 24; ++w)
         tabWidthBox->addItem(QString::number(w));
     tabWidthBox->setCurrentText(QStringLiteral("8"));
     connect(tabWidthBox, &QComboBox::currentIndexChanged, this, [this] { takeTabWidth(); });
     tagStyleBox = new QComboBox(editGroup);
-    tagStyleBox->setObjectName(QStringLiteral("ComboBox2"));
+    tagStyleBox->setObjectName(QStringLiteral("tagStyleBox"));
     tagStyleBox->addItems(tagStyleItems());
     tagStyleBox->setCurrentIndex(1);
     connect(tagStyleBox, &QComboBox::currentIndexChanged, this, [this] { takeTagStyle(); });
@@ -99,9 +99,9 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
 
     auto *buttons = new QHBoxLayout;
     auto *okButton = new QPushButton(QStringLiteral("OK"), this);
-    okButton->setObjectName(QStringLiteral("Button1"));
+    okButton->setObjectName(QStringLiteral("okButton"));
     auto *cancelButton = new QPushButton(QStringLiteral("キャンセル"), this);
-    cancelButton->setObjectName(QStringLiteral("Button2"));
+    cancelButton->setObjectName(QStringLiteral("cancelButton"));
     connect(okButton, &QPushButton::clicked, this, &OptionsWindow::ok);
     connect(cancelButton, &QPushButton::clicked, this, &OptionsWindow::cancel);
     buttons->addStretch();

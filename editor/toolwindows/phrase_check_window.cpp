@@ -41,21 +41,21 @@ PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands,
     layout->addWidget(fragmentLabel);
     fragmentPane = new QPlainTextEdit(this);
     fragmentLabel->setBuddy(fragmentPane);
-    fragmentPane->setObjectName(QStringLiteral("RichEdit1"));
+    fragmentPane->setObjectName(QStringLiteral("fragmentPane"));
     fragmentPane->setLineWrapMode(QPlainTextEdit::NoWrap);
     fragmentPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane too
     layout->addWidget(fragmentPane, 1);
 
     auto *fields = new QGridLayout;
     defaultLength = new ReversedSpinBox(this);
-    defaultLength->setObjectName(QStringLiteral("UpDown1"));
+    defaultLength->setObjectName(QStringLiteral("defaultLength"));
     defaultLength->setRange(1, 255);
     defaultLength->setValue(4);
     totalLine = new QLineEdit(this);
-    totalLine->setObjectName(QStringLiteral("Edit1"));
+    totalLine->setObjectName(QStringLiteral("totalLine"));
     totalLine->setReadOnly(true);
     breakdownLine = new QLineEdit(this);
-    breakdownLine->setObjectName(QStringLiteral("Edit3"));
+    breakdownLine->setObjectName(QStringLiteral("breakdownLine"));
     breakdownLine->setReadOnly(true);
     // Each label names its field, for the keys and for assistive technology.
     auto labelled = [&](const QString &caption, QWidget *field, int row, int column, int span) {

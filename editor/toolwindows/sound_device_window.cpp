@@ -21,12 +21,12 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     auto *layout = new QVBoxLayout(this);
     auto *inUse = new QGroupBox(QStringLiteral("使用中の音源ﾃﾞﾊﾞｲｽ"), this);
     deviceInUse = new QLineEdit(inUse);
-    deviceInUse->setObjectName(QStringLiteral("Edit1"));
+    deviceInUse->setObjectName(QStringLiteral("deviceInUse"));
     deviceInUse->setReadOnly(true);
     (new QVBoxLayout(inUse))->addWidget(deviceInUse);
     auto *available = new QGroupBox(QStringLiteral("使用可能な音源ﾃﾞﾊﾞｲｽ"), this);
     deviceList = new QListWidget(available);
-    deviceList->setObjectName(QStringLiteral("ListBox1"));
+    deviceList->setObjectName(QStringLiteral("deviceList"));
     (new QVBoxLayout(available))->addWidget(deviceList);
     layout->addWidget(inUse);
     layout->addWidget(available);
@@ -39,7 +39,7 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     layout->addWidget(note1);
     layout->addWidget(note2);
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);
-    close->setObjectName(QStringLiteral("Button1"));
+    close->setObjectName(QStringLiteral("closeButton"));
     connect(close, &QPushButton::clicked, this, [this] { closeToEditor(); });
     layout->addWidget(close, 0, Qt::AlignRight);
     // A key in either box gives the editor the focus.

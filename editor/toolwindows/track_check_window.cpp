@@ -28,7 +28,7 @@ TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, Q
     layout->addWidget(label);
     resultLine = new QLineEdit(this);
     label->setBuddy(resultLine);
-    resultLine->setObjectName(QStringLiteral("Edit1"));
+    resultLine->setObjectName(QStringLiteral("resultLine"));
     layout->addWidget(resultLine);
     auto *again = new QPushButton(QStringLiteral("再計算"), this);
     auto *close = new QPushButton(QStringLiteral("閉じる"), this);

@@ -214,9 +214,13 @@ TEST_F(BuildPlay, VersionWindowShowsEveryLibrary) {
     start();
     w->toggleVersionWindow();
     ASSERT_TRUE(w->versionWindow->isVisible());
-    EXPECT_TRUE(w->versionWindow->libraryVersion[2]->text().startsWith("GS"));
-    EXPECT_FALSE(w->versionWindow->libraryVersion[0]->text().isEmpty());
-    EXPECT_FALSE(w->versionWindow->libraryVersion[3]->text().isEmpty());
+    // Each row shows its own library's version text.
+    const char *const flavours[4] = {"GM1MIDI", "GM2MIDI", "GS MIDI", "XG MIDI"};
+    for (int k = 0; k < 4; ++k) {
+        const QString text = w->versionWindow->libraryVersion[k]->text();
+        EXPECT_TRUE(text.startsWith(flavours[k])) << k << ": " << text.toStdString();
+        EXPECT_TRUE(text.endsWith("CONVERTER Version 2.0")) << k << ": " << text.toStdString();
+    }
     w->toggleVersionWindow();
     EXPECT_FALSE(w->versionWindow->isVisible());
 }

@@ -16,6 +16,7 @@
 
 #include "editor_fixture.h"
 #include "mainwindow/commands.h"
+#include "recording_command_target.h"
 #include "shell.h"
 #include "toolwindows/all_pages_search_window.h"
 #include "toolwindows/find_window.h"
@@ -28,166 +29,167 @@ struct Entry {
     const char *id, *place, *caption, *key, *handler, *hint;
 };
 
-// Every entry the editor offers: where it sits, its caption, key and handler, and a tool button's
-// hint. The support-page entry of the Help menu is left out on purpose (the kit has no web page).
+// Every entry the editor offers: where it sits, its caption, key, the command it runs, and a tool
+// button's hint. The support-page entry of the Help menu is left out on purpose (the kit has no web page).
 const Entry kEntries[] = {
-    {"NewText", "File1", "新規作成", "", "newText", ""},
-    {"Fantom", "NewMusicText", "Fantom/XV(GM2)", "", "newMusicText(MusicTemplate::FantomXv)", ""},
-    {"SD", "NewMusicText", "SD80/SD90(GM2)", "", "newMusicText(MusicTemplate::Sd)", ""},
-    {"GM1", "NewMusicText", "GM Level1", "", "newMusicText(MusicTemplate::GmLevel1)", ""},
-    {"GM2", "NewMusicText", "GM Level2", "", "newMusicText(MusicTemplate::GmLevel2)", ""},
-    {"GS", "NewMusicText", "ＧＳ (Roland)", "", "newMusicText(MusicTemplate::Gs)", ""},
-    {"XG", "NewMusicText", "ＸＧ (YAMAHA)", "", "newMusicText(MusicTemplate::Xg)", ""},
-    {"Open1", "File1", "開く...", "", "openFiles", ""},
-    {"ProjectOpen", "File1", "プロジェクトを開く", "", "openProject", ""},
-    {"ReOpen", "File1", "開き直す", "", "reopenFile", ""},
-    {"Save1", "File1", "上書き保存", "Ctrl+S", "savePage", ""},
-    {"SaveName", "File1", "名前を付けて保存...", "", "savePageAs", ""},
-    {"AllSave", "File1", "すべて保存", "", "saveAllPages", ""},
-    {"Close1", "File1", "閉じる", "", "closePage", ""},
-    {"AllClose", "File1", "すべて閉じる", "", "closeAllPages", ""},
-    {"Print", "File1", "印刷...", "", "togglePrintWindow", ""},
-    {"Exit", "File1", "終了", "", "exitProgram", ""},
-    {"Undo", "Edit1", "元に戻す", "Ctrl+Z", "undo", ""},
-    {"RePlace", "Edit1", "やり直す", "Shift+Ctrl+Z", "redo", ""},
-    {"Cut1", "Edit1", "切り取り", "Ctrl+X", "cut", ""},
-    {"Copy1", "Edit1", "コピー", "Ctrl+C", "copy", ""},
-    {"CopyPaste", "Edit1", "複製", "F10", "duplicateLine", ""},
-    {"Paste1", "Edit1", "貼り付け", "Ctrl+V", "paste", ""},
-    {"Del1", "Delete1", "削除(&D)", "", "deleteSelection", ""},
-    {"gyousakuzyo1", "Delete1", "行削除", "Ctrl+Y", "deleteLine", ""},
-    {"Del3", "Delete1", "カーソル左削除(&L)", "Ctrl+Del", "deleteFromLineStart", ""},
-    {"Del2", "Delete1", "カーソル右削除(&R)", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
-    {"TextAll", "Edit1", "すべて選択", "Ctrl+A", "selectAllText", ""},
-    {"N99", "Edit1", "テキスト行末削除", "", "removeTrailingBlanks", ""},
-    {"N7", "Edit1", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
-    {"N8", "Edit1", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
-    {"TextHeard", "Edit1", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
-    {"TextTail", "Edit1", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
-    {"Find2", "Find1", "検索", "Ctrl+F", "toggleFindWindow", ""},
-    {"Replace1", "Find1", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
-    {"FindNext1", "Find1", "次を検索", "F3", "findNext", ""},
-    {"address1", "Find1", "指定行に移動", "Ctrl+G", "toggleGoToLineWindow", ""},
-    {"N115", "Find1", "全タブ検索／置換", "Ctrl+T", "toggleAllPagesSearch", ""},
-    {"FileFind", "Find1", "ファイルダイアログ", "", "toggleFileLister", ""},
-    {"Pen1", "Show1", "書体", "", "chooseFont", ""},
-    {"TextRet", "Show1", "右端で折り返す", "", "toggleWordWrap", ""},
-    {"para1", "Show1", "段落左揃え", "", "alignLeft", ""},
-    {"para2", "Show1", "段落中央揃え", "", "alignCenter", ""},
-    {"para3", "Show1", "段落右揃え", "", "alignRight", ""},
-    {"Repaint", "Show1", "テキスト リフレッシュ", "", "refreshHighlighting", ""},
-    {"option1", "Show1", "カスタマイズ", "", "toggleCustomizeWindow", ""},
-    {"Option", "O1", "エディタオプション", "", "toggleOptionsWindow", ""},
-    {"N104", "O1", "しおり", "F12", "toggleBookmark", ""},
-    {"N106", "N105", "上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
-    {"N107", "N105", "下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
-    {"Indent_up", "Indent", "インデント(SPC)", "", "indentWithBlank", ""},
-    {"Tab1", "Indent", "インデント(TAB)", "", "indentWithTab", ""},
-    {"Indent_down", "Indent", "インデント戻す", "", "unindent", ""},
-    {"Comment_up", "Comment", "コメントブロック", "", "commentOut", ""},
-    {"Comment_down", "Comment", "非コメントブロック", "", "uncomment", ""},
-    {"TextS", "TextChg", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
-    {"TextL", "TextChg", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
-    {"N77", "TextChg", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
-    {"N86", "TextChg", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
-    {"N91", "TextChg", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
-    {"N92", "TextChg", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
-    {"T1", "O1", "日付と時計(&T)", "", "insertDateStamp", ""},
-    {"N15", "N2", "コンバート", "F7", "convertPage", ""},
-    {"N54", "N2", "コンバート＆再生", "F8", "convertAndPlay", ""},
-    {"N16", "N2", "再生", "F9", "playFromStart", ""},
-    {"N13", "N2", "再生", "", "play", ""},
-    {"N39", "N2", "停止", "", "stop", ""},
-    {"N14", "N2", "一時停止", "", "pause", ""},
-    {"N35", "N2", "巻戻し", "", "rewind", ""},
-    {"N46", "N2", "早送り", "", "fastForward", ""},
-    {"N12", "N2", "音源デバイス", "", "toggleSoundDeviceWindow", ""},
-    {"N10", "Tool1", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
-    {"N11", "Tool1", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
-    {"MIDIPLAYER1", "Tool1", "MIDI PLAYER", "", "startPlayer", ""},
-    {"MIDIKEYBOARD1", "Tool1", "MIDI KEYBOARD", "", "startKeyboard", ""},
-    {"N69", "Tool1", "WebBrowser", "F11", "toggleWebPreview", ""},
-    {"N19", "N1", "コンバートログ", "", "toggleConversionLog", ""},
-    {"N21", "N1", "コンバータ戻り値", "", "toggleReturnValues", ""},
-    {"N65", "N1", "ダンプリスト", "", "toggleDumpList", ""},
-    {"Help2", "Help1", "MIDIヘルプ", "", "toggleMidiHelp", ""},
-    {"N18", "Help1", "ＭＭＬヘルプ", "", "toggleMmlHelp", ""},
-    {"C1", "Help1", "コード検索", "F1", "searchCode", ""},
-    {"N20", "Help1", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
-    {"E1", "Help1", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
-    {"HelpPage", "Help1", "エディタのヘルプ", "", "showHelpPage", ""},
-    {"About1", "Help1", "バージョン情報", "", "toggleVersionWindow", ""},
-    {"Cut2", "PopupMenu1", "切り取り", "Ctrl+X", "cut", ""},
-    {"Copy2", "PopupMenu1", "コピー", "Ctrl+C", "copy", ""},
-    {"Paste2", "PopupMenu1", "貼り付け", "Ctrl+V", "paste", ""},
-    {"Delete2", "PopupMenu1", "削除", "", "deleteSelection", ""},
-    {"N56", "PopupMenu1", "すべて選択", "Ctrl+A", "selectAllText", ""},
-    {"Undo2", "PopupMenu1", "元に戻す", "Ctrl+Z", "undo", ""},
-    {"Replace2", "PopupMenu1", "やり直す", "Shift+Ctrl+Z", "redo", ""},
-    {"N116", "PopupMenu1", "タブ置換", "Ctrl+T", "toggleAllPagesSearchKeepingPlace", ""},
-    {"BS1", "PopupMenu1", "BS", "Backspace", "backspace", ""},
-    {"Del4", "PopupMenu1", "DEL", "Del", "deleteForward", ""},
-    {"N50", "PopupMenu1", "カーソル右削除", "Ctrl+D", "deleteToLineEnd", ""},
-    {"N74", "PopupMenu1", "指定行に移動", "Alt+G", "toggleGoToLineWindow", ""},
-    {"SHIFTTAB1", "PopupMenu1", "SHIFT+TAB", "Shift+Tab", "caretLeftByTab", ""},
-    {"CTRLTAB1", "PopupMenu1", "CTRL+TAB", "Ctrl+Tab", "caretRightByTab", ""},
-    {"N5", "PopupMenu1", "ライン終端スキップ", "Ctrl+Right", "skipToLineEnd", ""},
-    {"N98", "PopupMenu1", "ライン先頭方向にスキップ", "Ctrl+Left", "skipToLineStart", ""},
-    {"N78", "PopupMenu1", "テキスト行末削除", "Ctrl+T", "removeTrailingBlanks", ""},
-    {"N100", "PopupMenu1", "WebBrowser", "F11", "toggleWebPreview", ""},
-    {"shift1", "PopupMenu1", "前を検索", "Shift+F3", "findNext", ""},
-    {"ESC", "PopupMenu1", "演奏一時停止", "Esc", "pauseOrClearSelection", ""},
-    {"Alt1", "PopupMenu1", "ALT", "Alt", "keepFocusOnAlt", ""},
-    {"N108", "PopupMenu1", "しおり", "F12", "toggleBookmark", ""},
-    {"N109", "PopupMenu1", "しおり上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
-    {"N110", "PopupMenu1", "しおり下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
-    {"N30", "PopupMenu1", "上書き保存", "Ctrl+S", "savePage", ""},
-    {"N42", "PopupMenu1", "切り取り", "Ctrl+X", "cut", ""},
-    {"N43", "PopupMenu1", "コピー", "Ctrl+C", "copy", ""},
-    {"N44", "PopupMenu1", "複製", "F10", "duplicateLine", ""},
-    {"N45", "PopupMenu1", "貼り付け", "Ctrl+V", "paste", ""},
-    {"N49", "PopupMenu1", "削除", "", "deleteSelection", ""},
-    {"N55", "PopupMenu1", "行削除", "Ctrl+Y", "deleteLine", ""},
-    {"N51", "PopupMenu1", "カーソル左削除", "Ctrl+Del", "deleteFromLineStart", ""},
-    {"N79", "PopupMenu1", "カーソル右削除", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
-    {"N63", "PopupMenu1", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
-    {"N66", "PopupMenu1", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
-    {"N29", "PopupMenu1", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
-    {"N60", "PopupMenu1", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
-    {"N70", "PopupMenu1", "検索", "Ctrl+F", "toggleFindWindow", ""},
-    {"N71", "PopupMenu1", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
-    {"N72", "PopupMenu1", "次を検索", "F3", "findNext", ""},
-    {"N80", "PopupMenu1", "コンバート", "F7", "convertPage", ""},
-    {"N81", "PopupMenu1", "コンバート＆再生", "F8", "convertAndPlay", ""},
-    {"N82", "PopupMenu1", "再生", "F9", "playFromStart", ""},
-    {"MThd1", "PopupMenu1", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
-    {"MT1", "PopupMenu1", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
-    {"kodo1", "PopupMenu1", "コード検索", "F1", "searchCode", ""},
-    {"N87", "PopupMenu1", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
-    {"N88", "PopupMenu1", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
-    {"N89", "PopupMenu1", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
-    {"N93", "PopupMenu1", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
-    {"N94", "PopupMenu1", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
-    {"N95", "PopupMenu1", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
-    {"N96", "PopupMenu1", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
-    {"N97", "PopupMenu1", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
-    {"N58", "PopupMenu1", "すべて選択", "Ctrl+A", "", ""},
-    {"N31", "PopupMenu2", "コンバート", "F7", "convertPage", ""},
-    {"N53", "PopupMenu2", "コンバート＆再生", "F8", "convertAndPlay", ""},
-    {"N32", "PopupMenu2", "再生", "F9", "playFromStart", ""},
-    {"N36", "PopupMenu2", "再生", "", "play", ""},
-    {"N38", "PopupMenu2", "停止", "", "stop", ""},
-    {"N37", "PopupMenu2", "一時停止", "", "pause", ""},
-    {"N47", "PopupMenu2", "巻戻し", "", "rewind", ""},
-    {"N52", "PopupMenu2", "早送り", "", "fastForward", ""},
-    {"Open3", "PopupMenu3", "開く", "", "openFiles", ""},
-    {"Close2", "PopupMenu3", "閉じる", "", "closePage", ""},
-    {"A1", "PopupMenu3", "ページ作成", "Shift+Ctrl+Ins", "createPage", ""},
-    {"D2", "PopupMenu3", "ページ削除", "Shift+Ctrl+Del", "deletePage", ""},
-    {"R1", "PopupMenu3", "ページ進む", "Shift+Ctrl+Right", "nextPage", ""},
-    {"L1", "PopupMenu3", "ページ戻る", "Shift+Ctrl+Left", "previousPage", ""},
-    {"N112", "PopupMenu4", "カスタマイズ", "", "toggleCustomizeWindow", ""},
-    {"N113", "PopupMenu4", "エディタオプション", "", "toggleOptionsWindow", ""},
+    {"newText", "File1", "新規作成", "", "newText", ""},
+    {"newFantomText", "NewMusicText", "Fantom/XV(GM2)", "", "newMusicText(MusicTemplate::FantomXv)", ""},
+    {"newSdText", "NewMusicText", "SD80/SD90(GM2)", "", "newMusicText(MusicTemplate::Sd)", ""},
+    {"newGm1Text", "NewMusicText", "GM Level1", "", "newMusicText(MusicTemplate::GmLevel1)", ""},
+    {"newGm2Text", "NewMusicText", "GM Level2", "", "newMusicText(MusicTemplate::GmLevel2)", ""},
+    {"newGsText", "NewMusicText", "ＧＳ (Roland)", "", "newMusicText(MusicTemplate::Gs)", ""},
+    {"newXgText", "NewMusicText", "ＸＧ (YAMAHA)", "", "newMusicText(MusicTemplate::Xg)", ""},
+    {"open", "File1", "開く...", "", "openFiles", ""},
+    {"openProject", "File1", "プロジェクトを開く", "", "openProject", ""},
+    {"reopen", "File1", "開き直す", "", "reopenFile", ""},
+    {"save", "File1", "上書き保存", "Ctrl+S", "savePage", ""},
+    {"saveAs", "File1", "名前を付けて保存...", "", "savePageAs", ""},
+    {"saveAll", "File1", "すべて保存", "", "saveAllPages", ""},
+    {"close", "File1", "閉じる", "", "closePage", ""},
+    {"closeAll", "File1", "すべて閉じる", "", "closeAllPages", ""},
+    {"print", "File1", "印刷...", "", "togglePrintWindow", ""},
+    {"exit", "File1", "終了", "", "exitProgram", ""},
+    {"undo", "Edit1", "元に戻す", "Ctrl+Z", "undo", ""},
+    {"redo", "Edit1", "やり直す", "Shift+Ctrl+Z", "redo", ""},
+    {"cut", "Edit1", "切り取り", "Ctrl+X", "cut", ""},
+    {"copy", "Edit1", "コピー", "Ctrl+C", "copy", ""},
+    {"duplicateLine", "Edit1", "複製", "F10", "duplicateLine", ""},
+    {"paste", "Edit1", "貼り付け", "Ctrl+V", "paste", ""},
+    {"deleteSelection", "Delete1", "削除(&D)", "", "deleteSelection", ""},
+    {"deleteLine", "Delete1", "行削除", "Ctrl+Y", "deleteLine", ""},
+    {"deleteFromLineStart", "Delete1", "カーソル左削除(&L)", "Ctrl+Del", "deleteFromLineStart", ""},
+    {"deleteToLineEnd", "Delete1", "カーソル右削除(&R)", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
+    {"selectAll", "Edit1", "すべて選択", "Ctrl+A", "selectAllText", ""},
+    {"removeTrailingBlanks", "Edit1", "テキスト行末削除", "", "removeTrailingBlanks", ""},
+    {"lineUp", "Edit1", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
+    {"lineDown", "Edit1", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
+    {"pageUp", "Edit1", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
+    {"pageDown", "Edit1", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
+    {"find", "Find1", "検索", "Ctrl+F", "toggleFindWindow", ""},
+    {"replace", "Find1", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
+    {"findNext", "Find1", "次を検索", "F3", "findNext", ""},
+    {"goToLine", "Find1", "指定行に移動", "Ctrl+G", "toggleGoToLineWindow", ""},
+    {"searchAllPages", "Find1", "全タブ検索／置換", "Ctrl+T", "toggleAllPagesSearch", ""},
+    {"fileLister", "Find1", "ファイルダイアログ", "", "toggleFileLister", ""},
+    {"font", "Show1", "書体", "", "chooseFont", ""},
+    {"wordWrap", "Show1", "右端で折り返す", "", "toggleWordWrap", ""},
+    {"alignLeft", "Show1", "段落左揃え", "", "alignLeft", ""},
+    {"alignCenter", "Show1", "段落中央揃え", "", "alignCenter", ""},
+    {"alignRight", "Show1", "段落右揃え", "", "alignRight", ""},
+    {"refresh", "Show1", "テキスト リフレッシュ", "", "refreshHighlighting", ""},
+    {"customize", "Show1", "カスタマイズ", "", "toggleCustomizeWindow", ""},
+    {"editorOptions", "O1", "エディタオプション", "", "toggleOptionsWindow", ""},
+    {"bookmark", "O1", "しおり", "F12", "toggleBookmark", ""},
+    {"bookmarkUp", "N105", "上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
+    {"bookmarkDown", "N105", "下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
+    {"indentWithBlank", "Indent", "インデント(SPC)", "", "indentWithBlank", ""},
+    {"indentWithTab", "Indent", "インデント(TAB)", "", "indentWithTab", ""},
+    {"unindent", "Indent", "インデント戻す", "", "unindent", ""},
+    {"commentOut", "Comment", "コメントブロック", "", "commentOut", ""},
+    {"uncomment", "Comment", "非コメントブロック", "", "uncomment", ""},
+    {"toLowerCase", "TextChg", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
+    {"toUpperCase", "TextChg", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
+    {"toHalfWidth", "TextChg", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
+    {"toFullWidth", "TextChg", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
+    {"toHiragana", "TextChg", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
+    {"toKatakana", "TextChg", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
+    {"insertDate", "O1", "日付と時計(&T)", "", "insertDateStamp", ""},
+    {"convert", "N2", "コンバート", "F7", "convertPage", ""},
+    {"convertAndPlay", "N2", "コンバート＆再生", "F8", "convertAndPlay", ""},
+    {"playFromStart", "N2", "再生", "F9", "playFromStart", ""},
+    {"play", "N2", "再生", "", "play", ""},
+    {"stop", "N2", "停止", "", "stop", ""},
+    {"pause", "N2", "一時停止", "", "pause", ""},
+    {"rewind", "N2", "巻戻し", "", "rewind", ""},
+    {"fastForward", "N2", "早送り", "", "fastForward", ""},
+    {"soundDevice", "N2", "音源デバイス", "", "toggleSoundDeviceWindow", ""},
+    {"trackCheck", "Tool1", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
+    {"phraseCheck", "Tool1", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
+    {"startPlayer", "Tool1", "MIDI PLAYER", "", "startPlayer", ""},
+    {"startKeyboard", "Tool1", "MIDI KEYBOARD", "", "startKeyboard", ""},
+    {"webBrowser", "Tool1", "WebBrowser", "F11", "toggleWebPreview", ""},
+    {"conversionLog", "N1", "コンバートログ", "", "toggleConversionLog", ""},
+    {"returnValues", "N1", "コンバータ戻り値", "", "toggleReturnValues", ""},
+    {"dumpList", "N1", "ダンプリスト", "", "toggleDumpList", ""},
+    {"midiHelp", "Help1", "MIDIヘルプ", "", "toggleMidiHelp", ""},
+    {"mmlHelp", "Help1", "ＭＭＬヘルプ", "", "toggleMmlHelp", ""},
+    {"codeSearch", "Help1", "コード検索", "F1", "searchCode", ""},
+    {"helpSearch", "Help1", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
+    {"errorCodeTable", "Help1", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
+    {"helpPage", "Help1", "エディタのヘルプ", "", "showHelpPage", ""},
+    {"version", "Help1", "バージョン情報", "", "toggleVersionWindow", ""},
+    {"editorCut", "PopupMenu1", "切り取り", "Ctrl+X", "cut", ""},
+    {"editorCopy", "PopupMenu1", "コピー", "Ctrl+C", "copy", ""},
+    {"editorPaste", "PopupMenu1", "貼り付け", "Ctrl+V", "paste", ""},
+    {"editorDelete", "PopupMenu1", "削除", "", "deleteSelection", ""},
+    {"editorSelectAll", "PopupMenu1", "すべて選択", "Ctrl+A", "selectAllText", ""},
+    {"editorUndo", "PopupMenu1", "元に戻す", "Ctrl+Z", "undo", ""},
+    {"editorRedo", "PopupMenu1", "やり直す", "Shift+Ctrl+Z", "redo", ""},
+    {"editorSearchAllPages", "PopupMenu1", "タブ置換", "Ctrl+T", "toggleAllPagesSearchKeepingPlace", ""},
+    {"editorKeyBackspace", "PopupMenu1", "BS", "Backspace", "backspace", ""},
+    {"editorKeyDelete", "PopupMenu1", "DEL", "Del", "deleteForward", ""},
+    {"editorKeyDeleteRight", "PopupMenu1", "カーソル右削除", "Ctrl+D", "deleteToLineEnd", ""},
+    {"editorKeyGoToLine", "PopupMenu1", "指定行に移動", "Alt+G", "toggleGoToLineWindow", ""},
+    {"editorKeyTabLeft", "PopupMenu1", "SHIFT+TAB", "Shift+Tab", "caretLeftByTab", ""},
+    {"editorKeyTabRight", "PopupMenu1", "CTRL+TAB", "Ctrl+Tab", "caretRightByTab", ""},
+    {"editorKeySkipToLineEnd", "PopupMenu1", "ライン終端スキップ", "Ctrl+Right", "skipToLineEnd", ""},
+    {"editorKeySkipToLineStart", "PopupMenu1", "ライン先頭方向にスキップ", "Ctrl+Left", "skipToLineStart",
+     ""},
+    {"editorKeyRemoveTrailingBlanks", "PopupMenu1", "テキスト行末削除", "Ctrl+T", "removeTrailingBlanks", ""},
+    {"editorKeyWebBrowser", "PopupMenu1", "WebBrowser", "F11", "toggleWebPreview", ""},
+    {"editorKeyFindPrevious", "PopupMenu1", "前を検索", "Shift+F3", "findNext", ""},
+    {"editorKeyPauseOrDeselect", "PopupMenu1", "演奏一時停止", "Esc", "pauseOrClearSelection", ""},
+    {"editorKeyAlt", "PopupMenu1", "ALT", "Alt", "keepFocusOnAlt", ""},
+    {"editorKeyBookmark", "PopupMenu1", "しおり", "F12", "toggleBookmark", ""},
+    {"editorKeyBookmarkUp", "PopupMenu1", "しおり上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
+    {"editorKeyBookmarkDown", "PopupMenu1", "しおり下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
+    {"editorKeySave", "PopupMenu1", "上書き保存", "Ctrl+S", "savePage", ""},
+    {"editorKeyCut", "PopupMenu1", "切り取り", "Ctrl+X", "cut", ""},
+    {"editorKeyCopy", "PopupMenu1", "コピー", "Ctrl+C", "copy", ""},
+    {"editorKeyDuplicateLine", "PopupMenu1", "複製", "F10", "duplicateLine", ""},
+    {"editorKeyPaste", "PopupMenu1", "貼り付け", "Ctrl+V", "paste", ""},
+    {"editorKeyDeleteSelection", "PopupMenu1", "削除", "", "deleteSelection", ""},
+    {"editorKeyDeleteLine", "PopupMenu1", "行削除", "Ctrl+Y", "deleteLine", ""},
+    {"editorKeyDeleteFromLineStart", "PopupMenu1", "カーソル左削除", "Ctrl+Del", "deleteFromLineStart", ""},
+    {"editorKeyDeleteToLineEnd", "PopupMenu1", "カーソル右削除", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
+    {"editorKeyLineUp", "PopupMenu1", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
+    {"editorKeyLineDown", "PopupMenu1", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
+    {"editorKeyPageUp", "PopupMenu1", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
+    {"editorKeyPageDown", "PopupMenu1", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
+    {"editorKeyFind", "PopupMenu1", "検索", "Ctrl+F", "toggleFindWindow", ""},
+    {"editorKeyReplace", "PopupMenu1", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
+    {"editorKeyFindNext", "PopupMenu1", "次を検索", "F3", "findNext", ""},
+    {"editorKeyConvert", "PopupMenu1", "コンバート", "F7", "convertPage", ""},
+    {"editorKeyConvertAndPlay", "PopupMenu1", "コンバート＆再生", "F8", "convertAndPlay", ""},
+    {"editorKeyPlayFromStart", "PopupMenu1", "再生", "F9", "playFromStart", ""},
+    {"editorKeyTrackCheck", "PopupMenu1", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
+    {"editorKeyPhraseCheck", "PopupMenu1", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
+    {"editorKeyCodeSearch", "PopupMenu1", "コード検索", "F1", "searchCode", ""},
+    {"editorKeyHelpSearch", "PopupMenu1", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
+    {"editorKeyErrorCodeTable", "PopupMenu1", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
+    {"editorKeyToLowerCase", "PopupMenu1", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
+    {"editorKeyToUpperCase", "PopupMenu1", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
+    {"editorKeyToHalfWidth", "PopupMenu1", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
+    {"editorKeyToFullWidth", "PopupMenu1", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
+    {"editorKeyToHiragana", "PopupMenu1", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
+    {"editorKeyToKatakana", "PopupMenu1", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
+    {"editorKeySelectAll", "PopupMenu1", "すべて選択", "Ctrl+A", "", ""},
+    {"playMenuConvert", "PopupMenu2", "コンバート", "F7", "convertPage", ""},
+    {"playMenuConvertAndPlay", "PopupMenu2", "コンバート＆再生", "F8", "convertAndPlay", ""},
+    {"playMenuPlayFromStart", "PopupMenu2", "再生", "F9", "playFromStart", ""},
+    {"playMenuPlay", "PopupMenu2", "再生", "", "play", ""},
+    {"playMenuStop", "PopupMenu2", "停止", "", "stop", ""},
+    {"playMenuPause", "PopupMenu2", "一時停止", "", "pause", ""},
+    {"playMenuRewind", "PopupMenu2", "巻戻し", "", "rewind", ""},
+    {"playMenuFastForward", "PopupMenu2", "早送り", "", "fastForward", ""},
+    {"pageTabsOpen", "PopupMenu3", "開く", "", "openFiles", ""},
+    {"pageTabsClose", "PopupMenu3", "閉じる", "", "closePage", ""},
+    {"createPage", "PopupMenu3", "ページ作成", "Shift+Ctrl+Ins", "createPage", ""},
+    {"deletePage", "PopupMenu3", "ページ削除", "Shift+Ctrl+Del", "deletePage", ""},
+    {"nextPage", "PopupMenu3", "ページ進む", "Shift+Ctrl+Right", "nextPage", ""},
+    {"previousPage", "PopupMenu3", "ページ戻る", "Shift+Ctrl+Left", "previousPage", ""},
+    {"barsCustomize", "PopupMenu4", "カスタマイズ", "", "toggleCustomizeWindow", ""},
+    {"barsEditorOptions", "PopupMenu4", "エディタオプション", "", "toggleOptionsWindow", ""},
     {"ToolButton1", "ToolBar1", "新規作成", "", "newText", "テキスト新規作成|"},
     {"ToolButton2", "ToolBar1", "開く", "", "openFiles", "ファイル開く|"},
     {"ToolButton3", "ToolBar1", "上書き保存", "", "savePage", "上書き保存"},
@@ -237,7 +239,8 @@ TEST(CommandTable, EveryEntryWithItsCaptionKeyAndHandler) {
         EXPECT_STREQ(c->place, e.place) << e.id;
         EXPECT_STREQ(c->caption, e.caption) << e.id;
         EXPECT_STREQ(c->key, e.key) << e.id;
-        EXPECT_STREQ(c->handler.name ? c->handler.name : "", e.handler) << e.id;
+        const std::vector<std::string> ran = commandsRunBy(c->handler);
+        EXPECT_EQ(ran, *e.handler ? std::vector<std::string>{e.handler} : std::vector<std::string>{}) << e.id;
         EXPECT_STREQ(c->hint, e.hint) << e.id;
         if (*e.key && qstrcmp(e.key, "Alt") != 0) {
             EXPECT_FALSE(QKeySequence::fromString(e.key, QKeySequence::PortableText).isEmpty()) << e.key;
@@ -253,6 +256,16 @@ TEST(CommandTable, EveryEntryWithItsCaptionKeyAndHandler) {
     }
     EXPECT_EQ(buttons, 31);
     EXPECT_EQ(row("N101"), nullptr);
+
+    // Three menus bring their entries up to date as they open; the others run nothing.
+    const std::map<std::string, std::string> openings = {
+        {"File1", "fileMenuOpening"}, {"Edit1", "updateEditCommands"}, {"Show1", "viewMenuOpening"}};
+    for (const MenuHeading &h : menuHeadings()) {
+        const auto it = openings.find(h.id);
+        EXPECT_EQ(commandsRunBy(h.opening),
+                  it == openings.end() ? std::vector<std::string>{} : std::vector<std::string>{it->second})
+            << h.id;
+    }
 }
 
 // Within one menu a key that appears twice runs the same command both times, so the order of the
@@ -268,8 +281,9 @@ TEST(CommandTable, NoKeyBoundTwiceInOneFocusScope) {
         const auto [it, fresh] = seen.emplace(k, &c);
         if (fresh || !c.handler.run)
             continue;
-        const bool shadowedTrim = qstrcmp(c.id, "N78") == 0 && qstrcmp(it->second->id, "N116") == 0;
-        EXPECT_TRUE(shadowedTrim || qstrcmp(it->second->handler.name, c.handler.name) == 0)
+        const bool shadowedTrim = qstrcmp(c.id, "editorKeyRemoveTrailingBlanks") == 0 &&
+                                  qstrcmp(it->second->id, "editorSearchAllPages") == 0;
+        EXPECT_TRUE(shadowedTrim || commandsRunBy(it->second->handler) == commandsRunBy(c.handler))
             << c.key << " runs " << it->second->id << " and " << c.id << " in " << place;
     }
 }
@@ -280,30 +294,30 @@ TEST(CommandTable, KeyLookupFollowsTheFocus) {
         KeyFocus focus;
         const char *id; // null: no command takes the key
     } cases[] = {
-        {"Ctrl+T", KeyFocus::Editor, "N116"}, // all pages, keeping the place
-        {"Ctrl+T", KeyFocus::Elsewhere, "N115"},
-        {"Shift+Ctrl+Del", KeyFocus::Editor, "N79"},  // delete to the line end
-        {"Shift+Ctrl+Del", KeyFocus::PageTabs, "D2"}, // delete the page
-        {"Shift+Ctrl+Del", KeyFocus::Elsewhere, "Del2"},
-        {"Shift+Ctrl+Ins", KeyFocus::Editor, "A1"}, // the page keys reach the tab control's menu
-        {"Shift+Ctrl+Right", KeyFocus::Editor, "R1"},
-        {"Shift+Ctrl+Left", KeyFocus::PageTabs, "L1"},
-        {"Esc", KeyFocus::Editor, "ESC"},
+        {"Ctrl+T", KeyFocus::Editor, "editorSearchAllPages"}, // all pages, keeping the place
+        {"Ctrl+T", KeyFocus::Elsewhere, "searchAllPages"},
+        {"Shift+Ctrl+Del", KeyFocus::Editor, "editorKeyDeleteToLineEnd"}, // delete to the line end
+        {"Shift+Ctrl+Del", KeyFocus::PageTabs, "deletePage"},             // delete the page
+        {"Shift+Ctrl+Del", KeyFocus::Elsewhere, "deleteToLineEnd"},
+        {"Shift+Ctrl+Ins", KeyFocus::Editor, "createPage"}, // the page keys reach the tab control's menu
+        {"Shift+Ctrl+Right", KeyFocus::Editor, "nextPage"},
+        {"Shift+Ctrl+Left", KeyFocus::PageTabs, "previousPage"},
+        {"Esc", KeyFocus::Editor, "editorKeyPauseOrDeselect"},
         {"Esc", KeyFocus::Elsewhere, nullptr},
-        {"F3", KeyFocus::Editor, "N72"},
-        {"Shift+F3", KeyFocus::Editor, "shift1"},
-        {"F1", KeyFocus::Editor, "kodo1"},
-        {"F1", KeyFocus::Elsewhere, "C1"},
-        {"F7", KeyFocus::Editor, "N80"},
-        {"Ctrl+A", KeyFocus::Editor, "N56"},
-        {"Alt+G", KeyFocus::Editor, "N74"},
-        {"Ctrl+D", KeyFocus::Editor, "N50"},
+        {"F3", KeyFocus::Editor, "editorKeyFindNext"},
+        {"Shift+F3", KeyFocus::Editor, "editorKeyFindPrevious"},
+        {"F1", KeyFocus::Editor, "editorKeyCodeSearch"},
+        {"F1", KeyFocus::Elsewhere, "codeSearch"},
+        {"F7", KeyFocus::Editor, "editorKeyConvert"},
+        {"Ctrl+A", KeyFocus::Editor, "editorSelectAll"},
+        {"Alt+G", KeyFocus::Editor, "editorKeyGoToLine"},
+        {"Ctrl+D", KeyFocus::Editor, "editorKeyDeleteRight"},
         {"Ctrl+D", KeyFocus::Elsewhere, nullptr},
-        {"Backspace", KeyFocus::Editor, "BS1"},
+        {"Backspace", KeyFocus::Editor, "editorKeyBackspace"},
         {"Backspace", KeyFocus::Elsewhere, nullptr},
-        {"Shift+Tab", KeyFocus::Editor, "SHIFTTAB1"},
-        {"Ctrl+Alt+Up", KeyFocus::Editor, "N109"},
-        {"Ctrl+Alt+Down", KeyFocus::Elsewhere, "N107"},
+        {"Shift+Tab", KeyFocus::Editor, "editorKeyTabLeft"},
+        {"Ctrl+Alt+Up", KeyFocus::Editor, "editorKeyBookmarkUp"},
+        {"Ctrl+Alt+Down", KeyFocus::Elsewhere, "bookmarkDown"},
         {"A", KeyFocus::Editor, nullptr},
     };
     for (const Case &c : cases) {
@@ -313,7 +327,7 @@ TEST(CommandTable, KeyLookupFollowsTheFocus) {
     }
     const Command *alt = commandForKey(QKeyCombination(Qt::Key_Alt), KeyFocus::Editor);
     ASSERT_NE(alt, nullptr);
-    EXPECT_STREQ(alt->id, "Alt1");
+    EXPECT_STREQ(alt->id, "editorKeyAlt");
 }
 
 class Commands : public EditorSession {};
@@ -341,16 +355,17 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     QStringList entries;
     for (QAction *a : templates->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(entries, QStringList({"Fantom", "SD", "-", "GM1", "GM2", "GS", "XG"}));
+    EXPECT_EQ(entries, QStringList({"newFantomText", "newSdText", "-", "newGm1Text", "newGm2Text", "newGsText", "newXgText"}));
     auto *deletes = w->findChild<QMenu *>("Delete1");
     ASSERT_NE(deletes, nullptr);
-    EXPECT_TRUE(deletes->actions().contains(w->action("Del2")));
+    EXPECT_TRUE(deletes->actions().contains(w->action("deleteToLineEnd")));
     // The editor's pop-up menu shows eight entries; its hidden ones only carry keys.
     QStringList shown;
     for (QAction *a : w->popupMenu("PopupMenu1")->actions())
         if (!a->isSeparator())
             shown << a->objectName();
-    EXPECT_EQ(shown, QStringList({"Cut2", "Copy2", "Paste2", "Delete2", "N56", "Undo2", "Replace2", "N116"}));
+    EXPECT_EQ(shown, QStringList({"editorCut", "editorCopy", "editorPaste", "editorDelete", "editorSelectAll",
+                                  "editorUndo", "editorRedo", "editorSearchAllPages"}));
     auto *open = w->findChild<QToolButton *>("ToolButton2");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->parentWidget(), w->toolBars[1]);
@@ -361,9 +376,9 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     EXPECT_EQ(refresh->parentWidget(), w->toolBars[13]);
     // Undo and redo start disabled, as do the commands that need a selection.
     for (const char *id :
-         {"Undo", "RePlace", "Undo2", "Replace2", "ToolButton11", "ToolButton20", "Cut1", "Cut2"})
+         {"undo", "redo", "editorUndo", "editorRedo", "ToolButton11", "ToolButton20", "cut", "editorCut"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
-    EXPECT_TRUE(w->action("para1")->isChecked());
+    EXPECT_TRUE(w->action("alignLeft")->isChecked());
 }
 
 TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
@@ -419,7 +434,7 @@ class CountingMimeData : public QMimeData {
 TEST_F(Commands, PasteFollowsTheClipboardWithoutReadingItPerKey) {
     start();
     w->editor->setFocus();
-    const char *pastes[] = {"Paste1", "Paste2", "ToolButton8"};
+    const char *pastes[] = {"paste", "editorPaste", "ToolButton8"};
     auto pasteOffered = [&] {
         int on = 0;
         for (const char *id : pastes)
@@ -467,7 +482,7 @@ TEST_F(Commands, SearchOverAllPagesFromTheEditorKeepsNoReturnPlace) {
     EXPECT_EQ(w->editor->selLength(), 0);
     w->toggleAllPagesSearch(); // closes
     w->editor->select(8, 5);
-    w->action("N115")->trigger();
+    w->action("searchAllPages")->trigger();
     EXPECT_EQ(w->allPagesSearchWindow->searchText(), "three");
     EXPECT_EQ(w->allPagesSearchWindow->returnPlace().page, 0);
     EXPECT_EQ(w->allPagesSearchWindow->returnPlace().selStart, 8);
@@ -499,25 +514,25 @@ TEST_F(Commands, EachToolWindowCommandTogglesItsWindow) {
         const char *title;
         const char *section;
     } cases[] = {
-        {"Find2", "検索", "Form15"},
-        {"Replace1", "置換", "Form16"},
-        {"address1", "指定行に移動", "Form4"},
-        {"N115", "全タブ検索／置換", "Form23"},
-        {"N116", "全タブ検索／置換", "Form23"},
-        {"FileFind", "ファイルダイアログ", "Form6"},
-        {"option1", "カスタマイズ", "Form5"},
-        {"N112", "カスタマイズ", "Form5"},
-        {"Option", "エディタオプション", "Form24"},
-        {"N113", "エディタオプション", "Form24"},
-        {"Print", "印刷", "Form17"},
-        {"N12", "音源デバイス", "Form7"},
-        {"N10", "\"MThd\" チェック", "Form8"},
-        {"N11", "”MTｒｋ” チェック", "Form9"},
-        {"N65", "ダンプリスト", "Form19"},
-        {"N19", "コンバートログ", "Form10"},
-        {"N21", "コンバータ戻り値", "Form12"},
-        {"E1", "エラーコード表", "Form22"},
-        {"About1", "バージョン情報", "Form2"},
+        {"find", "検索", "Form15"},
+        {"replace", "置換", "Form16"},
+        {"goToLine", "指定行に移動", "Form4"},
+        {"searchAllPages", "全タブ検索／置換", "Form23"},
+        {"editorSearchAllPages", "全タブ検索／置換", "Form23"},
+        {"fileLister", "ファイルダイアログ", "Form6"},
+        {"customize", "カスタマイズ", "Form5"},
+        {"barsCustomize", "カスタマイズ", "Form5"},
+        {"editorOptions", "エディタオプション", "Form24"},
+        {"barsEditorOptions", "エディタオプション", "Form24"},
+        {"print", "印刷", "Form17"},
+        {"soundDevice", "音源デバイス", "Form7"},
+        {"trackCheck", "\"MThd\" チェック", "Form8"},
+        {"phraseCheck", "”MTｒｋ” チェック", "Form9"},
+        {"dumpList", "ダンプリスト", "Form19"},
+        {"conversionLog", "コンバートログ", "Form10"},
+        {"returnValues", "コンバータ戻り値", "Form12"},
+        {"errorCodeTable", "エラーコード表", "Form22"},
+        {"version", "バージョン情報", "Form2"},
     };
     for (const Case &c : cases) {
         w->action(c.id)->trigger();
@@ -544,8 +559,8 @@ TEST_F(Commands, CompanionProgramsStartFromBesideTheEditor) {
     }
     desktop.programs = programs.path();
     start();
-    w->action("MIDIPLAYER1")->trigger();
-    w->action("MIDIKEYBOARD1")->trigger();
+    w->action("startPlayer")->trigger();
+    w->action("startKeyboard")->trigger();
     using Start = std::pair<QString, QStringList>;
     EXPECT_EQ(desktop.started, (std::vector<Start>{{programs.filePath("VexmoraPlayer"), {}},
                                                    {programs.filePath("VexmoraKeyboard"), {}}}));
@@ -557,7 +572,7 @@ TEST_F(Commands, CompanionProgramsStartFromBesideTheEditor) {
     qputenv("PATH", empty.path().toLocal8Bit());
     const QString cwd = QDir::currentPath();
     QDir::setCurrent(programs.path());
-    w->action("MIDIPLAYER1")->trigger();
+    w->action("startPlayer")->trigger();
     QDir::setCurrent(cwd);
     qputenv("PATH", path);
     EXPECT_TRUE(status(0).contains("VexmoraPlayer"));

@@ -54,11 +54,11 @@ class Diagnostics : public EditorSession {
 TEST_F(Diagnostics, HeaderCheckCountsTracksThroughGm2) {
     startWith("three.mml", song("cde=efg=gab"));
     w->soundSourceBox->setCurrentText("GS"); // the check uses GM2 whatever the source
-    run("N10");
+    run("trackCheck");
     EXPECT_TRUE(w->trackCheckWindow->isVisible());
     EXPECT_EQ(w->trackCheckWindow->resultLine->text(),
               QString::fromUtf8(" MThdのトラック数は、$00$03(3) に設定してください"));
-    run("N10"); // a visible window is closed
+    run("trackCheck"); // a visible window is closed
     EXPECT_FALSE(w->trackCheckWindow->isVisible());
 
     w->editor->setText(song("cde").replace("</smf>", ""));
@@ -75,7 +75,7 @@ TEST_F(Diagnostics, NoteLengthOfTheSelectionAndOfTypedFragments) {
     const QByteArray text = w->editor->text();
     const int at = int(text.indexOf("c2c4"));
     w->editor->select(at, 10);
-    run("N11");
+    run("phraseCheck");
     PhraseCheckWindow *calc = w->phraseCheckWindow;
     ASSERT_TRUE(calc->isVisible());
     EXPECT_EQ(calc->fragment(), "c2c4c32c64");
@@ -124,11 +124,11 @@ TEST_F(Diagnostics, NoteLengthWithoutASelectionOnlyShowsTheWindow) {
     startWith("song.mml", song("c"));
     w->phraseCheckWindow->setFragment("cc");
     w->editor->setSelStart(0);
-    run("N11");
+    run("phraseCheck");
     EXPECT_TRUE(w->phraseCheckWindow->isVisible());
     EXPECT_EQ(w->phraseCheckWindow->fragment(), "cc");
     EXPECT_EQ(w->phraseCheckWindow->totalLine->text(), QString());
-    run("N11");
+    run("phraseCheck");
     EXPECT_FALSE(w->phraseCheckWindow->isVisible());
 }
 
@@ -163,7 +163,7 @@ TEST_F(Diagnostics, NoteLengthSettingsComeBack) {
 TEST_F(Diagnostics, ConversionLogEndsAtItsZeroByteThenShowsTheSummary) {
     startWith("song.mml", song("cde"));
     w->convertPage();
-    run("N19");
+    run("conversionLog");
     const QString shown = w->conversionLogWindow->logPane->toPlainText();
     EXPECT_TRUE(shown.contains("convert start!"));
     EXPECT_TRUE(shown.contains("CONVERTER TRACK-DATA"));
@@ -177,7 +177,7 @@ TEST_F(Diagnostics, ReturnValuesFieldByField) {
     startWith("song.mml", song("cde"));
     w->soundSourceBox->setCurrentText("GM1");
     w->convertPage();
-    run("N21");
+    run("returnValues");
     EXPECT_EQ(field(ReturnValuesWindow::Converter), "GM1");
     for (auto f : {ReturnValuesWindow::Message, ReturnValuesWindow::ErrorCode, ReturnValuesWindow::Channel,
                    ReturnValuesWindow::Track, ReturnValuesWindow::Phrase})
@@ -247,7 +247,7 @@ TEST_F(Diagnostics, ReturnValuesAfterACheckShowTheCheckWhenTheSourceIsGm2) {
 TEST_F(Diagnostics, ErrorCodeTableIsMadeOnFirstUseAndCopiesShortSelections) {
     start();
     EXPECT_EQ(w->errorCodeTableWindow, nullptr);
-    run("E1");
+    run("errorCodeTable");
     ASSERT_NE(w->errorCodeTableWindow, nullptr);
     ErrorCodeTableWindow *table = w->errorCodeTableWindow;
     EXPECT_TRUE(table->isVisible());
@@ -269,22 +269,22 @@ TEST_F(Diagnostics, ErrorCodeTableIsMadeOnFirstUseAndCopiesShortSelections) {
               QString::fromUtf8("0x202(514):include･buff･init\t・・・インクルード"));
     EXPECT_FALSE(selectAndCopy(line + 1, 38));
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
-    run("E1");
+    run("errorCodeTable");
     EXPECT_FALSE(table->isVisible());
 }
 
 TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
     startWith("song.mml", song("cde"));
-    run("N65"); // never converted: an empty pane under the SMF path
+    run("dumpList"); // never converted: an empty pane under the SMF path
     DumpListWindow *dump = w->dumpListWindow;
     ASSERT_TRUE(dump->isVisible());
     EXPECT_EQ(dump->fileBox->title(), "File:\"" + w->pages.pageSmfPath[0] + "\"");
     EXPECT_TRUE(dump->dumpPane->toPlainText().isEmpty());
-    run("N65");
+    run("dumpList");
     EXPECT_FALSE(dump->isVisible());
 
     w->convertPage();
-    run("N65");
+    run("dumpList");
     const QByteArray smf = readFile(w->pages.pageSmfPath[0]);
     ASSERT_FALSE(smf.isEmpty());
     EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(smf));

@@ -407,16 +407,16 @@ TEST_F(GutterAndHighlight, ParagraphAlignmentFromTheViewMenu) {
     const QTextCursor first(w->editor->document()->findBlockByNumber(0));
     const int left = w->editor->cursorRect(first).x();
     const bool modified = w->editor->modified();
-    w->action("para3")->trigger();
+    w->action("alignRight")->trigger();
     QApplication::processEvents();
     EXPECT_GT(w->editor->cursorRect(first).x(), left + 100);
     EXPECT_EQ(w->editor->modified(), modified) << "alignment is no edit";
     w->viewMenuOpening();
-    EXPECT_TRUE(w->action("para3")->isChecked());
-    EXPECT_FALSE(w->action("para1")->isChecked());
-    w->action("para1")->trigger();
+    EXPECT_TRUE(w->action("alignRight")->isChecked());
+    EXPECT_FALSE(w->action("alignLeft")->isChecked());
+    w->action("alignLeft")->trigger();
     w->viewMenuOpening();
-    EXPECT_TRUE(w->action("para1")->isChecked());
+    EXPECT_TRUE(w->action("alignLeft")->isChecked());
     EXPECT_EQ(w->editor->cursorRect(first).x(), left);
 }
 

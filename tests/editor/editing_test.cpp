@@ -118,13 +118,13 @@ TEST_F(Editing, EveryActionIsOneStepAndUndoRedoRetraceTheText) {
         w->undo();
         ASSERT_EQ(hex(e().text()), hex(states[i - 1])) << "undo to state " << i - 1;
     }
-    EXPECT_FALSE(w->action("Undo")->isEnabled());
-    EXPECT_TRUE(w->action("RePlace")->isEnabled());
+    EXPECT_FALSE(w->action("undo")->isEnabled());
+    EXPECT_TRUE(w->action("redo")->isEnabled());
     for (size_t i = 1; i < states.size(); ++i) {
         key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
         ASSERT_EQ(hex(e().text()), hex(states[i])) << "redo to state " << i;
     }
-    EXPECT_FALSE(w->action("RePlace")->isEnabled());
+    EXPECT_FALSE(w->action("redo")->isEnabled());
     key(Qt::Key_Z, Qt::ControlModifier);
     EXPECT_EQ(hex(e().text()), hex(states[states.size() - 2]));
 }

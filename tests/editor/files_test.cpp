@@ -67,14 +67,14 @@ TEST_F(Files, NewTextAsksBeforeClearingAModifiedPage) {
     {
         ScriptedPrompter script;
         script.push(Prompter::Answer::press(Prompter::No));
-        w->action("NewText")->trigger();
+        w->action("newText")->trigger();
         ASSERT_EQ(script.requests().size(), 1u);
         EXPECT_EQ(script.requests()[0].text, kQuestion);
         EXPECT_EQ(w->editor->text(), "changed"); // No keeps the page
     }
     ScriptedPrompter script;
     script.push(Prompter::Answer::press(Prompter::Yes));
-    w->action("NewText")->trigger();
+    w->action("newText")->trigger();
     EXPECT_TRUE(w->editor->isEmpty());
     EXPECT_FALSE(w->editor->modified());
     EXPECT_EQ(pages().pagePath[0], QString());
@@ -89,8 +89,9 @@ TEST_F(Files, TemplatesOpenBesideTheProgramAsUntitledPagesOfTheirSoundSource) {
     struct Case {
         const char *id, *file, *source;
     } cases[] = {
-        {"Fantom", "雛形Fantom.txt", "GM2"}, {"SD", "雛形SD.txt", "GM2"}, {"GM1", "雛形GM1.txt", "GM1"},
-        {"GM2", "雛形GM2.txt", "GM2"},       {"GS", "雛形GS.txt", "GS"},  {"XG", "雛形XG.txt", "XG"},
+        {"newFantomText", "雛形Fantom.txt", "GM2"}, {"newSdText", "雛形SD.txt", "GM2"},
+        {"newGm1Text", "雛形GM1.txt", "GM1"},       {"newGm2Text", "雛形GM2.txt", "GM2"},
+        {"newGsText", "雛形GS.txt", "GS"},          {"newXgText", "雛形XG.txt", "XG"},
     };
     // Started from another folder: the templates are found from the program's own.
     const QString before = QDir::currentPath();

@@ -355,7 +355,7 @@ TEST_F(ListerSession, ListsWalksAndNarrows) {
     l()->patternBox->setEditText(root + "mml/*.mid");
     QLineEdit *edit = l()->patternBox->lineEdit();
     edit->setSelection(int(root.size()), 3);
-    const auto items = l()->findChild<QMenu *>("PopupMenu1")->actions();
+    const auto items = l()->findChild<QMenu *>("patternBoxMenu")->actions();
     ASSERT_EQ(items.size(), 6);
     items[0]->trigger();
     EXPECT_EQ(QApplication::clipboard()->text(), "mml");

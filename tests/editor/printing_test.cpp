@@ -272,7 +272,7 @@ TEST_F(Printing, PrintCommandTogglesTheWindowWhichKeepsItsMode) {
     PrintWindow *p = window();
     EXPECT_EQ(p->windowTitle(), "印刷");
     EXPECT_TRUE(p->plainButton->isChecked());
-    w->action("Print")->trigger();
+    w->action("print")->trigger();
     EXPECT_TRUE(p->isVisible());
     EXPECT_EQ(p->focusWidget(), p->printButton);
     {
@@ -287,7 +287,7 @@ TEST_F(Printing, PrintCommandTogglesTheWindowWhichKeepsItsMode) {
     }
     p->reportButton->setChecked(true);
     EXPECT_FALSE(p->plainButton->isChecked());
-    w->action("Print")->trigger();
+    w->action("print")->trigger();
     EXPECT_FALSE(p->isVisible());
     SettingsStore ini(ToolWindow::settingsKey());
     EXPECT_FALSE(ini.ReadBool("Form17", "RadioButton1", true));

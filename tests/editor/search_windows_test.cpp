@@ -190,8 +190,8 @@ TEST_F(SearchWindows, ReplaceOneAtATimeWithItsUndoRecord) {
     EXPECT_EQ(records[0].replacedText, "a");
     EXPECT_EQ(records[0].editText, "b");
     EXPECT_EQ(records[0].modified, 1);
-    EXPECT_TRUE(w->action("Undo")->isEnabled());
-    EXPECT_FALSE(w->action("RePlace")->isEnabled());
+    EXPECT_TRUE(w->action("undo")->isEnabled());
+    EXPECT_FALSE(w->action("redo")->isEnabled());
 
     // The inserted text equals the replacement, so the next click goes on to the next match.
     replacer().replace();
@@ -258,10 +258,10 @@ TEST_F(SearchWindows, OneUndoTakesBackAReplaceAllOfAnySize) {
 
     w->undo();
     EXPECT_EQ(w->editor->text(), typed);
-    EXPECT_TRUE(w->action("Undo")->isEnabled()) << "the typed Q is still in the ring";
+    EXPECT_TRUE(w->action("undo")->isEnabled()) << "the typed Q is still in the ring";
     w->undo();
     EXPECT_EQ(w->editor->text(), text);
-    EXPECT_FALSE(w->action("Undo")->isEnabled());
+    EXPECT_FALSE(w->action("undo")->isEnabled());
     w->redo();
     w->redo();
     EXPECT_EQ(w->editor->text(), replaced);

@@ -1,5 +1,6 @@
 #include "audio_output.h"
 #include "media_player.h"
+#include "recording_audio_device.h"
 #include "smf_fixture.h"
 
 #include <QCoreApplication>
@@ -273,12 +274,57 @@ TEST(MediaPlayerRender, FluidSynthRendersASongThatIsNotSilent)
     EXPECT_FALSE(error.isEmpty());
 }
 
-TEST(MediaPlayerVolume, KeepsTheVolumeWord)
-{
+// The volume word scales what the player sends to the sound output, the left channel by its low
+// half and the right by its high half, for a rendered song and for a wave file alike.
+TEST(MediaPlayerVolume, ScalesEachChannelOfWhatIsPlayed) {
     const quint32 before = MediaPlayer::waveOutVolume();
+    struct Restore {
+        quint32 volume;
+        ~Restore() { MediaPlayer::setWaveOutVolume(volume); }
+    } restore{before};
     MediaPlayer::setWaveOutVolume(0x8000FFFFu);
     EXPECT_EQ(MediaPlayer::waveOutVolume(), 0x8000FFFFu);
-    MediaPlayer::setWaveOutVolume(before);
+
+    // Plays a file to its end into a recording output; the root mean square of each channel.
+    const auto levels = [](const QString &path) -> std::pair<double, double> {
+        RecordingAudioDevice device;
+        MediaPlayer p(device);
+        p.setFileName(path);
+        EXPECT_TRUE(p.open()) << p.errorMessage().toStdString();
+        EXPECT_TRUE(p.play()) << p.errorMessage().toStdString();
+        const std::vector<float> samples = device.samplesWhenClosed(20000);
+        p.close();
+        double left = 0, right = 0;
+        for (size_t i = 0; i + 1 < samples.size(); i += 2) {
+            left += double(samples[i]) * samples[i];
+            right += double(samples[i + 1]) * samples[i + 1];
+        }
+        const double frames = std::max<double>(1, double(samples.size() / 2));
+        return {std::sqrt(left / frames), std::sqrt(right / frames)};
+    };
+
+    QTemporaryDir dir;
+    std::vector<std::pair<const char *, QString>> files = {
+        {"wave", writeWave(dir, QStringLiteral("tone.wav"), 300)}};
+    if (!MediaPlayer::soundFont().isEmpty())
+        files.emplace_back("song", writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
+    for (const auto &[kind, path] : files) {
+        SCOPED_TRACE(kind);
+        MediaPlayer::setWaveOutVolume(0xFFFFFFFFu);
+        const auto [fullLeft, fullRight] = levels(path);
+        ASSERT_GT(fullLeft, 0.01);
+        ASSERT_GT(fullRight, 0.01);
+
+        MediaPlayer::setWaveOutVolume(0x4000FFFFu); // left full, right a quarter
+        const auto [left, right] = levels(path);
+        EXPECT_NEAR(left / fullLeft, 1.0, 0.01);
+        EXPECT_NEAR(right / fullRight, 0x4000 / 65535.0, 0.01);
+
+        MediaPlayer::setWaveOutVolume(0xFFFF0000u); // left off, right full
+        const auto [offLeft, onRight] = levels(path);
+        EXPECT_EQ(offLeft, 0.0);
+        EXPECT_NEAR(onRight / fullRight, 1.0, 0.01);
+    }
 }
 
 // The audible path (render thread, synthesizer, sequencer, wave stream) on ALSA's null

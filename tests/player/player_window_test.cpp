@@ -257,16 +257,18 @@ TEST_F(PlayerWindowTest, EndInSingleModeClosesAndStops) {
 }
 
 TEST_F(PlayerWindowTest, ContinuousPlaySkipsWhatCannotPlayAndWraps) {
+  Write(dir + "an.txt", "text");
+  Write(dir + "z.mid", ShortMidi());
   StorePattern(dir + "*.*", true, 2);
   PlayerWindow *w = Open();
   ASSERT_TRUE(w->continuousModeAction->isChecked());
   ASSERT_FALSE(w->singleModeAction->isChecked());
-  // Sorted: Live/*.*, SONG.MID, a.mid, b.wav, bad.mid, notes.txt
+  // Sorted: Live/*.*, SONG.MID, a.mid, an.txt, b.wav, bad.mid, notes.txt, z.mid
   SelectEntry(w, dir + "a.mid");
   w->playSelected();
   ASSERT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   PlayOutAndPause(w);
-  EXPECT_EQ(w->currentFile, dir + "b.wav");
+  EXPECT_EQ(w->currentFile, dir + "b.wav") << "an.txt between them cannot play";
   EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
   // bad.mid is "playable" by its name; its media error is shown and the play stops.
   prompter.push(OkAnswer());
@@ -275,6 +277,17 @@ TEST_F(PlayerWindowTest, ContinuousPlaySkipsWhatCannotPlayAndWraps) {
   ASSERT_EQ(prompter.requests().size(), 1u);
   EXPECT_TRUE(prompter.requests()[0].text.startsWith("Error ")) << prompter.requests()[0].text.toStdString();
   EXPECT_TRUE(prompter.requests()[0].caption.isEmpty());
+
+  // After the last file the first one that can play: the folder entry and "SONG.MID" (whose
+  // upper-case type the list does not play) are passed.
+  SelectEntry(w, dir + "z.mid");
+  w->playSelected();
+  ASSERT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  PlayOutAndPause(w);
+  EXPECT_EQ(w->currentFile, dir + "a.mid");
+  EXPECT_EQ(w->playNumber, 2);
+  EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+  EXPECT_EQ(prompter.requests().size(), 1u);
 }
 
 TEST_F(PlayerWindowTest, ContinuousPlayWrapsPastTheLastEntry) {
