@@ -492,7 +492,7 @@ class EditorWindow : public QMainWindow, public MainCommands {
     void takeFile(int p, const QString &path, const QByteArray &bytes, int attributes);
     // Open and drop: the files into the shown page (when empty) and new pages after it.
     void loadFilesIntoPages(const QStringList &files, bool dropped);
-    // The project's includes into pages after the shown one; the message for the status bar when Esc stopped it.
+    // The includes into pages after the shown one; the status bar message when Esc stopped them.
     std::optional<QString> openProjectIncludes(const QByteArray &text, const QString &projectPath);
     // Many files into new pages at once, with a count in the status bar and Esc to stop (file_open.cpp).
     class PageBatch;

@@ -3,9 +3,9 @@
 // is touched, so a file that cannot be read leaves the pages as they were; at the page limit the command
 // stops with a message and never puts a file into a page that holds other text.
 #include <QDir>
-#include <QElapsedTimer>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabBar>
@@ -13,8 +13,8 @@
 #include <optional>
 
 #include "cp932.h"
-#include "input_hold.h"
 #include "editor_window.h"
+#include "input_hold.h"
 #include "model/page_files.h"
 #include "prompter.h"
 #include "rich_edit.h"
@@ -205,7 +205,8 @@ void EditorWindow::dropEvent(QDropEvent *e) {
         return;
     e->acceptProposedAction();
     // Opened once the drop is over, so that the desktop's drag ends at once however long the opening takes.
-    QMetaObject::invokeMethod(this, [this, files] { dropFiles(files); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        this, [this, files] { dropFiles(files); }, Qt::QueuedConnection);
 }
 
 // ---- projects -----------------------------------------------------------------------------------------

@@ -227,7 +227,8 @@ TEST_F(Files, EscStopsOpeningManyFilesAndKeepsThePagesOpenedSoFar) {
     EXPECT_EQ(w->pageIndex(), 1);
     EXPECT_EQ(w->editor->text(), "0");
     EXPECT_EQ(pages().pageText[0], "kept");
-    EXPECT_EQ(status(0), QStringLiteral("ファイルを開くのを中止しました（%1 / 1500 個を開きました）").arg(opened));
+    EXPECT_EQ(status(0),
+              QStringLiteral("ファイルを開くのを中止しました（%1 / 1500 個を開きました）").arg(opened));
 }
 
 TEST_F(Files, Cp932WithCrlfOpensAndSavesByteForByte) {
