@@ -27,6 +27,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "command_target.h"
 #include "cool_bar.h"
@@ -492,7 +493,12 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void takeFile(int p, const QString &path, const QByteArray &bytes, int attributes);
     // Open and drop: the files into the shown page (when empty) and new pages after it.
     void loadFilesIntoPages(const QStringList &files, bool dropped);
-    void openProjectIncludes(const QByteArray &text, const QString &projectPath);
+    // The includes into pages after the shown one; the status bar message when Esc stopped them.
+    std::optional<QString> openProjectIncludes(const QByteArray &text, const QString &projectPath);
+    // Many files into new pages at once, with a count in the status bar and Esc to stop (file_open.cpp).
+    class PageBatch;
+    // The paths page k keeps of its file, its tab caption left as it is.
+    void storePagePaths(int k, const QString &path);
     void reportPageLimit(const QString &notOpened);
     // The last steps of a command that loaded files: the file lister follows the shown page's folder, the
     // page starts without undo steps, the web preview follows it.

@@ -49,12 +49,16 @@ bool writeChecked(const QString &path, const QByteArray &bytes, QString *message
 
 } // namespace
 
-void EditorWindow::setPagePaths(int k, const QString &path) {
+void EditorWindow::storePagePaths(int k, const QString &path) {
     const size_t i = size_t(k);
     pages.pagePath[i] = path;
     pages.pageBackupPath[i] = backupPathOf(path);
     pages.pageSmfPath[i] = smfPathForPage(path);
     pages.pageExtension[i] = pageExtension(path);
+}
+
+void EditorWindow::setPagePaths(int k, const QString &path) {
+    storePagePaths(k, path);
     pageTabs->setTabText(k, fileNamePart(path));
 }
 

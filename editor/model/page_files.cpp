@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -94,11 +95,16 @@ PageFileRead readPageFile(const QString &path, qint64 maxBytes) {
         ::close(fd);
         return result;
     }
-    // Read one byte more than allowed: a file that grew since fstat is refused, not cut.
-    QByteArray bytes(qsizetype(maxBytes + 1), Qt::Uninitialized);
+    // Read one byte more than allowed: a file that grew since fstat is refused, not cut. The buffer starts at
+    // the size fstat gave, not at the limit, since every page keeps its buffer for as long as it is open; it
+    // grows for a file that grew or tells no size (as files under /proc do).
+    const qint64 limit = maxBytes + 1;
+    QByteArray bytes(qsizetype(std::min<qint64>(qint64(st.st_size) + 1, limit)), Qt::Uninitialized);
     qint64 total = 0;
-    while (total < maxBytes + 1) {
-        const ssize_t n = ::read(fd, bytes.data() + total, size_t(maxBytes + 1 - total));
+    while (total < limit) {
+        if (total == bytes.size())
+            bytes.resize(qsizetype(std::min<qint64>(std::max<qint64>(total * 2, 4096), limit)));
+        const ssize_t n = ::read(fd, bytes.data() + total, size_t(bytes.size() - total));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

@@ -4,6 +4,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QTabBar>
 #include <QUrl>
@@ -158,6 +159,7 @@ TEST_F(Files, DroppedFilesFollowTheShownPageWhichStaysShownWhenItWasTheOnlyOne) 
     mime.setUrls(urls);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     static_cast<QObject *>(w)->event(&drop);
+    QCoreApplication::processEvents(); // the files open once the drop is over
     ASSERT_EQ(w->pageCount(), 4);
     EXPECT_EQ(w->pageIndex(), 0);
     EXPECT_EQ(w->editor->text(), "kept");
@@ -168,6 +170,64 @@ TEST_F(Files, DroppedFilesFollowTheShownPageWhichStaysShownWhenItWasTheOnlyOne) 
     w->dropFiles({writeFile("4.mml", "four")});
     EXPECT_EQ(w->pageIndex(), 1);
     EXPECT_EQ(w->editor->text(), "four");
+}
+
+// Many files opened at once: all of them normally; Esc pressed while they open stops the command with the
+// pages opened so far, whole, and the count told in the status bar.
+TEST_F(Files, EscStopsOpeningManyFilesAndKeepsThePagesOpenedSoFar) {
+    edit("kept");
+    const auto manyFiles = [this](const QString &prefix, int n) {
+        QStringList files;
+        for (int i = 0; i < n; ++i)
+            files << writeFile(QStringLiteral("%1%2.mml").arg(prefix).arg(i), QByteArray::number(i));
+        return files;
+    };
+    const QStringList all = manyFiles("all", 500);
+    {
+        ScriptedPrompter script;
+        w->dropFiles(all);
+        EXPECT_TRUE(boxes(script).isEmpty());
+    }
+    ASSERT_EQ(w->pageCount(), 501);
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "kept");
+    EXPECT_EQ(tab(500), "all499.mml");
+    EXPECT_EQ(pages().pageText[500], "499");
+    EXPECT_EQ(status(0), "File ");
+
+    // Esc arrives through the event queue, as the user's key does, while the files open.
+    const QStringList stopped = manyFiles("esc", 1500);
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const QString &f : stopped)
+        urls << QUrl::fromLocalFile(f);
+    mime.setUrls(urls);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject *>(w)->event(&drop);
+    for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+        QCoreApplication::postEvent(w, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    {
+        ScriptedPrompter script;
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(boxes(script).isEmpty());
+    }
+    const int opened = w->pageCount() - 501;
+    ASSERT_GT(opened, 0);
+    ASSERT_LT(opened, 1500);
+    EXPECT_EQ(w->pageTabs->count(), w->pageCount());
+    // The pages opened so far follow the shown page, whole; the first of them is shown.
+    for (int k = 0; k < opened; ++k) {
+        ASSERT_EQ(tab(1 + k), QStringLiteral("esc%1.mml").arg(k));
+        ASSERT_EQ(pages().pagePath[size_t(1 + k)], dir.filePath(QStringLiteral("esc%1.mml").arg(k)));
+    }
+    EXPECT_EQ(pages().pageText[size_t(opened)], QByteArray::number(opened - 1));
+    EXPECT_EQ(tab(1 + opened), "all0.mml");
+    EXPECT_EQ(pages().pageText[size_t(1 + opened)], "0");
+    EXPECT_EQ(w->pageIndex(), 1);
+    EXPECT_EQ(w->editor->text(), "0");
+    EXPECT_EQ(pages().pageText[0], "kept");
+    EXPECT_EQ(status(0),
+              QStringLiteral("ファイルを開くのを中止しました（%1 / 1500 個を開きました）").arg(opened));
 }
 
 TEST_F(Files, Cp932WithCrlfOpensAndSavesByteForByte) {
