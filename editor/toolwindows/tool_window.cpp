@@ -3,9 +3,12 @@
 #include "model/editor_model.h"
 #include "rich_edit.h"
 
+#include <algorithm>
+
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontMetrics>
 #include <QHideEvent>
 #include <QMenu>
 #include <QShowEvent>
@@ -118,7 +121,17 @@ void ToolWindow::loadPlacement() {
 void ToolWindow::takePlacement() {
     placementTaken_ = true;
     QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
-    const QSize size(stored_.width.value_or(width()), stored_.height.value_or(height()));
+    QSize size(stored_.width.value_or(width()), stored_.height.value_or(height()));
+    if (!stored_.width || !stored_.height) {
+        // With no size of the user's, the window comes up large enough to use.
+        const QSize usable = usableSize();
+        if (!stored_.width)
+            size.setWidth(std::max(size.width(), usable.width()));
+        if (!stored_.height)
+            size.setHeight(std::max(size.height(), hasHeightForWidth()
+                                                       ? std::max(usable.height(), heightForWidth(size.width()))
+                                                       : usable.height()));
+    }
     if (centreOnShow_ && main) {
         resize(size.expandedTo(minimumSize()).boundedTo(maximumSize()));
         CentreWindow(this, main->frameGeometry());
@@ -126,6 +139,18 @@ void ToolWindow::takePlacement() {
         PlaceWindow(this, QPoint(stored_.left.value_or(x()), stored_.top.value_or(y())), size);
     }
     centreOnShow_ = false;
+}
+
+QSize ToolWindow::usableSize() const {
+    // A window manager's title bar sets the title in a font often bold and larger than the
+    // window's, beside an icon and up to four buttons.
+    QFont titleFont = font();
+    titleFont.setBold(true);
+    if (titleFont.pointSizeF() > 0)
+        titleFont.setPointSizeF(titleFont.pointSizeF() * 1.2);
+    const QFontMetrics title(titleFont);
+    const int titleWidth = title.horizontalAdvance(windowTitle()) + 6 * title.height();
+    return minimumSizeHint().expandedTo(QSize(titleWidth, 0));
 }
 
 void ToolWindow::savePlacement(SettingsStore &ini) {

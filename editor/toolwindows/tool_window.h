@@ -121,6 +121,8 @@ class ToolWindow : public QWidget {
     void loadPlacement();
     void savePlacement(SettingsStore &ini);
     void takePlacement();
+    // The least size at which the window's controls and its whole title show.
+    QSize usableSize() const;
     bool fixedPlacement_ = false;
     int initPos_ = 0;
     StoredPlace stored_;

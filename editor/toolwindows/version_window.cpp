@@ -67,8 +67,10 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
     buttons->addStretch();
     buttons->addWidget(closeButton);
     layout->addLayout(buttons);
-    setFixedSize(sizeHint().expandedTo(QSize(420, 0)));
-
+    group->setMinimumWidth(400);
+    // The main window fills the version texts after this; the layout sizes the window to them
+    // whenever they change, so every line shows whole.
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 } // namespace vexmora::editor

@@ -12,11 +12,13 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QListView>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTextEdit>
 #include <QToolTip>
+#include <unistd.h>
 
 #include "editor_fixture.h"
 #include "toolwindows/all_pages_search_window.h"
@@ -290,6 +292,70 @@ TEST_F(ToolWindows, HistoryDropDownsRecordTrimAndKeepTheirLists) {
     EXPECT_EQ(back.count(), kHistoryKept);
     EXPECT_EQ(back.itemText(3), "entry 0");
     EXPECT_EQ(back.currentText(), "kept text");
+}
+
+// With nothing stored, every window comes up large enough to use: its controls at no less than
+// their least size, its whole title beside the title bar's buttons, and a list showing several
+// lines.
+TEST_F(ToolWindows, FirstShowingsFitTheirControlsAndTitle) {
+    if (geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1"); // the browser engine refuses root otherwise
+    start();
+    using Toggle = void (EditorWindow::*)();
+    const Toggle toggles[] = {
+        &EditorWindow::toggleVersionWindow,  &EditorWindow::toggleConversionLog,
+        &EditorWindow::toggleReturnValues,   &EditorWindow::toggleTrackCheck,
+        &EditorWindow::togglePhraseCheck,    &EditorWindow::toggleDumpList,
+        &EditorWindow::toggleErrorCodeTable, &EditorWindow::toggleMidiHelp,
+        &EditorWindow::toggleMmlHelp,        &EditorWindow::toggleHelpSearch,
+        &EditorWindow::toggleWebPreview,     &EditorWindow::showHelpPage,
+        &EditorWindow::toggleFindWindow,     &EditorWindow::toggleReplaceWindow,
+        &EditorWindow::toggleGoToLineWindow, &EditorWindow::toggleAllPagesSearch,
+        &EditorWindow::toggleFileLister,     &EditorWindow::toggleCustomizeWindow,
+        &EditorWindow::toggleOptionsWindow,  &EditorWindow::togglePrintWindow,
+        &EditorWindow::toggleSoundDeviceWindow,
+    };
+    for (Toggle toggle : toggles)
+        (w->*toggle)();
+    const QList<ToolWindow *> windows = w->toolWindows();
+    ASSERT_EQ(windows.size(), std::size(toggles));
+    for (ToolWindow *t : windows) {
+        const std::string name = t->section().toStdString();
+        ASSERT_TRUE(t->isVisible()) << name;
+        EXPECT_GE(t->width(), t->minimumSizeHint().width()) << name;
+        EXPECT_GE(t->height(), t->minimumSizeHint().height()) << name;
+        if (t->hasHeightForWidth()) {
+            EXPECT_GE(t->height(), t->heightForWidth(t->width())) << name;
+        }
+        // Room for the title text and for an icon and three buttons beside it.
+        const QFontMetrics metrics(t->font());
+        EXPECT_GE(t->width(), metrics.horizontalAdvance(t->windowTitle()) + 4 * metrics.height()) << name;
+        for (QListView *list : t->findChildren<QListView *>()) {
+            if (!list->isVisibleTo(t))
+                continue;
+            const int line = std::max(list->sizeHintForRow(0), list->fontMetrics().height());
+            EXPECT_GE(list->viewport()->height(), 3 * line) << name;
+        }
+    }
+}
+
+// The version texts are filled in after the window is made; each shows whole once it is up.
+TEST_F(ToolWindows, VersionWindowShowsItsFilledTextsWhole) {
+    start();
+    w->toggleVersionWindow();
+    ASSERT_TRUE(w->versionWindow->isVisible());
+    QList<QLabel *> labels(std::begin(w->versionWindow->libraryVersion),
+                           std::end(w->versionWindow->libraryVersion));
+    labels << w->versionWindow->information;
+    for (QLabel *label : labels) {
+        const std::string text = label->text().toStdString();
+        ASSERT_NE(label->text(), QString::fromUtf16(kVersionPlaceholder)) << text;
+        const int wanted = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        EXPECT_GE(label->height(), wanted) << text;
+        if (!label->wordWrap()) {
+            EXPECT_GE(label->width(), label->sizeHint().width()) << text;
+        }
+    }
 }
 
 } // namespace
