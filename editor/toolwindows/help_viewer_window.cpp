@@ -58,6 +58,8 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
     QPalette palette = pane->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     pane->setPalette(palette);
+    // The help's keys and tables line up in columns.
+    pane->setFont(columnFont());
     pane->setText(Cp932::encode(bookText(book)));
     groupLayout->addWidget(pane);
     layout->addWidget(group, 1);
