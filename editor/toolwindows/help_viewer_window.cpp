@@ -58,6 +58,8 @@ HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, H
     QPalette palette = pane->palette();
     palette.setColor(QPalette::Base, palette.color(QPalette::Button));
     pane->setPalette(palette);
+    // The help's keys and tables line up in columns.
+    pane->setFont(columnFont());
     // The shipped texts end their lines with LF; the pane holds them as the editor's own lines.
     QString text = bookText(book);
     text.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

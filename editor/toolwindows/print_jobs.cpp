@@ -1,11 +1,18 @@
 #include "print_jobs.h"
 
+#include <QFileInfo>
 #include <QFontInfo>
 #include <QFontMetricsF>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
+#include <QRandomGenerator>
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "cp932.h"
 #include "model/print_layout.h"
@@ -90,6 +97,53 @@ Layout layOut(QPrinter *printer, const QByteArray &text, const TextPrintStyle &s
     return l;
 }
 
+// A PDF file named by the printer, as the print goes to it: the finished print is renamed over it.
+struct PdfTarget {
+    QByteArray path;      // the file, a link followed to the file it names
+    QByteArray temporary; // the file the print goes into, beside it
+    bool existed = false;
+};
+
+// Makes the empty file the print goes into, beside the target and with its permissions.
+bool createTemporary(PdfTarget &t) {
+    const qsizetype slash = t.path.lastIndexOf('/');
+    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t.path.left(slash);
+    const QByteArray name = t.path.mid(slash + 1);
+    struct stat old {};
+    t.existed = ::stat(t.path.constData(), &old) == 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        t.temporary = folder + "/." + name + '.' +
+                      QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        const int fd = ::open(t.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd >= 0) {
+            if (t.existed)
+                ::fchmod(fd, old.st_mode & 07777);
+            ::close(fd);
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return false;
+    }
+    return false;
+}
+
+// True when the file holds a whole PDF: the engine writes the end-of-file mark last, so a file cut
+// short by a full disk lacks it. The file is flushed to the disk before it may replace another.
+bool isCompletePdf(const QByteArray &path) {
+    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool complete = false;
+    struct stat st {};
+    if (::fstat(fd, &st) == 0 && st.st_size > 16) {
+        char tail[32] = {};
+        const off_t from = std::max<off_t>(0, st.st_size - off_t(sizeof tail));
+        const ssize_t got = ::pread(fd, tail, sizeof tail, from);
+        complete = got > 0 && QByteArray(tail, int(got)).contains("%%EOF") && ::fsync(fd) == 0;
+    }
+    return ::close(fd) == 0 && complete;
+}
+
 } // namespace
 
 QFont printFontOf(const QFont &screenFont) {
@@ -136,6 +190,61 @@ bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintSty
     return true;
 }
 
+bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &text,
+                         const TextPrintStyle &style, QString *error) {
+    if (error)
+        error->clear();
+    // Only a print into a PDF file goes to a file; a preview's picture and a printer take the
+    // pages as they come.
+    const bool pdfFile = printer && printer->outputFormat() == QPrinter::PdfFormat &&
+                         !printer->outputFileName().isEmpty() && printer->paintEngine() &&
+                         printer->paintEngine()->type() == QPaintEngine::Pdf;
+    if (!pdfFile)
+        return printPageText(printer, text, style, error);
+
+    const QString name = printer->outputFileName();
+    const QFileInfo info(name);
+    PdfTarget target;
+    target.path = QFile::encodeName(info.isSymLink() && info.exists() ? info.canonicalFilePath()
+                                                                      : info.absoluteFilePath());
+    if (info.exists()) {
+        if (info.isDir()) {
+            if (error)
+                *error = QStringLiteral("「%1」はフォルダのため、PDF ファイルを印刷できません。").arg(name);
+            return false;
+        }
+        if (Prompter::message(parent, QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(name),
+                              QStringLiteral("印刷"), Prompter::YesNo, Prompter::Question,
+                              Prompter::No) != Prompter::Yes)
+            return false;
+    }
+    if (!createTemporary(target)) {
+        if (error)
+            *error = QStringLiteral("印刷を開始できませんでした。プリンタの設定を確認してください。");
+        return false;
+    }
+    printer->setOutputFileName(QFile::decodeName(target.temporary));
+    QString failure;
+    bool done = printPageText(printer, text, style, &failure);
+    printer->setOutputFileName(name);
+    if (done && !isCompletePdf(target.temporary)) {
+        done = false;
+        failure = QStringLiteral("印刷の途中でプリンタがページを受け付けませんでした。");
+    }
+    if (done && ::rename(target.temporary.constData(), target.path.constData()) != 0) {
+        done = false;
+        failure = QStringLiteral("印刷した PDF ファイルを「%1」に置けませんでした。").arg(name);
+    }
+    if (!done) {
+        ::unlink(target.temporary.constData());
+        if (error)
+            *error = failure + (target.existed ? QStringLiteral("「%1」は以前のまま残っています。").arg(name)
+                                               : QStringLiteral("「%1」は作られていません。").arg(name));
+        return false;
+    }
+    return true;
+}
+
 int A4PrintCopy::lineCount() const { return int(pageLines(text).size()); }
 
 int A4PrintCopy::linesPerPage() const { return a4LinesPerPage(fontPixelHeight); }
@@ -152,7 +261,7 @@ bool PrintReport::preview(QWidget *parent, QPrinter *printer) {
     printer->setFromTo(firstPage, lastPage);
     return Prompter::printPreview(parent, printer, [&](QPrinter *target) {
         style.printedAt = QDateTime::currentDateTime();
-        if (!printPageText(target, text, style, &error))
+        if (!printPageTextSafely(parent, target, text, style, &error) && !error.isEmpty())
             Prompter::message(parent, error, QStringLiteral("印刷"), Prompter::OkOnly, Prompter::Warning);
     });
 }

@@ -38,6 +38,13 @@ QFont printFontOf(const QFont &screenFont);
 bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style,
                    QString *error = nullptr);
 
+// Prints as printPageText does. A print into a PDF file goes into a temporary file beside it,
+// which replaces the file only when the print is complete, so a failed print leaves an older file
+// of that name whole; an existing file is replaced only after the user agreed. False with an empty
+// `error` when the user kept the file.
+bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &text,
+                         const TextPrintStyle &style, QString *error = nullptr);
+
 // The copy of the page that the A4 print paginates: the editor's text and font.
 struct A4PrintCopy {
     QByteArray text;

@@ -125,7 +125,8 @@ void PrintWindow::printPlain() {
     TextPrintStyle style;
     style.font = printFontOf(editor->font());
     QString error;
-    if (!printPageText(printer_.get(), editor->text(), style, &error))
+    if (!printPageTextSafely(parentWidget(), printer_.get(), editor->text(), style, &error) &&
+        !error.isEmpty())
         reportFailure(error);
 }
 
@@ -152,7 +153,7 @@ void PrintWindow::printA4() {
     style.font = a4Copy_.font;
     style.rowsPerPage = perPage;
     QString error;
-    if (!printPageText(printer_.get(), a4Copy_.text, style, &error))
+    if (!printPageTextSafely(parentWidget(), printer_.get(), a4Copy_.text, style, &error) && !error.isEmpty())
         reportFailure(error);
 }
 

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFontDatabase>
 #include <QKeyEvent>
 
 #include "cp932.h"
@@ -45,6 +46,16 @@ bool copyShortSelection(const RichEdit *pane) {
         return false;
     QApplication::clipboard()->setText(Cp932::decode(pane->selText()));
     return true;
+}
+
+QFont columnFont() {
+    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    // The system's fixed font sets its Latin letters wider than half a kanji, so the Japanese
+    // font, whose own Latin letters are exactly half, comes first.
+    font.setFamilies({QStringLiteral("IPAGothic"), font.family()});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
 }
 
 } // namespace vexmora::editor

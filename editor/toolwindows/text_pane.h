@@ -1,6 +1,7 @@
 #pragma once
 // Helpers for the read-only text panes of the tool windows (help viewers, logs, dump list).
 
+#include <QFont>
 #include <QObject>
 
 class RichEdit;
@@ -29,5 +30,10 @@ class EdgeArrowFilter : public QObject {
 // copies nothing and leaves the clipboard as it was. Returns true when something was copied.
 inline constexpr int kShortCopyLimit = 48;
 bool copyShortSelection(const RichEdit *pane);
+
+// The font of a pane whose text lines up in columns: a Japanese font of fixed width first (a
+// full-width character exactly as wide as two half-width ones), then the system's fixed font for
+// what it lacks.
+QFont columnFont();
 
 } // namespace vexmora::editor

@@ -8,10 +8,12 @@
 #include <QElapsedTimer>
 #include <QGroupBox>
 #include <QLineEdit>
+#include <QMap>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSpinBox>
 #include <QStatusBar>
+#include <QTextCursor>
 #include <QTimer>
 
 #include "cp932.h"
@@ -271,6 +273,35 @@ TEST_F(Diagnostics, ErrorCodeTableIsMadeOnFirstUseAndCopiesShortSelections) {
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     run("errorCodeTable");
     EXPECT_FALSE(table->isVisible());
+}
+
+TEST_F(Diagnostics, ErrorCodeTableLinesUpItsSymptomsInOneColumn) {
+    start();
+    run("errorCodeTable");
+    ErrorCodeTableWindow *table = w->errorCodeTableWindow;
+    ASSERT_NE(table, nullptr);
+    // The text keeps its one or two tabs a line; on screen every "・・・" starts in one column,
+    // after the longest name.
+    const QString text = table->tablePane->toPlainText();
+    ASSERT_EQ(text, errorCodeTableText());
+    QMap<QString, int> columns; // the code of each line and where its "・・・" shows
+    QTextCursor c = table->tablePane->textCursor();
+    int longestName = 0;
+    for (qsizetype at = text.indexOf("0x"); at >= 0; at = text.indexOf("\n0x", at + 1)) {
+        const qsizetype line = text[at] == '\n' ? at + 1 : at;
+        const qsizetype dots = text.indexOf(QStringLiteral("\t・・・"), line);
+        ASSERT_GT(dots, line);
+        c.setPosition(int(line));
+        c.setPosition(int(text.indexOf('\t', line)));
+        longestName = std::max(longestName, table->tablePane->cursorRect(c).left());
+        c.setPosition(int(dots + 1));
+        columns[text.mid(line, 5)] = table->tablePane->cursorRect(c).left();
+    }
+    ASSERT_EQ(columns.size(), 30);
+    for (auto it = columns.cbegin(); it != columns.cend(); ++it) {
+        EXPECT_EQ(it.value(), columns["0x200"]) << it.key().toStdString();
+        EXPECT_GT(it.value(), longestName) << it.key().toStdString();
+    }
 }
 
 TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {

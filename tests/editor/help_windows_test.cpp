@@ -308,4 +308,35 @@ TEST_F(HelpWindows, ViewerMenuRunsTheSearchAndClosesToTheEditor) {
     EXPECT_FALSE(mml()->isVisible());
 }
 
+TEST_F(HelpWindows, ViewersShowTheHelpsColumnsInAFixedWidthFontTheFontDialogChanges) {
+    start();
+    w->toggleMmlHelp();
+    w->toggleMidiHelp();
+    for (HelpViewerWindow *viewer : {mml(), midi()}) {
+        SCOPED_TRACE(viewer->windowTitle().toStdString());
+        // The key of "項目の読み方" sets its ":" in one column under names of kanji, kana and
+        // Latin letters alike: on screen the colons stand one above the other.
+        const QFontMetricsF metrics(viewer->pane->font());
+        const QStringList lines = HelpViewerWindow::bookText(HelpBook::Mml).split('\n');
+        const qsizetype key = lines.indexOf(QStringLiteral("  項目の読み方"));
+        ASSERT_GE(key, 0);
+        QList<qreal> colons;
+        for (qsizetype k = key + 2; k < lines.size() && !lines[k].trimmed().isEmpty(); ++k) {
+            const qsizetype at = lines[k].indexOf(QStringLiteral(" : "));
+            if (at > 0)
+                colons << metrics.horizontalAdvance(lines[k].left(at + 1));
+        }
+        ASSERT_GE(colons.size(), 6);
+        for (qreal x : colons)
+            EXPECT_NEAR(x, colons.first(), 0.5) << colons.size();
+    }
+    // The font dialog still sets the viewer's font.
+    QFont chosen(QStringLiteral("DejaVu Serif"), 17);
+    ScriptedPrompter script;
+    script.push(Prompter::Answer::fontOf(chosen));
+    mml()->chooseFont();
+    EXPECT_EQ(mml()->pane->font().family(), chosen.family());
+    EXPECT_EQ(mml()->pane->font().pointSize(), 17);
+}
+
 } // namespace

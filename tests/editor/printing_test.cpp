@@ -1,7 +1,8 @@
 // Printing: each mode of the print window printed into a PDF file and read back with Debian's
 // pdfinfo and pdftotext: the A4 pages offered and printed for texts of 0, 1, 170 and 171 lines,
 // the confirmation of the editor's own print, the report's header and footers after its preview,
-// Japanese text, a font too tall for a line a page, and a machine without a printer.
+// Japanese text, a font too tall for a line a page, a machine without a printer, and a PDF file
+// that is replaced only after a question and only by a whole print.
 #include <QComboBox>
 #include <QPrintDialog>
 #include <QPrinterInfo>
@@ -9,6 +10,9 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+
+#include <csignal>
+#include <sys/resource.h>
 
 #include "cp932.h"
 #include "editor_fixture.h"
@@ -265,6 +269,119 @@ TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
     EXPECT_EQ(answers.requests[1].kind, Prompter::MessageBox);
     EXPECT_EQ(answers.requests[1].text, "印刷を開始できませんでした。プリンタの設定を確認してください。");
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/x.pdf")));
+}
+
+// Lets this process write files of at most `bytes` bytes while it lives: a disk that fills up,
+// without root. A write beyond it fails with EFBIG instead of ending the process.
+class FileSizeLimit {
+  public:
+    explicit FileSizeLimit(rlim_t bytes) {
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &saved_);
+        rlimit small = saved_;
+        small.rlim_cur = bytes;
+        active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
+    }
+    ~FileSizeLimit() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool active() const { return active_; }
+
+  private:
+    rlimit saved_{};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
+    start();
+    w->editor->setText(numberedLines(2));
+    window()->printer().setOutputFormat(QPrinter::PdfFormat);
+    window()->printer().setOutputFileName(pdf());
+    const auto bytesOf = [](const QString &path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    };
+    const auto folderEntries = [this] { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); };
+    {
+        PdfAnswerer answers(pdf());
+        printIn(window()->plainButton);
+        ASSERT_EQ(answers.requests.size(), 1u); // the confirmation only: there was no file yet
+    }
+    ASSERT_EQ(pdfPages(), 1);
+    const QByteArray first = bytesOf(pdf());
+
+    w->editor->setText(numberedLines(400));
+    for (QRadioButton *mode : {window()->plainButton, window()->a4Button, window()->reportButton}) {
+        // Each mode asks before it replaces the file; "No" keeps it as it was.
+        SCOPED_TRACE(mode->text().toStdString());
+        std::vector<Prompter::Request> requests;
+        Prompter::setAnswerer([&](const Prompter::Request &r) {
+            requests.push_back(r);
+            if (r.kind == Prompter::MessageBox)
+                return Prompter::Answer::press(
+                    r.text.contains(QStringLiteral("置き換えますか")) ? Prompter::No : Prompter::Yes);
+            r.printer->setOutputFileName(pdf());
+            return Prompter::Answer::accept();
+        });
+        printIn(mode);
+        Prompter::setAnswerer(nullptr);
+        const auto asked = std::find_if(requests.begin(), requests.end(), [](const auto &r) {
+            return r.kind == Prompter::MessageBox && r.text.contains(QStringLiteral("置き換えますか"));
+        });
+        ASSERT_NE(asked, requests.end());
+        EXPECT_EQ(asked->text, QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(pdf()));
+        EXPECT_EQ(asked->buttons, Prompter::YesNo);
+        EXPECT_EQ(asked + 1, requests.end()); // nothing is said after "No"
+        EXPECT_EQ(bytesOf(pdf()), first);
+        EXPECT_EQ(folderEntries(), QStringList{"out.pdf"});
+    }
+
+    // A disk that fills up during the print: the older file stays whole, no scrap is left beside
+    // it, and the message says the old file is kept.
+    QFile::setPermissions(pdf(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    {
+        PdfAnswerer answers(pdf());
+        FileSizeLimit limit(4096);
+        ASSERT_TRUE(limit.active());
+        printIn(window()->plainButton);
+        ASSERT_EQ(answers.requests.size(), 3u);
+        EXPECT_EQ(answers.requests[1].text,
+                  QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(pdf()));
+        EXPECT_EQ(answers.requests[2].text,
+                  QStringLiteral(
+                      "印刷の途中でプリンタがページを受け付けませんでした。「%1」は以前のまま残っています。")
+                      .arg(pdf()));
+    }
+    EXPECT_EQ(bytesOf(pdf()), first);
+    EXPECT_EQ(folderEntries(), QStringList{"out.pdf"});
+
+    // With room again, "Yes" replaces it with the whole new print, which keeps the file's permissions.
+    {
+        PdfAnswerer answers(pdf());
+        printIn(window()->plainButton);
+        ASSERT_EQ(answers.requests.size(), 2u);
+    }
+    EXPECT_GT(pdfPages(), 1);
+    EXPECT_TRUE(pdfText().contains("行400"));
+    EXPECT_EQ(QFile::permissions(pdf()), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                             QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_EQ(folderEntries(), QStringList{"out.pdf"});
+
+    // A full disk with no older file leaves no file and says so.
+    QFile::remove(pdf());
+    {
+        PdfAnswerer answers(pdf());
+        FileSizeLimit limit(4096);
+        printIn(window()->plainButton);
+        ASSERT_EQ(answers.requests.size(), 2u);
+        EXPECT_EQ(
+            answers.requests[1].text,
+            QStringLiteral("印刷の途中でプリンタがページを受け付けませんでした。「%1」は作られていません。")
+                .arg(pdf()));
+    }
+    EXPECT_EQ(folderEntries(), QStringList{});
 }
 
 TEST_F(Printing, PrintCommandTogglesTheWindowWhichKeepsItsMode) {
