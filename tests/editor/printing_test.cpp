@@ -317,7 +317,7 @@ TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
         // Each mode asks before it replaces the file; "No" keeps it as it was.
         SCOPED_TRACE(mode->text().toStdString());
         std::vector<Prompter::Request> requests;
-        Prompter::setAnswerer([&](const Prompter::Request &r) {
+        auto answerer = std::make_unique<PromptAnswerer>([&](const Prompter::Request &r) {
             requests.push_back(r);
             if (r.kind == Prompter::MessageBox)
                 return Prompter::Answer::press(
@@ -326,7 +326,7 @@ TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
             return Prompter::Answer::accept();
         });
         printIn(mode);
-        Prompter::setAnswerer(nullptr);
+        answerer.reset();
         const auto asked = std::find_if(requests.begin(), requests.end(), [](const auto &r) {
             return r.kind == Prompter::MessageBox && r.text.contains(QStringLiteral("置き換えますか"));
         });
