@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
@@ -63,9 +64,37 @@ class SteadyScrollBar : public QScrollBar {
     Look paintedLook_{};
 };
 
+// The plain-text layout lays every block out with the document's text option and ignores the
+// block's own alignment. Alignment only moves the finished lines sideways, so a block with an
+// alignment of its own gets it on its layout each time the view asks where the block is, which
+// the painting, the caret and the mouse all do before they use the layout.
+class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
+  public:
+    using QPlainTextDocumentLayout::QPlainTextDocumentLayout;
+    QRectF blockBoundingRect(const QTextBlock &block) const override {
+        const QRectF rect = QPlainTextDocumentLayout::blockBoundingRect(block);
+        QTextLayout *layout = block.layout();
+        if (!layout)
+            return rect;
+        QTextOption option = layout->textOption();
+        const QTextBlockFormat format = block.blockFormat();
+        const Qt::Alignment wanted = format.hasProperty(QTextFormat::BlockAlignment)
+                                         ? format.alignment()
+                                         : document()->defaultTextOption().alignment();
+        if (option.alignment() != wanted) {
+            option.setAlignment(wanted);
+            layout->setTextOption(option);
+        }
+        return rect;
+    }
+};
+
 } // namespace
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
+    auto *doc = new QTextDocument(this);
+    doc->setDocumentLayout(new ParagraphAlignedLayout(doc));
+    setDocument(doc);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     // The scroll area lays its children out again after every change of a bar's range, and that
     // repaints both bars; on a long page every line added or removed changes the range. Only a
@@ -90,7 +119,7 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
         textCacheValid_ = false;
         textCache_.clear();
         contentsChanged(pos, removed, added);
-        if (!settingText_ && (removed || added))
+        if (!settingText_ && !formatting_ && (removed || added))
             modified_ = true;
     });
 }
@@ -553,4 +582,21 @@ void RichEdit::insertFromMimeData(const QMimeData *source) {
         return;
     }
     putBreaks({}, [&] { textCursor().insertText(t); });
+}
+
+void RichEdit::setParagraphAlignment(Qt::Alignment alignment) {
+    QTextBlockFormat format;
+    format.setAlignment(alignment);
+    // A change of format reports its blocks as changed, with as many characters as before, so
+    // the byte index keeps their lengths and line breaks; only the modified flag must not follow.
+    formatting_ = true;
+    textCursor().mergeBlockFormat(format);
+    formatting_ = false;
+    viewport()->update();
+}
+
+Qt::Alignment RichEdit::paragraphAlignment() const {
+    const QTextBlockFormat format = textCursor().blockFormat();
+    return format.hasProperty(QTextFormat::BlockAlignment) ? format.alignment()
+                                                           : document()->defaultTextOption().alignment();
 }

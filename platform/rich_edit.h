@@ -81,6 +81,12 @@ class RichEdit : public QPlainTextEdit {
     void setWordWrap(bool on);
     bool wordWrap() const;
 
+    // Horizontal alignment of the paragraphs the selection touches (the caret's paragraph when
+    // nothing is selected). The text, its line breaks and the modified flag stay as they are.
+    void setParagraphAlignment(Qt::Alignment alignment);
+    // The alignment of the caret's paragraph.
+    Qt::Alignment paragraphAlignment() const;
+
     // Whether the selection disappears while the control does not have the focus (off: it shows
     // in the inactive highlight colour).
     void setHideSelection(bool on);
@@ -156,6 +162,7 @@ class RichEdit : public QPlainTextEdit {
     mutable QByteArray textCache_;
     mutable bool textCacheValid_ = false;
     bool settingText_ = false;
+    bool formatting_ = false;
     void applySelectionLook();
     bool hideSelection_ = false;
     bool applyingLook_ = false;

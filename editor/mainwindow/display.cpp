@@ -45,35 +45,23 @@ void EditorWindow::chooseFont() {
     editor->setFocus();
 }
 
-namespace {
-
-void alignAll(RichEdit *editor, Qt::Alignment alignment) {
-    // The plain-text editor lays every line out with the document's text option, so the
-    // alignment holds for the whole page; nothing in the text changes.
-    QTextOption option = editor->document()->defaultTextOption();
-    option.setAlignment(alignment);
-    editor->document()->setDefaultTextOption(option);
-}
-
-} // namespace
-
 void EditorWindow::alignLeft() {
-    alignAll(editor, Qt::AlignLeft);
+    editor->setParagraphAlignment(Qt::AlignLeft);
     editor->setFocus();
 }
 
 void EditorWindow::alignCenter() {
-    alignAll(editor, Qt::AlignHCenter);
+    editor->setParagraphAlignment(Qt::AlignHCenter);
     editor->setFocus();
 }
 
 void EditorWindow::alignRight() {
-    alignAll(editor, Qt::AlignRight);
+    editor->setParagraphAlignment(Qt::AlignRight);
     editor->setFocus();
 }
 
 void EditorWindow::viewMenuOpening() {
-    const Qt::Alignment a = editor->document()->defaultTextOption().alignment() & Qt::AlignHorizontal_Mask;
+    const Qt::Alignment a = editor->paragraphAlignment() & Qt::AlignHorizontal_Mask;
     const struct {
         const char *id;
         bool on;

@@ -165,23 +165,26 @@ void AllPagesSearchWindow::replaceAllPages() {
         return;
     running_ = true;
     // The texts and options of the whole walk are taken now; the user's input waits until it
-    // ends, and Esc stops the replacements of the page being worked on.
+    // ends. Esc stops the walk: within the page being worked on (downwards) or before the next
+    // page; the pages done keep their replacements, each page one undo record of its own.
     const QByteArray from = pattern();
     const QByteArray to = replacement();
     const SearchOptions opts = boxes.options();
     const bool up = boxes.upward();
-    int total = 0;
+    const int pages = up ? commands.shownPage() + 1 : commands.pageCount() - commands.shownPage();
+    int total = 0, done = 0;
     bool anyFound = false, limitReached = false;
     {
         InputHold hold;
         do {
+            commands.setStatus(QStringLiteral("置換中 %1 / %2 ページ").arg(++done).arg(pages));
             const ReplaceAllResult result = search_.replaceAll(from, to, opts, up, up ? nullptr : &hold);
             total += result.count;
             anyFound = anyFound || result.found;
             limitReached = limitReached || result.limitReached;
-            commands.setStatus(result.found ? searchText::replaceCount(total)
-                                            : searchText::replaceNotFound());
             commands.updateEditCommands();
+            if (result.stopped || hold.pollEscape())
+                break;
         } while (stepPage(up));
     }
     // The last page alone would say "not found" after replacements on the pages before it.

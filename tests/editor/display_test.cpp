@@ -400,24 +400,47 @@ TEST_F(GutterAndHighlight, BookmarksTravelWithTheirPageAndGoWithItsText) {
     EXPECT_EQ(w->lineNumberGutter->font(), w->editor->font());
 }
 
-TEST_F(GutterAndHighlight, ParagraphAlignmentFromTheViewMenu) {
+TEST_F(GutterAndHighlight, ParagraphAlignmentOfTheSelectedParagraphs) {
     start();
-    w->editor->setText("short\r\nsome longer line here");
+    // Mixed line breaks: aligning must leave every byte of the page as it was.
+    const QByteArray page = "short\nsome longer line here\r\nthird\rlast";
+    w->editor->setText(page);
     QApplication::processEvents();
-    const QTextCursor first(w->editor->document()->findBlockByNumber(0));
-    const int left = w->editor->cursorRect(first).x();
+    const auto x = [&](int block) {
+        return w->editor->cursorRect(QTextCursor(w->editor->document()->findBlockByNumber(block))).x();
+    };
+    const int left = x(0);
     const bool modified = w->editor->modified();
+    // From inside the first line to inside the second: both paragraphs, not the others.
+    w->editor->select(2, 10);
     w->action("alignRight")->trigger();
     QApplication::processEvents();
-    EXPECT_GT(w->editor->cursorRect(first).x(), left + 100);
+    EXPECT_GT(x(0), left + 100);
+    EXPECT_GT(x(1), left + 100);
+    EXPECT_EQ(x(2), left);
+    EXPECT_EQ(x(3), left);
+    EXPECT_EQ(w->editor->text(), page);
+    EXPECT_EQ(w->editor->textLength(), page.size());
     EXPECT_EQ(w->editor->modified(), modified) << "alignment is no edit";
     w->viewMenuOpening();
     EXPECT_TRUE(w->action("alignRight")->isChecked());
     EXPECT_FALSE(w->action("alignLeft")->isChecked());
+    // The marks follow the caret's paragraph.
+    w->editor->setSelStart(w->editor->lineIndex(2));
+    w->viewMenuOpening();
+    EXPECT_TRUE(w->action("alignLeft")->isChecked());
+    EXPECT_FALSE(w->action("alignRight")->isChecked());
+    w->action("alignCenter")->trigger();
+    QApplication::processEvents();
+    EXPECT_GT(x(2), left);
+    EXPECT_LT(x(2), x(1));
+    w->editor->setSelStart(0);
     w->action("alignLeft")->trigger();
     w->viewMenuOpening();
     EXPECT_TRUE(w->action("alignLeft")->isChecked());
-    EXPECT_EQ(w->editor->cursorRect(first).x(), left);
+    EXPECT_EQ(x(0), left);
+    EXPECT_GT(x(1), left + 100);
+    EXPECT_EQ(w->editor->text(), page);
 }
 
 // Assistive technology reads the gutter as a read-only text of the numbers it shows, as they

@@ -386,6 +386,34 @@ TEST_F(AllPages, SearchTextOverALineBreak) {
     EXPECT_EQ(selection(), std::make_pair(1, 5));
 }
 
+TEST_F(AllPages, EscStopsTheReplacementOverAllPages) {
+    // Both directions: Esc, waiting in the queue, ends the walk on the first page; the pages
+    // after it keep their text and the first one its replacements, taken back by one undo.
+    startWithPages("a a", "a a", "a a");
+    for (const bool up : {false, true}) {
+        SCOPED_TRACE(up ? "up" : "down");
+        w->selectPage(up ? 2 : 0);
+        w->editor->setSelStart(up ? w->editor->textLength() : 0);
+        setTexts("a", "X", up);
+        QCoreApplication::postEvent(w->editor,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        allPages().replaceAllPages();
+        const int first = up ? 2 : 0;
+        EXPECT_EQ(w->pageIndex(), first);
+        const QByteArray worked = w->editor->text();
+        EXPECT_NE(worked, "a a");
+        EXPECT_EQ(status(0), searchText::replaceCount(up ? 2 : worked.count('X')));
+        for (const int page : {0, 1, 2})
+            if (page != first) {
+                w->selectPage(page);
+                EXPECT_EQ(w->editor->text(), "a a") << page;
+            }
+        w->selectPage(first);
+        w->undo();
+        EXPECT_EQ(w->editor->text(), "a a");
+    }
+}
+
 TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     startWithPages("a a", "a\r\na a", "b");
     w->selectPage(1);

@@ -212,7 +212,10 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
             e.replace(start, count, with);
         }
         const QByteArray t = e.text();
-        ASSERT_EQ(t, Cp932::encode(e.document()->toPlainText()).replace("\n", "\r\n")) << round;
+        // The page's bytes are what the document shows, each line break in the kind it came with.
+        QByteArray shown = t;
+        shown.replace("\r\n", "\n").replace('\r', '\n');
+        ASSERT_EQ(shown, Cp932::encode(e.document()->toPlainText())) << round;
         ASSERT_EQ(e.textLength(), t.size()) << round;
         const std::vector<int> starts = lineStarts(t);
         ASSERT_EQ(e.lineCount(), int(starts.size()));
