@@ -2,6 +2,8 @@
 # Installs what is missing, builds everything and runs every test.
 source "$(dirname "$0")/scripts_common.sh"
 install_missing_packages
+# Every C++ file matches .clang-format before anything is built.
+./check_format.sh
 build_all
 export QT_QPA_PLATFORM=offscreen
 export XDG_RUNTIME_DIR="${XDG_RUNTIME_DIR:-$(mktemp -d)}"

@@ -38,8 +38,7 @@ constexpr ByteSet kInitRuleBytes = MakeByteSet("<>({+-&,#\"'");
 // which the rules copy what follows (notes and their lengths, words) in one
 // go.
 constexpr PlainStepTable kInitPlainSteps = MakePlainStepTable(kInitRuleBytes);
-constexpr ByteSet kInitAskedBytes =
-    WithRange(WithRange(MakeByteSet("<>({+-&,#\"'"), 'a', 'z'), 'A', 'Z');
+constexpr ByteSet kInitAskedBytes = WithRange(WithRange(MakeByteSet("<>({+-&,#\"'"), 'a', 'z'), 'A', 'Z');
 constexpr ChannelStage kInitCodes{kStageInitCodes, true, "init err!", &kInitAskedBytes};
 constexpr char kSignCodeErr[] = "sign code err!";
 

@@ -30,7 +30,8 @@ bool ChannelStep(const ChannelStage &stage, ChannelCursor &c, long &written) {
     // The bytes tested are those at which they can consume anything.
     if (c.in < c.end) {
         const uint8_t b = *c.in;
-        if (stage.copyNumbers && (b <= 0x0f || b == '$' || b == ',' || b == '+' || b == '-' || (b >= '0' && b <= '9')))
+        if (stage.copyNumbers &&
+            (b <= 0x0f || b == '$' || b == ',' || b == '+' || b == '-' || (b >= '0' && b <= '9')))
             CopyNumbers(c.in, c.end, c.out, c.outEnd);
         if (c.in < c.end && (*c.in == '"' || *c.in == '\''))
             CopyQuoted(c.in, c.end, c.out, c.outEnd);

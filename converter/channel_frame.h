@@ -143,7 +143,9 @@ inline constexpr ByteSet kFrameBytes = MakeByteSet("$,+-0123456789\"'/", true);
 
 // True when ChannelStep would do nothing at the cursor: no number, quote or
 // end mark starts there, and the output has room for one more character.
-inline bool QuietStep(const ChannelCursor &c) { return c.in < c.end && !kFrameBytes[*c.in] && c.out < c.outEnd; }
+inline bool QuietStep(const ChannelCursor &c) {
+    return c.in < c.end && !kFrameBytes[*c.in] && c.out < c.outEnd;
+}
 
 // Sets up ErrorState for a channel stage and the cursor over its buffers.
 ChannelCursor BeginChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out, long length);
@@ -194,7 +196,8 @@ long RunChannelStage(const ChannelStage &stage, const uint8_t *in, uint8_t *out,
         ++c.steps;
         // The rules are asked where they can take the character, at the
         // end of the input, and past the step budget.
-        if ((c.in < c.end && !rb[*c.in] && (stage.stepBudget == 0 || c.steps <= stage.stepBudget)) || !rules(c))
+        if ((c.in < c.end && !rb[*c.in] && (stage.stepBudget == 0 || c.steps <= stage.stepBudget)) ||
+            !rules(c))
             c.CopyCounted();
     }
 }

@@ -5,8 +5,8 @@
 
 namespace rendix {
 
-int Convert(const char* smfFileName, const char* mmlText, long mmlLength, std::string& log);
-int MaxTrack(const char* smfFileName, const char* mmlText, long mmlLength, std::string& log);
-int MmlTime(const char* fragment, std::string& out);
+int Convert(const char *smfFileName, const char *mmlText, long mmlLength, std::string &log);
+int MaxTrack(const char *smfFileName, const char *mmlText, long mmlLength, std::string &log);
+int MmlTime(const char *fragment, std::string &out);
 
-}  // namespace rendix
+} // namespace rendix

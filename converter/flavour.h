@@ -14,10 +14,9 @@ namespace rendix {
 enum class Flavour { GS, XG, GM2, GM1 };
 
 // Handed out beside the version text by every build.
-inline constexpr char kSecondVersionText[] =
-    "Vexmora MML converter - free software, provided as is";
+inline constexpr char kSecondVersionText[] = "Vexmora MML converter - free software, provided as is";
 
-}  // namespace rendix
+} // namespace rendix
 
 #if defined(RENDIX_FLAVOUR_XG)
 #include "flavours/xg.h"
@@ -31,9 +30,10 @@ inline constexpr char kSecondVersionText[] =
 #endif
 namespace rendix {
 inline constexpr Flavour kFlavour = Flavour::GS;
-inline constexpr char kVersionText[] = "GS MIDI\xa5" "CONVERTER Version 2.0";
+inline constexpr char kVersionText[] = "GS MIDI\xa5"
+                                       "CONVERTER Version 2.0";
 inline constexpr char kFlavourTag[] = "GS";
 inline constexpr char kLogBanner[] = "--- Roland GS-CONVERTER ver1.3 ---\n";
-}  // namespace rendix
+} // namespace rendix
 #define RENDIX_EXPORT(name) GS_##name
 #endif

@@ -5,15 +5,15 @@
 
 #include <string>
 
-#define RENDIX_DECLARE_EXPORTS(P)                                                      \
-  int P##Version(char* versionText, char* secondText);                                \
-  int P##DllCheck(char* tag);                                                          \
-  int P##Convert(char* smfFileName, char* mmlText, long mmlLength, std::string& log);  \
-  int P##MMLTime(char* fragment, std::string& out);                                    \
-  int P##TotalTime(std::string& report);                                               \
-  int P##ErrHandle(int& kind, int& stage, char*& message, int& channel, int& track,   \
-                   int& phrase, char*& code);                                          \
-  int P##MaxTrack(char* smfFileName, char* mmlText, long mmlLength, std::string& log);
+#define RENDIX_DECLARE_EXPORTS(P)                                                                            \
+    int P##Version(char *versionText, char *secondText);                                                     \
+    int P##DllCheck(char *tag);                                                                              \
+    int P##Convert(char *smfFileName, char *mmlText, long mmlLength, std::string &log);                      \
+    int P##MMLTime(char *fragment, std::string &out);                                                        \
+    int P##TotalTime(std::string &report);                                                                   \
+    int P##ErrHandle(int &kind, int &stage, char *&message, int &channel, int &track, int &phrase,           \
+                     char *&code);                                                                           \
+    int P##MaxTrack(char *smfFileName, char *mmlText, long mmlLength, std::string &log);
 
 extern "C" {
 RENDIX_DECLARE_EXPORTS(GS_)

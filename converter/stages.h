@@ -12,72 +12,72 @@
 namespace rendix {
 
 // ---- document frame -------------------------------------------------------
-long RemoveComments(const uint8_t* in, uint8_t* out, long length);   // 0x200
-long CheckTags(const uint8_t* in, long length);                      // 0x100
+long RemoveComments(const uint8_t *in, uint8_t *out, long length); // 0x200
+long CheckTags(const uint8_t *in, long length);                    // 0x100
 // Writes the MThd bytes at cursor (moving it); returns their count.
-long ConvertMThd(const uint8_t* in, uint8_t*& cursor, long length);  // 0x300
+long ConvertMThd(const uint8_t *in, uint8_t *&cursor, long length); // 0x300
 // Scans one header byte rule at in (moving it), writing at most one byte.
-void ParseHeaderByte(const uint8_t*& in, const uint8_t* limit, uint8_t*& cursor,
-                     uint8_t* cursorEnd, int& base);
-long SplitChannels(const uint8_t* in, long length);                  // 0x101
+void ParseHeaderByte(const uint8_t *&in, const uint8_t *limit, uint8_t *&cursor, uint8_t *cursorEnd,
+                     int &base);
+long SplitChannels(const uint8_t *in, long length); // 0x101
 
 // ---- includes, defines, escapes, track count --------------------------------
-long LoadIncludes(const uint8_t* in, uint8_t* out, long length,
-                  const char* smfFileName);                          // 0x201
-long InitIncludeBuffer(const uint8_t* in, uint8_t* out, long length);  // 0x202
-long ExpandDefines(const uint8_t* in, uint8_t* out, long length,
-                   const uint8_t* defines, long defineLength);       // 0x203
-long ConvertEscapes(const uint8_t* in, uint8_t* out, long length);   // 0x204
-long MarkChannelEnds(const uint8_t* in, uint8_t* out, long length);  // 0x205
-int32_t CountTracks(const uint8_t* in, long length);                 // 0x206
+long LoadIncludes(const uint8_t *in, uint8_t *out, long length,
+                  const char *smfFileName);                           // 0x201
+long InitIncludeBuffer(const uint8_t *in, uint8_t *out, long length); // 0x202
+long ExpandDefines(const uint8_t *in, uint8_t *out, long length, const uint8_t *defines,
+                   long defineLength);                              // 0x203
+long ConvertEscapes(const uint8_t *in, uint8_t *out, long length);  // 0x204
+long MarkChannelEnds(const uint8_t *in, uint8_t *out, long length); // 0x205
+int32_t CountTracks(const uint8_t *in, long length);                // 0x206
 
 // ---- copies, merges, spaces -------------------------------------------------
-long ChangeLabels(const uint8_t* in, uint8_t* out, long length);     // 0x207
+long ChangeLabels(const uint8_t *in, uint8_t *out, long length); // 0x207
 // Reads and writes its input: each copy command is blanked once read.
-long CopyPhrases(uint8_t* in, uint8_t* out, long length);            // 0x208
-long MergeTracks(const uint8_t* in, uint8_t* out, long length);      // 0x209
-long MergeSpaces(const uint8_t* in, uint8_t* out, long length);      // 0x20a
+long CopyPhrases(uint8_t *in, uint8_t *out, long length);       // 0x208
+long MergeTracks(const uint8_t *in, uint8_t *out, long length); // 0x209
+long MergeSpaces(const uint8_t *in, uint8_t *out, long length); // 0x20a
 
 // ---- channel compile --------------------------------------------------------
-long InitCodes(const uint8_t* in, uint8_t* out, long length);          // 0x301
-long ConvertWordCodes(const uint8_t* in, uint8_t* out, long length);   // 0x302
-long ConvertKanaNotes(const uint8_t* in, uint8_t* out, long length);   // 0x303
-long ExpandLoops(const uint8_t* in, uint8_t* out, long length);        // 0x304
-long ConvertLabels(const uint8_t* in, uint8_t* out, long length);      // 0x305
-long OptimizeSigns(const uint8_t* in, uint8_t* out, long length);      // 0x307
-long InitNotes(const uint8_t* in, uint8_t* out, long length);          // 0x308
-long ConvertNoteCodes(const uint8_t* in, uint8_t* out, long length);   // 0x309
-long ConvertPortamento(const uint8_t* in, uint8_t* out, long length);  // 0x30a
-long ConvertNotes(const uint8_t* in, uint8_t* out, long length);       // 0x30b
-long ConvertNoteData(const uint8_t* in, uint8_t* out, long length);    // 0x30c
-long ConvertNoteOffTime(const uint8_t* in, uint8_t* out, long length); // 0x30d
-long OptimizeNotes(const uint8_t* in, uint8_t* out, long length);      // 0x30e
-long ConvertNoteCommas(const uint8_t* in, uint8_t* out, long length);  // 0x30f
-long ConvertNumbers(const uint8_t* in, uint8_t* out, long length);     // 0x310
+long InitCodes(const uint8_t *in, uint8_t *out, long length);          // 0x301
+long ConvertWordCodes(const uint8_t *in, uint8_t *out, long length);   // 0x302
+long ConvertKanaNotes(const uint8_t *in, uint8_t *out, long length);   // 0x303
+long ExpandLoops(const uint8_t *in, uint8_t *out, long length);        // 0x304
+long ConvertLabels(const uint8_t *in, uint8_t *out, long length);      // 0x305
+long OptimizeSigns(const uint8_t *in, uint8_t *out, long length);      // 0x307
+long InitNotes(const uint8_t *in, uint8_t *out, long length);          // 0x308
+long ConvertNoteCodes(const uint8_t *in, uint8_t *out, long length);   // 0x309
+long ConvertPortamento(const uint8_t *in, uint8_t *out, long length);  // 0x30a
+long ConvertNotes(const uint8_t *in, uint8_t *out, long length);       // 0x30b
+long ConvertNoteData(const uint8_t *in, uint8_t *out, long length);    // 0x30c
+long ConvertNoteOffTime(const uint8_t *in, uint8_t *out, long length); // 0x30d
+long OptimizeNotes(const uint8_t *in, uint8_t *out, long length);      // 0x30e
+long ConvertNoteCommas(const uint8_t *in, uint8_t *out, long length);  // 0x30f
+long ConvertNumbers(const uint8_t *in, uint8_t *out, long length);     // 0x310
 
 // ---- code interpreter and track chunks --------------------------------------
-long ConvertCodes(uint8_t midiChannel, const uint8_t* in, uint8_t* out,
-                  long length);                                      // 0x400
-int InterpretCode(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-long MakeRunningStatus(const uint8_t* in, uint8_t* out, long length);  // 0x401
+long ConvertCodes(uint8_t midiChannel, const uint8_t *in, uint8_t *out,
+                  long length); // 0x400
+int InterpretCode(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+long MakeRunningStatus(const uint8_t *in, uint8_t *out, long length); // 0x401
 // Appends the channel's chunks at cursor (moving it); cursorBase is the start
 // of the SmfImage, whose size bounds the writes.
-long WriteMTrk(const uint8_t* in, uint8_t*& cursor, uint8_t* cursorBase,
-               long length);                                         // 0x402
+long WriteMTrk(const uint8_t *in, uint8_t *&cursor, uint8_t *cursorBase,
+               long length); // 0x402
 
 // Group dispatchers (codes 0x07..0x0f).
-int DispatchMeta(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchRpn(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchNrpn(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchPolyPressure(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchControl(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchProgram(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchChannelPressure(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchBend(uint8_t channel, const uint8_t*& in, uint8_t*& out);
-int DispatchSystem(uint8_t channel, const uint8_t*& in, uint8_t*& out);
+int DispatchMeta(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchRpn(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchNrpn(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchPolyPressure(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchControl(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchProgram(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchChannelPressure(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchBend(uint8_t channel, const uint8_t *&in, uint8_t *&out);
+int DispatchSystem(uint8_t channel, const uint8_t *&in, uint8_t *&out);
 
 // ---- event writers I: notes, rests, lengths, tracks, phrases ----------------
-#define RENDIX_HANDLER(name) int name(uint8_t channel, const uint8_t*& in, uint8_t*& out)
+#define RENDIX_HANDLER(name) int name(uint8_t channel, const uint8_t *&in, uint8_t *&out)
 RENDIX_HANDLER(WriteNote);
 RENDIX_HANDLER(WriteParenChord);
 RENDIX_HANDLER(WriteBraceChord);
@@ -108,9 +108,9 @@ RENDIX_HANDLER(WriteTempoWord);
 RENDIX_HANDLER(SetChannel);
 
 // Appends ticks as a delta time and adds them to the current track's total.
-void WriteDelta(uint32_t ticks, uint8_t*& out);
+void WriteDelta(uint32_t ticks, uint8_t *&out);
 // Removes the delta written last, subtracts it from the total, returns it.
-int32_t TakeBackDelta(uint8_t*& out);
+int32_t TakeBackDelta(uint8_t *&out);
 // Forgets the remembered deltas and items; stage 0x400 calls it before the
 // first delta of a channel's stream.
 void ResetDeltaLog();
@@ -139,12 +139,12 @@ RENDIX_HANDLER(WriteTunningBank);
 RENDIX_HANDLER(WriteModulationDepth);
 RENDIX_HANDLER(WriteRpnNull);
 // Part parameter NRPN 0x01nn (parameter = nn).
-int WriteNrpn(uint8_t channel, const uint8_t*& in, uint8_t*& out, uint8_t parameter);
+int WriteNrpn(uint8_t channel, const uint8_t *&in, uint8_t *&out, uint8_t parameter);
 // Drum NRPN 0xMM00 (parameter = MM).
-int WriteDrumNrpn(uint8_t channel, const uint8_t*& in, uint8_t*& out, uint8_t parameter);
+int WriteDrumNrpn(uint8_t channel, const uint8_t *&in, uint8_t *&out, uint8_t parameter);
 RENDIX_HANDLER(WritePolyphonic);
 // Control change 0xb0NN (controller = NN).
-int WriteControlChange(uint8_t channel, const uint8_t*& in, uint8_t*& out, uint8_t controller);
+int WriteControlChange(uint8_t channel, const uint8_t *&in, uint8_t *&out, uint8_t controller);
 RENDIX_HANDLER(WriteProgramChange);
 RENDIX_HANDLER(WriteChannelPressure);
 RENDIX_HANDLER(WritePitchBend);
@@ -179,16 +179,16 @@ RENDIX_HANDLER(WriteRawChannelPressure);
 RENDIX_HANDLER(WriteRawBend);
 RENDIX_HANDLER(WriteRawSystem);
 // A variable-length quantity in the code, one two-byte number per byte.
-int32_t ReadCodeVarLen(const uint8_t*& in);
+int32_t ReadCodeVarLen(const uint8_t *&in);
 
 // ---- driver ----------------------------------------------------------------
 void ResetConversion();
 // Writes the image to fileName; 0 for an empty name or one starting with a
 // blank. Raises "file write open err!" / "file write data err!".
-long WriteSmfFile(const char* fileName, const uint8_t* data, long length);
+long WriteSmfFile(const char *fileName, const uint8_t *data, long length);
 // Builds the ErrorReport of the caught message into ConversionResults.ErrorLog.
-void ErrorReport(const char* message);
+void ErrorReport(const char *message);
 // Builds the TrackDataReport; returns DataLength.
 int32_t TrackDataReport();
 
-}  // namespace rendix
+} // namespace rendix

@@ -30,38 +30,38 @@ inline constexpr char kSpecificMessage[] = "specific event err!";
 // value. The event it follows lies between the end of the mark before it and
 // its start.
 struct DeltaMark {
-  uint8_t* start;
-  uint8_t* end;
-  int32_t value;
+    uint8_t *start;
+    uint8_t *end;
+    int32_t value;
 };
 
 // Number of deltas remembered (at most kDeltaLogDepth).
 inline constexpr int kDeltaLogDepth = 8;
 int DeltaLogCount();
 // The k-th delta counted back from the last one written (k = 0 is the last).
-const DeltaMark& DeltaLogBack(int k);
+const DeltaMark &DeltaLogBack(int k);
 
 // Takes back the last count deltas at once (the cursor must stand at the end
 // of the last one): subtracts their values from the track's total, forgets
 // them and moves the cursor to position, which lies before them.
-void TakeBackDeltasTo(int count, uint8_t* position, uint8_t*& out);
+void TakeBackDeltasTo(int count, uint8_t *position, uint8_t *&out);
 
 // Writes a delta computed in wide arithmetic: a negative value or one that
 // does not fit four bytes fails with kDeltaMessage instead of wrapping.
-void WriteDeltaChecked(int64_t ticks, uint8_t*& out);
+void WriteDeltaChecked(int64_t ticks, uint8_t *&out);
 
 // First bytes of the current and the previous item of the interpreter.
 struct ItemLogRecord {
-  uint8_t current;
-  uint8_t previous;
+    uint8_t current;
+    uint8_t previous;
 };
 extern ItemLogRecord ItemLog;
 
 // Called by InterpretCode with the first byte of every item, so that a note
 // knows whether the item before it was a tie '&' (a number byte never is).
 inline void RecordItem(uint8_t firstByte) {
-  ItemLog.previous = ItemLog.current;
-  ItemLog.current = firstByte;
+    ItemLog.previous = ItemLog.current;
+    ItemLog.current = firstByte;
 }
 
 // True when the item just before the current one was a tie mark '&' (as the
@@ -69,34 +69,31 @@ inline void RecordItem(uint8_t firstByte) {
 inline bool PreviousItemWasTie() { return ItemLog.previous == '&'; }
 
 // For each '.' at in: halves ticks and adds the half; moves in past the dots.
-int32_t DotLength(int32_t ticks, const uint8_t*& in);
+int32_t DotLength(int32_t ticks, const uint8_t *&in);
 
 // Reads a note letter 'a'..'o' at in (refusing any other byte with
 // "jump code err!") and returns its key with the current octave and shift.
-uint8_t ReadNoteKey(const uint8_t*& in);
+uint8_t ReadNoteKey(const uint8_t *&in);
 
 // Writes the plain notes that start at in, as WriteNote would one by one,
 // with the octave items between them, and returns how many items it took
 // (0 when the item at in needs the general way). in stands at a note's
 // letter, not yet consumed.
-int WritePlainNotes(uint8_t channel, const uint8_t*& in, uint8_t*& out);
+int WritePlainNotes(uint8_t channel, const uint8_t *&in, uint8_t *&out);
 
 // Takes any octave items ('O' with its pair, '<', '>') at in.
-void TakeOctaveItems(const uint8_t*& in);
+void TakeOctaveItems(const uint8_t *&in);
 
 // Reads a text operand that starts at in with a double quote, up to the next
 // double or single quote; fails with message when the quote is missing or
 // the code ends first. Returns the text start and sets length.
-const uint8_t* ReadQuotedText(const uint8_t*& in, const char* message,
-                              uint32_t& length);
+const uint8_t *ReadQuotedText(const uint8_t *&in, const char *message, uint32_t &length);
 
 // Writes FF type, the length as a variable-length quantity, the text and the
 // delta 00.
-void WriteMetaText(uint8_t type, const uint8_t* text, uint32_t length,
-                   uint8_t*& out);
+void WriteMetaText(uint8_t type, const uint8_t *text, uint32_t length, uint8_t *&out);
 
 // A control change B0+channel, controller, value and the delta 00.
-void WriteControl(uint8_t channel, uint8_t controller, uint8_t value,
-                  uint8_t*& out);
+void WriteControl(uint8_t channel, uint8_t controller, uint8_t value, uint8_t *&out);
 
-}  // namespace rendix
+} // namespace rendix

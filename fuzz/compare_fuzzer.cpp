@@ -41,9 +41,8 @@ const Library kNewLibrary{RENDIX_FN(Convert), RENDIX_FN(MaxTrack), RENDIX_FN(MML
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 1048576)
         return 0;
-    static const std::string path =
-        std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") + "/vexmora-compare-" +
-        std::to_string(getpid()) + ".mid";
+    static const std::string path = std::string(access("/dev/shm", W_OK) == 0 ? "/dev/shm" : "/tmp") +
+                                    "/vexmora-compare-" + std::to_string(getpid()) + ".mid";
     const std::string input(reinterpret_cast<const char *>(data), size);
     const std::string before = Outcome(OldLibrary(), input, path);
     const std::string after = Outcome(kNewLibrary, input, path);

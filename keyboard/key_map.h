@@ -20,9 +20,9 @@ bool IsBlackKey(int button);
 
 // One row of the computer-key map. button is 0 for Q, which has no button.
 struct KeyMapEntry {
-  int vk;
-  int button;
-  int offset;
+    int vk;
+    int button;
+    int offset;
 };
 
 // The map row of a virtual-key code, or nullptr when the key plays nothing.
@@ -40,4 +40,4 @@ int NoteNumber(int octaveBase, int shift, int offset);
 
 std::uint32_t ShortMessage(int status, int data1, int data2);
 
-}  // namespace vexkeys
+} // namespace vexkeys

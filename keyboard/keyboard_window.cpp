@@ -23,153 +23,156 @@
 #include "screen_placement.h"
 #include "settings_store.h"
 
-KeyButton::KeyButton(int number, QWidget *parent)
-    : QPushButton(parent), number_(number) {
-  setGeometry(vexkeys::ButtonRect(number));
-  setCursor(Qt::PointingHandCursor);
-  setObjectName(QStringLiteral("key%1").arg(number));
+KeyButton::KeyButton(int number, QWidget *parent) : QPushButton(parent), number_(number) {
+    setGeometry(vexkeys::ButtonRect(number));
+    setCursor(Qt::PointingHandCursor);
+    setObjectName(QStringLiteral("key%1").arg(number));
 }
 
 void KeyButton::mousePressEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton) QPushButton::mousePressEvent(event);
-  emit mouseDown(number_, event->button());
+    if (event->button() == Qt::LeftButton)
+        QPushButton::mousePressEvent(event);
+    emit mouseDown(number_, event->button());
 }
 
 void KeyButton::mouseReleaseEvent(QMouseEvent *event) {
-  if (event->button() == Qt::LeftButton) QPushButton::mouseReleaseEvent(event);
-  emit mouseUp(number_, event->button());
+    if (event->button() == Qt::LeftButton)
+        QPushButton::mouseReleaseEvent(event);
+    emit mouseUp(number_, event->button());
 }
 
 void KeyButton::paintEvent(QPaintEvent *) {
-  QPainter p(this);
-  const bool black = vexkeys::IsBlackKey(number_);
-  // The key that sounds (pressed, or focused by a computer key) is lit.
-  const bool lit = isDown() || hasFocus();
-  QColor fill = black ? QColor(20, 20, 20) : QColor(250, 250, 250);
-  if (lit) fill = black ? QColor(40, 70, 160) : QColor(170, 200, 255);
-  p.fillRect(rect(), fill);
-  p.setPen(QColor(60, 60, 60));
-  p.drawRect(rect().adjusted(0, 0, -1, -1));
+    QPainter p(this);
+    const bool black = vexkeys::IsBlackKey(number_);
+    // The key that sounds (pressed, or focused by a computer key) is lit.
+    const bool lit = isDown() || hasFocus();
+    QColor fill = black ? QColor(20, 20, 20) : QColor(250, 250, 250);
+    if (lit)
+        fill = black ? QColor(40, 70, 160) : QColor(170, 200, 255);
+    p.fillRect(rect(), fill);
+    p.setPen(QColor(60, 60, 60));
+    p.drawRect(rect().adjusted(0, 0, -1, -1));
 }
 
 const char *KeyboardWindow::settingsKey() { return "Software\\VexmoraEditor\\Keyboard"; }
 
 KeyboardWindow::KeyboardWindow(QWidget *parent, MidiPorts &ports)
     : QWidget(parent), midiPorts(ports), midiOut(ports) {
-  buildWidgets();
-  AboutTexts about;
-  about.title = QStringLiteral("Vexmora Keyboard");
-  about.largeTitle = true;
-  about.version = QStringLiteral("Version1.3");
-  about.lines = QStringList{QString::fromUtf8("Vexmora MML キット付属のオンスクリーン鍵盤"),
-                            QString::fromUtf8("このプログラムは自由に使用できます")};
-  aboutWindow_ = new AboutWindow(about, this);
-  initialise();
+    buildWidgets();
+    AboutTexts about;
+    about.title = QStringLiteral("Vexmora Keyboard");
+    about.largeTitle = true;
+    about.version = QStringLiteral("Version1.3");
+    about.lines = QStringList{QString::fromUtf8("Vexmora MML キット付属のオンスクリーン鍵盤"),
+                              QString::fromUtf8("このプログラムは自由に使用できます")};
+    aboutWindow_ = new AboutWindow(about, this);
+    initialise();
 }
 
 KeyboardWindow::~KeyboardWindow() {
-  // A window destroyed without closing still leaves no note sounding.
-  if (!closedOnce_) {
-    releaseAllNotes();
-    closeMidiOut();
-  }
+    // A window destroyed without closing still leaves no note sounding.
+    if (!closedOnce_) {
+        releaseAllNotes();
+        closeMidiOut();
+    }
 }
 
 void KeyboardWindow::buildWidgets() {
-  setWindowTitle(QStringLiteral(" Vexmora Keyboard"));
-  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                 Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
-  setFixedSize(498, 97);
-  move(191, 80);
+    setWindowTitle(QStringLiteral(" Vexmora Keyboard"));
+    setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
+                   Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
+    setFixedSize(498, 97);
+    move(191, 80);
 
-  // Along the top edge: each caption, then its field; the device combo
-  // takes the right end.
-  int x = 3;
-  auto label = [this, &x](const char *text) {
-    auto *l = new QLabel(QString::fromLatin1(text), this);
-    QFont f = l->font();
-    f.setBold(true);
-    l->setFont(f);
-    const int w = l->sizeHint().width();
-    l->setGeometry(x, 3, w, 18);
-    x += w + 2;
-    return l;
-  };
-  auto spin = [this, &x](int w, int lo, int hi, int value) {
-    auto *s = new QSpinBox(this);
-    s->setRange(lo, hi);
-    s->setValue(value);
-    s->setGeometry(x, 2, w, 20);
-    x += w + 4;
-    return s;
-  };
-  channelLabel = label("Ch");
-  channelBox = spin(38, 1, 16, 1);
-  programLabel = label("Ins");
-  programBox = spin(44, 0, 127, 0);
-  octaveLabel = label("Oct");
-  octaveBox = spin(34, 0, 8, 4);
-  shiftLabel = label("Maj");
-  shiftBox = spin(46, -99, 99, 0);
-  deviceLabel = label("Dev");
-  channelLabel->setObjectName(QStringLiteral("channelLabel"));
-  channelBox->setObjectName(QStringLiteral("channelBox"));
-  programBox->setObjectName(QStringLiteral("programBox"));
-  octaveBox->setObjectName(QStringLiteral("octaveBox"));
-  shiftBox->setObjectName(QStringLiteral("shiftBox"));
+    // Along the top edge: each caption, then its field; the device combo
+    // takes the right end.
+    int x = 3;
+    auto label = [this, &x](const char *text) {
+        auto *l = new QLabel(QString::fromLatin1(text), this);
+        QFont f = l->font();
+        f.setBold(true);
+        l->setFont(f);
+        const int w = l->sizeHint().width();
+        l->setGeometry(x, 3, w, 18);
+        x += w + 2;
+        return l;
+    };
+    auto spin = [this, &x](int w, int lo, int hi, int value) {
+        auto *s = new QSpinBox(this);
+        s->setRange(lo, hi);
+        s->setValue(value);
+        s->setGeometry(x, 2, w, 20);
+        x += w + 4;
+        return s;
+    };
+    channelLabel = label("Ch");
+    channelBox = spin(38, 1, 16, 1);
+    programLabel = label("Ins");
+    programBox = spin(44, 0, 127, 0);
+    octaveLabel = label("Oct");
+    octaveBox = spin(34, 0, 8, 4);
+    shiftLabel = label("Maj");
+    shiftBox = spin(46, -99, 99, 0);
+    deviceLabel = label("Dev");
+    channelLabel->setObjectName(QStringLiteral("channelLabel"));
+    channelBox->setObjectName(QStringLiteral("channelBox"));
+    programBox->setObjectName(QStringLiteral("programBox"));
+    octaveBox->setObjectName(QStringLiteral("octaveBox"));
+    shiftBox->setObjectName(QStringLiteral("shiftBox"));
 
-  deviceBox = new QComboBox(this);
-  deviceBox->setObjectName(QStringLiteral("deviceBox"));
-  deviceBox->setEditable(true);
-  deviceBox->setInsertPolicy(QComboBox::NoInsert);
-  deviceBox->lineEdit()->setReadOnly(true);
-  deviceBox->setGeometry(qMax(x, 498 - 205 - 3), 2, qMin(205, 498 - 3 - x), 20);
+    deviceBox = new QComboBox(this);
+    deviceBox->setObjectName(QStringLiteral("deviceBox"));
+    deviceBox->setEditable(true);
+    deviceBox->setInsertPolicy(QComboBox::NoInsert);
+    deviceBox->lineEdit()->setReadOnly(true);
+    deviceBox->setGeometry(qMax(x, 498 - 205 - 3), 2, qMin(205, 498 - 3 - x), 20);
 
-  velocityBar = new QSlider(Qt::Vertical, this);
-  velocityBar->setObjectName(QStringLiteral("velocityBar"));
-  velocityBar->setRange(0, 127);
-  velocityBar->setValue(0);
-  // Position 0 at the top gives the loudest notes.
-  velocityBar->setInvertedAppearance(true);
-  velocityBar->setInvertedControls(true);
-  velocityBar->setTickPosition(QSlider::NoTicks);
-  velocityBar->setGeometry(8, 24, 20, 73);
+    velocityBar = new QSlider(Qt::Vertical, this);
+    velocityBar->setObjectName(QStringLiteral("velocityBar"));
+    velocityBar->setRange(0, 127);
+    velocityBar->setValue(0);
+    // Position 0 at the top gives the loudest notes.
+    velocityBar->setInvertedAppearance(true);
+    velocityBar->setInvertedControls(true);
+    velocityBar->setTickPosition(QSlider::NoTicks);
+    velocityBar->setGeometry(8, 24, 20, 73);
 
-  topRule = new QFrame(this);
-  topRule->setFrameShape(QFrame::HLine);
-  topRule->setGeometry(30, 22, 468, 2);
-  sideRule = new QFrame(this);
-  sideRule->setFrameShape(QFrame::VLine);
-  sideRule->setGeometry(30, 24, 2, 73);
+    topRule = new QFrame(this);
+    topRule->setFrameShape(QFrame::HLine);
+    topRule->setGeometry(30, 22, 468, 2);
+    sideRule = new QFrame(this);
+    sideRule->setFrameShape(QFrame::VLine);
+    sideRule->setGeometry(30, 24, 2, 73);
 
-  // White keys first, so that the black keys lie above them.
-  for (int n = 1; n <= vexkeys::kKeyCount; ++n) {
-    auto *key = new KeyButton(n, this);
-    connect(key, &KeyButton::mouseDown, this, &KeyboardWindow::keyButtonPressed);
-    connect(key, &KeyButton::mouseUp, this, &KeyboardWindow::keyButtonReleased);
-    keyButtons[n] = key;
-  }
-  for (int n = vexkeys::kWhiteCount + 1; n <= vexkeys::kKeyCount; ++n) keyButtons[n]->raise();
+    // White keys first, so that the black keys lie above them.
+    for (int n = 1; n <= vexkeys::kKeyCount; ++n) {
+        auto *key = new KeyButton(n, this);
+        connect(key, &KeyButton::mouseDown, this, &KeyboardWindow::keyButtonPressed);
+        connect(key, &KeyButton::mouseUp, this, &KeyboardWindow::keyButtonReleased);
+        keyButtons[n] = key;
+    }
+    for (int n = vexkeys::kWhiteCount + 1; n <= vexkeys::kKeyCount; ++n)
+        keyButtons[n]->raise();
 
-  textField = new QLineEdit(this);
-  textField->setObjectName(QStringLiteral("textField"));
-  textField->setGeometry(32, 100, 300, 20);
-  keyCapture = new QLineEdit(this);
-  keyCapture->setObjectName(QStringLiteral("keyCapture"));
-  keyCapture->setGeometry(340, 100, 60, 20);
+    textField = new QLineEdit(this);
+    textField->setObjectName(QStringLiteral("textField"));
+    textField->setGeometry(32, 100, 300, 20);
+    keyCapture = new QLineEdit(this);
+    keyCapture->setObjectName(QStringLiteral("keyCapture"));
+    keyCapture->setGeometry(340, 100, 60, 20);
 
-  buildCommands();
+    buildCommands();
 
-  connect(channelBox, &QSpinBox::valueChanged, this, &KeyboardWindow::channelChanged);
-  connect(programBox, &QSpinBox::valueChanged, this, &KeyboardWindow::programChanged);
-  connect(octaveBox, &QSpinBox::valueChanged, this, &KeyboardWindow::octaveChanged);
-  connect(shiftBox, &QSpinBox::valueChanged, this, &KeyboardWindow::shiftChanged);
-  connect(velocityBar, &QSlider::valueChanged, this, &KeyboardWindow::velocityChanged);
-  connect(deviceBox, &QComboBox::activated, this, &KeyboardWindow::deviceChosen);
-  connect(keyCapture, &QLineEdit::textChanged, this, &KeyboardWindow::captureTextChanged);
+    connect(channelBox, &QSpinBox::valueChanged, this, &KeyboardWindow::channelChanged);
+    connect(programBox, &QSpinBox::valueChanged, this, &KeyboardWindow::programChanged);
+    connect(octaveBox, &QSpinBox::valueChanged, this, &KeyboardWindow::octaveChanged);
+    connect(shiftBox, &QSpinBox::valueChanged, this, &KeyboardWindow::shiftChanged);
+    connect(velocityBar, &QSlider::valueChanged, this, &KeyboardWindow::velocityChanged);
+    connect(deviceBox, &QComboBox::activated, this, &KeyboardWindow::deviceChosen);
+    connect(keyCapture, &QLineEdit::textChanged, this, &KeyboardWindow::captureTextChanged);
 
-  // One filter on the application sees every event of the window's widgets, each once.
-  qApp->installEventFilter(this);
+    // One filter on the application sees every event of the window's widgets, each once.
+    qApp->installEventFilter(this);
 }
 
 namespace {
@@ -177,99 +180,104 @@ namespace {
 // A stored field text: a decimal number, else the field's default; the
 // field's range then takes it into range.
 int storedNumber(const SettingsStore &ini, const char *section, int def) {
-  bool ok = false;
-  const int value = ini.ReadString(QString::fromLatin1(section), QStringLiteral("Text"), QString())
-                        .trimmed()
-                        .toInt(&ok);
-  return ok ? value : def;
+    bool ok = false;
+    const int value =
+        ini.ReadString(QString::fromLatin1(section), QStringLiteral("Text"), QString()).trimmed().toInt(&ok);
+    return ok ? value : def;
 }
 
-}  // namespace
+} // namespace
 
 void KeyboardWindow::initialise() {
-  ShowSettingsFailuresOnce(this, QStringLiteral("VexmoraKeyboard"));
-  {
-    SettingsStore ini(QString::fromLatin1(settingsKey()));
-    const QString window = QStringLiteral("Form1");
-    // The frame is fixed, so only the place is taken; the size stays the design's.
-    const StoredPlace place = ReadPlace(ini, window);
-    PlaceWindow(this, QPoint(place.left.value_or(x()), place.top.value_or(y())), size());
-    // A window stored as hidden would leave a program nobody can reach.
-    ini.ReadBool(window, QStringLiteral("Visible"), true);
+    ShowSettingsFailuresOnce(this, QStringLiteral("VexmoraKeyboard"));
+    {
+        SettingsStore ini(QString::fromLatin1(settingsKey()));
+        const QString window = QStringLiteral("Form1");
+        // The frame is fixed, so only the place is taken; the size stays the design's.
+        const StoredPlace place = ReadPlace(ini, window);
+        PlaceWindow(this, QPoint(place.left.value_or(x()), place.top.value_or(y())), size());
+        // A window stored as hidden would leave a program nobody can reach.
+        ini.ReadBool(window, QStringLiteral("Visible"), true);
 
-    deviceBox->setEditText(ini.ReadString(QStringLiteral("ComboBox1"), QStringLiteral("Text"), QString()));
-    channelBox->setValue(storedNumber(ini, "Edit1", 1));
-    programBox->setValue(storedNumber(ini, "Edit2", 0));
-    octaveBox->setValue(storedNumber(ini, "Edit3", 4));
-    shiftBox->setValue(storedNumber(ini, "Edit4", 0));
-    velocityBar->setValue(ini.ReadInteger(QStringLiteral("TrackBar1"), QStringLiteral("Position"), 0));
-  }
-  channelPrograms.fill(0);
+        deviceBox->setEditText(
+            ini.ReadString(QStringLiteral("ComboBox1"), QStringLiteral("Text"), QString()));
+        channelBox->setValue(storedNumber(ini, "Edit1", 1));
+        programBox->setValue(storedNumber(ini, "Edit2", 0));
+        octaveBox->setValue(storedNumber(ini, "Edit3", 4));
+        shiftBox->setValue(storedNumber(ini, "Edit4", 0));
+        velocityBar->setValue(ini.ReadInteger(QStringLiteral("TrackBar1"), QStringLiteral("Position"), 0));
+    }
+    channelPrograms.fill(0);
 
-  const QString stored = deviceBox->currentText();
-  deviceBox->clear();
-  deviceBox->addItems(midiPorts.names());
-  // Without any output the user is told so where the device would stand; the
-  // combo's own text stays empty, so nothing false is stored.
-  if (deviceBox->count() == 0)
-    deviceBox->lineEdit()->setPlaceholderText(QString::fromUtf8("MIDI出力デバイスなし"));
-  deviceBox->setEditText(stored);
-  if (stored.isEmpty() && deviceBox->count() > 0) deviceBox->setEditText(deviceBox->itemText(0));
-  // Read the stored values into the keyboard state before the device opens.
-  takeControlValues();
-  chooseDevice();
-  deviceBox->lineEdit()->setSelection(0, 0);
+    const QString stored = deviceBox->currentText();
+    deviceBox->clear();
+    deviceBox->addItems(midiPorts.names());
+    // Without any output the user is told so where the device would stand; the
+    // combo's own text stays empty, so nothing false is stored.
+    if (deviceBox->count() == 0)
+        deviceBox->lineEdit()->setPlaceholderText(QString::fromUtf8("MIDI出力デバイスなし"));
+    deviceBox->setEditText(stored);
+    if (stored.isEmpty() && deviceBox->count() > 0)
+        deviceBox->setEditText(deviceBox->itemText(0));
+    // Read the stored values into the keyboard state before the device opens.
+    takeControlValues();
+    chooseDevice();
+    deviceBox->lineEdit()->setSelection(0, 0);
 }
 
 void KeyboardWindow::takeControlValues() {
-  currentVelocity = 127 - velocityBar->value();
-  currentChannel = channelBox->value() - 1;
-  channelPrograms[currentChannel] = programBox->value();
-  octaveBase = octaveBox->value() * 12;
-  noteShift = shiftBox->value();
+    currentVelocity = 127 - velocityBar->value();
+    currentChannel = channelBox->value() - 1;
+    channelPrograms[currentChannel] = programBox->value();
+    octaveBase = octaveBox->value() * 12;
+    noteShift = shiftBox->value();
 }
 
 void KeyboardWindow::showEvent(QShowEvent *event) {
-  QWidget::showEvent(event);
-  if (event->spontaneous()) return;
-  takeControlValues();
-  keyCapture->setFocus();
+    QWidget::showEvent(event);
+    if (event->spontaneous())
+        return;
+    takeControlValues();
+    keyCapture->setFocus();
 }
 
 void KeyboardWindow::shutDown() {
-  if (closedOnce_) return;
-  closedOnce_ = true;
-  {
-    SettingsStore ini(QString::fromLatin1(settingsKey()));
-    const QString window = QStringLiteral("Form1");
-    WritePlace(ini, window, this);
-    ini.WriteBool(window, QStringLiteral("Visible"), true);
-    ini.WriteString(QStringLiteral("ComboBox1"), QStringLiteral("Text"), deviceBox->currentText());
-    ini.WriteString(QStringLiteral("Edit1"), QStringLiteral("Text"), QString::number(channelBox->value()));
-    ini.WriteString(QStringLiteral("Edit2"), QStringLiteral("Text"), QString::number(programBox->value()));
-    ini.WriteString(QStringLiteral("Edit3"), QStringLiteral("Text"), QString::number(octaveBox->value()));
-    ini.WriteString(QStringLiteral("Edit4"), QStringLiteral("Text"), QString::number(shiftBox->value()));
-    ini.WriteInteger(QStringLiteral("TrackBar1"), QStringLiteral("Position"), velocityBar->value());
-  }
-  releaseAllNotes();
-  closeMidiOut();
+    if (closedOnce_)
+        return;
+    closedOnce_ = true;
+    {
+        SettingsStore ini(QString::fromLatin1(settingsKey()));
+        const QString window = QStringLiteral("Form1");
+        WritePlace(ini, window, this);
+        ini.WriteBool(window, QStringLiteral("Visible"), true);
+        ini.WriteString(QStringLiteral("ComboBox1"), QStringLiteral("Text"), deviceBox->currentText());
+        ini.WriteString(QStringLiteral("Edit1"), QStringLiteral("Text"),
+                        QString::number(channelBox->value()));
+        ini.WriteString(QStringLiteral("Edit2"), QStringLiteral("Text"),
+                        QString::number(programBox->value()));
+        ini.WriteString(QStringLiteral("Edit3"), QStringLiteral("Text"), QString::number(octaveBox->value()));
+        ini.WriteString(QStringLiteral("Edit4"), QStringLiteral("Text"), QString::number(shiftBox->value()));
+        ini.WriteInteger(QStringLiteral("TrackBar1"), QStringLiteral("Position"), velocityBar->value());
+    }
+    releaseAllNotes();
+    closeMidiOut();
 }
 
 void KeyboardWindow::closeEvent(QCloseEvent *event) {
-  shutDown();
-  aboutWindow_->close();
-  event->accept();
+    shutDown();
+    aboutWindow_->close();
+    event->accept();
 }
 
 void KeyboardWindow::channelChanged() {
-  currentChannel = channelBox->value() - 1;
-  // The channel's remembered program; a different one runs its change handler.
-  programBox->setValue(channelPrograms[currentChannel]);
+    currentChannel = channelBox->value() - 1;
+    // The channel's remembered program; a different one runs its change handler.
+    programBox->setValue(channelPrograms[currentChannel]);
 }
 
 void KeyboardWindow::programChanged() {
-  channelPrograms[currentChannel] = programBox->value();
-  programChange(currentChannel, programBox->value());
+    channelPrograms[currentChannel] = programBox->value();
+    programChange(currentChannel, programBox->value());
 }
 
 void KeyboardWindow::octaveChanged() { octaveBase = octaveBox->value() * 12; }
@@ -277,13 +285,13 @@ void KeyboardWindow::octaveChanged() { octaveBase = octaveBox->value() * 12; }
 void KeyboardWindow::shiftChanged() { noteShift = shiftBox->value(); }
 
 void KeyboardWindow::velocityChanged() {
-  currentVelocity = 127 - velocityBar->value();
-  keyCapture->setFocus();
+    currentVelocity = 127 - velocityBar->value();
+    keyCapture->setFocus();
 }
 
 void KeyboardWindow::deviceBoxKeyUp() {
-  deviceBox->lineEdit()->setSelection(0, 0);
-  keyCapture->setFocus();
+    deviceBox->lineEdit()->setSelection(0, 0);
+    keyCapture->setFocus();
 }
 
 void KeyboardWindow::cutText() { textField->cut(); }

@@ -4,9 +4,9 @@
 #include "qt_translation.h"
 
 int main(int argc, char *argv[]) {
-  GuardedApplication app(argc, argv);
-  InstallQtJapanese(&app);
-  KeyboardWindow window;
-  window.show();
-  return app.exec();
+    GuardedApplication app(argc, argv);
+    InstallQtJapanese(&app);
+    KeyboardWindow window;
+    window.show();
+    return app.exec();
 }

@@ -1,34 +1,36 @@
 #include "audio_output.h"
 
-#include <alsa/asoundlib.h>
 #include <QFileInfo>
+#include <alsa/asoundlib.h>
 #include <vector>
 
 namespace {
 
-std::atomic<int> g_forced{-1};  // -1: not forced; 1: silent
+std::atomic<int> g_forced{-1}; // -1: not forced; 1: silent
 std::atomic<float> g_gainLeft{1.0f};
 std::atomic<float> g_gainRight{1.0f};
 
 // Keeps ALSA from printing its own complaints when no device exists.
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
 
-snd_pcm_t* openPcm(QString* error)
-{
+snd_pcm_t *openPcm(QString *error) {
     snd_lib_error_set_handler(quietAlsa);
-    snd_pcm_t* pcm = nullptr;
+    snd_pcm_t *pcm = nullptr;
     QByteArray device = qgetenv("VEXMORA_AUDIO_DEVICE");
-    if (device.isEmpty()) device = "default";
+    if (device.isEmpty())
+        device = "default";
     int rc = snd_pcm_open(&pcm, device.constData(), SND_PCM_STREAM_PLAYBACK, 0);
     if (rc < 0) {
-        if (error) *error = QString::fromLocal8Bit(snd_strerror(rc));
+        if (error)
+            *error = QString::fromLocal8Bit(snd_strerror(rc));
         return nullptr;
     }
     // About 100 ms of buffer: short enough to follow the transport, long enough not to starve.
-    rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2, AudioOutput::SampleRate, 1,
-                            100000);
+    rc = snd_pcm_set_params(pcm, SND_PCM_FORMAT_FLOAT_LE, SND_PCM_ACCESS_RW_INTERLEAVED, 2,
+                            AudioOutput::SampleRate, 1, 100000);
     if (rc < 0) {
-        if (error) *error = QString::fromLocal8Bit(snd_strerror(rc));
+        if (error)
+            *error = QString::fromLocal8Bit(snd_strerror(rc));
         snd_pcm_close(pcm);
         return nullptr;
     }
@@ -69,39 +71,38 @@ class AlsaDevice : public AudioDevice {
 
 void AudioOutput::forceSilent(bool silent) { g_forced = silent ? 1 : -1; }
 
-bool AudioOutput::forcedSilent()
-{
-    if (g_forced.load() == 1) return true;
+bool AudioOutput::forcedSilent() {
+    if (g_forced.load() == 1)
+        return true;
     return qEnvironmentVariable("VEXMORA_AUDIO").compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0;
 }
 
-bool AudioOutput::available()
-{
-    if (forcedSilent()) return false;
+bool AudioOutput::available() {
+    if (forcedSilent())
+        return false;
     // Probe once per device name: opening a device is slow and its presence does not
     // change while a program runs in any way this kit cares about.
     static QByteArray probed;
     static bool present = false;
     const QByteArray device = qgetenv("VEXMORA_AUDIO_DEVICE") + '#';
     if (probed != device) {
-        snd_pcm_t* pcm = openPcm(nullptr);
+        snd_pcm_t *pcm = openPcm(nullptr);
         present = pcm != nullptr;
-        if (pcm) snd_pcm_close(pcm);
+        if (pcm)
+            snd_pcm_close(pcm);
         probed = device;
     }
     return present;
 }
 
-void AudioOutput::setGain(float left, float right)
-{
+void AudioOutput::setGain(float left, float right) {
     g_gainLeft = left;
     g_gainRight = right;
 }
 
 AudioOutput::~AudioOutput() { stop(); }
 
-bool AudioOutput::start(Render render, QString* error)
-{
+bool AudioOutput::start(Render render, QString *error) {
     stop();
     AudioDevice *device = device_;
     if (!device) {
@@ -123,10 +124,10 @@ bool AudioOutput::start(Render render, QString* error)
     return true;
 }
 
-void AudioOutput::stop()
-{
+void AudioOutput::stop() {
     stop_ = true;
-    if (thread_.joinable()) thread_.join();
+    if (thread_.joinable())
+        thread_.join();
     running_ = false;
 }
 
@@ -143,7 +144,7 @@ void AudioOutput::run(Render render, AudioDevice *device) {
             buf[2 * i] *= gl;
             buf[2 * i + 1] *= gr;
         }
-        const float* p = buf.data();
+        const float *p = buf.data();
         long left = Frames;
         while (left > 0 && !stop_.load()) {
             const long n = device->write(p, left);

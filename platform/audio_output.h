@@ -28,19 +28,19 @@ class AudioDevice {
 };
 
 class AudioOutput {
-public:
+  public:
     static constexpr int SampleRate = 44100;
     // Fills frames stereo frames of interleaved floats; returns false when the source has
     // ended (the output then drains and stops by itself).
-    using Render = std::function<bool(float* interleaved, int frames)>;
+    using Render = std::function<bool(float *interleaved, int frames)>;
 
     AudioOutput() = default;
     // Plays into device (which outlives this output) instead of the system's sound output; the
     // silence the environment asks for does not apply to it.
     explicit AudioOutput(AudioDevice &device) : device_(&device) {}
     ~AudioOutput();
-    AudioOutput(const AudioOutput&) = delete;
-    AudioOutput& operator=(const AudioOutput&) = delete;
+    AudioOutput(const AudioOutput &) = delete;
+    AudioOutput &operator=(const AudioOutput &) = delete;
 
     // True when an audio device can be used (not forced silent, a device opens).
     static bool available();
@@ -49,7 +49,7 @@ public:
     static bool forcedSilent();
 
     // Opens the device and starts rendering; false with *error when the device fails.
-    bool start(Render render, QString* error = nullptr);
+    bool start(Render render, QString *error = nullptr);
     // Stops rendering and closes the device; waits for the thread. Safe when stopped.
     void stop();
     // True while the thread runs (false after the source ended and the device drained).
@@ -60,12 +60,12 @@ public:
     // Gain applied to everything played: left and right, 0..1.
     static void setGain(float left, float right);
 
-private:
-  void run(Render render, AudioDevice *device);
-  AudioDevice *device_ = nullptr;       // handed in; null: the system's device
-  std::unique_ptr<AudioDevice> system_; // the system's device while it is used
-  std::thread thread_;
-  std::atomic<bool> stop_{false};
-  std::atomic<bool> running_{false};
-  std::atomic<bool> failed_{false};
+  private:
+    void run(Render render, AudioDevice *device);
+    AudioDevice *device_ = nullptr;       // handed in; null: the system's device
+    std::unique_ptr<AudioDevice> system_; // the system's device while it is used
+    std::thread thread_;
+    std::atomic<bool> stop_{false};
+    std::atomic<bool> running_{false};
+    std::atomic<bool> failed_{false};
 };

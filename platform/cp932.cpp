@@ -13,78 +13,88 @@ constexpr char16_t kNone = 0xFFFF;
 // unchanged through iconv in both directions are mapped; every other code is carried as
 // escape characters by the decoder, which makes the round trip lossless.
 struct Tables {
-    std::array<char16_t, 256> single{};   // byte -> character, kNone when not mapped
-    std::vector<char16_t> pair;           // (lead << 8 | trail) -> character, kNone when not mapped
-    std::vector<quint16> encode;          // character -> byte (< 0x100) or two-byte code, 0xFFFF none
+    std::array<char16_t, 256> single{}; // byte -> character, kNone when not mapped
+    std::vector<char16_t> pair;         // (lead << 8 | trail) -> character, kNone when not mapped
+    std::vector<quint16> encode;        // character -> byte (< 0x100) or two-byte code, 0xFFFF none
 
-    Tables()
-        : pair(65536, kNone), encode(65536, 0xFFFF)
-    {
+    Tables() : pair(65536, kNone), encode(65536, 0xFFFF) {
         single.fill(kNone);
         iconv_t toUtf16 = iconv_open("UTF-16LE", "CP932");
         iconv_t fromUtf16 = iconv_open("CP932", "UTF-16LE");
         if (toUtf16 == iconv_t(-1) || fromUtf16 == iconv_t(-1)) {
             // Without the code page only ASCII is mapped; everything else is escaped and
             // still survives a round trip.
-            for (int b = 0; b < 0x80; ++b) single[b] = char16_t(b);
+            for (int b = 0; b < 0x80; ++b)
+                single[b] = char16_t(b);
         } else {
             for (int b = 0; b < 256; ++b) {
-                if (Cp932::isLeadByte(uchar(b))) continue;
+                if (Cp932::isLeadByte(uchar(b)))
+                    continue;
                 const char in[1] = {char(b)};
                 single[b] = mapCode(toUtf16, fromUtf16, in, 1);
             }
             for (int lead = 0x81; lead <= 0xFC; ++lead) {
-                if (!Cp932::isLeadByte(uchar(lead))) continue;
+                if (!Cp932::isLeadByte(uchar(lead)))
+                    continue;
                 for (int trail = 0x40; trail <= 0xFC; ++trail) {
-                    if (!Cp932::isTrailByte(uchar(trail))) continue;
+                    if (!Cp932::isTrailByte(uchar(trail)))
+                        continue;
                     const char in[2] = {char(lead), char(trail)};
                     pair[(lead << 8) | trail] = mapCode(toUtf16, fromUtf16, in, 2);
                 }
             }
         }
-        if (toUtf16 != iconv_t(-1)) iconv_close(toUtf16);
-        if (fromUtf16 != iconv_t(-1)) iconv_close(fromUtf16);
+        if (toUtf16 != iconv_t(-1))
+            iconv_close(toUtf16);
+        if (fromUtf16 != iconv_t(-1))
+            iconv_close(fromUtf16);
         for (int b = 0; b < 256; ++b) {
-            if (single[b] != kNone) encode[single[b]] = quint16(b);
+            if (single[b] != kNone)
+                encode[single[b]] = quint16(b);
         }
         for (int code = 0; code < 65536; ++code) {
-            if (pair[code] != kNone) encode[pair[code]] = quint16(code);
+            if (pair[code] != kNone)
+                encode[pair[code]] = quint16(code);
         }
     }
 
     // The character of one code, or kNone when iconv cannot map it or maps it to a
     // character that encodes differently (or into our escape range).
-    static char16_t mapCode(iconv_t toUtf16, iconv_t fromUtf16, const char* code, size_t len)
-    {
+    static char16_t mapCode(iconv_t toUtf16, iconv_t fromUtf16, const char *code, size_t len) {
         char inBuf[2];
         std::memcpy(inBuf, code, len);
         char outBuf[8];
-        char* in = inBuf;
-        char* out = outBuf;
+        char *in = inBuf;
+        char *out = outBuf;
         size_t inLeft = len;
         size_t outLeft = sizeof outBuf;
         iconv(toUtf16, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(toUtf16, &in, &inLeft, &out, &outLeft) == size_t(-1) || inLeft != 0) return kNone;
-        if (sizeof outBuf - outLeft != 2) return kNone;
+        if (iconv(toUtf16, &in, &inLeft, &out, &outLeft) == size_t(-1) || inLeft != 0)
+            return kNone;
+        if (sizeof outBuf - outLeft != 2)
+            return kNone;
         const char16_t u = char16_t(uchar(outBuf[0]) | (uchar(outBuf[1]) << 8));
-        if (u >= Cp932::EscapeBase && u <= Cp932::EscapeBase + 0xFF) return kNone;
-        if (u >= 0xD800 && u <= 0xDFFF) return kNone;
+        if (u >= Cp932::EscapeBase && u <= Cp932::EscapeBase + 0xFF)
+            return kNone;
+        if (u >= 0xD800 && u <= 0xDFFF)
+            return kNone;
 
         char back[8];
-        char* bin = outBuf;
-        char* bout = back;
+        char *bin = outBuf;
+        char *bout = back;
         size_t binLeft = 2;
         size_t boutLeft = sizeof back;
         iconv(fromUtf16, nullptr, nullptr, nullptr, nullptr);
-        if (iconv(fromUtf16, &bin, &binLeft, &bout, &boutLeft) == size_t(-1)) return kNone;
+        if (iconv(fromUtf16, &bin, &binLeft, &bout, &boutLeft) == size_t(-1))
+            return kNone;
         const size_t n = sizeof back - boutLeft;
-        if (n != len || std::memcmp(back, code, len) != 0) return kNone;
+        if (n != len || std::memcmp(back, code, len) != 0)
+            return kNone;
         return u;
     }
 };
 
-const Tables& tables()
-{
+const Tables &tables() {
     static const Tables t;
     return t;
 }
@@ -95,17 +105,17 @@ bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 } // namespace
 
-QString Cp932::decode(const QByteArray& bytes) { return decode(bytes.constData(), bytes.size()); }
+QString Cp932::decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
 
-QString Cp932::decode(const char* bytes, qsizetype length)
-{
-    const Tables& t = tables();
+QString Cp932::decode(const char *bytes, qsizetype length) {
+    const Tables &t = tables();
     QString out;
-    if (!bytes || length <= 0) return out;
+    if (!bytes || length <= 0)
+        return out;
     out.resize(length);
-    char16_t* o = reinterpret_cast<char16_t*>(out.data());
+    char16_t *o = reinterpret_cast<char16_t *>(out.data());
     qsizetype k = 0;
-    const uchar* s = reinterpret_cast<const uchar*>(bytes);
+    const uchar *s = reinterpret_cast<const uchar *>(bytes);
     qsizetype i = 0;
     while (i < length) {
         const uchar b = s[i];
@@ -133,15 +143,14 @@ QString Cp932::decode(const char* bytes, qsizetype length)
     return out;
 }
 
-QByteArray Cp932::encode(const QString& text, int* replaced)
-{
-    const Tables& t = tables();
+QByteArray Cp932::encode(const QString &text, int *replaced) {
+    const Tables &t = tables();
     // Written through a pointer into room for the longest result: a whole page goes through
     // here whenever the editor's text is read.
     QByteArray out(text.size() * 2, Qt::Uninitialized);
-    char* o = out.data();
+    char *o = out.data();
     int bad = 0;
-    const char16_t* s = reinterpret_cast<const char16_t*>(text.constData());
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = s[i];
@@ -154,7 +163,8 @@ QByteArray Cp932::encode(const QString& text, int* replaced)
             *o++ = '?';
             ++bad;
             // A surrogate pair is one character: one replacement.
-            if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(s[i + 1])) ++i;
+            if (isHighSurrogate(u) && i + 1 < n && isLowSurrogate(s[i + 1]))
+                ++i;
             continue;
         }
         if (e < 0x100) {
@@ -165,30 +175,31 @@ QByteArray Cp932::encode(const QString& text, int* replaced)
         }
     }
     out.truncate(o - out.data());
-    if (replaced) *replaced = bad;
+    if (replaced)
+        *replaced = bad;
     return out;
 }
 
-bool Cp932::canEncode(QChar c)
-{
+bool Cp932::canEncode(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= EscapeBase && u <= EscapeBase + 0xFF) return true;
-    if (isSurrogate(u)) return false;
+    if (u >= EscapeBase && u <= EscapeBase + 0xFF)
+        return true;
+    if (isSurrogate(u))
+        return false;
     return tables().encode[u] != 0xFFFF;
 }
 
-bool Cp932::canEncode(const QString& text) { return firstUnencodable(text) < 0; }
+bool Cp932::canEncode(const QString &text) { return firstUnencodable(text) < 0; }
 
-qsizetype Cp932::firstUnencodable(const QString& text)
-{
+qsizetype Cp932::firstUnencodable(const QString &text) {
     for (qsizetype i = 0; i < text.size(); ++i) {
-        if (!canEncode(text[i])) return i;
+        if (!canEncode(text[i]))
+            return i;
     }
     return -1;
 }
 
-QString Cp932::fitText(const QString& text, QChar replacement, int* replaced)
-{
+QString Cp932::fitText(const QString &text, QChar replacement, int *replaced) {
     QString out;
     out.reserve(text.size());
     int bad = 0;
@@ -200,48 +211,54 @@ QString Cp932::fitText(const QString& text, QChar replacement, int* replaced)
         }
         out += replacement;
         ++bad;
-        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate()) ++i;
+        if (c.isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
     }
-    if (replaced) *replaced = bad;
+    if (replaced)
+        *replaced = bad;
     return out;
 }
 
-int Cp932::charByteLength(QChar c)
-{
+int Cp932::charByteLength(QChar c) {
     const char16_t u = c.unicode();
-    if (u >= EscapeBase && u <= EscapeBase + 0xFF) return 1;
-    if (isSurrogate(u)) return 1;
+    if (u >= EscapeBase && u <= EscapeBase + 0xFF)
+        return 1;
+    if (isSurrogate(u))
+        return 1;
     const quint16 e = tables().encode[u];
     return (e == 0xFFFF || e < 0x100) ? 1 : 2;
 }
 
-qsizetype Cp932::byteLength(const QString& text) { return byteLength(text, text.size()); }
+qsizetype Cp932::byteLength(const QString &text) { return byteLength(text, text.size()); }
 
-qsizetype Cp932::byteLength(const QString& text, qsizetype n)
-{
+qsizetype Cp932::byteLength(const QString &text, qsizetype n) {
     n = qBound(qsizetype(0), n, text.size());
     qsizetype total = 0;
     for (qsizetype i = 0; i < n; ++i) {
         const QChar c = text[i];
         // The low half of a pair adds nothing: the pair becomes one '?'.
-        if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) continue;
+        if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+            continue;
         total += charByteLength(c);
     }
     return total;
 }
 
-qsizetype Cp932::indexOfByte(const QString& text, qsizetype byteOffset)
-{
-    if (byteOffset <= 0) return 0;
+qsizetype Cp932::indexOfByte(const QString &text, qsizetype byteOffset) {
+    if (byteOffset <= 0)
+        return 0;
     qsizetype bytes = 0;
     for (qsizetype i = 0; i < text.size(); ++i) {
         const QChar c = text[i];
-        const int len = (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) ? 0 : charByteLength(c);
-        if (bytes + len > byteOffset) return i;
+        const int len =
+            (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate()) ? 0 : charByteLength(c);
+        if (bytes + len > byteOffset)
+            return i;
         bytes += len;
         if (bytes == byteOffset) {
             // Skip the low half of a pair so the index never splits it.
-            if (i + 1 < text.size() && text[i + 1].isLowSurrogate() && c.isHighSurrogate()) return i + 2;
+            if (i + 1 < text.size() && text[i + 1].isLowSurrogate() && c.isHighSurrogate())
+                return i + 2;
             return i + 1;
         }
     }

@@ -20,38 +20,38 @@
 #include <QString>
 
 class Cp932 {
-public:
+  public:
     // The first escape code point: byte b is carried as QChar(EscapeBase + b).
     static constexpr char16_t EscapeBase = 0xF700;
 
     // Bytes -> text, lossless (see above).
-    static QString decode(const QByteArray& bytes);
-    static QString decode(const char* bytes, qsizetype length);
+    static QString decode(const QByteArray &bytes);
+    static QString decode(const char *bytes, qsizetype length);
     // Text -> bytes. Characters CP932 cannot hold become '?'; *replaced (when given) gets
     // their number.
-    static QByteArray encode(const QString& text, int* replaced = nullptr);
+    static QByteArray encode(const QString &text, int *replaced = nullptr);
 
     // True when every character of the text can be encoded.
-    static bool canEncode(const QString& text);
+    static bool canEncode(const QString &text);
     // True when this one UTF-16 unit can be encoded (a surrogate never can).
     static bool canEncode(QChar c);
     // Index of the first character that cannot be encoded, or -1.
-    static qsizetype firstUnencodable(const QString& text);
+    static qsizetype firstUnencodable(const QString &text);
     // The text with every character that cannot be encoded replaced by replacement
     // ('?' by default); *replaced (when given) gets the number replaced.
-    static QString fitText(const QString& text, QChar replacement = QChar(u'?'), int* replaced = nullptr);
+    static QString fitText(const QString &text, QChar replacement = QChar(u'?'), int *replaced = nullptr);
 
     // Byte length of the text once encoded: a two-byte character counts 2, an ASCII or
     // half-width katakana character or an escaped byte counts 1, an unencodable
     // character counts 1 (it would become '?'). A surrogate pair counts 1 (one '?').
-    static qsizetype byteLength(const QString& text);
+    static qsizetype byteLength(const QString &text);
     // Byte length of the first n UTF-16 units of the text.
-    static qsizetype byteLength(const QString& text, qsizetype n);
+    static qsizetype byteLength(const QString &text, qsizetype n);
     // Byte length of one character.
     static int charByteLength(QChar c);
     // The UTF-16 index at which byte offset byteOffset falls (a byte offset inside a
     // two-byte character gives that character's index; past the end gives text.size()).
-    static qsizetype indexOfByte(const QString& text, qsizetype byteOffset);
+    static qsizetype indexOfByte(const QString &text, qsizetype byteOffset);
 
     // The code page's lead-byte test: 0x81..0x9F and 0xE0..0xFC.
     static bool isLeadByte(unsigned char b) { return (b >= 0x81 && b <= 0x9F) || (b >= 0xE0 && b <= 0xFC); }

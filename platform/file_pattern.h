@@ -53,4 +53,4 @@ QString CommandLineFile(int argc, const char *const *argv);
 // The drop-down's root patterns: "/*.*" and one per mounted volume.
 QStringList RootPatterns();
 
-}  // namespace filepattern
+} // namespace filepattern

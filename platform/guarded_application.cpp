@@ -5,12 +5,12 @@
 #include "prompter.h"
 
 bool GuardedApplication::notify(QObject *receiver, QEvent *event) {
-  try {
-    return QApplication::notify(receiver, event);
-  } catch (const std::exception &e) {
-    Prompter::message(nullptr, QString::fromLocal8Bit(e.what()));
-  } catch (...) {
-    Prompter::message(nullptr, QStringLiteral("Unknown error"));
-  }
-  return false;
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception &e) {
+        Prompter::message(nullptr, QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        Prompter::message(nullptr, QStringLiteral("Unknown error"));
+    }
+    return false;
 }

@@ -6,7 +6,7 @@
 // What escapes an event handler is shown in a message box, as the application
 // object of a form library does, instead of ending the program without a word.
 class GuardedApplication : public QApplication {
- public:
-  using QApplication::QApplication;
-  bool notify(QObject *receiver, QEvent *event) override;
+  public:
+    using QApplication::QApplication;
+    bool notify(QObject *receiver, QEvent *event) override;
 };

@@ -12,16 +12,15 @@
 #include <QThread>
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <cmath>
+#include <future>
 #include <optional>
 #include <sndfile.h>
 
 namespace {
 
 std::atomic<quint32> g_volume{0xFFFFFFFFu};
-QString& soundFontOverride()
-{
+QString &soundFontOverride() {
     static QString s;
     return s;
 }
@@ -29,38 +28,36 @@ std::atomic<bool> g_silentForced{false};
 
 // Plays the events of an SMF into a synthesizer in step with the frames rendered.
 class SmfSequencer {
-public:
-    SmfSequencer(std::shared_ptr<const SmfFile> smf, SynthHost* synth, int sampleRate)
-        : smf_(std::move(smf)), synth_(synth), rate_(sampleRate)
-    {
-    }
+  public:
+    SmfSequencer(std::shared_ptr<const SmfFile> smf, SynthHost *synth, int sampleRate)
+        : smf_(std::move(smf)), synth_(synth), rate_(sampleRate) {}
 
     // Starts at ms: the synthesizer is reset and every event before that time except the
     // notes is played at once, so programs, controllers and bends are as they would be.
-    void start(double ms)
-    {
+    void start(double ms) {
         startMs_ = ms;
         frames_ = 0;
         synth_->allSoundOff();
         synth_->reset();
         cursor_.emplace(*smf_);
         for (; !cursor_->atEnd() && smf_->tickToMs(cursor_->peek().tick) < ms; cursor_->advance()) {
-            const SmfEvent& e = cursor_->peek();
+            const SmfEvent &e = cursor_->peek();
             const uint8_t kind = e.status & 0xF0;
-            if (kind == 0x80 || kind == 0x90 || kind == 0xA0) continue;
+            if (kind == 0x80 || kind == 0x90 || kind == 0xA0)
+                continue;
             dispatch(e);
         }
     }
 
     // Renders frames frames; false once the song and a short release tail are over.
-    bool render(float* out, int frames)
-    {
+    bool render(float *out, int frames) {
         constexpr int Step = 64;
-        SmfFile::Cursor& c = *cursor_;
+        SmfFile::Cursor &c = *cursor_;
         for (int done = 0; done < frames; done += Step) {
             const int n = std::min(Step, frames - done);
             const double nowMs = startMs_ + double(frames_) * 1000.0 / rate_;
-            for (; !c.atEnd() && smf_->tickToMs(c.peek().tick) <= nowMs; c.advance()) dispatch(c.peek());
+            for (; !c.atEnd() && smf_->tickToMs(c.peek().tick) <= nowMs; c.advance())
+                dispatch(c.peek());
             synth_->render(out + 2 * done, n);
             frames_ += n;
         }
@@ -68,20 +65,21 @@ public:
         return !c.atEnd() || nowMs < smf_->lengthMs() + 1500.0;
     }
 
-private:
-    void dispatch(const SmfEvent& e)
-    {
-        if (e.status == 0xFF) return;
+  private:
+    void dispatch(const SmfEvent &e) {
+        if (e.status == 0xFF)
+            return;
         if (e.status == 0xF0) {
             synth_->systemExclusive(e.data.constData(), int(e.data.size()));
             return;
         }
-        if (e.status == 0xF7) return;
+        if (e.status == 0xF7)
+            return;
         synth_->channelMessage(e.status, e.data1, e.data2);
     }
 
     std::shared_ptr<const SmfFile> smf_;
-    SynthHost* synth_;
+    SynthHost *synth_;
     int rate_;
     double startMs_ = 0;
     int64_t frames_ = 0;
@@ -91,31 +89,32 @@ private:
 
 // Streams a sound file from a position, converted to stereo at the output rate.
 class WaveStream {
-public:
-    WaveStream(const QString& path, double startMs, int outRate)
-        : outRate_(outRate)
-    {
+  public:
+    WaveStream(const QString &path, double startMs, int outRate) : outRate_(outRate) {
         SF_INFO info{};
         file_ = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
-        if (!file_) return;
+        if (!file_)
+            return;
         channels_ = info.channels;
         inRate_ = info.samplerate;
         const sf_count_t startFrame = sf_count_t(startMs * inRate_ / 1000.0);
-        if (startFrame > 0) sf_seek(file_, std::min(startFrame, info.frames), SEEK_SET);
+        if (startFrame > 0)
+            sf_seek(file_, std::min(startFrame, info.frames), SEEK_SET);
     }
-    ~WaveStream()
-    {
-        if (file_) sf_close(file_);
+    ~WaveStream() {
+        if (file_)
+            sf_close(file_);
     }
 
-    bool render(float* out, int frames)
-    {
-        if (!file_) return false;
+    bool render(float *out, int frames) {
+        if (!file_)
+            return false;
         const double step = double(inRate_) / outRate_;
         for (int i = 0; i < frames; ++i) {
             // Linear interpolation between the two input frames around the output frame.
             while (pos_ >= 1.0) {
-                if (!advance()) return i > 0;
+                if (!advance())
+                    return i > 0;
                 pos_ -= 1.0;
             }
             out[2 * i] += float(prev_[0] + (cur_[0] - prev_[0]) * pos_);
@@ -125,25 +124,25 @@ public:
         return true;
     }
 
-private:
-    bool advance()
-    {
+  private:
+    bool advance() {
         if (bufPos_ >= bufFrames_) {
             buf_.resize(size_t(1024 * channels_));
             bufFrames_ = int(sf_readf_float(file_, buf_.data(), 1024));
             bufPos_ = 0;
-            if (bufFrames_ <= 0) return false;
+            if (bufFrames_ <= 0)
+                return false;
         }
         prev_[0] = cur_[0];
         prev_[1] = cur_[1];
-        const float* f = buf_.data() + size_t(bufPos_ * channels_);
+        const float *f = buf_.data() + size_t(bufPos_ * channels_);
         cur_[0] = f[0];
         cur_[1] = channels_ > 1 ? f[1] : f[0];
         ++bufPos_;
         return true;
     }
 
-    SNDFILE* file_ = nullptr;
+    SNDFILE *file_ = nullptr;
     int channels_ = 1;
     int inRate_ = 44100;
     int outRate_;
@@ -155,30 +154,39 @@ private:
     double cur_[2] = {0, 0};
 };
 
-QString errorText(int code, const QString& detail = QString())
-{
+QString errorText(int code, const QString &detail = QString()) {
     QString t;
     switch (code) {
-    case MediaPlayer::ErrNotOpen: t = QString::fromUtf8("デバイスが開かれていません。"); break;
+    case MediaPlayer::ErrNotOpen:
+        t = QString::fromUtf8("デバイスが開かれていません。");
+        break;
     case MediaPlayer::ErrFileNotFound:
         t = QString::fromUtf8("指定されたファイルが見つかりません。パス名とファイル名を確認してください。");
         break;
     case MediaPlayer::ErrInvalidFile:
         t = QString::fromUtf8("ファイルを再生できません。ファイルが壊れているか、形式が正しくありません。");
         break;
-    case MediaPlayer::ErrNoFileName: t = QString::fromUtf8("ファイル名が指定されていません。"); break;
-    case MediaPlayer::ErrSoundFont: t = QString::fromUtf8("音色データ(サウンドフォント)を読み込めません。"); break;
-    case MediaPlayer::ErrOutput: t = QString::fromUtf8("オーディオ出力を開けません。"); break;
-    default: break;
+    case MediaPlayer::ErrNoFileName:
+        t = QString::fromUtf8("ファイル名が指定されていません。");
+        break;
+    case MediaPlayer::ErrSoundFont:
+        t = QString::fromUtf8("音色データ(サウンドフォント)を読み込めません。");
+        break;
+    case MediaPlayer::ErrOutput:
+        t = QString::fromUtf8("オーディオ出力を開けません。");
+        break;
+    default:
+        break;
     }
-    if (!detail.isEmpty()) t += QStringLiteral(" (") + detail + u')';
+    if (!detail.isEmpty())
+        t += QStringLiteral(" (") + detail + u')';
     return t;
 }
 
 } // namespace
 
 class MediaPlayerPrivate {
-public:
+  public:
     enum State { Closed, Stopped, Playing, Paused };
 
     explicit MediaPlayerPrivate(AudioDevice *device)
@@ -190,8 +198,8 @@ public:
     bool midi = false;
     QString openedPath;
     qint64 lengthMs = 0;
-    double baseMs = 0;     // position when the clock last started or stopped
-    QElapsedTimer clock;   // runs while playing
+    double baseMs = 0;   // position when the clock last started or stopped
+    QElapsedTimer clock; // runs while playing
     int error = 0;
     QString errorMessage;
     std::shared_ptr<const SmfFile> smf;
@@ -199,28 +207,26 @@ public:
     QString synthFont;
     const bool deviceGiven; // plays into a device handed in, never silently
     std::unique_ptr<AudioOutput> output;
-    bool loading = false;       // a big SMF is being read while the event queue is served
+    bool loading = false; // a big SMF is being read while the event queue is served
     bool closedWhileLoading = false;
 
     // Whether playback runs the clock alone, with no sound rendered.
     bool silent() const { return !deviceGiven && MediaPlayer::silentOutput(); }
 
-    void setError(int code, const QString& detail = QString())
-    {
+    void setError(int code, const QString &detail = QString()) {
         error = code;
         errorMessage = errorText(code, detail);
     }
-    void clearError()
-    {
+    void clearError() {
         error = 0;
         errorMessage.clear();
     }
 
     // The clock, with the end of the medium applied: a player that has reached the end
     // is stopped there.
-    double currentMs()
-    {
-        if (state != Playing) return baseMs;
+    double currentMs() {
+        if (state != Playing)
+            return baseMs;
         if (output->failed()) {
             // The sound device went away while playing: stop where the clock stands and
             // leave the reason for the next look at error().
@@ -239,15 +245,14 @@ public:
         return p;
     }
 
-    void freeze()
-    {
+    void freeze() {
         baseMs = currentMs();
         output->stop();
-        if (synth) synth->allSoundOff();
+        if (synth)
+            synth->allSoundOff();
     }
 
-    bool startRunning()
-    {
+    bool startRunning() {
         if (baseMs >= double(lengthMs)) {
             // Playing at the end ends at once, as a device does.
             baseMs = double(lengthMs);
@@ -285,7 +290,7 @@ MediaPlayer::MediaPlayer(AudioDevice &device, QObject *parent)
 
 MediaPlayer::~MediaPlayer() { close(); }
 
-void MediaPlayer::setFileName(const QString& fileName) { d->fileName = fileName; }
+void MediaPlayer::setFileName(const QString &fileName) { d->fileName = fileName; }
 
 QString MediaPlayer::fileName() const { return d->fileName; }
 
@@ -298,9 +303,8 @@ constexpr qint64 kReadAsideAbove = 8LL << 20;
 // serving window-system and posted events, so its windows repaint; user input and timers wait
 // until the file is read, so nothing the user or a timer starts meanwhile meets a half-opened
 // player.
-bool loadSmf(SmfFile& smf, const QString& path, qint64 size, QString* why)
-{
-    QCoreApplication* app = QCoreApplication::instance();
+bool loadSmf(SmfFile &smf, const QString &path, qint64 size, QString *why) {
+    QCoreApplication *app = QCoreApplication::instance();
     if (size <= kReadAsideAbove || !app || QThread::currentThread() != app->thread())
         return smf.load(path, why);
     QString workerWhy;
@@ -309,14 +313,14 @@ bool loadSmf(SmfFile& smf, const QString& path, qint64 size, QString* why)
         QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::X11ExcludeTimers);
     } while (read.wait_for(std::chrono::milliseconds(15)) != std::future_status::ready);
     const bool ok = read.get();
-    if (why) *why = workerWhy;
+    if (why)
+        *why = workerWhy;
     return ok;
 }
 
 } // namespace
 
-bool MediaPlayer::open()
-{
+bool MediaPlayer::open() {
     if (d->loading) {
         // Reached from an event served while a big file is read.
         d->setError(ErrNotOpen, QStringLiteral("another file is still being read"));
@@ -375,7 +379,7 @@ bool MediaPlayer::open()
         d->lengthMs = qint64(std::llround(smf->lengthMs()));
     } else {
         SF_INFO info{};
-        SNDFILE* sf = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
+        SNDFILE *sf = sf_open(NativeName::encode(path).constData(), SFM_READ, &info);
         if (!sf) {
             d->setError(ErrInvalidFile, QString::fromLocal8Bit(sf_strerror(nullptr)));
             return false;
@@ -395,55 +399,55 @@ bool MediaPlayer::open()
     return true;
 }
 
-bool MediaPlayer::play()
-{
+bool MediaPlayer::play() {
     if (d->state == MediaPlayerPrivate::Closed) {
         d->setError(ErrNotOpen);
         return false;
     }
     d->clearError();
     d->currentMs();
-    if (d->state == MediaPlayerPrivate::Playing) return true;
+    if (d->state == MediaPlayerPrivate::Playing)
+        return true;
     d->output->stop();
     return d->startRunning();
 }
 
-bool MediaPlayer::pause()
-{
+bool MediaPlayer::pause() {
     d->currentMs();
-    if (d->state == MediaPlayerPrivate::Playing) return pauseOnly();
-    if (d->state == MediaPlayerPrivate::Paused) return resume();
+    if (d->state == MediaPlayerPrivate::Playing)
+        return pauseOnly();
+    if (d->state == MediaPlayerPrivate::Paused)
+        return resume();
     d->clearError();
     return true;
 }
 
-bool MediaPlayer::pauseOnly()
-{
+bool MediaPlayer::pauseOnly() {
     if (d->state == MediaPlayerPrivate::Closed) {
         d->setError(ErrNotOpen);
         return false;
     }
     d->clearError();
     d->currentMs();
-    if (d->state != MediaPlayerPrivate::Playing) return true;
+    if (d->state != MediaPlayerPrivate::Playing)
+        return true;
     d->freeze();
     d->state = MediaPlayerPrivate::Paused;
     return true;
 }
 
-bool MediaPlayer::resume()
-{
+bool MediaPlayer::resume() {
     if (d->state == MediaPlayerPrivate::Closed) {
         d->setError(ErrNotOpen);
         return false;
     }
     d->clearError();
-    if (d->state != MediaPlayerPrivate::Paused) return true;
+    if (d->state != MediaPlayerPrivate::Paused)
+        return true;
     return d->startRunning();
 }
 
-bool MediaPlayer::stop()
-{
+bool MediaPlayer::stop() {
     if (d->state == MediaPlayerPrivate::Closed) {
         d->setError(ErrNotOpen);
         return false;
@@ -454,8 +458,7 @@ bool MediaPlayer::stop()
     return true;
 }
 
-bool MediaPlayer::setPosition(qint64 ms)
-{
+bool MediaPlayer::setPosition(qint64 ms) {
     if (d->state == MediaPlayerPrivate::Closed) {
         d->setError(ErrNotOpen);
         return false;
@@ -465,15 +468,17 @@ bool MediaPlayer::setPosition(qint64 ms)
     const bool wasPlaying = d->state == MediaPlayerPrivate::Playing;
     d->freeze();
     d->baseMs = double(qBound<qint64>(0, ms, d->lengthMs));
-    if (wasPlaying) return d->startRunning();
+    if (wasPlaying)
+        return d->startRunning();
     return true;
 }
 
-void MediaPlayer::close()
-{
-    if (d->loading) d->closedWhileLoading = true;
+void MediaPlayer::close() {
+    if (d->loading)
+        d->closedWhileLoading = true;
     d->output->stop();
-    if (d->synth) d->synth->allSoundOff();
+    if (d->synth)
+        d->synth->allSoundOff();
     d->state = MediaPlayerPrivate::Closed;
     d->smf.reset();
     d->midi = false;
@@ -486,20 +491,23 @@ bool MediaPlayer::isOpen() const { return d->state != MediaPlayerPrivate::Closed
 
 qint64 MediaPlayer::length() const { return d->lengthMs; }
 
-qint64 MediaPlayer::position() const
-{
-    if (d->state == MediaPlayerPrivate::Closed) return 0;
+qint64 MediaPlayer::position() const {
+    if (d->state == MediaPlayerPrivate::Closed)
+        return 0;
     return qint64(d->currentMs());
 }
 
-MediaPlayer::Mode MediaPlayer::mode() const
-{
+MediaPlayer::Mode MediaPlayer::mode() const {
     d->currentMs();
     switch (d->state) {
-    case MediaPlayerPrivate::Closed: return NotReady;
-    case MediaPlayerPrivate::Stopped: return Stopped;
-    case MediaPlayerPrivate::Playing: return Playing;
-    case MediaPlayerPrivate::Paused: return Paused;
+    case MediaPlayerPrivate::Closed:
+        return NotReady;
+    case MediaPlayerPrivate::Stopped:
+        return Stopped;
+    case MediaPlayerPrivate::Playing:
+        return Playing;
+    case MediaPlayerPrivate::Paused:
+        return Paused;
     }
     return NotReady;
 }
@@ -510,47 +518,47 @@ QString MediaPlayer::errorMessage() const { return d->errorMessage; }
 
 bool MediaPlayer::isMidi() const { return d->state != MediaPlayerPrivate::Closed && d->midi; }
 
-bool MediaPlayer::silentOutput()
-{
-    return g_silentForced.load() || !AudioOutput::available();
-}
+bool MediaPlayer::silentOutput() { return g_silentForced.load() || !AudioOutput::available(); }
 
 void MediaPlayer::setSilentOutput(bool silent) { g_silentForced = silent; }
 
-QString MediaPlayer::soundFont()
-{
-    if (!soundFontOverride().isEmpty()) return soundFontOverride();
+QString MediaPlayer::soundFont() {
+    if (!soundFontOverride().isEmpty())
+        return soundFontOverride();
     const QString env = qEnvironmentVariable("VEXMORA_SOUNDFONT");
-    if (!env.isEmpty()) return env;
-    static const char* const candidates[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2", "/usr/share/sounds/sf2/default-GM.sf2",
+    if (!env.isEmpty())
+        return env;
+    static const char *const candidates[] = {"/usr/share/sounds/sf2/FluidR3_GM.sf2",
+                                             "/usr/share/sounds/sf2/default-GM.sf2",
                                              "/usr/share/soundfonts/default.sf2"};
-    for (const char* c : candidates) {
-        if (QFileInfo(QString::fromLatin1(c)).isFile()) return QString::fromLatin1(c);
+    for (const char *c : candidates) {
+        if (QFileInfo(QString::fromLatin1(c)).isFile())
+            return QString::fromLatin1(c);
     }
     return QString();
 }
 
-void MediaPlayer::setSoundFont(const QString& path) { soundFontOverride() = path; }
+void MediaPlayer::setSoundFont(const QString &path) { soundFontOverride() = path; }
 
 quint32 MediaPlayer::waveOutVolume() { return g_volume.load(); }
 
-void MediaPlayer::setWaveOutVolume(quint32 volume)
-{
+void MediaPlayer::setWaveOutVolume(quint32 volume) {
     g_volume = volume;
     AudioOutput::setGain(float(volume & 0xFFFF) / 65535.0f, float(volume >> 16) / 65535.0f);
 }
 
-QVector<float> MediaPlayer::renderMidi(const QString& path, int maxMs, int sampleRate, QString* error)
-{
+QVector<float> MediaPlayer::renderMidi(const QString &path, int maxMs, int sampleRate, QString *error) {
     auto smf = std::make_shared<SmfFile>();
     QString why;
     if (!smf->load(path, &why)) {
-        if (error) *error = why;
+        if (error)
+            *error = why;
         return {};
     }
     SynthHost synth(soundFont(), sampleRate);
     if (!synth.ok()) {
-        if (error) *error = synth.errorText();
+        if (error)
+            *error = synth.errorText();
         return {};
     }
     SmfSequencer seq(smf, &synth, sampleRate);
@@ -559,7 +567,8 @@ QVector<float> MediaPlayer::renderMidi(const QString& path, int maxMs, int sampl
     QVector<float> out(frames * 2, 0.0f);
     constexpr int Block = 1024;
     for (int done = 0; done < frames; done += Block) {
-        if (!seq.render(out.data() + 2 * done, std::min(Block, frames - done))) break;
+        if (!seq.render(out.data() + 2 * done, std::min(Block, frames - done)))
+            break;
     }
     return out;
 }

@@ -40,29 +40,29 @@ class AudioDevice;
 
 class MediaPlayer : public QObject {
     Q_OBJECT
-public:
+  public:
     // The mode numbers of a media-control device.
     enum Mode { NotReady = 0, Stopped = 1, Playing = 2, Recording = 3, Seeking = 4, Paused = 5, Open = 6 };
 
     // Error numbers left in error() (0: no error).
     enum Error {
         NoError = 0,
-        ErrNotOpen = 262,        // a transport call while no file is open
-        ErrFileNotFound = 275,   // the file does not exist or cannot be read
-        ErrInvalidFile = 286,    // not a valid Standard MIDI File or wave file
-        ErrNoFileName = 293,     // open() with an empty file name
-        ErrSoundFont = 320,      // MIDI with an audio device but no usable soundfont
-        ErrOutput = 321,         // the audio output failed while playing
+        ErrNotOpen = 262,      // a transport call while no file is open
+        ErrFileNotFound = 275, // the file does not exist or cannot be read
+        ErrInvalidFile = 286,  // not a valid Standard MIDI File or wave file
+        ErrNoFileName = 293,   // open() with an empty file name
+        ErrSoundFont = 320,    // MIDI with an audio device but no usable soundfont
+        ErrOutput = 321,       // the audio output failed while playing
     };
 
-    explicit MediaPlayer(QObject* parent = nullptr);
+    explicit MediaPlayer(QObject *parent = nullptr);
     // Plays into device (which outlives the player) instead of the system's sound output; sound is
     // rendered whatever the environment says about silence.
     explicit MediaPlayer(AudioDevice &device, QObject *parent = nullptr);
     ~MediaPlayer() override;
 
     // The file the next open() opens. Setting it does not close an open device.
-    void setFileName(const QString& fileName);
+    void setFileName(const QString &fileName);
     QString fileName() const;
 
     // Opens fileName() (closing a device already open). See the header comment.
@@ -107,7 +107,7 @@ public:
     // /usr/share/soundfonts/default.sf2; "" when none exists.
     static QString soundFont();
     // A setting may name another soundfont (empty text: back to the search above).
-    static void setSoundFont(const QString& path);
+    static void setSoundFont(const QString &path);
 
     // Volume of the wave output in the form the programs keep it: left channel in the
     // low 16 bits, right in the high 16 bits, 0xFFFF full. Applies to all playback of
@@ -118,9 +118,9 @@ public:
     // Renders the first maxMs milliseconds of a MIDI file through FluidSynth with
     // soundFont() into interleaved stereo float samples at sampleRate, without any audio
     // device. Returns an empty vector and sets *error on failure. Used by tests and tools.
-    static QVector<float> renderMidi(const QString& path, int maxMs, int sampleRate = 44100,
-                                     QString* error = nullptr);
+    static QVector<float> renderMidi(const QString &path, int maxMs, int sampleRate = 44100,
+                                     QString *error = nullptr);
 
-private:
+  private:
     std::unique_ptr<MediaPlayerPrivate> d;
 };

@@ -18,82 +18,92 @@ const QString kRecorderName = QStringLiteral("Vexmora Recorder");
 
 enum class Mode { Normal, Record, None };
 
-Mode backendMode(QString* recordFile = nullptr)
-{
+Mode backendMode(QString *recordFile = nullptr) {
     const QString env = qEnvironmentVariable("VEXMORA_MIDI_OUT");
     if (env.startsWith(QStringLiteral("record:"))) {
-        if (recordFile) *recordFile = env.mid(7);
+        if (recordFile)
+            *recordFile = env.mid(7);
         return Mode::Record;
     }
-    if (env.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0) return Mode::None;
+    if (env.compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0)
+        return Mode::None;
     return Mode::Normal;
 }
 
-int messageLength(uint8_t status)
-{
+int messageLength(uint8_t status) {
     switch (status & 0xF0) {
     case 0xC0:
-    case 0xD0: return 2;
+    case 0xD0:
+        return 2;
     case 0xF0:
         switch (status) {
         case 0xF1:
-        case 0xF3: return 2;
-        case 0xF2: return 3;
-        default: return 1;
+        case 0xF3:
+            return 2;
+        case 0xF2:
+            return 3;
+        default:
+            return 1;
         }
-    default: return 3;
+    default:
+        return 3;
     }
 }
 
-bool appendLine(const QString& file, const QByteArray& line)
-{
+bool appendLine(const QString &file, const QByteArray &line) {
     QFile f(file);
-    if (!f.open(QIODevice::WriteOnly | QIODevice::Append)) return false;
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Append))
+        return false;
     return f.write(line + '\n') == line.size() + 1;
 }
 
 // ---- recorder (VEXMORA_MIDI_OUT=record:) ----
 class RecordBackend : public MidiOutBackend {
-public:
+  public:
     explicit RecordBackend(QString file) : file_(std::move(file)) {}
     ~RecordBackend() override { appendLine(file_, "close 0"); }
-    bool send(const uint8_t* bytes, int length) override
-    {
+    bool send(const uint8_t *bytes, int length) override {
         QByteArray line("msg");
-        for (int i = 0; i < length; ++i) line += ' ' + QByteArray::number(bytes[i], 16).rightJustified(2, '0');
+        for (int i = 0; i < length; ++i)
+            line += ' ' + QByteArray::number(bytes[i], 16).rightJustified(2, '0');
         return appendLine(file_, line);
     }
 
-private:
+  private:
     QString file_;
 };
 
 // ---- the software synthesizer ----
 class SynthBackend : public MidiOutBackend {
-public:
-    bool start(QString* error)
-    {
+  public:
+    bool start(QString *error) {
         synth_ = std::make_unique<SynthHost>(MediaPlayer::soundFont(), AudioOutput::SampleRate);
         if (!synth_->ok()) {
-            if (error) *error = synth_->errorText();
+            if (error)
+                *error = synth_->errorText();
             return false;
         }
-        SynthHost* s = synth_.get();
-        return output_.start([s](float* out, int frames) { s->render(out, frames); return true; }, error);
+        SynthHost *s = synth_.get();
+        return output_.start(
+            [s](float *out, int frames) {
+                s->render(out, frames);
+                return true;
+            },
+            error);
     }
-    ~SynthBackend() override
-    {
-        if (synth_) synth_->allSoundOff();
+    ~SynthBackend() override {
+        if (synth_)
+            synth_->allSoundOff();
         output_.stop();
     }
-    bool send(const uint8_t* bytes, int length) override
-    {
-        if (bytes[0] < 0x80 || bytes[0] >= 0xF0) return bytes[0] >= 0xF0;  // system messages: nothing to play
+    bool send(const uint8_t *bytes, int length) override {
+        if (bytes[0] < 0x80 || bytes[0] >= 0xF0)
+            return bytes[0] >= 0xF0; // system messages: nothing to play
         synth_->channelMessage(bytes[0], length > 1 ? bytes[1] : 0, length > 2 ? bytes[2] : 0);
         return true;
     }
 
-private:
+  private:
     std::unique_ptr<SynthHost> synth_;
     AudioOutput output_;
 };
@@ -105,38 +115,41 @@ struct AlsaPort {
     QString name;
 };
 
-void quietAlsa(const char*, int, const char*, int, const char*, ...) {}
+void quietAlsa(const char *, int, const char *, int, const char *, ...) {}
 
-snd_seq_t* openSequencer()
-{
-    if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq"))) return nullptr;
+snd_seq_t *openSequencer() {
+    if (!QFileInfo::exists(QStringLiteral("/dev/snd/seq")))
+        return nullptr;
     snd_lib_error_set_handler(quietAlsa);
-    snd_seq_t* seq = nullptr;
-    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0) return nullptr;
+    snd_seq_t *seq = nullptr;
+    if (snd_seq_open(&seq, "default", SND_SEQ_OPEN_OUTPUT, 0) < 0)
+        return nullptr;
     snd_seq_set_client_name(seq, "Vexmora");
     return seq;
 }
 
-std::vector<AlsaPort> alsaPorts()
-{
+std::vector<AlsaPort> alsaPorts() {
     std::vector<AlsaPort> out;
-    snd_seq_t* seq = openSequencer();
-    if (!seq) return out;
+    snd_seq_t *seq = openSequencer();
+    if (!seq)
+        return out;
     const int self = snd_seq_client_id(seq);
-    snd_seq_client_info_t* cinfo;
-    snd_seq_port_info_t* pinfo;
+    snd_seq_client_info_t *cinfo;
+    snd_seq_port_info_t *pinfo;
     snd_seq_client_info_alloca(&cinfo);
     snd_seq_port_info_alloca(&pinfo);
     snd_seq_client_info_set_client(cinfo, -1);
     while (snd_seq_query_next_client(seq, cinfo) >= 0) {
         const int client = snd_seq_client_info_get_client(cinfo);
-        if (client == SND_SEQ_CLIENT_SYSTEM || client == self) continue;
+        if (client == SND_SEQ_CLIENT_SYSTEM || client == self)
+            continue;
         snd_seq_port_info_set_client(pinfo, client);
         snd_seq_port_info_set_port(pinfo, -1);
         while (snd_seq_query_next_port(seq, pinfo) >= 0) {
             const unsigned caps = snd_seq_port_info_get_capability(pinfo);
             const unsigned need = SND_SEQ_PORT_CAP_WRITE | SND_SEQ_PORT_CAP_SUBS_WRITE;
-            if ((caps & need) != need || (caps & SND_SEQ_PORT_CAP_NO_EXPORT)) continue;
+            if ((caps & need) != need || (caps & SND_SEQ_PORT_CAP_NO_EXPORT))
+                continue;
             out.push_back({client, snd_seq_port_info_get_port(pinfo),
                            QString::fromLocal8Bit(snd_seq_port_info_get_name(pinfo))});
         }
@@ -146,59 +159,63 @@ std::vector<AlsaPort> alsaPorts()
 }
 
 class AlsaBackend : public MidiOutBackend {
-public:
-    bool start(const AlsaPort& dest, QString* error)
-    {
+  public:
+    bool start(const AlsaPort &dest, QString *error) {
         seq_ = openSequencer();
         if (!seq_) {
-            if (error) *error = QStringLiteral("the ALSA sequencer cannot be opened");
+            if (error)
+                *error = QStringLiteral("the ALSA sequencer cannot be opened");
             return false;
         }
-        port_ = snd_seq_create_simple_port(seq_, "Vexmora out", SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
+        port_ = snd_seq_create_simple_port(seq_, "Vexmora out",
+                                           SND_SEQ_PORT_CAP_READ | SND_SEQ_PORT_CAP_SUBS_READ,
                                            SND_SEQ_PORT_TYPE_MIDI_GENERIC | SND_SEQ_PORT_TYPE_APPLICATION);
         if (port_ < 0 || snd_seq_connect_to(seq_, port_, dest.client, dest.port) < 0) {
-            if (error) *error = QStringLiteral("cannot connect to %1").arg(dest.name);
+            if (error)
+                *error = QStringLiteral("cannot connect to %1").arg(dest.name);
             return false;
         }
         return true;
     }
-    ~AlsaBackend() override
-    {
-        if (!seq_) return;
+    ~AlsaBackend() override {
+        if (!seq_)
+            return;
         // Notes still sounding are released so that nothing hangs on the device.
-        for (const auto& [ch, note] : sounding_) {
+        for (const auto &[ch, note] : sounding_) {
             const uint8_t off[3] = {uint8_t(0x80 | ch), uint8_t(note), 0};
             output(off, 3);
         }
         snd_seq_drain_output(seq_);
         snd_seq_close(seq_);
     }
-    bool send(const uint8_t* bytes, int length) override
-    {
+    bool send(const uint8_t *bytes, int length) override {
         const uint8_t kind = bytes[0] & 0xF0;
         const std::pair<int, int> key{bytes[0] & 0x0F, length > 1 ? bytes[1] : 0};
-        if (kind == 0x90 && length > 2 && bytes[2] > 0) sounding_.insert(key);
-        if (kind == 0x80 || (kind == 0x90 && length > 2 && bytes[2] == 0)) sounding_.erase(key);
+        if (kind == 0x90 && length > 2 && bytes[2] > 0)
+            sounding_.insert(key);
+        if (kind == 0x80 || (kind == 0x90 && length > 2 && bytes[2] == 0))
+            sounding_.erase(key);
         return output(bytes, length);
     }
 
-private:
-    bool output(const uint8_t* bytes, int length)
-    {
-        snd_midi_event_t* coder = nullptr;
-        if (snd_midi_event_new(16, &coder) < 0) return false;
+  private:
+    bool output(const uint8_t *bytes, int length) {
+        snd_midi_event_t *coder = nullptr;
+        if (snd_midi_event_new(16, &coder) < 0)
+            return false;
         snd_seq_event_t ev;
         snd_seq_ev_clear(&ev);
         const long used = snd_midi_event_encode(coder, bytes, length, &ev);
         snd_midi_event_free(coder);
-        if (used <= 0 || ev.type == SND_SEQ_EVENT_NONE) return false;
+        if (used <= 0 || ev.type == SND_SEQ_EVENT_NONE)
+            return false;
         snd_seq_ev_set_source(&ev, port_);
         snd_seq_ev_set_subs(&ev);
         snd_seq_ev_set_direct(&ev);
         return snd_seq_event_output_direct(seq_, &ev) >= 0;
     }
 
-    snd_seq_t* seq_ = nullptr;
+    snd_seq_t *seq_ = nullptr;
     int port_ = -1;
     std::set<std::pair<int, int>> sounding_;
 };
@@ -207,37 +224,38 @@ bool synthUsable() { return AudioOutput::available() && QFileInfo(MediaPlayer::s
 
 } // namespace
 
-MidiPorts& MidiPorts::system()
-{
+MidiPorts &MidiPorts::system() {
     static MidiPorts ports;
     return ports;
 }
 
-QStringList MidiPorts::names()
-{
+QStringList MidiPorts::names() {
     switch (backendMode()) {
-    case Mode::None: return {};
-    case Mode::Record: return {kRecorderName};
-    case Mode::Normal: break;
+    case Mode::None:
+        return {};
+    case Mode::Record:
+        return {kRecorderName};
+    case Mode::Normal:
+        break;
     }
     QStringList names;
     // The synthesizer is offered only where it can be heard: a device that opens but
     // plays into nothing would fail the user without a word.
-    if (synthUsable()) names << kSynthName;
-    for (const AlsaPort& p : alsaPorts()) names << p.name;
+    if (synthUsable())
+        names << kSynthName;
+    for (const AlsaPort &p : alsaPorts())
+        names << p.name;
     return names;
 }
 
 int MidiOut::deviceCount() { return int(deviceNames().size()); }
 
-QString MidiOut::deviceName(int index)
-{
+QString MidiOut::deviceName(int index) {
     const QStringList names = deviceNames();
     return index >= 0 && index < names.size() ? names[index] : QString();
 }
 
-std::unique_ptr<MidiOutBackend> MidiPorts::open(int index, QString* error)
-{
+std::unique_ptr<MidiOutBackend> MidiPorts::open(int index, QString *error) {
     QString recordFile;
     const Mode mode = backendMode(&recordFile);
     if (index < 0 || mode == Mode::None || (mode == Mode::Record && index != 0)) {
@@ -254,7 +272,8 @@ std::unique_ptr<MidiOutBackend> MidiPorts::open(int index, QString* error)
     const bool synth = synthUsable();
     if (synth && index == 0) {
         auto backend = std::make_unique<SynthBackend>();
-        if (!backend->start(error)) return nullptr;
+        if (!backend->start(error))
+            return nullptr;
         return backend;
     }
     const std::vector<AlsaPort> ports = alsaPorts();
@@ -264,29 +283,29 @@ std::unique_ptr<MidiOutBackend> MidiPorts::open(int index, QString* error)
         return nullptr;
     }
     auto alsa = std::make_unique<AlsaBackend>();
-    if (!alsa->start(ports[portIndex], error)) return nullptr;
+    if (!alsa->start(ports[portIndex], error))
+        return nullptr;
     return alsa;
 }
 
-MidiOut::MidiOut(MidiPorts& ports) : ports_(ports) {}
+MidiOut::MidiOut(MidiPorts &ports) : ports_(ports) {}
 
 MidiOut::~MidiOut() { close(); }
 
-bool MidiOut::open(int index)
-{
+bool MidiOut::open(int index) {
     close();
     lastError_.clear();
     backend_ = ports_.open(index, &lastError_);
     if (!backend_) {
-        if (lastError_.isEmpty()) lastError_ = QStringLiteral("the device cannot be opened");
+        if (lastError_.isEmpty())
+            lastError_ = QStringLiteral("the device cannot be opened");
         return false;
     }
     index_ = index;
     return true;
 }
 
-void MidiOut::close()
-{
+void MidiOut::close() {
     backend_.reset();
     index_ = -1;
 }
@@ -295,10 +314,11 @@ bool MidiOut::isOpen() const { return backend_ != nullptr; }
 
 int MidiOut::deviceIndex() const { return index_; }
 
-bool MidiOut::shortMessage(quint32 message)
-{
-    if (!backend_) return false;
-    const uint8_t bytes[3] = {uint8_t(message & 0xFF), uint8_t((message >> 8) & 0xFF), uint8_t((message >> 16) & 0xFF)};
+bool MidiOut::shortMessage(quint32 message) {
+    if (!backend_)
+        return false;
+    const uint8_t bytes[3] = {uint8_t(message & 0xFF), uint8_t((message >> 8) & 0xFF),
+                              uint8_t((message >> 16) & 0xFF)};
     if (bytes[0] < 0x80) {
         lastError_ = QStringLiteral("not a status byte: %1").arg(bytes[0], 2, 16, QChar(u'0'));
         return false;
@@ -319,11 +339,9 @@ bool MidiOut::shortMessage(quint32 message)
     return true;
 }
 
-bool MidiOut::send(int status, int data1, int data2)
-{
-    return shortMessage(quint32(status & 0xFF) | (quint32(data1 & 0xFF) << 8) | (quint32(data2 & 0xFF) << 16));
+bool MidiOut::send(int status, int data1, int data2) {
+    return shortMessage(quint32(status & 0xFF) | (quint32(data1 & 0xFF) << 8) |
+                        (quint32(data2 & 0xFF) << 16));
 }
 
 QString MidiOut::lastError() const { return lastError_; }
-
-

@@ -33,32 +33,32 @@
 
 // One open device.
 class MidiOutBackend {
-public:
+  public:
     virtual ~MidiOutBackend() = default;
     // Sends the message's bytes (1 to 3); false when the device refused them.
-    virtual bool send(const uint8_t* bytes, int length) = 0;
+    virtual bool send(const uint8_t *bytes, int length) = 0;
 };
 
 // The output devices to choose from.
 class MidiPorts {
-public:
+  public:
     virtual ~MidiPorts() = default;
     // Product names in device order.
     virtual QStringList names();
     // Opens device index; null with *error set when it cannot.
-    virtual std::unique_ptr<MidiOutBackend> open(int index, QString* error);
+    virtual std::unique_ptr<MidiOutBackend> open(int index, QString *error);
 
     // The system's devices (see above).
-    static MidiPorts& system();
+    static MidiPorts &system();
 };
 
 class MidiOut {
-public:
-    explicit MidiOut(MidiPorts& ports = MidiPorts::system());
+  public:
+    explicit MidiOut(MidiPorts &ports = MidiPorts::system());
     // Closes the device when open.
     ~MidiOut();
-    MidiOut(const MidiOut&) = delete;
-    MidiOut& operator=(const MidiOut&) = delete;
+    MidiOut(const MidiOut &) = delete;
+    MidiOut &operator=(const MidiOut &) = delete;
 
     // Number of the system's output devices now.
     static int deviceCount();
@@ -84,8 +84,8 @@ public:
     // Text of the last failure of open() or shortMessage().
     QString lastError() const;
 
-private:
-    MidiPorts& ports_;
+  private:
+    MidiPorts &ports_;
     std::unique_ptr<MidiOutBackend> backend_;
     int index_ = -1;
     QString lastError_;

@@ -13,33 +13,33 @@
 
 namespace {
 
-Prompter::Backend*& backendSlot()
-{
-    static Prompter::Backend* b = nullptr;
+Prompter::Backend *&backendSlot() {
+    static Prompter::Backend *b = nullptr;
     return b;
 }
 
 // Without an answerer on a platform that shows nothing, a modal box would wait forever.
-bool headless()
-{
+bool headless() {
     const QString p = QGuiApplication::platformName();
     return !QGuiApplication::instance() || p == QStringLiteral("offscreen") || p == QStringLiteral("minimal");
 }
 
-Prompter::Result defaultAnswerFor(Prompter::Buttons b)
-{
+Prompter::Result defaultAnswerFor(Prompter::Buttons b) {
     switch (b) {
-    case Prompter::OkOnly: return Prompter::Ok;
-    case Prompter::YesNo: return Prompter::No;
-    case Prompter::AbortRetryIgnore: return Prompter::Abort;
-    default: return Prompter::Cancel;
+    case Prompter::OkOnly:
+        return Prompter::Ok;
+    case Prompter::YesNo:
+        return Prompter::No;
+    case Prompter::AbortRetryIgnore:
+        return Prompter::Abort;
+    default:
+        return Prompter::Cancel;
     }
 }
 
 // "desc|*.txt;*.mml|desc2|*.*" -> Qt name filters. "*.*" names every file, as it does on the
 // system the filters were written for (here it would miss names without a dot).
-QStringList qtFilters(const QString& filter)
-{
+QStringList qtFilters(const QString &filter) {
     QStringList out;
     const QStringList parts = filter.split(u'|');
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
@@ -62,42 +62,43 @@ bool descriptionsNamePatterns(const QString &filter) {
     return parts.size() > 1;
 }
 
-QString startFolder(const Prompter::FileDialog& d)
-{
-    if (!d.fileName.isEmpty() && QFileInfo(d.fileName).isAbsolute()) return d.fileName;
+QString startFolder(const Prompter::FileDialog &d) {
+    if (!d.fileName.isEmpty() && QFileInfo(d.fileName).isAbsolute())
+        return d.fileName;
     QString dir = d.initialDir;
-    if (!dir.isEmpty() && QFileInfo(dir).isFile()) dir = QFileInfo(dir).absolutePath();
-    if (!d.fileName.isEmpty()) return dir.isEmpty() ? d.fileName : dir + u'/' + d.fileName;
+    if (!dir.isEmpty() && QFileInfo(dir).isFile())
+        dir = QFileInfo(dir).absolutePath();
+    if (!d.fileName.isEmpty())
+        return dir.isEmpty() ? d.fileName : dir + u'/' + d.fileName;
     return dir;
 }
 
-void applyFileAnswer(Prompter::FileDialog& d, const QStringList& files, int filterIndex)
-{
+void applyFileAnswer(Prompter::FileDialog &d, const QStringList &files, int filterIndex) {
     d.files = files;
     d.fileName = files.isEmpty() ? QString() : files.first();
-    if (filterIndex > 0) d.filterIndex = filterIndex;
+    if (filterIndex > 0)
+        d.filterIndex = filterIndex;
 }
 
-bool runFileDialog(QWidget* parent, Prompter::FileDialog& d, bool save)
-{
+bool runFileDialog(QWidget *parent, Prompter::FileDialog &d, bool save) {
     std::unique_ptr<QFileDialog> dlg(Prompter::newFileDialog(parent, d, save));
     if (dlg->exec() != QDialog::Accepted)
         return false;
     const QStringList files = dlg->selectedFiles();
-    if (files.isEmpty()) return false;
+    if (files.isEmpty())
+        return false;
     applyFileAnswer(d, files, Prompter::selectedFilterIndex(dlg.get(), d));
     return true;
 }
 
 } // namespace
 
-void Prompter::setBackend(Backend* backend) { backendSlot() = backend; }
+void Prompter::setBackend(Backend *backend) { backendSlot() = backend; }
 
-Prompter::Backend* Prompter::backend() { return backendSlot(); }
+Prompter::Backend *Prompter::backend() { return backendSlot(); }
 
-bool Prompter::answerOnly(const Request& request, Answer& answer)
-{
-    if (Backend* b = backendSlot()) {
+bool Prompter::answerOnly(const Request &request, Answer &answer) {
+    if (Backend *b = backendSlot()) {
         answer = b->answer(request);
         return true;
     }
@@ -105,15 +106,15 @@ bool Prompter::answerOnly(const Request& request, Answer& answer)
         qWarning("Prompter: no backend set on a headless platform; answering Cancel to \"%s\"",
                  qUtf8Printable(request.text.isEmpty() ? request.caption : request.text));
         answer = Answer{};
-        if (request.kind == MessageBox) answer.button = defaultAnswerFor(request.buttons);
+        if (request.kind == MessageBox)
+            answer.button = defaultAnswerFor(request.buttons);
         return true;
     }
     return false;
 }
 
-Prompter::Result Prompter::message(QWidget* parent, const QString& text, const QString& caption, Buttons buttons,
-                                   Icon icon, Result defaultButton)
-{
+Prompter::Result Prompter::message(QWidget *parent, const QString &text, const QString &caption,
+                                   Buttons buttons, Icon icon, Result defaultButton) {
     Request r;
     r.kind = MessageBox;
     r.text = text;
@@ -122,104 +123,136 @@ Prompter::Result Prompter::message(QWidget* parent, const QString& text, const Q
     r.icon = icon;
     r.defaultButton = defaultButton;
     Answer a;
-    if (answerOnly(r, a)) return a.button;
+    if (answerOnly(r, a))
+        return a.button;
 
     QMessageBox box(parent);
     box.setText(text);
     box.setWindowTitle(caption.isEmpty() ? QStringLiteral(" ") : caption);
     switch (icon) {
-    case Information: box.setIcon(QMessageBox::Information); break;
-    case Warning: box.setIcon(QMessageBox::Warning); break;
-    case Critical: box.setIcon(QMessageBox::Critical); break;
-    case Question: box.setIcon(QMessageBox::Question); break;
-    case NoIcon: break;
+    case Information:
+        box.setIcon(QMessageBox::Information);
+        break;
+    case Warning:
+        box.setIcon(QMessageBox::Warning);
+        break;
+    case Critical:
+        box.setIcon(QMessageBox::Critical);
+        break;
+    case Question:
+        box.setIcon(QMessageBox::Question);
+        break;
+    case NoIcon:
+        break;
     }
-    struct Pair { Result r; QMessageBox::StandardButton b; };
-    static const Pair pairs[] = {{Ok, QMessageBox::Ok},         {Cancel, QMessageBox::Cancel}, {Abort, QMessageBox::Abort},
-                                 {Retry, QMessageBox::Retry},   {Ignore, QMessageBox::Ignore}, {Yes, QMessageBox::Yes},
+    struct Pair {
+        Result r;
+        QMessageBox::StandardButton b;
+    };
+    static const Pair pairs[] = {{Ok, QMessageBox::Ok},         {Cancel, QMessageBox::Cancel},
+                                 {Abort, QMessageBox::Abort},   {Retry, QMessageBox::Retry},
+                                 {Ignore, QMessageBox::Ignore}, {Yes, QMessageBox::Yes},
                                  {No, QMessageBox::No}};
     QMessageBox::StandardButtons set;
     switch (buttons) {
-    case OkOnly: set = QMessageBox::Ok; break;
-    case OkCancel: set = QMessageBox::Ok | QMessageBox::Cancel; break;
-    case AbortRetryIgnore: set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore; break;
-    case YesNoCancel: set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel; break;
-    case YesNo: set = QMessageBox::Yes | QMessageBox::No; break;
-    case RetryCancel: set = QMessageBox::Retry | QMessageBox::Cancel; break;
+    case OkOnly:
+        set = QMessageBox::Ok;
+        break;
+    case OkCancel:
+        set = QMessageBox::Ok | QMessageBox::Cancel;
+        break;
+    case AbortRetryIgnore:
+        set = QMessageBox::Abort | QMessageBox::Retry | QMessageBox::Ignore;
+        break;
+    case YesNoCancel:
+        set = QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+        break;
+    case YesNo:
+        set = QMessageBox::Yes | QMessageBox::No;
+        break;
+    case RetryCancel:
+        set = QMessageBox::Retry | QMessageBox::Cancel;
+        break;
     }
     box.setStandardButtons(set);
-    for (const Pair& p : pairs) {
-        if (p.r == defaultButton && (set & p.b)) box.setDefaultButton(p.b);
+    for (const Pair &p : pairs) {
+        if (p.r == defaultButton && (set & p.b))
+            box.setDefaultButton(p.b);
     }
     const int pressed = box.exec();
-    for (const Pair& p : pairs) {
-        if (pressed == p.b) return p.r;
+    for (const Pair &p : pairs) {
+        if (pressed == p.b)
+            return p.r;
     }
     return defaultAnswerFor(buttons);
 }
 
-bool Prompter::openFile(QWidget* parent, FileDialog& dialog)
-{
+bool Prompter::openFile(QWidget *parent, FileDialog &dialog) {
     Request r;
     r.kind = OpenFile;
     r.caption = dialog.title;
     r.file = dialog;
     Answer a;
     if (answerOnly(r, a)) {
-        if (!a.accepted || a.files.isEmpty()) return false;
+        if (!a.accepted || a.files.isEmpty())
+            return false;
         applyFileAnswer(dialog, dialog.multiSelect ? a.files : QStringList{a.files.first()}, a.filterIndex);
         return true;
     }
     return runFileDialog(parent, dialog, false);
 }
 
-bool Prompter::saveFile(QWidget* parent, FileDialog& dialog)
-{
+bool Prompter::saveFile(QWidget *parent, FileDialog &dialog) {
     Request r;
     r.kind = SaveFile;
     r.caption = dialog.title;
     r.file = dialog;
     Answer a;
     if (answerOnly(r, a)) {
-        if (!a.accepted || a.files.isEmpty()) return false;
+        if (!a.accepted || a.files.isEmpty())
+            return false;
         applyFileAnswer(dialog, {a.files.first()}, a.filterIndex);
         return true;
     }
     return runFileDialog(parent, dialog, true);
 }
 
-bool Prompter::chooseFont(QWidget* parent, QFont& font)
-{
+bool Prompter::chooseFont(QWidget *parent, QFont &font) {
     Request r;
     r.kind = Font;
     r.font = font;
     Answer a;
     if (answerOnly(r, a)) {
-        if (a.accepted) font = a.font;
+        if (a.accepted)
+            font = a.font;
         return a.accepted;
     }
     bool ok = false;
     const QFont chosen = QFontDialog::getFont(&ok, font, parent);
-    if (ok) font = chosen;
+    if (ok)
+        font = chosen;
     return ok;
 }
 
-bool Prompter::printDialog(QWidget* parent, QPrinter* printer) { return runPrintDialog(parent, printer, nullptr); }
+bool Prompter::printDialog(QWidget *parent, QPrinter *printer) {
+    return runPrintDialog(parent, printer, nullptr);
+}
 
-bool Prompter::printDialog(QWidget* parent, QPrinter* printer, const PageRange& pages)
-{
+bool Prompter::printDialog(QWidget *parent, QPrinter *printer, const PageRange &pages) {
     return runPrintDialog(parent, printer, &pages);
 }
 
-bool Prompter::runPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages)
-{
+bool Prompter::runPrintDialog(QWidget *parent, QPrinter *printer, const PageRange *pages) {
     Request r;
     r.kind = Print;
     r.printer = printer;
-    if (pages) r.pages = *pages;
+    if (pages)
+        r.pages = *pages;
     Answer a;
-    if (answerOnly(r, a)) return a.accepted;
-    if (!printer) return false;
+    if (answerOnly(r, a))
+        return a.accepted;
+    if (!printer)
+        return false;
     std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, pages));
     return dlg->exec() == QDialog::Accepted;
 }
@@ -254,9 +287,8 @@ int Prompter::selectedFilterIndex(const QFileDialog *shown, const FileDialog &d)
     return 0;
 }
 
-QPrintDialog* Prompter::newPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages)
-{
-    auto* dlg = new QPrintDialog(printer, parent);
+QPrintDialog *Prompter::newPrintDialog(QWidget *parent, QPrinter *printer, const PageRange *pages) {
+    auto *dlg = new QPrintDialog(printer, parent);
     dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
     if (pages) {
         dlg->setOption(QAbstractPrintDialog::PrintPageRange, false);
@@ -268,33 +300,37 @@ QPrintDialog* Prompter::newPrintDialog(QWidget* parent, QPrinter* printer, const
     return dlg;
 }
 
-bool Prompter::printPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint)
-{
+bool Prompter::printPreview(QWidget *parent, QPrinter *printer,
+                            const std::function<void(QPrinter *)> &paint) {
     Request r;
     r.kind = PrintPreview;
     r.printer = printer;
     Answer a;
     if (answerOnly(r, a)) {
-        if (a.accepted && printer && paint) paint(printer);
+        if (a.accepted && printer && paint)
+            paint(printer);
         return a.accepted;
     }
-    if (!printer) return false;
+    if (!printer)
+        return false;
     QPrintPreviewDialog dlg(printer, parent);
-    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter* target) {
-        if (paint) paint(target);
+    QObject::connect(&dlg, &QPrintPreviewDialog::paintRequested, &dlg, [&](QPrinter *target) {
+        if (paint)
+            paint(target);
     });
     // The preview paints onto its own picture; the dialog is accepted when the user printed.
     return dlg.exec() == QDialog::Accepted;
 }
 
-bool Prompter::printerSetup(QWidget* parent, QPrinter* printer)
-{
+bool Prompter::printerSetup(QWidget *parent, QPrinter *printer) {
     Request r;
     r.kind = PrinterSetup;
     r.printer = printer;
     Answer a;
-    if (answerOnly(r, a)) return a.accepted;
-    if (!printer) return false;
+    if (answerOnly(r, a))
+        return a.accepted;
+    if (!printer)
+        return false;
     QPageSetupDialog dlg(printer, parent);
     return dlg.exec() == QDialog::Accepted;
 }

@@ -17,7 +17,7 @@ class QPrintDialog;
 class QFileDialog;
 
 class Prompter {
-public:
+  public:
     // Results of a message box (the classic button identifiers).
     enum Result { NoButton = 0, Ok = 1, Cancel = 2, Abort = 3, Retry = 4, Ignore = 5, Yes = 6, No = 7 };
     // The button sets of a message box.
@@ -37,29 +37,29 @@ public:
     // A file dialog's state, kept by the caller between uses like a dialog component:
     // execute() shows it and, when confirmed, updates fileName, files and filterIndex.
     struct FileDialog {
-        QString title;          // window title ("" = the system's)
-        QString filter;         // "description|pattern|description|pattern..." ("*.txt;*.mml" allowed)
-        int filterIndex = 1;    // 1-based index of the chosen filter
-        QString initialDir;     // folder to start in; a file path starts in its folder
-        QString fileName;       // preset / chosen file (first of files)
-        QStringList files;      // chosen files (several with multiSelect)
-        QString defaultExt;     // "txt": added to a typed name without extension
+        QString title;       // window title ("" = the system's)
+        QString filter;      // "description|pattern|description|pattern..." ("*.txt;*.mml" allowed)
+        int filterIndex = 1; // 1-based index of the chosen filter
+        QString initialDir;  // folder to start in; a file path starts in its folder
+        QString fileName;    // preset / chosen file (first of files)
+        QStringList files;   // chosen files (several with multiSelect)
+        QString defaultExt;  // "txt": added to a typed name without extension
         bool multiSelect = false;
-        bool overwritePrompt = false;  // save: ask before replacing an existing file
+        bool overwritePrompt = false; // save: ask before replacing an existing file
     };
 
     // What a dialog asked; handed to the backend.
     struct Request {
         Kind kind = MessageBox;
-        QString caption;        // message box caption / dialog title
-        QString text;           // message box text
+        QString caption; // message box caption / dialog title
+        QString text;    // message box text
         Buttons buttons = OkOnly;
         Icon icon = NoIcon;
         Result defaultButton = NoButton;
-        FileDialog file;        // for OpenFile / SaveFile: the dialog's state before showing
-        QFont font;             // for Font: the font shown
-        QPrinter* printer = nullptr; // Print, PrinterSetup, PrintPreview: the printer in use
-        PageRange pages;        // Print: the pages shown
+        FileDialog file;             // for OpenFile / SaveFile: the dialog's state before showing
+        QFont font;                  // for Font: the font shown
+        QPrinter *printer = nullptr; // Print, PrinterSetup, PrintPreview: the printer in use
+        PageRange pages;             // Print: the pages shown
     };
 
     // The answer to a request.
@@ -69,56 +69,85 @@ public:
         QStringList files;      // OpenFile / SaveFile: the chosen files
         int filterIndex = 0;    // OpenFile / SaveFile: chosen filter (0 = keep)
         QFont font;             // Font: the chosen font
-        static Answer press(Result r) { Answer a; a.button = r; a.accepted = (r == Ok || r == Yes); return a; }
-        static Answer file(const QString& f) { Answer a; a.accepted = true; a.button = Ok; a.files = {f}; return a; }
-        static Answer filesOf(const QStringList& f) { Answer a; a.accepted = true; a.button = Ok; a.files = f; return a; }
-        static Answer fontOf(const QFont& f) { Answer a; a.accepted = true; a.button = Ok; a.font = f; return a; }
-        static Answer accept() { Answer a; a.accepted = true; a.button = Ok; return a; }
+        static Answer press(Result r) {
+            Answer a;
+            a.button = r;
+            a.accepted = (r == Ok || r == Yes);
+            return a;
+        }
+        static Answer file(const QString &f) {
+            Answer a;
+            a.accepted = true;
+            a.button = Ok;
+            a.files = {f};
+            return a;
+        }
+        static Answer filesOf(const QStringList &f) {
+            Answer a;
+            a.accepted = true;
+            a.button = Ok;
+            a.files = f;
+            return a;
+        }
+        static Answer fontOf(const QFont &f) {
+            Answer a;
+            a.accepted = true;
+            a.button = Ok;
+            a.font = f;
+            return a;
+        }
+        static Answer accept() {
+            Answer a;
+            a.accepted = true;
+            a.button = Ok;
+            return a;
+        }
         static Answer cancel() { return Answer{}; }
     };
 
     // Answers requests in place of the dialogs.
     class Backend {
-    public:
+      public:
         virtual ~Backend() = default;
-        virtual Answer answer(const Request& request) = 0;
+        virtual Answer answer(const Request &request) = 0;
     };
 
     // Shows a message box; returns the button pressed (Cancel / No when closed otherwise).
     // An empty caption gives a box without a caption text of its own.
-    static Result message(QWidget* parent, const QString& text, const QString& caption = QString(),
+    static Result message(QWidget *parent, const QString &text, const QString &caption = QString(),
                           Buttons buttons = OkOnly, Icon icon = NoIcon, Result defaultButton = NoButton);
     // Open dialog; true when confirmed (dialog.files / fileName / filterIndex updated).
-    static bool openFile(QWidget* parent, FileDialog& dialog);
+    static bool openFile(QWidget *parent, FileDialog &dialog);
     // Save dialog; true when confirmed (likewise).
-    static bool saveFile(QWidget* parent, FileDialog& dialog);
+    static bool saveFile(QWidget *parent, FileDialog &dialog);
     // Font dialog; true when confirmed, font then holds the choice.
-    static bool chooseFont(QWidget* parent, QFont& font);
+    static bool chooseFont(QWidget *parent, QFont &font);
     // Print dialog for printer (printer and its settings); true when confirmed.
-    static bool printDialog(QWidget* parent, QPrinter* printer);
+    static bool printDialog(QWidget *parent, QPrinter *printer);
     // The file dialog that openFile / saveFile show, not yet run.
     static QFileDialog *newFileDialog(QWidget *parent, const FileDialog &dialog, bool save);
     // The 1-based index of the filter chosen in a dialog newFileDialog made for `dialog`; 0 if none.
     static int selectedFilterIndex(const QFileDialog *shown, const FileDialog &dialog);
     // Print dialog showing the pages of `pages`; true when confirmed.
-    static bool printDialog(QWidget* parent, QPrinter* printer, const PageRange& pages);
+    static bool printDialog(QWidget *parent, QPrinter *printer, const PageRange &pages);
     // The print dialog that printDialog shows, not yet run. Besides the installed printers it
     // always offers printing to a PDF file, so a machine without a printer can still print.
-    static QPrintDialog* newPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages);
+    static QPrintDialog *newPrintDialog(QWidget *parent, QPrinter *printer, const PageRange *pages);
     // Printer set-up (page set-up) dialog; true when confirmed.
-    static bool printerSetup(QWidget* parent, QPrinter* printer);
+    static bool printerSetup(QWidget *parent, QPrinter *printer);
     // Print preview: `paint` draws the document onto the printer it is given; the preview shows
     // it, and the user may print it from there. Returns when the preview closes; true when the
     // document was printed. A test's answer "accepted" stands for a print from the preview: paint
     // then draws onto `printer`.
-    static bool printPreview(QWidget* parent, QPrinter* printer, const std::function<void(QPrinter*)>& paint);
+    static bool printPreview(QWidget *parent, QPrinter *printer,
+                             const std::function<void(QPrinter *)> &paint);
 
     // Sets the backend that answers every later request (nullptr: the dialogs again). The
     // backend stays the caller's.
-    static void setBackend(Backend* backend);
-    static Backend* backend();
+    static void setBackend(Backend *backend);
+    static Backend *backend();
 
-private:
-    static bool answerOnly(const Request& request, Answer& answer);
-    static bool runPrintDialog(QWidget* parent, QPrinter* printer, const PageRange* pages);
+  private:
+    static bool answerOnly(const Request &request, Answer &answer);
+    static bool runPrintDialog(QWidget *parent, QPrinter *printer, const PageRange *pages);
 };

@@ -80,8 +80,8 @@ void syncFolder(const QByteArray &folder) {
 }
 
 // Creates a new, empty temporary file beside the target; -1 with *err set when it cannot.
-int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteArray &name, QByteArray *tempPath,
-                    int *err) {
+int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteArray &name,
+                    QByteArray *tempPath, int *err) {
     for (int attempt = 0; attempt < 100; ++attempt) {
         const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate(), 36);
         *tempPath = folder + "/." + name + '.' + suffix + ".tmp";
@@ -99,8 +99,9 @@ int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteAr
 
 // The usual road: temporary file, checked writes, sync, close, rename, folder sync.
 // Returns 0 on success, else the errno and what failed in *what.
-int writeBeside(FileOperations &ops, const QByteArray &target, const QByteArray &folder, const QByteArray &name,
-                const QByteArray &bytes, const struct stat *old, const char **what, bool *noTemporary) {
+int writeBeside(FileOperations &ops, const QByteArray &target, const QByteArray &folder,
+                const QByteArray &name, const QByteArray &bytes, const struct stat *old, const char **what,
+                bool *noTemporary) {
     QByteArray temp;
     int err = 0;
     const int fd = createTemporary(ops, folder, name, &temp, &err);
@@ -186,7 +187,8 @@ int writeInPlace(FileOperations &ops, const QByteArray &target, const QByteArray
     if (err) {
         int ignored = 0;
         // Best effort: the reserved space lets the old bytes go back where they were.
-        if (writeAll(ops, fd, oldBytes.constData(), oldSize, &ignored) && ops.ftruncate(fd, off_t(oldSize)) == 0)
+        if (writeAll(ops, fd, oldBytes.constData(), oldSize, &ignored) &&
+            ops.ftruncate(fd, off_t(oldSize)) == 0)
             ops.fsync(fd);
         ops.close(fd);
         return err;

@@ -43,7 +43,8 @@ QSize boundedSize(const QWidget *w, QSize s) {
 
 // The frame of a window the manager has shown; asked no earlier, as the answer is kept.
 QMargins framedMargins(const QWidget *w) {
-    if (!w || !w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle() || !w->windowHandle()->isExposed())
+    if (!w || !w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle() ||
+        !w->windowHandle()->isExposed())
         return {};
     return w->windowHandle()->frameMargins();
 }

@@ -521,7 +521,8 @@ void SettingsStore::DeleteKey(const QString &section, const QString &ident) {
 }
 
 void SettingsStore::EraseSection(const QString &section) {
-    if (const auto it = data_->sectionIndex.constFind(nameKey(section)); it != data_->sectionIndex.constEnd()) {
+    if (const auto it = data_->sectionIndex.constFind(nameKey(section));
+        it != data_->sectionIndex.constEnd()) {
         data_->removeSection(*it);
         data_->dirty = true;
     }

@@ -10,13 +10,13 @@ struct _fluid_synth_t;
 struct _fluid_hashtable_t;
 
 class SynthHost {
-public:
+  public:
     // Creates the synthesizer and loads the soundfont; ok() tells whether it worked and
     // errorText() why not.
-    explicit SynthHost(const QString& soundFont, int sampleRate);
+    explicit SynthHost(const QString &soundFont, int sampleRate);
     ~SynthHost();
-    SynthHost(const SynthHost&) = delete;
-    SynthHost& operator=(const SynthHost&) = delete;
+    SynthHost(const SynthHost &) = delete;
+    SynthHost &operator=(const SynthHost &) = delete;
 
     bool ok() const { return synth_ != nullptr && fontId_ >= 0; }
     QString errorText() const { return error_; }
@@ -24,17 +24,17 @@ public:
     // Plays one channel message (status with channel, data bytes).
     void channelMessage(uint8_t status, uint8_t data1, uint8_t data2);
     // Plays a system exclusive message given without its F0 (a trailing F7 is allowed).
-    void systemExclusive(const char* data, int length);
+    void systemExclusive(const char *data, int length);
     // Silences every channel at once and resets controllers (seek, stop, close).
     void allSoundOff();
     // Back to the power-on state: programs, controllers, tuning (start of a song).
     void reset();
     // Renders frames stereo frames of interleaved floats, adding to what buf holds.
-    void render(float* interleaved, int frames);
+    void render(float *interleaved, int frames);
 
-private:
-    _fluid_hashtable_t* settings_ = nullptr;
-    _fluid_synth_t* synth_ = nullptr;
+  private:
+    _fluid_hashtable_t *settings_ = nullptr;
+    _fluid_synth_t *synth_ = nullptr;
     int fontId_ = -1;
     QString error_;
 };

@@ -5,10 +5,10 @@
 #include "qt_translation.h"
 
 int main(int argc, char *argv[]) {
-  GuardedApplication app(argc, argv);
-  InstallQtJapanese(&app);
-  // Not QCoreApplication::arguments(): it cannot hold a file name that is not UTF-8.
-  PlayerWindow window(filepattern::CommandLineFile(argc, argv));
-  window.show();
-  return app.exec();
+    GuardedApplication app(argc, argv);
+    InstallQtJapanese(&app);
+    // Not QCoreApplication::arguments(): it cannot hold a file name that is not UTF-8.
+    PlayerWindow window(filepattern::CommandLineFile(argc, argv));
+    window.show();
+    return app.exec();
 }

@@ -5,8 +5,9 @@
 
 namespace rendix {
 inline constexpr Flavour kFlavour = Flavour::GM1;
-inline constexpr char kVersionText[] = "GM1MIDI\xa5" "CONVERTER Version 2.0";
+inline constexpr char kVersionText[] = "GM1MIDI\xa5"
+                                       "CONVERTER Version 2.0";
 inline constexpr char kFlavourTag[] = "GM1";
 inline constexpr char kLogBanner[] = "--- GML1/GML2-CONVERTER ver1.3 ---\n";
-}  // namespace rendix
+} // namespace rendix
 #define RENDIX_EXPORT(name) GM1_##name

@@ -5,8 +5,9 @@
 
 namespace rendix {
 inline constexpr Flavour kFlavour = Flavour::XG;
-inline constexpr char kVersionText[] = "XG MIDI\xa5" "CONVERTER Version 2.0";
+inline constexpr char kVersionText[] = "XG MIDI\xa5"
+                                       "CONVERTER Version 2.0";
 inline constexpr char kFlavourTag[] = "XG";
 inline constexpr char kLogBanner[] = "--- YAMAHA XG-CONVERTER ver1.3 ---\n";
-}  // namespace rendix
+} // namespace rendix
 #define RENDIX_EXPORT(name) XG_##name

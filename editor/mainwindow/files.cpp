@@ -364,12 +364,18 @@ bool EditorWindow::saveAllPages() {
 
 void EditorWindow::newMusicText(MusicTemplate which) {
     switch (which) {
-    case MusicTemplate::FantomXv: return newFantomText();
-    case MusicTemplate::Sd: return newSdText();
-    case MusicTemplate::GmLevel1: return newGm1Text();
-    case MusicTemplate::GmLevel2: return newGm2Text();
-    case MusicTemplate::Gs: return newGsText();
-    case MusicTemplate::Xg: return newXgText();
+    case MusicTemplate::FantomXv:
+        return newFantomText();
+    case MusicTemplate::Sd:
+        return newSdText();
+    case MusicTemplate::GmLevel1:
+        return newGm1Text();
+    case MusicTemplate::GmLevel2:
+        return newGm2Text();
+    case MusicTemplate::Gs:
+        return newGsText();
+    case MusicTemplate::Xg:
+        return newXgText();
     }
 }
 

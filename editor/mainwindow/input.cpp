@@ -118,7 +118,8 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
         }
         if (key == Qt::Key_Right && c.line + 1 == lines && c.column == c.lineLength)
             return true;
-        if (key == Qt::Key_Left && c.column == 0 && !shift && !selection && model_.options.leftStopsAtLineStart)
+        if (key == Qt::Key_Left && c.column == 0 && !shift && !selection &&
+            model_.options.leftStopsAtLineStart)
             return true;
         if (key == Qt::Key_Right && c.column == c.lineLength && !shift && !selection &&
             model_.options.rightStopsAtLineEnd)

@@ -44,8 +44,7 @@ struct PageTable {
     std::array<int, kMaxPages> pageHScroll{};
 
     // Runs f on each of the arrays above: an operation on whole entries names them only here.
-    template <typename F>
-    void forEachColumn(F &&f) {
+    template <typename F> void forEachColumn(F &&f) {
         f(pagePath);
         f(pageBackupPath);
         f(pageSmfPath);

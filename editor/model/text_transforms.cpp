@@ -345,9 +345,7 @@ TextSpan labelSelection(const TextTarget &text, int start, int length) {
     return {start, n};
 }
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 TextSpan backspaceSpan(const TextTarget &text) {
     if (text.selLength() > 0)

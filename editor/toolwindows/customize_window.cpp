@@ -25,7 +25,8 @@ const char *const kCaptions[17] = {"ﾂｰﾙﾊﾞｰ",     "ｽﾃｰﾀｽﾊ
 } // namespace
 
 CustomizeWindow::CustomizeWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = QStringLiteral("Form5"), .title = QStringLiteral("カスタマイズ")}, parent) {
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form5"), .title = QStringLiteral("カスタマイズ")}, parent) {
     auto *layout = new QVBoxLayout(this);
     auto *editorGroup = new QGroupBox(QStringLiteral("エディタ"), this);
     auto *editorLayout = new QHBoxLayout(editorGroup);
@@ -77,8 +78,6 @@ void CustomizeWindow::closeKeepingParts() {
     closeToEditor();
 }
 
-void CustomizeWindow::ok() {
-    closeToEditor();
-}
+void CustomizeWindow::ok() { closeToEditor(); }
 
 } // namespace vexmora::editor

@@ -26,7 +26,6 @@ class CustomizeWindow : public ToolWindow {
     void ok();                // "OK"
 
   protected:
-
   private:
     void boxClicked(size_t i);
 };

@@ -3,6 +3,7 @@
 #include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QElapsedTimer>
 #include <QFontDatabase>
 #include <QFontMetrics>
 #include <QGroupBox>
@@ -11,7 +12,6 @@
 #include <QMimeData>
 #include <QPushButton>
 #include <QTextCursor>
-#include <QElapsedTimer>
 #include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -31,7 +31,8 @@ const int kPaneTextWidth = 540;                     // what the 608-pixel window
 } // namespace
 
 DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = QStringLiteral("Form19"), .title = QStringLiteral("ダンプリスト")}, parent) {
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form19"), .title = QStringLiteral("ダンプリスト")}, parent) {
     setAcceptDrops(true);
     // The columns line up only in a fixed-pitch font; the width fits a whole line of it.
     setFixedWidth(608);

@@ -6,8 +6,8 @@
 #include "model/dump_text.h"
 #include "prompter.h"
 
-#include <memory>
 #include "tool_window.h"
+#include <memory>
 
 class QGroupBox;
 class QMenu;

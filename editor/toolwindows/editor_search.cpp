@@ -130,9 +130,8 @@ ReplaceAllResult EditorSearch::replaceAll(const QByteArray &pattern, const QByte
     request.from = editor->selStart();
     request.maxBytes = kMaxPageBytes;
     const QByteArray before = editor->text();
-    const ReplaceAllResult result =
-        vexmora::editor::replaceAll(before, request, {},
-                                    hold ? StopCheck([hold] { return hold->pollEscape(); }) : StopCheck());
+    const ReplaceAllResult result = vexmora::editor::replaceAll(
+        before, request, {}, hold ? StopCheck([hold] { return hold->pollEscape(); }) : StopCheck());
     if (result.count > 0) {
         // The whole run is one record over the part between the first and the last replacement,
         // so that one undo takes back any number of replacements and the ring keeps the edits

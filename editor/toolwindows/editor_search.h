@@ -25,7 +25,9 @@ inline const QString replaceNotFound() { return QStringLiteral("置換文字列�
 inline const QString replaced() { return QStringLiteral("文字列を置換しました"); }
 inline const QString replaceFound() { return QStringLiteral("置換文字列を見つけました"); }
 inline const QString emptySearch() { return QStringLiteral("検索文字列を入力してください"); }
-inline const QString unusableSearch() { return QStringLiteral("検索文字列に使用できない文字が含まれています"); }
+inline const QString unusableSearch() {
+    return QStringLiteral("検索文字列に使用できない文字が含まれています");
+}
 inline const QString unusableReplacement() {
     return QStringLiteral("置換文字列に使用できない文字が含まれています");
 }

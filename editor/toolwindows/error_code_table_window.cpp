@@ -39,7 +39,8 @@ QList<QTextOption::Tab> symptomStops(const QString &text, const QFont &font) {
 } // namespace
 
 ErrorCodeTableWindow::ErrorCodeTableWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = QStringLiteral("Form22"), .title = QStringLiteral("エラーコード表")}, parent) {
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form22"), .title = QStringLiteral("エラーコード表")}, parent) {
     setToolTip(QStringLiteral("エラーコード番号で、デバッグ情報を得れます"));
     setMaximumSize(580, 660);
     auto *layout = new QVBoxLayout(this);

@@ -49,7 +49,8 @@ class PatternBoxKeys : public QObject {
 } // namespace
 
 FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("ファイルダイアログ")}, parent) {
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("ファイルダイアログ")},
+                 parent) {
     setToolTip(QStringLiteral("ワイルドカードでファイルを検索します"));
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;

@@ -33,7 +33,6 @@ class HelpPageWindow : public ToolWindow {
     void pageLoaded(bool ok);
 
   protected:
-
   private:
     void focusMoved(QWidget *from, QWidget *to);
     QWidget *holder_ = nullptr;

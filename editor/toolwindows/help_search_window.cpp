@@ -31,7 +31,8 @@ QCheckBox *optionBox(const QString &caption, const QString &hint, bool on, QWidg
 } // namespace
 
 HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = QStringLiteral("Form11"), .title = QStringLiteral("ヘルプ検索")}, parent) {
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form11"), .title = QStringLiteral("ヘルプ検索")}, parent) {
     showEditorSelection();
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("検索文字列(&T):"), this);

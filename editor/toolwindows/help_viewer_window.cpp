@@ -40,7 +40,8 @@ QString HelpViewerWindow::bookText(HelpBook book) {
 }
 
 HelpViewerWindow::HelpViewerWindow(EditorModel &model, MainCommands &commands, HelpBook book, QWidget *parent)
-    : ToolWindow(model, commands, {.section = text16(lookOf(book).section), .title = text16(lookOf(book).caption)}, parent),
+    : ToolWindow(model, commands,
+                 {.section = text16(lookOf(book).section), .title = text16(lookOf(book).caption)}, parent),
       book_(book) {
     const BookLook &look = lookOf(book);
     auto *layout = new QVBoxLayout(this);

@@ -44,7 +44,8 @@ QIcon swatch(quint32 c) {
 } // namespace
 
 OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("エディタオプション"), .fixedSize = true},
+    : ToolWindow(model, commands,
+                 {.section = kSection, .title = QStringLiteral("エディタオプション"), .fixedSize = true},
                  parent) {
     auto *layout = new QVBoxLayout(this);
     for (size_t i = 0; i < kCheckOptions.size(); ++i) {

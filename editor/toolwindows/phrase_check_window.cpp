@@ -33,7 +33,8 @@ QAbstractSpinBox::StepEnabled ReversedSpinBox::stepEnabled() const {
 }
 
 PhraseCheckWindow::PhraseCheckWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("”MTｒｋ” チェック")}, parent) {
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("”MTｒｋ” チェック")},
+                 parent) {
     setToolTip(QStringLiteral("ＭＭＬの音の長さ合計を計算します"));
     setMinimumSize(560, 156);
     auto *layout = new QVBoxLayout(this);

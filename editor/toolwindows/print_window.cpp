@@ -18,7 +18,8 @@
 namespace vexmora::editor {
 
 PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = QStringLiteral("Form17"), .title = QStringLiteral("印刷")}, parent),
+    : ToolWindow(model, commands, {.section = QStringLiteral("Form17"), .title = QStringLiteral("印刷")},
+                 parent),
       printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
     setToolTip(QStringLiteral("印刷モードを選択します"));
     auto *layout = new QHBoxLayout(this);

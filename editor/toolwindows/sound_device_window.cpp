@@ -16,7 +16,8 @@
 namespace vexmora::editor {
 
 SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = QStringLiteral("Form7"), .title = QStringLiteral("音源デバイス")}, parent) {
+    : ToolWindow(model, commands,
+                 {.section = QStringLiteral("Form7"), .title = QStringLiteral("音源デバイス")}, parent) {
     setToolTip(QStringLiteral("音源デバイスを確認できます"));
     auto *layout = new QVBoxLayout(this);
     auto *inUse = new QGroupBox(QStringLiteral("使用中の音源ﾃﾞﾊﾞｲｽ"), this);
@@ -45,7 +46,6 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     // A key in either box gives the editor the focus.
     deviceInUse->installEventFilter(this);
     deviceList->installEventFilter(this);
-
 
     // The list is read once; outputs connected later show at the next start.
     const QStringList names = MidiOut::deviceNames();

@@ -128,9 +128,9 @@ void ToolWindow::takePlacement() {
         if (!stored_.width)
             size.setWidth(std::max(size.width(), usable.width()));
         if (!stored_.height)
-            size.setHeight(std::max(size.height(), hasHeightForWidth()
-                                                       ? std::max(usable.height(), heightForWidth(size.width()))
-                                                       : usable.height()));
+            size.setHeight(std::max(
+                size.height(), hasHeightForWidth() ? std::max(usable.height(), heightForWidth(size.width()))
+                                                   : usable.height()));
     }
     if (centreOnShow_ && main) {
         resize(size.expandedTo(minimumSize()).boundedTo(maximumSize()));

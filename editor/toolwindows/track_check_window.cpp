@@ -21,7 +21,8 @@ const QString kSection = QStringLiteral("Form8");
 } // namespace
 
 TrackCheckWindow::TrackCheckWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("\"MThd\" チェック")}, parent) {
+    : ToolWindow(model, commands, {.section = kSection, .title = QStringLiteral("\"MThd\" チェック")},
+                 parent) {
     setToolTip(QStringLiteral("ヘッダ記述のトラック数を計算します"));
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("\"MThd\" $00$00$00$06 $00$01 $nn$nn $01$E0"), this);

@@ -16,9 +16,10 @@
 namespace vexmora::editor {
 
 VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands,
-                 {.section = QStringLiteral("Form2"), .title = QStringLiteral("バージョン情報"), .fixedSize = true},
-                 parent) {
+    : ToolWindow(
+          model, commands,
+          {.section = QStringLiteral("Form2"), .title = QStringLiteral("バージョン情報"), .fixedSize = true},
+          parent) {
     auto *layout = new QVBoxLayout(this);
 
     auto *head = new QHBoxLayout;

@@ -27,7 +27,6 @@ class VersionWindow : public ToolWindow {
     QLabel *programVersion = nullptr;
     QPushButton *closeButton = nullptr;
 
-
   protected:
 };
 

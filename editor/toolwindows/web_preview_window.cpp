@@ -60,9 +60,10 @@ QUrl WebPreviewWindow::addressOf(const QString &text) {
 }
 
 WebPreviewWindow::WebPreviewWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
-    : ToolWindow(model, commands,
-                 {.section = QStringLiteral("Form21"), .title = QStringLiteral("WebBrowser"), .stayOnTop = false},
-                 parent) {
+    : ToolWindow(
+          model, commands,
+          {.section = QStringLiteral("Form21"), .title = QStringLiteral("WebBrowser"), .stayOnTop = false},
+          parent) {
     // An ordinary window: it does not stay on top of the editor.
     setWindowFlags(Qt::Window);
     setMinimumSize(270, 200);

@@ -7,9 +7,9 @@
 #include "channel_stage_runner.h"
 #include "stages.h"
 
+using rendix_test::ExpectTexts;
 using rendix_test::RunStage;
 using rendix_test::StageFn;
-using rendix_test::ExpectTexts;
 
 namespace {
 

@@ -22,22 +22,22 @@ struct RunCase {
 
 TEST(CopyNumbers, TakesNumbersAsScanNumberReadsThemOneAfterAnother) {
     const RunCase cases[] = {
-        {",0,4,b8", 5},       // commas and digits, a trailing comma before a letter
-        {"8 c", 2},           // a blank after a number is a number's prefix
-        {"8  ,c", 4},         // blanks and commas before a letter
-        {"12,,", 4},          // commas up to the end of the text
-        {"+8 c", 3},          // a signed number
-        {"++", 0},            // a sign without digits is none
-        {", -0a", 2},         // a signed zero is none: only ", " is taken
-        {",\t-0", 2},         // the tab is a code byte, the signed zero is not taken
-        {"$-0x1f,", 7},       // hexadecimal after "$", with its "0x" prefix
-        {"$0x", 2},           // "0x" with nothing after it: the "0" alone
-        {"0x1f", 1},          // no "0x" prefix in decimal
-        {"$ff,10g", 6},       // the "," turns back to decimal: "g" is no digit
-        {"\x01\x02 5x", 4},   // code bytes, then a blank-led number
-        {"00,0", 4},          // written zeros are numbers
-        {" 5", 0},            // a blank the run would start on is refused
-        {"c8", 0},            // no number at all
+        {",0,4,b8", 5},     // commas and digits, a trailing comma before a letter
+        {"8 c", 2},         // a blank after a number is a number's prefix
+        {"8  ,c", 4},       // blanks and commas before a letter
+        {"12,,", 4},        // commas up to the end of the text
+        {"+8 c", 3},        // a signed number
+        {"++", 0},          // a sign without digits is none
+        {", -0a", 2},       // a signed zero is none: only ", " is taken
+        {",\t-0", 2},       // the tab is a code byte, the signed zero is not taken
+        {"$-0x1f,", 7},     // hexadecimal after "$", with its "0x" prefix
+        {"$0x", 2},         // "0x" with nothing after it: the "0" alone
+        {"0x1f", 1},        // no "0x" prefix in decimal
+        {"$ff,10g", 6},     // the "," turns back to decimal: "g" is no digit
+        {"\x01\x02 5x", 4}, // code bytes, then a blank-led number
+        {"00,0", 4},        // written zeros are numbers
+        {" 5", 0},          // a blank the run would start on is refused
+        {"c8", 0},          // no number at all
     };
     for (const RunCase &rc : cases) {
         std::vector<uint8_t> out(64);

@@ -19,11 +19,11 @@ namespace {
 TEST(PlainSteps, KeywordStageHandsBackWhereANumberGoesOn) {
     ExpectTexts(rendix::ConvertLabels,
                 {
-                    {"=^o4a8,b8^//", "=^O,0,4,a8,b8^//"},        // digits and a comma are one run
-                    {"=^a8 b8^//", "=^a8 b8^//"},                // so are digits and a blank
-                    {"=^c12-3d8^//", "=^c12-3d8^//"},            // digits, then a signed number
-                    {"=^a+0b8^//", "=^a+0b8^//"},                // a signed zero is no number
-                    {"=^a+12b$8c^//", "=^a+12b$8c^//"},          // a hexadecimal number
+                    {"=^o4a8,b8^//", "=^O,0,4,a8,b8^//"},                 // digits and a comma are one run
+                    {"=^a8 b8^//", "=^a8 b8^//"},                         // so are digits and a blank
+                    {"=^c12-3d8^//", "=^c12-3d8^//"},                     // digits, then a signed number
+                    {"=^a+0b8^//", "=^a+0b8^//"},                         // a signed zero is no number
+                    {"=^a+12b$8c^//", "=^a+12b$8c^//"},                   // a hexadecimal number
                     {"=^v100r8l16a8^//", "=^V,0,100,R,0,8,L,0,16,a8^//"}, // keywords one after another
                 });
 }

@@ -54,51 +54,54 @@ for line in sys.stdin:
         print("TRACK", total, offs, sum(sounding.values()))
 )PY";
 
-}  // namespace
+} // namespace
 
-std::map<std::string, BatchFile> ReadBatchWithMido(const std::vector<std::string>& paths) {
-  std::map<std::string, BatchFile> result;
-  char scriptPath[] = "/tmp/vexmora-batch-XXXXXX";
-  const int fd = mkstemp(scriptPath);
-  if (fd < 0) return result;
-  close(fd);
-  const std::string listPath = std::string(scriptPath) + ".list";
-  {
-    std::ofstream script(scriptPath);
-    script << kScript;
-    std::ofstream list(listPath);
-    for (const std::string& p : paths) list << p << "\n";
-  }
-  int code = 0;
-  const std::string out = RunCommand(std::string(SYSTEM_PYTHON) + " " + scriptPath + " < " + listPath, &code);
-  std::remove(scriptPath);
-  std::remove(listPath.c_str());
-  std::istringstream lines(out);
-  std::string line;
-  BatchFile* current = nullptr;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string tag;
-    words >> tag;
-    if (tag == "FILE") {
-      current = &result[line.substr(5)];
-    } else if (current == nullptr) {
-      continue;
-    } else if (tag == "ERR") {
-      current->error = line.substr(4);
-    } else if (tag == "HDR") {
-      int covered = 0;
-      words >> current->declaredTracks >> current->mtrkChunks >> covered;
-      current->chunksCoverFile = covered != 0;
-    } else if (tag == "OK") {
-      current->ok = true;
-    } else if (tag == "TRACK") {
-      BatchTrack t;
-      words >> t.deltaSum >> t.unmatchedOffs >> t.unmatchedOns;
-      current->tracks.push_back(t);
+std::map<std::string, BatchFile> ReadBatchWithMido(const std::vector<std::string> &paths) {
+    std::map<std::string, BatchFile> result;
+    char scriptPath[] = "/tmp/vexmora-batch-XXXXXX";
+    const int fd = mkstemp(scriptPath);
+    if (fd < 0)
+        return result;
+    close(fd);
+    const std::string listPath = std::string(scriptPath) + ".list";
+    {
+        std::ofstream script(scriptPath);
+        script << kScript;
+        std::ofstream list(listPath);
+        for (const std::string &p : paths)
+            list << p << "\n";
     }
-  }
-  return result;
+    int code = 0;
+    const std::string out =
+        RunCommand(std::string(SYSTEM_PYTHON) + " " + scriptPath + " < " + listPath, &code);
+    std::remove(scriptPath);
+    std::remove(listPath.c_str());
+    std::istringstream lines(out);
+    std::string line;
+    BatchFile *current = nullptr;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string tag;
+        words >> tag;
+        if (tag == "FILE") {
+            current = &result[line.substr(5)];
+        } else if (current == nullptr) {
+            continue;
+        } else if (tag == "ERR") {
+            current->error = line.substr(4);
+        } else if (tag == "HDR") {
+            int covered = 0;
+            words >> current->declaredTracks >> current->mtrkChunks >> covered;
+            current->chunksCoverFile = covered != 0;
+        } else if (tag == "OK") {
+            current->ok = true;
+        } else if (tag == "TRACK") {
+            BatchTrack t;
+            words >> t.deltaSum >> t.unmatchedOffs >> t.unmatchedOns;
+            current->tracks.push_back(t);
+        }
+    }
+    return result;
 }
 
-}  // namespace rendix_test
+} // namespace rendix_test

@@ -7,11 +7,12 @@
 
 namespace rendix_test {
 
-inline std::string Repeat(const std::string& piece, size_t times) {
-  std::string s;
-  s.reserve(piece.size() * times);
-  for (size_t i = 0; i < times; ++i) s += piece;
-  return s;
+inline std::string Repeat(const std::string &piece, size_t times) {
+    std::string s;
+    s.reserve(piece.size() * times);
+    for (size_t i = 0; i < times; ++i)
+        s += piece;
+    return s;
 }
 
-}  // namespace rendix_test
+} // namespace rendix_test

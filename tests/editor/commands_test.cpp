@@ -355,7 +355,8 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     QStringList entries;
     for (QAction *a : templates->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
-    EXPECT_EQ(entries, QStringList({"newFantomText", "newSdText", "-", "newGm1Text", "newGm2Text", "newGsText", "newXgText"}));
+    EXPECT_EQ(entries, QStringList({"newFantomText", "newSdText", "-", "newGm1Text", "newGm2Text",
+                                    "newGsText", "newXgText"}));
     auto *deletes = w->findChild<QMenu *>("Delete1");
     ASSERT_NE(deletes, nullptr);
     EXPECT_TRUE(deletes->actions().contains(w->action("deleteToLineEnd")));

@@ -392,8 +392,9 @@ TEST_F(GutterAndHighlight, BookmarksTravelWithTheirPageAndGoWithItsText) {
     w->toggleWordWrap();
     w->toggleBookmarkAt(0);
     {
-        PromptAnswerer answerer(
-            [](const Prompter::Request &) { return Prompter::Answer::fontOf(QFont("DejaVu Sans Mono", 14)); });
+        PromptAnswerer answerer([](const Prompter::Request &) {
+            return Prompter::Answer::fontOf(QFont("DejaVu Sans Mono", 14));
+        });
         w->chooseFont();
     }
     EXPECT_FALSE(painted(0)->bookmarked);

@@ -133,7 +133,8 @@ TEST_F(Editing, TheDateStampWritesTheTimeAsHoursMinutesAndSeconds) {
     load("x");
     w->insertDateStamp();
     const QString text = Cp932::decode(e().text());
-    static const QRegularExpression form(QStringLiteral("^/\\* DATE:.+ TIME:\\d\\d:\\d\\d:\\d\\d \\*/\r\nx$"));
+    static const QRegularExpression form(
+        QStringLiteral("^/\\* DATE:.+ TIME:\\d\\d:\\d\\d:\\d\\d \\*/\r\nx$"));
     EXPECT_TRUE(form.match(text).hasMatch()) << text.toStdString();
 }
 

@@ -12,9 +12,9 @@
 #include <sys/stat.h>
 
 #include "editor_fixture.h"
+#include "full_disk.h"
 #include "mainwindow/tag_highlighter.h"
 #include "model/page_files.h"
-#include "full_disk.h"
 #include "safe_file.h"
 
 using namespace vexmora::editor;
@@ -536,7 +536,9 @@ TEST_F(Files, SaveAsksANameForAnUntitledPageAndWritesOnlyChangedPages) {
 TEST_F(Files, SavingAnUntitledPageUnderANameColoursItByTheNewExtension) {
     w->options().highlightMml = true;
     edit("<smf>\r\nc d e\r\n</smf>");
-    const auto tagColoured = [this] { return w->highlighter->formatAt(1).hasProperty(QTextFormat::ForegroundBrush); };
+    const auto tagColoured = [this] {
+        return w->highlighter->formatAt(1).hasProperty(QTextFormat::ForegroundBrush);
+    };
     ASSERT_FALSE(tagColoured()) << "an untitled page is plain text";
     ScriptedPrompter script;
     script.push(Prompter::Answer::file(dir.filePath("new1.mml")));

@@ -11,8 +11,8 @@
 #include <functional>
 #include <memory>
 
-#include "full_disk.h"
 #include "editor_fixture.h"
+#include "full_disk.h"
 #include "safe_file.h"
 
 using namespace vexmora::editor;
@@ -112,9 +112,7 @@ class SafeSaving : public EditorSession {
     }
 };
 
-TEST_F(SafeSaving, ASaveOnAFullDiskLeavesTheOldFileAndThePageModified) {
-    saveOnAFullDisk(sizeLimit());
-}
+TEST_F(SafeSaving, ASaveOnAFullDiskLeavesTheOldFileAndThePageModified) { saveOnAFullDisk(sizeLimit()); }
 
 TEST_F(SafeSaving, ASaveOnARealFullFileSystemLeavesTheOldFileAndThePageModified) {
     const FullFileSystem disk(dir.filePath("small"), 64);
@@ -123,9 +121,7 @@ TEST_F(SafeSaving, ASaveOnARealFullFileSystemLeavesTheOldFileAndThePageModified)
     saveOnAFullDisk({dir.filePath("small"), ENOSPC, [&] { disk.fill(); }, [&] { disk.free(); }});
 }
 
-TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveAFailedWriteAtClose) {
-    closeOnAFullDisk(sizeLimit());
-}
+TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveAFailedWriteAtClose) { closeOnAFullDisk(sizeLimit()); }
 
 TEST_F(SafeSaving, SettingsAndTheLayoutFileSurviveARealFullFileSystemAtClose) {
     const FullFileSystem disk(dir.filePath("small"), 256);

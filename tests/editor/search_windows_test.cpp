@@ -481,25 +481,65 @@ TEST_F(AllPages, ATextThePageCannotHoldFindsAndReplacesNothing) {
         std::function<void()> run;
         QString status;
     } cases[] = {
-        {"find", euro, "", [&] { finder().searchBox->setEditText(euro); finder().searchNext(false); },
+        {"find", euro, "",
+         [&] {
+             finder().searchBox->setEditText(euro);
+             finder().searchNext(false);
+         },
          searchText::unusableSearch()},
-        {"find next F3", emoji, "", [&] { finder().searchBox->setEditText(emoji); w->findNext(); },
+        {"find next F3", emoji, "",
+         [&] {
+             finder().searchBox->setEditText(emoji);
+             w->findNext();
+         },
          searchText::unusableSearch()},
-        {"replace window find", euro, "", [&] { setReplace(euro, "EUR"); replacer().find(); },
+        {"replace window find", euro, "",
+         [&] {
+             setReplace(euro, "EUR");
+             replacer().find();
+         },
          searchText::unusableSearch()},
-        {"replace", euro, "", [&] { setReplace(euro, "EUR"); replacer().replace(); },
+        {"replace", euro, "",
+         [&] {
+             setReplace(euro, "EUR");
+             replacer().replace();
+         },
          searchText::unusableSearch()},
-        {"replace all", euro, "", [&] { setReplace(euro, "EUR"); replacer().replaceAll(); },
+        {"replace all", euro, "",
+         [&] {
+             setReplace(euro, "EUR");
+             replacer().replaceAll();
+         },
          searchText::unusableSearch()},
-        {"replacement", "?", "", [&] { setReplace("?", emoji); replacer().replaceAll(); },
+        {"replacement", "?", "",
+         [&] {
+             setReplace("?", emoji);
+             replacer().replaceAll();
+         },
          searchText::unusableReplacement()},
-        {"all pages find", "", "", [&] { setTexts(euro, ""); allPages().findThroughPages(); },
+        {"all pages find", "", "",
+         [&] {
+             setTexts(euro, "");
+             allPages().findThroughPages();
+         },
          searchText::unusableSearch()},
-        {"all pages replace one", "", "", [&] { setTexts(euro, "EUR"); allPages().replaceThroughPages(); },
+        {"all pages replace one", "", "",
+         [&] {
+             setTexts(euro, "EUR");
+             allPages().replaceThroughPages();
+         },
          searchText::unusableSearch()},
-        {"all pages replace all", "", "", [&] { setTexts(euro, "EUR"); allPages().replaceAllInPage(); },
+        {"all pages replace all", "", "",
+         [&] {
+             setTexts(euro, "EUR");
+             allPages().replaceAllInPage();
+         },
          searchText::unusableSearch()},
-        {"all pages replacement", "", "", [&] { setTexts("?", emoji); allPages().replaceAllPages(); },
+        {"all pages replacement", "", "",
+         [&] {
+             setTexts("?", emoji);
+             allPages().replaceAllPages();
+         },
          searchText::unusableReplacement()},
     };
     for (const Case &c : cases) {

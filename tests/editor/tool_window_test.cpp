@@ -303,16 +303,16 @@ TEST_F(ToolWindows, FirstShowingsFitTheirControlsAndTitle) {
     start();
     using Toggle = void (EditorWindow::*)();
     const Toggle toggles[] = {
-        &EditorWindow::toggleVersionWindow,  &EditorWindow::toggleConversionLog,
-        &EditorWindow::toggleReturnValues,   &EditorWindow::toggleTrackCheck,
-        &EditorWindow::togglePhraseCheck,    &EditorWindow::toggleDumpList,
-        &EditorWindow::toggleErrorCodeTable, &EditorWindow::toggleMidiHelp,
-        &EditorWindow::toggleMmlHelp,        &EditorWindow::toggleHelpSearch,
-        &EditorWindow::toggleWebPreview,     &EditorWindow::showHelpPage,
-        &EditorWindow::toggleFindWindow,     &EditorWindow::toggleReplaceWindow,
-        &EditorWindow::toggleGoToLineWindow, &EditorWindow::toggleAllPagesSearch,
-        &EditorWindow::toggleFileLister,     &EditorWindow::toggleCustomizeWindow,
-        &EditorWindow::toggleOptionsWindow,  &EditorWindow::togglePrintWindow,
+        &EditorWindow::toggleVersionWindow,     &EditorWindow::toggleConversionLog,
+        &EditorWindow::toggleReturnValues,      &EditorWindow::toggleTrackCheck,
+        &EditorWindow::togglePhraseCheck,       &EditorWindow::toggleDumpList,
+        &EditorWindow::toggleErrorCodeTable,    &EditorWindow::toggleMidiHelp,
+        &EditorWindow::toggleMmlHelp,           &EditorWindow::toggleHelpSearch,
+        &EditorWindow::toggleWebPreview,        &EditorWindow::showHelpPage,
+        &EditorWindow::toggleFindWindow,        &EditorWindow::toggleReplaceWindow,
+        &EditorWindow::toggleGoToLineWindow,    &EditorWindow::toggleAllPagesSearch,
+        &EditorWindow::toggleFileLister,        &EditorWindow::toggleCustomizeWindow,
+        &EditorWindow::toggleOptionsWindow,     &EditorWindow::togglePrintWindow,
         &EditorWindow::toggleSoundDeviceWindow,
     };
     for (Toggle toggle : toggles)
@@ -350,7 +350,8 @@ TEST_F(ToolWindows, VersionWindowShowsItsFilledTextsWhole) {
     for (QLabel *label : labels) {
         const std::string text = label->text().toStdString();
         ASSERT_NE(label->text(), QString::fromUtf16(kVersionPlaceholder)) << text;
-        const int wanted = label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
+        const int wanted =
+            label->wordWrap() ? label->heightForWidth(label->width()) : label->sizeHint().height();
         EXPECT_GE(label->height(), wanted) << text;
         if (!label->wordWrap()) {
             EXPECT_GE(label->width(), label->sizeHint().width()) << text;

@@ -13,8 +13,8 @@
 #include <unistd.h>
 
 #include "browser/browser.h"
-#include "full_disk.h"
 #include "editor_fixture.h"
+#include "full_disk.h"
 #include "mainwindow/cool_bar.h"
 #include "safe_file.h"
 #include "toolwindows/help_page_window.h"

@@ -5,11 +5,11 @@
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <chrono>
-#include <functional>
 #include <cmath>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sndfile.h>
 #include <thread>
@@ -18,8 +18,7 @@ namespace {
 
 void sleepMs(int ms) { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
 
-QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArray& data)
-{
+QString writeFile(const QTemporaryDir &dir, const QString &name, const QByteArray &data) {
     const QString path = dir.filePath(name);
     QFile f(path);
     f.open(QIODevice::WriteOnly);
@@ -28,48 +27,47 @@ QString writeFile(const QTemporaryDir& dir, const QString& name, const QByteArra
 }
 
 // A mono 22050 Hz sine of the given length.
-QString writeWave(const QTemporaryDir& dir, const QString& name, int ms)
-{
+QString writeWave(const QTemporaryDir &dir, const QString &name, int ms) {
     const QString path = dir.filePath(name);
     SF_INFO info{};
     info.samplerate = 22050;
     info.channels = 1;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
-    SNDFILE* f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
+    SNDFILE *f = sf_open(QFile::encodeName(path).constData(), SFM_WRITE, &info);
     const int frames = 22050 * ms / 1000;
     std::vector<float> s(static_cast<size_t>(frames));
-    for (int i = 0; i < frames; ++i) s[size_t(i)] = 0.3f * std::sin(2 * M_PI * 440 * i / 22050.0);
+    for (int i = 0; i < frames; ++i)
+        s[size_t(i)] = 0.3f * std::sin(2 * M_PI * 440 * i / 22050.0);
     sf_writef_float(f, s.data(), frames);
     sf_close(f);
     return path;
 }
 
 // Waits until the player leaves Playing, at most limitMs.
-bool waitForEnd(MediaPlayer& p, int limitMs)
-{
+bool waitForEnd(MediaPlayer &p, int limitMs) {
     for (int waited = 0; waited < limitMs; waited += 10) {
-        if (p.mode() != MediaPlayer::Playing) return true;
+        if (p.mode() != MediaPlayer::Playing)
+            return true;
         sleepMs(10);
     }
     return false;
 }
 
 class MediaPlayerTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { ASSERT_TRUE(MediaPlayer::silentOutput()) << "tests run with VEXMORA_AUDIO=none"; }
     QTemporaryDir dir;
 };
 
 } // namespace
 
-TEST_F(MediaPlayerTest, PlaysAMidiFileThroughPauseSeekAndTheEnd)
-{
+TEST_F(MediaPlayerTest, PlaysAMidiFileThroughPauseSeekAndTheEnd) {
     MediaPlayer p;
     EXPECT_EQ(p.mode(), MediaPlayer::NotReady);
     p.setFileName(writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
     ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
     EXPECT_TRUE(p.isMidi());
-    EXPECT_EQ(p.length(), 1000);   // known as soon as open returns, tempo changes included
+    EXPECT_EQ(p.length(), 1000); // known as soon as open returns, tempo changes included
     EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
     EXPECT_EQ(p.position(), 0);
 
@@ -79,21 +77,21 @@ TEST_F(MediaPlayerTest, PlaysAMidiFileThroughPauseSeekAndTheEnd)
     const qint64 early = p.position();
     EXPECT_GT(early, 50);
 
-    ASSERT_TRUE(p.pause());                       // toggle: pauses
+    ASSERT_TRUE(p.pause()); // toggle: pauses
     EXPECT_EQ(p.mode(), MediaPlayer::Paused);
     const qint64 held = p.position();
     sleepMs(60);
-    EXPECT_EQ(p.position(), held);                // the clock stands still while paused
+    EXPECT_EQ(p.position(), held); // the clock stands still while paused
 
-    ASSERT_TRUE(p.setPosition(850));              // a seek keeps the mode
+    ASSERT_TRUE(p.setPosition(850)); // a seek keeps the mode
     EXPECT_EQ(p.mode(), MediaPlayer::Paused);
     EXPECT_EQ(p.position(), 850);
-    ASSERT_TRUE(p.pause());                       // toggle: resumes
+    ASSERT_TRUE(p.pause()); // toggle: resumes
     EXPECT_EQ(p.mode(), MediaPlayer::Playing);
     EXPECT_GE(p.position(), 850);
 
     ASSERT_TRUE(waitForEnd(p, 3000));
-    EXPECT_EQ(p.mode(), MediaPlayer::Stopped);    // not playing after the natural end
+    EXPECT_EQ(p.mode(), MediaPlayer::Stopped); // not playing after the natural end
     EXPECT_EQ(p.position(), 1000);
 
     // Playing again from the start, then stop keeps the position.
@@ -108,21 +106,20 @@ TEST_F(MediaPlayerTest, PlaysAMidiFileThroughPauseSeekAndTheEnd)
     EXPECT_EQ(p.position(), stoppedAt);
 
     p.close();
-    p.close();                                    // safe twice
+    p.close(); // safe twice
     EXPECT_EQ(p.mode(), MediaPlayer::NotReady);
     EXPECT_EQ(p.length(), 0);
 }
 
-TEST_F(MediaPlayerTest, PauseOnlyAndResumeActOnlyInTheirModes)
-{
+TEST_F(MediaPlayerTest, PauseOnlyAndResumeActOnlyInTheirModes) {
     MediaPlayer p;
     p.setFileName(writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
     ASSERT_TRUE(p.open());
-    EXPECT_TRUE(p.pauseOnly());                   // stopped: nothing happens
+    EXPECT_TRUE(p.pauseOnly()); // stopped: nothing happens
     EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
     EXPECT_TRUE(p.resume());
     EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
-    EXPECT_TRUE(p.pause());                       // toggle on a stopped device: nothing
+    EXPECT_TRUE(p.pause()); // toggle on a stopped device: nothing
     EXPECT_EQ(p.mode(), MediaPlayer::Stopped);
     ASSERT_TRUE(p.play());
     ASSERT_TRUE(p.pauseOnly());
@@ -141,8 +138,7 @@ TEST_F(MediaPlayerTest, PauseOnlyAndResumeActOnlyInTheirModes)
     EXPECT_EQ(p.position(), 0);
 }
 
-TEST_F(MediaPlayerTest, PlaysAWaveFile)
-{
+TEST_F(MediaPlayerTest, PlaysAWaveFile) {
     MediaPlayer p;
     p.setFileName(writeWave(dir, QStringLiteral("tone.wav"), 400));
     ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
@@ -156,9 +152,12 @@ TEST_F(MediaPlayerTest, PlaysAWaveFile)
     EXPECT_EQ(p.position(), 400);
 }
 
-TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText)
-{
-    struct Case { const char* what; QString path; int error; };
+TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText) {
+    struct Case {
+        const char *what;
+        QString path;
+        int error;
+    };
     QByteArray cut = fixture::twoTempoSong();
     cut.chop(5);
     const Case cases[] = {
@@ -169,9 +168,10 @@ TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText)
         {"text", writeFile(dir, QStringLiteral("notes.txt"), "not music\r\n"), MediaPlayer::ErrInvalidFile},
         {"empty", writeFile(dir, QStringLiteral("empty.mid"), QByteArray()), MediaPlayer::ErrInvalidFile},
         {"cut SMF", writeFile(dir, QStringLiteral("cut.mid"), cut), MediaPlayer::ErrInvalidFile},
-        {"wave header only", writeFile(dir, QStringLiteral("bad.wav"), QByteArray("RIFF\x04\0\0\0WAVE", 12)), MediaPlayer::ErrInvalidFile},
+        {"wave header only", writeFile(dir, QStringLiteral("bad.wav"), QByteArray("RIFF\x04\0\0\0WAVE", 12)),
+         MediaPlayer::ErrInvalidFile},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         MediaPlayer p;
         p.setFileName(c.path);
         EXPECT_FALSE(p.open()) << c.what;
@@ -199,15 +199,16 @@ TEST_F(MediaPlayerTest, BadFilesFailWithANumberAndAText)
 // A big file is read while the window's thread keeps serving its queue (repaints, queued calls);
 // timers wait, and anything served meanwhile that opens or closes the player is answered
 // without harm. A small file is read at once, with nothing served.
-TEST_F(MediaPlayerTest, ABigFileIsReadWhileTheQueueIsServed)
-{
+TEST_F(MediaPlayerTest, ABigFileIsReadWhileTheQueueIsServed) {
     QByteArray body;
     const QByteArray note("\x01\x90\x3C\x40", 4);
     body.reserve(12 << 20);
-    while (body.size() < (12 << 20)) body += note;
+    while (body.size() < (12 << 20))
+        body += note;
     body += QByteArray("\x00\xFF\x2F\x00", 4);
-    const QString big = writeFile(dir, QStringLiteral("big.mid"),
-                                  fixture::header(0, 1, 480) + "MTrk" + fixture::be32(quint32(body.size())) + body);
+    const QString big =
+        writeFile(dir, QStringLiteral("big.mid"),
+                  fixture::header(0, 1, 480) + "MTrk" + fixture::be32(quint32(body.size())) + body);
     const QString small = writeFile(dir, QStringLiteral("small.mid"), fixture::twoTempoSong());
 
     MediaPlayer p;
@@ -218,11 +219,16 @@ TEST_F(MediaPlayerTest, ABigFileIsReadWhileTheQueueIsServed)
     QTimer timer;
     timer.setInterval(0);
     QObject::connect(&timer, &QTimer::timeout, [&] { ++timerTicks; });
-    const auto openServing = [&](const QString& path, std::function<void()> whileServed) {
+    const auto openServing = [&](const QString &path, std::function<void()> whileServed) {
         served = false;
         timerTicks = 0;
         QMetaObject::invokeMethod(
-            qApp, [&, whileServed] { served = true; whileServed(); }, Qt::QueuedConnection);
+            qApp,
+            [&, whileServed] {
+                served = true;
+                whileServed();
+            },
+            Qt::QueuedConnection);
         timer.start();
         p.setFileName(path);
         const bool ok = p.open();
@@ -249,28 +255,31 @@ TEST_F(MediaPlayerTest, ABigFileIsReadWhileTheQueueIsServed)
     ASSERT_TRUE(openServing(small, [] {}));
     ASSERT_TRUE(served); // by the processEvents after the open
     served = false;
-    QMetaObject::invokeMethod(qApp, [&] { served = true; }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        qApp, [&] { served = true; }, Qt::QueuedConnection);
     ASSERT_TRUE(p.open());
     EXPECT_FALSE(served) << "a small file is read at once";
     QCoreApplication::processEvents();
 }
 
-TEST(MediaPlayerRender, FluidSynthRendersASongThatIsNotSilent)
-{
-    if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+TEST(MediaPlayerRender, FluidSynthRendersASongThatIsNotSilent) {
+    if (MediaPlayer::soundFont().isEmpty())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
     QTemporaryDir dir;
     const QString path = writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong());
     QString error;
     const QVector<float> pcm = MediaPlayer::renderMidi(path, 800, 22050, &error);
     ASSERT_EQ(pcm.size(), 2 * 22050 * 800 / 1000) << error.toStdString();
     double energy = 0;
-    for (float s : pcm) energy += double(s) * s;
+    for (float s : pcm)
+        energy += double(s) * s;
     EXPECT_GT(std::sqrt(energy / pcm.size()), 0.001);
 
     // The same call on a damaged file fails with a reason instead.
     QByteArray cut = fixture::twoTempoSong();
     cut.chop(5);
-    EXPECT_TRUE(MediaPlayer::renderMidi(writeFile(dir, QStringLiteral("cut.mid"), cut), 100, 22050, &error).isEmpty());
+    EXPECT_TRUE(MediaPlayer::renderMidi(writeFile(dir, QStringLiteral("cut.mid"), cut), 100, 22050, &error)
+                    .isEmpty());
     EXPECT_FALSE(error.isEmpty());
 }
 
@@ -329,19 +338,18 @@ TEST(MediaPlayerVolume, ScalesEachChannelOfWhatIsPlayed) {
 
 // The audible path (render thread, synthesizer, sequencer, wave stream) on ALSA's null
 // device, which takes the sound without a sound card.
-TEST(MediaPlayerAudible, RunsTheSameTransportThroughARealOutput)
-{
+TEST(MediaPlayerAudible, RunsTheSameTransportThroughARealOutput) {
     qputenv("VEXMORA_AUDIO", "");
     qputenv("VEXMORA_AUDIO_DEVICE", "null");
     MediaPlayer::setSilentOutput(false);
     struct Restore {
-        ~Restore()
-        {
+        ~Restore() {
             qunsetenv("VEXMORA_AUDIO_DEVICE");
             qputenv("VEXMORA_AUDIO", "none");
         }
     } restore;
-    if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    if (MediaPlayer::soundFont().isEmpty())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
     ASSERT_TRUE(AudioOutput::available()) << "ALSA's null device should always open";
     QTemporaryDir dir;
     MediaPlayer p;

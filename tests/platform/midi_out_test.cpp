@@ -8,7 +8,7 @@
 namespace {
 
 class MidiOutRecordTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { qputenv("VEXMORA_MIDI_OUT", "record:" + file.toLocal8Bit()); }
     void TearDown() override { qputenv("VEXMORA_MIDI_OUT", saved); }
     QByteArray saved = qgetenv("VEXMORA_MIDI_OUT");
@@ -18,34 +18,32 @@ protected:
 
 } // namespace
 
-TEST_F(MidiOutRecordTest, ListsOneDeviceAndRecordsWhatIsSent)
-{
+TEST_F(MidiOutRecordTest, ListsOneDeviceAndRecordsWhatIsSent) {
     EXPECT_EQ(MidiOut::deviceCount(), 1);
     EXPECT_EQ(MidiOut::deviceNames(), QStringList{QStringLiteral("Vexmora Recorder")});
     EXPECT_EQ(MidiOut::deviceName(5), QString());
     {
         MidiOut out;
-        EXPECT_FALSE(out.shortMessage(0x7F3C90));      // nothing open: nothing sent
+        EXPECT_FALSE(out.shortMessage(0x7F3C90)); // nothing open: nothing sent
         ASSERT_TRUE(out.open(0));
         EXPECT_EQ(out.deviceIndex(), 0);
-        EXPECT_TRUE(out.shortMessage(0x7F3C90));       // note on, status in the low byte
-        EXPECT_TRUE(out.send(0xC3, 5, 0));             // program change: two bytes
+        EXPECT_TRUE(out.shortMessage(0x7F3C90)); // note on, status in the low byte
+        EXPECT_TRUE(out.send(0xC3, 5, 0));       // program change: two bytes
         EXPECT_TRUE(out.send(0x81, 60, 100));
-        EXPECT_FALSE(out.send(0x90, 130, 100));        // a data byte above 127 is refused
-        EXPECT_FALSE(out.shortMessage(0x3C));          // not a status byte
+        EXPECT_FALSE(out.send(0x90, 130, 100)); // a data byte above 127 is refused
+        EXPECT_FALSE(out.shortMessage(0x3C));   // not a status byte
         out.close();
         out.close();
         EXPECT_FALSE(out.isOpen());
         ASSERT_TRUE(out.open(0));
-    }                                                  // the destructor closes
+    } // the destructor closes
     EXPECT_EQ(readMidiLog(file),
-              (QStringList{QStringLiteral("open 0"), QStringLiteral("msg 90 3c 7f"), QStringLiteral("msg c3 05"),
-                           QStringLiteral("msg 81 3c 64"), QStringLiteral("close 0"), QStringLiteral("open 0"),
-                           QStringLiteral("close 0")}));
+              (QStringList{QStringLiteral("open 0"), QStringLiteral("msg 90 3c 7f"),
+                           QStringLiteral("msg c3 05"), QStringLiteral("msg 81 3c 64"),
+                           QStringLiteral("close 0"), QStringLiteral("open 0"), QStringLiteral("close 0")}));
 }
 
-TEST_F(MidiOutRecordTest, BadIndexesFailToOpen)
-{
+TEST_F(MidiOutRecordTest, BadIndexesFailToOpen) {
     MidiOut out;
     for (int index : {1, 2, -1, 99}) {
         EXPECT_FALSE(out.open(index)) << index;
@@ -60,8 +58,7 @@ TEST_F(MidiOutRecordTest, BadIndexesFailToOpen)
     EXPECT_EQ(readMidiLog(file), (QStringList{QStringLiteral("open 0"), QStringLiteral("close 0")}));
 }
 
-TEST(MidiOut, NoDevicesAtAllIsNotAnError)
-{
+TEST(MidiOut, NoDevicesAtAllIsNotAnError) {
     qputenv("VEXMORA_MIDI_OUT", "none");
     EXPECT_EQ(MidiOut::deviceCount(), 0);
     MidiOut out;
@@ -70,23 +67,23 @@ TEST(MidiOut, NoDevicesAtAllIsNotAnError)
     qunsetenv("VEXMORA_MIDI_OUT");
 }
 
-TEST(MidiOut, TheSynthesizerIsListedOnlyWhereItCanBeHeard)
-{
+TEST(MidiOut, TheSynthesizerIsListedOnlyWhereItCanBeHeard) {
     qunsetenv("VEXMORA_MIDI_OUT");
     // Under the tests' VEXMORA_AUDIO=none there is no audio output: no synthesizer.
-    for (const QString& name : MidiOut::deviceNames()) EXPECT_FALSE(name.contains(QStringLiteral("FluidSynth")));
+    for (const QString &name : MidiOut::deviceNames())
+        EXPECT_FALSE(name.contains(QStringLiteral("FluidSynth")));
 
     // ALSA's null device stands in for a sound card.
     qputenv("VEXMORA_AUDIO", "");
     qputenv("VEXMORA_AUDIO_DEVICE", "null");
     struct Restore {
-        ~Restore()
-        {
+        ~Restore() {
             qunsetenv("VEXMORA_AUDIO_DEVICE");
             qputenv("VEXMORA_AUDIO", "none");
         }
     } restore;
-    if (MediaPlayer::soundFont().isEmpty()) GTEST_SKIP() << "no General MIDI soundfont installed";
+    if (MediaPlayer::soundFont().isEmpty())
+        GTEST_SKIP() << "no General MIDI soundfont installed";
     ASSERT_GE(MidiOut::deviceCount(), 1);
     EXPECT_TRUE(MidiOut::deviceName(0).contains(QStringLiteral("FluidSynth")));
     MidiOut out;

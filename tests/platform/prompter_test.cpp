@@ -17,8 +17,7 @@
 
 #include "qt_translation.h"
 
-TEST(Prompter, ScriptAnswersInOrderAndRecordsEveryRequest)
-{
+TEST(Prompter, ScriptAnswersInOrderAndRecordsEveryRequest) {
     ScriptedPrompter script;
     script.push(Prompter::Answer::press(Prompter::No));
     script.push(Prompter::Answer::filesOf({QStringLiteral("/m/a.mml"), QStringLiteral("/m/b.mml")}));
@@ -56,8 +55,7 @@ TEST(Prompter, ScriptAnswersInOrderAndRecordsEveryRequest)
     EXPECT_EQ(script.unexpected(), 2);
 }
 
-TEST(Prompter, ASingleFileDialogKeepsOneFileAndItsFilterChoice)
-{
+TEST(Prompter, ASingleFileDialogKeepsOneFileAndItsFilterChoice) {
     ScriptedPrompter script;
     Prompter::Answer a = Prompter::Answer::filesOf({QStringLiteral("/x/1.txt"), QStringLiteral("/x/2.txt")});
     a.filterIndex = 2;
@@ -69,8 +67,7 @@ TEST(Prompter, ASingleFileDialogKeepsOneFileAndItsFilterChoice)
     EXPECT_EQ(d.filterIndex, 2);
 }
 
-TEST(Prompter, WithoutAnAnswererAHeadlessRunNeverBlocks)
-{
+TEST(Prompter, WithoutAnAnswererAHeadlessRunNeverBlocks) {
     ASSERT_EQ(Prompter::backend(), nullptr);
     EXPECT_EQ(Prompter::message(nullptr, QStringLiteral("x"), QString(), Prompter::YesNo), Prompter::No);
     EXPECT_EQ(Prompter::message(nullptr, QStringLiteral("x")), Prompter::Ok);
@@ -88,8 +85,7 @@ TEST(Prompter, WithoutAnAnswererAHeadlessRunNeverBlocks)
 
 // The print dialog hands its printer and pages to the answerer; a preview answered as printed
 // paints onto the printer, a closed one paints nothing.
-TEST(Prompter, PrintRequestsCarryThePrinterAndTheirPages)
-{
+TEST(Prompter, PrintRequestsCarryThePrinterAndTheirPages) {
     ScriptedPrompter script;
     script.push(Prompter::Answer::accept());
     script.push(Prompter::Answer::accept());

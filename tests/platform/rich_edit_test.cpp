@@ -228,9 +228,8 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
             ASSERT_EQ(e.lineLength(line), end - starts[size_t(line)]);
         }
         const int line = next(int(starts.size()));
-        const int withBreak =
-            e.lineLength(line) +
-            (line + 1 < int(starts.size()) ? breakBefore(t, starts[size_t(line + 1)]) : 0);
+        const int withBreak = e.lineLength(line) +
+                              (line + 1 < int(starts.size()) ? breakBefore(t, starts[size_t(line + 1)]) : 0);
         ASSERT_EQ(e.textRange(starts[size_t(line)], withBreak), t.mid(starts[size_t(line)], withBreak));
         ASSERT_EQ(e.lineCount(), int(starts.size()));
         ASSERT_EQ(e.textRange(0, int(t.size())), t);

@@ -9,14 +9,14 @@
 #include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
-#include <memory>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 
 // Each test gets its own config folder.
 class SettingsStoreTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override { SettingsStore::setConfigRoot(dir.path()); }
     void TearDown() override { SettingsStore::setConfigRoot(QString()); }
     QTemporaryDir dir;
@@ -25,8 +25,7 @@ protected:
 
 } // namespace
 
-TEST_F(SettingsStoreTest, OneFilePerProgramUnderTheConfigRoot)
-{
+TEST_F(SettingsStoreTest, OneFilePerProgramUnderTheConfigRoot) {
     EXPECT_EQ(SettingsStore::fileForKey(key), dir.path() + QStringLiteral("/VexmoraEditor/Player.ini"));
     EXPECT_EQ(SettingsStore::fileForKey(QStringLiteral("Software\\VexmoraEditor\\Editor")),
               dir.path() + QStringLiteral("/VexmoraEditor/Editor.ini"));
@@ -37,9 +36,12 @@ TEST_F(SettingsStoreTest, OneFilePerProgramUnderTheConfigRoot)
     EXPECT_TRUE(QFile::exists(dir.path() + QStringLiteral("/VexmoraEditor/Player.ini")));
 }
 
-TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly)
-{
-    struct Case { const char* section; const char* ident; QString value; };
+TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly) {
+    struct Case {
+        const char *section;
+        const char *ident;
+        QString value;
+    };
     const Case cases[] = {
         {"CoolBar1->Bands[0]", "Bands", QStringLiteral("1")},
         {"Form24", "fsItlic", QStringLiteral("0")},
@@ -57,11 +59,14 @@ TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly)
     };
     {
         SettingsStore ini(key);
-        for (const Case& c : cases) ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), c.value);
+        for (const Case &c : cases)
+            ini.WriteString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), c.value);
     }
     SettingsStore ini(key);
-    for (const Case& c : cases) {
-        EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("def")), c.value)
+    for (const Case &c : cases) {
+        EXPECT_EQ(
+            ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("def")),
+            c.value)
             << c.section << " " << c.ident;
     }
     EXPECT_TRUE(ini.ReadSections().contains(QStringLiteral("CoolBar1->Bands[0]")));
@@ -69,37 +74,45 @@ TEST_F(SettingsStoreTest, NamesAndValuesRoundTripExactly)
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Odd/Section\\Name")), QStringList{QStringLiteral("a b=c;d")});
 }
 
-TEST_F(SettingsStoreTest, NumbersAndBooleansAreWrittenAsTextAndReadBackWithDefaults)
-{
+TEST_F(SettingsStoreTest, NumbersAndBooleansAreWrittenAsTextAndReadBackWithDefaults) {
     SettingsStore ini(key);
     ini.WriteInteger(QStringLiteral("Form1"), QStringLiteral("Left"), -12);
     ini.WriteBool(QStringLiteral("Form1"), QStringLiteral("Visible"), true);
     ini.WriteBool(QStringLiteral("Form1"), QStringLiteral("ShowHint"), false);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Left"), QString()), QStringLiteral("-12"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Visible"), QString()), QStringLiteral("1"));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("ShowHint"), QString()), QStringLiteral("0"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Left"), QString()),
+              QStringLiteral("-12"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Visible"), QString()),
+              QStringLiteral("1"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("ShowHint"), QString()),
+              QStringLiteral("0"));
 
-    struct Case { QString stored; int asInt; bool asBool; };
+    struct Case {
+        QString stored;
+        int asInt;
+        bool asBool;
+    };
     // Default 7 / true: a text that is not a decimal number gives them back.
     const Case cases[] = {
-        {QStringLiteral("42"), 42, true},       {QStringLiteral(" 5 "), 5, true},
-        {QStringLiteral("0"), 0, false},        {QStringLiteral("+3"), 3, true},
-        {QStringLiteral("abc"), 7, true},       {QStringLiteral("1.5"), 7, true},
-        {QStringLiteral("$10"), 7, true},       {QString(), 7, true},
+        {QStringLiteral("42"), 42, true},         {QStringLiteral(" 5 "), 5, true},
+        {QStringLiteral("0"), 0, false},          {QStringLiteral("+3"), 3, true},
+        {QStringLiteral("abc"), 7, true},         {QStringLiteral("1.5"), 7, true},
+        {QStringLiteral("$10"), 7, true},         {QString(), 7, true},
         {QStringLiteral("99999999999"), 7, true}, {QStringLiteral("-"), 7, true},
     };
-    for (const Case& c : cases) {
+    for (const Case &c : cases) {
         ini.WriteString(QStringLiteral("T"), QStringLiteral("v"), c.stored);
-        EXPECT_EQ(ini.ReadInteger(QStringLiteral("T"), QStringLiteral("v"), 7), c.asInt) << c.stored.toStdString();
-        EXPECT_EQ(ini.ReadBool(QStringLiteral("T"), QStringLiteral("v"), true), c.asBool) << c.stored.toStdString();
+        EXPECT_EQ(ini.ReadInteger(QStringLiteral("T"), QStringLiteral("v"), 7), c.asInt)
+            << c.stored.toStdString();
+        EXPECT_EQ(ini.ReadBool(QStringLiteral("T"), QStringLiteral("v"), true), c.asBool)
+            << c.stored.toStdString();
     }
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Missing"), QStringLiteral("v"), 9), 9);
     EXPECT_FALSE(ini.ReadBool(QStringLiteral("Missing"), QStringLiteral("v"), false));
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Missing"), QStringLiteral("v"), QStringLiteral("d")), QStringLiteral("d"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Missing"), QStringLiteral("v"), QStringLiteral("d")),
+              QStringLiteral("d"));
 }
 
-TEST_F(SettingsStoreTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling)
-{
+TEST_F(SettingsStoreTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling) {
     SettingsStore ini(key);
     ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Height"), QStringLiteral("100"));
     ini.WriteString(QStringLiteral("FORM1"), QStringLiteral("height"), QStringLiteral("200"));
@@ -108,8 +121,7 @@ TEST_F(SettingsStoreTest, NamesMatchWithoutCaseAndKeepTheirFirstSpelling)
     EXPECT_EQ(ini.ReadSection(QStringLiteral("Form1")), QStringList{QStringLiteral("Height")});
 }
 
-TEST_F(SettingsStoreTest, DeleteAndErase)
-{
+TEST_F(SettingsStoreTest, DeleteAndErase) {
     SettingsStore ini(key);
     ini.WriteString(QStringLiteral("A"), QStringLiteral("x"), QStringLiteral("1"));
     ini.WriteString(QStringLiteral("A"), QStringLiteral("y"), QStringLiteral("2"));
@@ -130,8 +142,7 @@ TEST_F(SettingsStoreTest, DeleteAndErase)
 }
 
 // A value longer than any the programs write is damage: it is cut, the rest of the file reads.
-TEST_F(SettingsStoreTest, AnOverlongValueIsCut)
-{
+TEST_F(SettingsStoreTest, AnOverlongValueIsCut) {
     const QString file = SettingsStore::fileForKey(key);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
@@ -144,24 +155,24 @@ TEST_F(SettingsStoreTest, AnOverlongValueIsCut)
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 0), 7);
 }
 
-TEST_F(SettingsStoreTest, AHandEditedOrDamagedFileNeverCrashes)
-{
+TEST_F(SettingsStoreTest, AHandEditedOrDamagedFileNeverCrashes) {
     const QString file = SettingsStore::fileForKey(key);
     QDir().mkpath(QFileInfo(file).absolutePath());
     QFile f(file);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write("[Form1]\nHeight=abc\nWidth=1,2,3\nTop=@Variant(\\0\\0\\0\\x7f)\n\x01\xff garbage\n[PlayMode\nMode=2\n");
+    f.write("[Form1]\nHeight=abc\nWidth=1,2,3\nTop=@Variant(\\0\\0\\0\\x7f)\n\x01\xff "
+            "garbage\n[PlayMode\nMode=2\n");
     f.close();
     SettingsStore ini(key);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Height"), 5), 5);
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Width"), 6), 6);
-    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Width"), QString()), QStringLiteral("1,2,3"));
+    EXPECT_EQ(ini.ReadString(QStringLiteral("Form1"), QStringLiteral("Width"), QString()),
+              QStringLiteral("1,2,3"));
     EXPECT_EQ(ini.ReadInteger(QStringLiteral("Form1"), QStringLiteral("Top"), 8), 8);
     ini.ReadString(QStringLiteral("PlayMode"), QStringLiteral("Mode"), QString());
 }
 
-TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported)
-{
+TEST_F(SettingsStoreTest, AFileThatCannotBeWrittenIsReported) {
     // A folder where the file should be stands in for a place that cannot be written.
     QDir().mkpath(SettingsStore::fileForKey(key));
     SettingsStore ini(key);
@@ -255,16 +266,21 @@ TEST_F(SettingsStoreTest, OpenStoresShareValuesAndReadingWritesNothing) {
 
 // The file keeps the form QSettings reads and writes: files of earlier builds read the same,
 // and what the store writes reads the same in QSettings.
-TEST_F(SettingsStoreTest, FilesReadTheSameInQSettings)
-{
-    struct Case { const char* section; const char* ident; QString value; };
+TEST_F(SettingsStoreTest, FilesReadTheSameInQSettings) {
+    struct Case {
+        const char *section;
+        const char *ident;
+        QString value;
+    };
     const Case cases[] = {
         {"CoolBar1->Bands[0]", "Width", QStringLiteral("400")},
         {"Form1", "FileName", QString::fromUtf8("/home/user/曲 1.mid")},
         {"ComboBox1", "Text", QStringLiteral("x, y; z=1")},
         {"Odd", "spaced", QStringLiteral("  both ends  ")},
         {"Odd", "quotes", QStringLiteral("\"q\" \\ back\\slash")},
-        {"Odd", "lines", QStringLiteral("a\nb\r\tc\x01" "d")},
+        {"Odd", "lines",
+         QStringLiteral("a\nb\r\tc\x01"
+                        "d")},
         {"Odd", "at", QStringLiteral("@Variant(not one)")},
         {"General", "Plain", QStringLiteral("1")},
         {"節", "Key", QString()},
@@ -273,20 +289,23 @@ TEST_F(SettingsStoreTest, FilesReadTheSameInQSettings)
     QDir().mkpath(QFileInfo(file).absolutePath());
     {
         QSettings theirs(file, QSettings::IniFormat);
-        for (const Case& c : cases)
+        for (const Case &c : cases)
             theirs.setValue(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident), c.value);
     }
     {
         SettingsStore ini(key);
-        for (const Case& c : cases) {
-            EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident), QStringLiteral("def")),
-                      c.value) << c.section << " " << c.ident;
+        for (const Case &c : cases) {
+            EXPECT_EQ(ini.ReadString(QString::fromUtf8(c.section), QString::fromUtf8(c.ident),
+                                     QStringLiteral("def")),
+                      c.value)
+                << c.section << " " << c.ident;
         }
         ini.WriteString(QStringLiteral("Form1"), QStringLiteral("Changed"), QStringLiteral("1"));
     }
     QSettings theirs(file, QSettings::IniFormat);
-    for (const Case& c : cases) {
-        EXPECT_EQ(theirs.value(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident)).toString(), c.value)
+    for (const Case &c : cases) {
+        EXPECT_EQ(theirs.value(QString::fromUtf8(c.section) + u'/' + QString::fromUtf8(c.ident)).toString(),
+                  c.value)
             << c.section << " " << c.ident;
     }
     EXPECT_EQ(theirs.value(QStringLiteral("Form1/Changed")).toString(), QStringLiteral("1"));

@@ -2,25 +2,24 @@
 
 #include "recording_desktop.h"
 
+#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
-#include <QDesktopServices>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 // Takes the addresses the desktop would open, in place of its handlers.
 class UrlCatcher : public QObject {
     Q_OBJECT
-public:
+  public:
     QList<QUrl> opened;
-public slots:
-    void open(const QUrl& url) { opened << url; }
+  public slots:
+    void open(const QUrl &url) { opened << url; }
 };
 
 namespace {
 
-void makeExecutable(const QString& path)
-{
+void makeExecutable(const QString &path) {
     QFile f(path);
     ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     f.write("#!/bin/sh\nexit 0\n");
@@ -29,9 +28,8 @@ void makeExecutable(const QString& path)
 }
 
 class ShellTest : public ::testing::Test {
-protected:
-    void TearDown() override
-    {
+  protected:
+    void TearDown() override {
         qputenv("PATH", oldPath);
         QDir::setCurrent(oldCwd);
     }
@@ -41,8 +39,7 @@ protected:
 
 } // namespace
 
-TEST_F(ShellTest, FindsTheProgramBesideItselfThenOnPathButNeverInTheCurrentFolder)
-{
+TEST_F(ShellTest, FindsTheProgramBesideItselfThenOnPathButNeverInTheCurrentFolder) {
     QTemporaryDir own, onPath, cwd;
     makeExecutable(own.filePath(QStringLiteral("VexmoraPlayer")));
     makeExecutable(onPath.filePath(QStringLiteral("VexmoraPlayer")));
@@ -52,20 +49,22 @@ TEST_F(ShellTest, FindsTheProgramBesideItselfThenOnPathButNeverInTheCurrentFolde
     QDir::setCurrent(cwd.path());
 
     const QString ownDir = own.path();
-    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraPlayer.exe"), ownDir), own.filePath(QStringLiteral("VexmoraPlayer")));
-    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraKeyboard"), ownDir), onPath.filePath(QStringLiteral("VexmoraKeyboard")));
+    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraPlayer.exe"), ownDir),
+              own.filePath(QStringLiteral("VexmoraPlayer")));
+    EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraKeyboard"), ownDir),
+              onPath.filePath(QStringLiteral("VexmoraKeyboard")));
     EXPECT_EQ(Shell::findProgram(QStringLiteral("VexmoraOnlyHere"), ownDir), QString());
     EXPECT_EQ(Shell::findProgram(QStringLiteral("./VexmoraOnlyHere"), ownDir), QString());
     EXPECT_EQ(Shell::findProgram(QString(), ownDir), QString());
 }
 
-TEST_F(ShellTest, StartsWithoutWaitingAndReportsAMissingProgram)
-{
+TEST_F(ShellTest, StartsWithoutWaitingAndReportsAMissingProgram) {
     QTemporaryDir own;
     makeExecutable(own.filePath(QStringLiteral("VexmoraPlayer")));
     RecordingDesktop desktop;
     desktop.programs = own.path();
-    EXPECT_TRUE(Shell::startProgram(QStringLiteral("VexmoraPlayer.exe"), {QStringLiteral("a.mid")}, nullptr, desktop));
+    EXPECT_TRUE(Shell::startProgram(QStringLiteral("VexmoraPlayer.exe"), {QStringLiteral("a.mid")}, nullptr,
+                                    desktop));
     ASSERT_EQ(desktop.started.size(), 1u);
     EXPECT_EQ(desktop.started[0].first, own.filePath(QStringLiteral("VexmoraPlayer")));
     EXPECT_EQ(desktop.started[0].second, QStringList{QStringLiteral("a.mid")});
@@ -82,11 +81,13 @@ TEST_F(ShellTest, StartsWithoutWaitingAndReportsAMissingProgram)
     EXPECT_TRUE(Shell::startProgram(QStringLiteral("true")));
 }
 
-TEST_F(ShellTest, DocumentsAndAddressesBecomeUrls)
-{
+TEST_F(ShellTest, DocumentsAndAddressesBecomeUrls) {
     QTemporaryDir cwd;
     QDir::setCurrent(cwd.path());
-    struct Case { QString in; QUrl out; };
+    struct Case {
+        QString in;
+        QUrl out;
+    };
     const Case cases[] = {
         {QStringLiteral("https://example.org/a?b=1"), QUrl(QStringLiteral("https://example.org/a?b=1"))},
         {QStringLiteral("/tmp/x y.html"), QUrl::fromLocalFile(QStringLiteral("/tmp/x y.html"))},
@@ -96,7 +97,8 @@ TEST_F(ShellTest, DocumentsAndAddressesBecomeUrls)
         {QStringLiteral("file:..\\Help\\help.html"),
          QUrl::fromLocalFile(QDir::cleanPath(cwd.path() + QStringLiteral("/../Help/help.html")))},
     };
-    for (const Case& c : cases) EXPECT_EQ(Shell::toUrl(c.in), c.out) << c.in.toStdString();
+    for (const Case &c : cases)
+        EXPECT_EQ(Shell::toUrl(c.in), c.out) << c.in.toStdString();
 
     UrlCatcher catcher;
     QDesktopServices::setUrlHandler(QStringLiteral("file"), &catcher, "open");

@@ -5,10 +5,11 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-int main(int argc, char** argv)
-{
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO")) qputenv("VEXMORA_AUDIO", "none");
+int main(int argc, char **argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
+        qputenv("VEXMORA_AUDIO", "none");
     QTemporaryDir home;
     qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
     qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());

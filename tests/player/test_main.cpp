@@ -9,13 +9,13 @@
 #include "settings_store.h"
 
 int main(int argc, char **argv) {
-  qputenv("QT_QPA_PLATFORM", "offscreen");
-  qputenv("VEXMORA_AUDIO", "none");
-  QStandardPaths::setTestModeEnabled(true);
-  QApplication app(argc, argv);
-  QTemporaryDir config;
-  SettingsStore::setConfigRoot(config.path());
-  MediaPlayer::setSilentOutput(true);
-  ::testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    qputenv("VEXMORA_AUDIO", "none");
+    QStandardPaths::setTestModeEnabled(true);
+    QApplication app(argc, argv);
+    QTemporaryDir config;
+    SettingsStore::setConfigRoot(config.path());
+    MediaPlayer::setSilentOutput(true);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
 }

@@ -47,10 +47,13 @@ class Placement : public RealXDesktop {
         QString id = launch(program, {}, title);
         const QString pid = programs.empty() ? QString() : QString::number(programs.back()->processId());
         if (id.isEmpty() && !pid.isEmpty() && programs.back()->state() == QProcess::Running)
-            waitFor([&] {
-                id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title}).section('\n', 0, 0);
-                return !id.isEmpty();
-            }, 90000);
+            waitFor(
+                [&] {
+                    id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title})
+                             .section('\n', 0, 0);
+                    return !id.isEmpty();
+                },
+                90000);
         if (!id.isEmpty())
             focus(id);
         return id;
@@ -60,9 +63,11 @@ class Placement : public RealXDesktop {
     QString windowOf(const QString &title) const {
         QString pattern;
         for (QChar c : title)
-            pattern += (c.unicode() < 128 && !c.isLetterOrNumber() && c != u' ') ? QString(u'\\') + c : QString(c);
+            pattern +=
+                (c.unicode() < 128 && !c.isLetterOrNumber() && c != u' ') ? QString(u'\\') + c : QString(c);
         const QString pid = QString::number(programs.back()->processId());
-        return xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^" + pattern + "$"}).section('\n', 0, 0);
+        return xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", "^" + pattern + "$"})
+            .section('\n', 0, 0);
     }
     // The inside of a window on the screen, as the X server has it (xwininfo: xdotool's geometry
     // counts a framed window's offset in its frame twice).
@@ -203,7 +208,8 @@ TEST_F(Placement, EveryToolWindowKeepsThePlaceTheUserGaveIt) {
         const QPoint to(30 + 41 * i, 40 + 23 * i);
         // The version window and the options keep only their place.
         if (c.section != QLatin1String("Form2") && c.section != QLatin1String("Form24"))
-            xdo({"windowsize", id, QString::number(before.width() + 24), QString::number(before.height() + 16)});
+            xdo({"windowsize", id, QString::number(before.width() + 24),
+                 QString::number(before.height() + 16)});
         xdo({"windowmove", id, QString::number(to.x()), QString::number(to.y())});
         EXPECT_TRUE(waitFor([&] { return inside(id).topLeft() != before.topLeft(); }));
         QThread::msleep(200);
@@ -237,7 +243,8 @@ TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {
     const QString main = start("VexmoraEditor", "^Vexmora EDITOR$");
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     QString values;
-    ASSERT_TRUE(waitFor([&] { return !(values = windowOf(QString::fromUtf8("コンバータ戻り値"))).isEmpty(); }));
+    ASSERT_TRUE(
+        waitFor([&] { return !(values = windowOf(QString::fromUtf8("コンバータ戻り値"))).isEmpty(); }));
     for (const QString &id : {main, values}) {
         EXPECT_TRUE(waitFor([&] { return frameOf(id) != QMargins() && onScreen(frame(id)); }, 15000))
             << text(frame(id));
@@ -272,7 +279,8 @@ TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
         ASSERT_TRUE(ended());
         id = start("VexmoraPlayer", "^Vexmora Player$");
         ASSERT_FALSE(id.isEmpty());
-        EXPECT_TRUE(waitFor([&] { return inside(id) == first; })) << text(inside(id)) << " left at " << text(first);
+        EXPECT_TRUE(waitFor([&] { return inside(id) == first; }))
+            << text(inside(id)) << " left at " << text(first);
     }
 
     // A width below the window's least: the place stays where it was, start after start.
@@ -285,7 +293,8 @@ TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
         SCOPED_TRACE(run);
         id = start("VexmoraPlayer", "^Vexmora Player$");
         ASSERT_FALSE(id.isEmpty());
-        ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins() && onScreen(frame(id)); })) << text(frame(id));
+        ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins() && onScreen(frame(id)); }))
+            << text(frame(id));
         QThread::msleep(300);
         EXPECT_EQ(frame(id).topLeft(), first.topLeft() - QPoint(frameOf(id).left(), frameOf(id).top()));
         if (run == 2)
@@ -304,7 +313,9 @@ TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
     ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
     EXPECT_TRUE(waitFor([&] { return frame(id).topLeft() == QPoint(191, 80); })) << text(frame(id));
     xdo({"windowmove", id, "300", "400"});
-    ASSERT_TRUE(waitFor([&] { return inside(id).topLeft() != QPoint(191, 80) + QPoint(frameOf(id).left(), frameOf(id).top()); }));
+    ASSERT_TRUE(waitFor([&] {
+        return inside(id).topLeft() != QPoint(191, 80) + QPoint(frameOf(id).left(), frameOf(id).top());
+    }));
     QThread::msleep(200);
     const QRect left = inside(id);
     ASSERT_TRUE(closeByManager(id));

@@ -133,7 +133,6 @@ class ManagedX : public RealXDesktop {
     bool windowShown(const QString &title) const { return !windowPlace(title).isNull(); }
     // The title of the window that holds the keyboard focus.
     QString focusWindow() const { return value("focus", QString(), 2); }
-
 };
 
 TEST_F(ManagedX, PlayerShowsEveryToolButtonAtItsFirstSize) {

@@ -80,7 +80,8 @@ class RealX : public ::testing::Test {
         wm.setArguments({"--sm-disable"});
         wm.start();
         if (!wm.waitForStarted(5000))
-            FAIL() << "openbox cannot be run (" << wm.errorString().toStdString() << "). Install the openbox package.";
+            FAIL() << "openbox cannot be run (" << wm.errorString().toStdString()
+                   << "). Install the openbox package.";
         // The manager has taken over the root window once it names itself there.
         if (!waitFor([&] { return !xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found"); }))
             FAIL() << "openbox did not take over the display";
@@ -148,10 +149,13 @@ class RealX : public ::testing::Test {
         const QString pid = QString::number(p->processId());
         programs.push_back(std::move(p));
         QString id;
-        waitFor([&] {
-            id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title}).section('\n', 0, 0);
-            return !id.isEmpty();
-        }, 30000); // generous: a loaded machine starts programs slowly
+        waitFor(
+            [&] {
+                id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title})
+                         .section('\n', 0, 0);
+                return !id.isEmpty();
+            },
+            30000); // generous: a loaded machine starts programs slowly
         if (!id.isEmpty())
             focus(id);
         return id;

@@ -7,33 +7,33 @@
 namespace rendix_test {
 
 struct RendixLibrary {
-  using VersionFn = int (*)(char*, char*);
-  using DllCheckFn = int (*)(char*);
-  using ConvertFn = int (*)(char*, char*, long, std::string&);
-  using MmlTimeFn = int (*)(char*, std::string&);
-  using TotalTimeFn = int (*)(std::string&);
-  using ErrHandleFn = int (*)(int&, int&, char*&, int&, int&, int&, char*&);
+    using VersionFn = int (*)(char *, char *);
+    using DllCheckFn = int (*)(char *);
+    using ConvertFn = int (*)(char *, char *, long, std::string &);
+    using MmlTimeFn = int (*)(char *, std::string &);
+    using TotalTimeFn = int (*)(std::string &);
+    using ErrHandleFn = int (*)(int &, int &, char *&, int &, int &, int &, char *&);
 
-  void* handle = nullptr;
-  VersionFn Version = nullptr;
-  DllCheckFn DllCheck = nullptr;
-  ConvertFn Convert = nullptr;
-  MmlTimeFn MMLTime = nullptr;
-  TotalTimeFn TotalTime = nullptr;
-  ErrHandleFn ErrHandle = nullptr;
-  ConvertFn MaxTrack = nullptr;
+    void *handle = nullptr;
+    VersionFn Version = nullptr;
+    DllCheckFn DllCheck = nullptr;
+    ConvertFn Convert = nullptr;
+    MmlTimeFn MMLTime = nullptr;
+    TotalTimeFn TotalTime = nullptr;
+    ErrHandleFn ErrHandle = nullptr;
+    ConvertFn MaxTrack = nullptr;
 
-  // flavour: "GS", "XG", "GM1" or "GM2". Fails the running test (and returns
-  // false) when the library or one of its exports is missing.
-  bool Load(const std::string& flavour);
+    // flavour: "GS", "XG", "GM1" or "GM2". Fails the running test (and returns
+    // false) when the library or one of its exports is missing.
+    bool Load(const std::string &flavour);
 
-  // Convenience wrappers taking std::string texts.
-  int ConvertText(const std::string& smfPath, const std::string& mml, std::string& log) const;
-  int MaxTrackText(const std::string& smfPath, const std::string& mml, std::string& log) const;
-  int MmlTimeText(const std::string& fragment, std::string& out) const;
+    // Convenience wrappers taking std::string texts.
+    int ConvertText(const std::string &smfPath, const std::string &mml, std::string &log) const;
+    int MaxTrackText(const std::string &smfPath, const std::string &mml, std::string &log) const;
+    int MmlTimeText(const std::string &fragment, std::string &out) const;
 };
 
 // Path of the built shared library of a flavour.
-std::string LibraryPath(const std::string& flavour);
+std::string LibraryPath(const std::string &flavour);
 
-}  // namespace rendix_test
+} // namespace rendix_test

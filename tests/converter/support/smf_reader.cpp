@@ -7,29 +7,34 @@
 
 namespace rendix_test {
 
-std::string RunCommand(const std::string& command, int* exitCode) {
-  std::string out;
-  FILE* pipe = popen(command.c_str(), "r");
-  if (pipe == nullptr) {
-    if (exitCode) *exitCode = -1;
+std::string RunCommand(const std::string &command, int *exitCode) {
+    std::string out;
+    FILE *pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) {
+        if (exitCode)
+            *exitCode = -1;
+        return out;
+    }
+    char buffer[4096];
+    size_t n;
+    while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0)
+        out.append(buffer, n);
+    int status = pclose(pipe);
+    if (exitCode)
+        *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     return out;
-  }
-  char buffer[4096];
-  size_t n;
-  while ((n = fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, n);
-  int status = pclose(pipe);
-  if (exitCode) *exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  return out;
 }
 
 namespace {
-std::string Quote(const std::string& s) {
-  std::string q = "'";
-  for (char c : s) {
-    if (c == '\'') q += "'\\''";
-    else q.push_back(c);
-  }
-  return q + "'";
+std::string Quote(const std::string &s) {
+    std::string q = "'";
+    for (char c : s) {
+        if (c == '\'')
+            q += "'\\''";
+        else
+            q.push_back(c);
+    }
+    return q + "'";
 }
 
 // Prints: "OK type ticks", then per track "TRACK total", then one line per
@@ -54,50 +59,50 @@ for t in f.tracks:
     for m in t:
         print("EV", m)
 )PY";
-}  // namespace
+} // namespace
 
-SmfView ReadWithMido(const std::string& path) {
-  SmfView view;
-  int code = 0;
-  std::string out = RunCommand(std::string(SYSTEM_PYTHON) + " -c " + Quote(kMidoScript) + " " +
-                                   Quote(path) + " 2>&1",
-                               &code);
-  std::istringstream lines(out);
-  std::string line;
-  while (std::getline(lines, line)) {
-    std::istringstream words(line);
-    std::string head;
-    words >> head;
-    if (head == "OK") {
-      view.ok = true;
-      words >> view.type >> view.ticksPerBeat;
-    } else if (head == "ERR") {
-      view.error = line;
-    } else if (head == "CHUNK") {
-      SmfChunk chunk;
-      int endsWithEndOfTrack = 0;
-      words >> chunk.type >> chunk.length >> endsWithEndOfTrack;
-      chunk.endsWithEndOfTrack = endsWithEndOfTrack != 0;
-      view.chunks.push_back(chunk);
-    } else if (head == "COVERED") {
-      int covered = 0;
-      words >> covered;
-      view.chunksCoverFile = covered != 0;
-    } else if (head == "TRACK") {
-      view.tracks.emplace_back();
-      words >> view.tracks.back().totalTicks;
-    } else if (head == "EV" && !view.tracks.empty()) {
-      view.tracks.back().events.push_back(line.substr(3));
-    } else if (!line.empty()) {
-      view.error += line + "\n";
+SmfView ReadWithMido(const std::string &path) {
+    SmfView view;
+    int code = 0;
+    std::string out = RunCommand(
+        std::string(SYSTEM_PYTHON) + " -c " + Quote(kMidoScript) + " " + Quote(path) + " 2>&1", &code);
+    std::istringstream lines(out);
+    std::string line;
+    while (std::getline(lines, line)) {
+        std::istringstream words(line);
+        std::string head;
+        words >> head;
+        if (head == "OK") {
+            view.ok = true;
+            words >> view.type >> view.ticksPerBeat;
+        } else if (head == "ERR") {
+            view.error = line;
+        } else if (head == "CHUNK") {
+            SmfChunk chunk;
+            int endsWithEndOfTrack = 0;
+            words >> chunk.type >> chunk.length >> endsWithEndOfTrack;
+            chunk.endsWithEndOfTrack = endsWithEndOfTrack != 0;
+            view.chunks.push_back(chunk);
+        } else if (head == "COVERED") {
+            int covered = 0;
+            words >> covered;
+            view.chunksCoverFile = covered != 0;
+        } else if (head == "TRACK") {
+            view.tracks.emplace_back();
+            words >> view.tracks.back().totalTicks;
+        } else if (head == "EV" && !view.tracks.empty()) {
+            view.tracks.back().events.push_back(line.substr(3));
+        } else if (!line.empty()) {
+            view.error += line + "\n";
+        }
     }
-  }
-  if (code != 0) view.ok = false;
-  return view;
+    if (code != 0)
+        view.ok = false;
+    return view;
 }
 
-std::string ReadWithMidicsv(const std::string& path, int* exitCode) {
-  return RunCommand(std::string(MIDICSV_PROGRAM) + " " + Quote(path) + " 2>&1", exitCode);
+std::string ReadWithMidicsv(const std::string &path, int *exitCode) {
+    return RunCommand(std::string(MIDICSV_PROGRAM) + " " + Quote(path) + " 2>&1", exitCode);
 }
 
-}  // namespace rendix_test
+} // namespace rendix_test

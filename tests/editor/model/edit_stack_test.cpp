@@ -377,7 +377,8 @@ TEST(EditStack, TheFirstClickOnlyShowsTheRecordsPage) {
 TEST(EditStack, TheRingWrapsAndKeepsEveryRecordItStillHolds) {
     // Undo stays offered while the ring holds records, however often it passed slot 0: after any
     // number of pushes the newest kSize - 1 can be undone (the free slot is the next push's).
-    for (const int pushes : {EditStack::kSize - 1, EditStack::kSize, EditStack::kSize + 2000, 2 * EditStack::kSize}) {
+    for (const int pushes :
+         {EditStack::kSize - 1, EditStack::kSize, EditStack::kSize + 2000, 2 * EditStack::kSize}) {
         SCOPED_TRACE(pushes);
         Fixture f("");
         for (int i = 0; i < pushes; ++i)

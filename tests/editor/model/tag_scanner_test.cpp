@@ -115,7 +115,8 @@ TEST(TagScanner, LongTextWithOneFarSignStaysLinear) {
     // here, so the work is the thread's processor time, compared between the two sizes only.
     const auto signs = [](int n) { return QByteArray(n, '<') + '>'; };
     const auto track = [](int n) { return QByteArray(n, '<') + '>' + QByteArray(n, 'x') + '='; };
-    const std::pair<const char *, std::function<QByteArray(int)>> texts[] = {{"signs", signs}, {"track", track}};
+    const std::pair<const char *, std::function<QByteArray(int)>> texts[] = {{"signs", signs},
+                                                                             {"track", track}};
     for (const auto &[name, make] : texts) {
         for (const auto scan : {&scanMmlText, &scanHtmlText}) {
             SCOPED_TRACE(testing::Message() << name << (scan == &scanMmlText ? " mml" : " html"));

@@ -140,8 +140,8 @@ TEST(Transform, BackspaceAndDeleteTakeWholeCharacters) {
         {"ab", 0, {0, 0}, {0, 1}},
         {"ab", 2, {1, 1}, {2, 0}},       // at the end: Delete has nothing
         {"\xb1\xb2", 1, {0, 1}, {1, 1}}, // half-width kana are one byte
-        {"ab\ncd", 3, {2, 1}, {3, 1}},     // a lone LF is the whole break
-        {"ab\rcd", 2, {1, 1}, {2, 1}},     // and so is a lone CR
+        {"ab\ncd", 3, {2, 1}, {3, 1}},   // a lone LF is the whole break
+        {"ab\rcd", 2, {1, 1}, {2, 1}},   // and so is a lone CR
     };
     for (const SpanCase &c : cases) {
         ByteText text(c.text);

@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Fails when a C++ file of the repository does not match .clang-format, and names the files.
+# ./check_format.sh --fix formats them in place.
+set -euo pipefail
+cd "$(dirname "$0")"
+mapfile -t files < <(git ls-files '*.cpp' '*.h')
+if [ "${1:-}" = "--fix" ]; then
+  printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 20 clang-format -i
+  exit 0
+fi
+bad=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 20 clang-format --dry-run 2>&1 | grep -o '^[^:]*\.\(cpp\|h\)' | sort -u || true)
+if [ -n "$bad" ]; then
+  echo "Not formatted with .clang-format (run ./check_format.sh --fix):"
+  echo "$bad"
+  exit 1
+fi
+echo "All ${#files[@]} C++ files match .clang-format."
