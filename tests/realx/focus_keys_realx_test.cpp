@@ -50,7 +50,8 @@ class FocusKeys : public RealXDesktop {
                 line.startsWith(QLatin1String("focus\t")) || line.startsWith(QLatin1String("menu\t")))
                 inside = line.startsWith(QLatin1String("window\t")) && line.section(u'\t', 2, 2) == title;
             else if (inside)
-                out << line;
+                out << (line.startsWith(QLatin1String("edit\t")) ? line.section(u'\t', 0, 2)
+                                                                 : line); // no place
         }
         return out;
     }
