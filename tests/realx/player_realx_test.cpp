@@ -35,9 +35,9 @@ QByteArray song() {
                                "00ff2f00");
 }
 
-// The four player and keyboard tests below are switched off: run from the source folder they pass,
-// but from any other working folder (as ctest runs them) the player's and the keyboard's window is
-// never found within the wait. Until that is understood they do not gate the build.
+// The four player and keyboard tests below are switched off: in about half of the runs the player's
+// or the keyboard's window is never mapped under the window manager within the wait. Until that is
+// understood they do not gate the build.
 class ManagedX : public RealXDesktop {
   protected:
     void SetUp() override {
