@@ -11,11 +11,9 @@
 #include <QRadioButton>
 #include <QRegularExpression>
 
-#include <csignal>
-#include <sys/resource.h>
-
 #include "cp932.h"
 #include "editor_fixture.h"
+#include "full_disk.h"
 #include "toolwindows/print_window.h"
 
 using namespace vexmora::editor;
@@ -270,29 +268,6 @@ TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
     EXPECT_EQ(answers.requests[1].text, "印刷を開始できませんでした。プリンタの設定を確認してください。");
     EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/x.pdf")));
 }
-
-// Lets this process write files of at most `bytes` bytes while it lives: a disk that fills up,
-// without root. A write beyond it fails with EFBIG instead of ending the process.
-class FileSizeLimit {
-  public:
-    explicit FileSizeLimit(rlim_t bytes) {
-        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &saved_);
-        rlimit small = saved_;
-        small.rlim_cur = bytes;
-        active_ = setrlimit(RLIMIT_FSIZE, &small) == 0;
-    }
-    ~FileSizeLimit() {
-        setrlimit(RLIMIT_FSIZE, &saved_);
-        std::signal(SIGXFSZ, oldHandler_);
-    }
-    bool active() const { return active_; }
-
-  private:
-    rlimit saved_{};
-    void (*oldHandler_)(int) = SIG_DFL;
-    bool active_ = false;
-};
 
 TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
     start();

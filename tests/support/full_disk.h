@@ -66,18 +66,22 @@ class FullFileSystem {
     bool mounted_ = false;
 };
 
+// Lets this process write files of at most `bytes` bytes (none by default) while it lives: a disk
+// that fills up, without root. A write beyond it fails with EFBIG instead of ending the process.
 class FileSizeLimit {
   public:
-    FileSizeLimit() {
+    explicit FileSizeLimit(rlim_t bytes = 0) {
         ::getrlimit(RLIMIT_FSIZE, &old_);
         oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
-        rlimit none = old_;
-        none.rlim_cur = 0;
-        ::setrlimit(RLIMIT_FSIZE, &none);
+        rlimit small = old_;
+        small.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &small) == 0;
     }
     ~FileSizeLimit() { lift(); }
     FileSizeLimit(const FileSizeLimit &) = delete;
     FileSizeLimit &operator=(const FileSizeLimit &) = delete;
+
+    bool active() const { return active_; }
 
     // Writes go through again.
     void lift() {
@@ -92,4 +96,5 @@ class FileSizeLimit {
     rlimit old_{};
     void (*oldHandler_)(int) = SIG_DFL;
     bool lifted_ = false;
+    bool active_ = false;
 };
