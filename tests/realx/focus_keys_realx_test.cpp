@@ -31,16 +31,6 @@ class FocusKeys : public RealXDesktop {
                 return line.section(u'\t', 2, 2);
         return {};
     }
-    // The window that holds the keyboard focus, "" when none of the program's windows is active.
-    QString focusWindow() const { return value("focus", QStringLiteral("*")); }
-    QString value(const QString &kind, const QString &name) const {
-        for (const QString &line : probe()) {
-            const QStringList f = line.split(u'\t');
-            if (f.size() >= 3 && f[0] == kind && (name == QLatin1String("*") || f[1] == name))
-                return f[2];
-        }
-        return {};
-    }
     // The probe's lines of the window titled `title`.
     QStringList linesOf(const QString &title) const {
         QStringList out;
@@ -64,13 +54,6 @@ class FocusKeys : public RealXDesktop {
     }
     bool windowGone(const QString &title) {
         return waitFor([&] { return !windowShown(title); });
-    }
-    void click(const QString &place) {
-        const QStringList r = place.split(u',');
-        ASSERT_EQ(r.size(), 4) << place.toStdString();
-        xdo({"mousemove", "--sync", QString::number(r[0].toInt() + r[2].toInt() / 2),
-             QString::number(r[1].toInt() + r[3].toInt() / 2)});
-        xdo({"click", "1"});
     }
 };
 

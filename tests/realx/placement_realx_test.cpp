@@ -262,9 +262,7 @@ TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {
 // The player's first run centres the whole frame with the inside the window is designed with;
 // each later start brings it back where it was left, however often it runs, also when the stored
 // width is below what the window can take.
-// Switched off with the keyboard's below: now and then the program's window is never mapped under the
-// window manager within the wait (seen in about half of the runs); to be understood before it gates.
-TEST_F(Placement, DISABLED_ThePlayerComesUpCentredThenWhereItWasLeft) {
+TEST_F(Placement, ThePlayerComesUpCentredThenWhereItWasLeft) {
     QString id = start("VexmoraPlayer", "^Vexmora Player$");
     ASSERT_FALSE(id.isEmpty()) << "the player's window did not come up";
     ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
@@ -299,8 +297,9 @@ TEST_F(Placement, DISABLED_ThePlayerComesUpCentredThenWhereItWasLeft) {
             << text(frame(id));
         QThread::msleep(300);
         EXPECT_EQ(frame(id).topLeft(), first.topLeft() - QPoint(frameOf(id).left(), frameOf(id).top()));
-        if (run == 2)
+        if (run == 2) {
             EXPECT_EQ(frame(id), previous);
+        }
         previous = frame(id);
         ASSERT_TRUE(closeByManager(id));
         ASSERT_TRUE(ended());
@@ -309,7 +308,7 @@ TEST_F(Placement, DISABLED_ThePlayerComesUpCentredThenWhereItWasLeft) {
 
 // The keyboard comes up at its design place with the whole frame on the screen, and where it was
 // left at the next start.
-TEST_F(Placement, DISABLED_TheKeyboardComesBackWhereItWasLeft) {
+TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
     QString id = start("VexmoraKeyboard", "Vexmora Keyboard");
     ASSERT_FALSE(id.isEmpty()) << "the keyboard's window did not come up";
     ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));

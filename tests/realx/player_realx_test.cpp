@@ -21,11 +21,6 @@ namespace {
 
 using namespace realx;
 
-QRect rectOf(const QString &place) {
-    const QStringList p = place.split(u',');
-    return p.size() == 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
-}
-
 // A MIDI file with one note two seconds long.
 QByteArray song() {
     return QByteArray::fromHex("4d546864000000060000000101e0"
@@ -35,111 +30,17 @@ QByteArray song() {
                                "00ff2f00");
 }
 
-// The four player and keyboard tests below are switched off: in about half of the runs the player's
-// or the keyboard's window is never mapped under the window manager within the wait. Until that is
-// understood they do not gate the build.
 class ManagedX : public RealXDesktop {
   protected:
-    void SetUp() override {
-        RealXDesktop::SetUp();
-        QDir(dir.path()).mkpath("home");
-    }
-
-    QProcessEnvironment toolEnvironment() const {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        env.insert("HOME", dir.filePath("home"));
-        env.insert("XDG_CONFIG_HOME", dir.filePath("home"));
-        env.remove("SESSION_MANAGER");
-        return env;
-    }
-
-    // Starts a program in `workDir` (the test's folder when empty); the X window id of its
-    // window titled `title` (a regular expression), "" when it did not come up.
-    QString launch(const QString &program, const QStringList &args, const QString &title,
-                   const QString &workDir = QString()) {
-        probeFile = dir.filePath(program + ".probe");
-        QProcessEnvironment env = toolEnvironment();
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VEXMORA_AUDIO", "none");
-        env.insert("VEXMORA_CONFIG_DIR", dir.filePath("config"));
-        env.insert("VEXMORA_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("xdg"));
-        env.insert("VEXMORA_MIDI_OUT", "record:" + dir.filePath("midi.log"));
-        env.insert("VEXMORA_UI_PROBE", probeFile);
-        env.insert("LD_PRELOAD", kProbe);
-        env.insert("QT_ACCESSIBILITY", "0");
-        env.remove("QT_IM_MODULE");
-        env.remove("XMODIFIERS");
-        auto p = std::make_unique<QProcess>();
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setWorkingDirectory(workDir.isEmpty() ? dir.path() : workDir);
-        p->start(QDir(kBinDir).filePath(program), args);
-        if (!p->waitForStarted(5000))
-            return {};
-        const QString pid = QString::number(p->processId());
-        programs.push_back(std::move(p));
-        QString id;
-        waitFor(
-            [&] {
-                id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title})
-                         .section('\n', 0, 0);
-                return !id.isEmpty();
-            },
-            20000);
-        if (!id.isEmpty()) {
-            xdo({"windowactivate", "--sync", id});
-            waitFor([&] { return !value("focus", QString(), 2).isEmpty(); }, 3000);
-        }
-        return id;
-    }
-
-    QString run(const QString &tool, const QStringList &args) const {
-        QProcess p;
-        p.setProcessEnvironment(toolEnvironment());
-        p.start(tool, args);
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-    QString xdo(const QStringList &args) const { return run("xdotool", args); }
-    QString xprop(const QStringList &args) const { return run("xprop", args); }
-    // A key pressed on whatever window has the keyboard, as a user presses it.
+    // A key pressed on whatever window has the keyboard, as a user presses it, and a moment for
+    // the program to take it.
     void key(const QString &keys) {
-        xdo({"key", "--clearmodifiers", keys});
+        RealXDesktop::key(keys);
         QThread::msleep(100);
     }
-    void click(const QPoint &at, int button = 1) {
-        xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
-        xdo({"click", QString::number(button)});
-    }
-
-    QStringList probe() const {
-        return QString::fromUtf8(readFile(probeFile)).split(u'\n', Qt::SkipEmptyParts);
-    }
-    // Field `field` of the probe's first line of this kind (and name, unless empty).
-    QString value(const QString &kind, const QString &name, int field = 2) const {
-        for (const QString &line : probe()) {
-            const QStringList f = line.split(u'\t');
-            if (f.size() > field && f[0] == kind && (name.isEmpty() || f[1] == name))
-                return f[field];
-        }
-        return {};
-    }
-    QRect windowPlace(const QString &title) const {
-        for (const QString &line : probe()) {
-            const QStringList f = line.split(u'\t');
-            if (f.size() >= 4 && f[0] == "window" && f[2] == title)
-                return rectOf(f[3]);
-        }
-        return {};
-    }
-    bool windowShown(const QString &title) const { return !windowPlace(title).isNull(); }
-    // The title of the window that holds the keyboard focus.
-    QString focusWindow() const { return value("focus", QString(), 2); }
 };
 
-TEST_F(ManagedX, DISABLED_PlayerShowsEveryToolButtonAtItsFirstSize) {
+TEST_F(ManagedX, PlayerShowsEveryToolButtonAtItsFirstSize) {
     const QString player = launch("VexmoraPlayer", {}, "^Vexmora Player$");
     ASSERT_FALSE(player.isEmpty()) << "the player's window did not come up";
     QRect window;
@@ -151,7 +52,7 @@ TEST_F(ManagedX, DISABLED_PlayerShowsEveryToolButtonAtItsFirstSize) {
     }
 }
 
-TEST_F(ManagedX, DISABLED_PlayerMenuKeysWorkWhileThePatternBoxHasTheFocus) {
+TEST_F(ManagedX, PlayerMenuKeysWorkWhileThePatternBoxHasTheFocus) {
     const QString songs = dir.filePath("songs");
     QDir(dir.path()).mkpath("songs");
     for (const char *name : {"a.mid", "b.mid"}) {
@@ -183,7 +84,7 @@ TEST_F(ManagedX, DISABLED_PlayerMenuKeysWorkWhileThePatternBoxHasTheFocus) {
     EXPECT_EQ(value("focus", "patternBox", 1), "patternBox");
 }
 
-TEST_F(ManagedX, DISABLED_WindowsOpenedByACommandTakeTheKeys) {
+TEST_F(ManagedX, WindowsOpenedByACommandTakeTheKeys) {
     const QString player = launch("VexmoraPlayer", {}, "^Vexmora Player$");
     ASSERT_FALSE(player.isEmpty()) << "the player's window did not come up";
     QRect window;
@@ -214,7 +115,7 @@ TEST_F(ManagedX, DISABLED_WindowsOpenedByACommandTakeTheKeys) {
     EXPECT_TRUE(waitFor([&] { return !windowShown(version); })) << "Return did not close the version window";
 }
 
-TEST_F(ManagedX, DISABLED_KeyboardVersionWindowTakesTheKeys) {
+TEST_F(ManagedX, KeyboardVersionWindowTakesTheKeys) {
     const QString log = dir.filePath("midi.log");
     const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
     ASSERT_FALSE(keyboard.isEmpty()) << "the keyboard's window did not come up";

@@ -21,16 +21,8 @@ namespace {
 
 using namespace realx;
 
-bool eventually(const std::function<bool()> &done, int ms = 20000) {
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > ms)
-            return false;
-        QThread::msleep(50);
-    }
-    return true;
-}
+// The browser engine starts slowly on a loaded machine: waits are longer than elsewhere.
+constexpr int kEngineWait = 20000;
 
 class BrowserWindowsRealX : public RealXDesktop {
   protected:
@@ -48,24 +40,12 @@ class BrowserWindowsRealX : public RealXDesktop {
     // Starts the built editor on `file` as a user would; `sandboxOff` is the user's own setting
     // for the browser engine (needed to run it as root). Returns the main window's id.
     QString startEditor(const QString &file, bool sandboxOff) {
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("DISPLAY", display);
-        env.insert("QT_QPA_PLATFORM", "xcb");
-        env.insert("VEXMORA_AUDIO", "none");
-        env.insert("VEXMORA_CONFIG_DIR", dir.filePath("config"));
-        env.insert("VEXMORA_RUNTIME_DIR", dir.filePath("run"));
-        env.insert("XDG_RUNTIME_DIR", dir.filePath("xdg"));
-        env.insert("VEXMORA_MIDI_OUT", "record:" + dir.filePath("midi.log"));
         probeFile = dir.filePath("probe");
-        env.insert("VEXMORA_UI_PROBE", probeFile);
-        env.insert("LD_PRELOAD", VEXMORA_UI_PROBE_LIB);
-        env.insert("QT_ACCESSIBILITY", "0");
+        QProcessEnvironment env = environment(probeFile);
         env.remove("QTWEBENGINE_DISABLE_SANDBOX");
         env.remove("QTWEBENGINE_CHROMIUM_FLAGS");
         if (sandboxOff)
             env.insert("QTWEBENGINE_DISABLE_SANDBOX", "1");
-        for (const char *name : {"QT_IM_MODULE", "XMODIFIERS", "SESSION_MANAGER"})
-            env.remove(name);
         editor.setProcessEnvironment(env);
         editor.setProcessChannelMode(QProcess::ForwardedChannels);
         editor.setWorkingDirectory(dir.path());
@@ -73,10 +53,10 @@ class BrowserWindowsRealX : public RealXDesktop {
         if (!editor.waitForStarted(5000))
             return {};
         QString id;
-        eventually([&] {
+        waitFor([&] {
             id = window("^Vexmora EDITOR$");
             return !id.isEmpty() && !probe().isEmpty();
-        });
+        }, kEngineWait);
         return id;
     }
 
@@ -143,7 +123,7 @@ TEST_F(BrowserWindowsRealX, TheEditorStartsWithoutTheBrowserEngineAndLoadsItForT
     // F11 opens the preview, which loads the engine now and shows the page.
     activate(main);
     key("F11");
-    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
     EXPECT_FALSE(libraries().filter("libQt6WebEngineCore").isEmpty());
     EXPECT_EQ(editor.state(), QProcess::Running);
 }
@@ -156,10 +136,10 @@ TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSa
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     activate(main);
     type("cdefgab");
-    ASSERT_TRUE(eventually([&] { return value("pane", "editor").contains("cdefgab"); }));
+    ASSERT_TRUE(waitFor([&] { return value("pane", "editor").contains("cdefgab"); }, kEngineWait));
     key("F11");
     // The preview comes up with the reason in place of the browser; the editor keeps running.
-    ASSERT_TRUE(eventually([&] { return shows("label", "Webプレビューを開けません"); }))
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Webプレビューを開けません"); }, kEngineWait))
         << probe().join("\n").toStdString();
     EXPECT_TRUE(shows("label", "root"));
     QThread::msleep(1000);
@@ -169,10 +149,10 @@ TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSa
     activate(main);
     type("r");
     key("ctrl+s");
-    EXPECT_TRUE(eventually([&] {
+    EXPECT_TRUE(waitFor([&] {
         QFile f(song);
         return f.open(QIODevice::ReadOnly) && f.readAll() == "cdefgabr";
-    }));
+    }, kEngineWait));
 }
 
 TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
@@ -182,19 +162,19 @@ TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     activate(main);
     key("F11");
-    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
     const QString preview = window("^WebBrowser$");
     ASSERT_FALSE(preview.isEmpty());
     // At a narrow and at a wide window the box is shown, and shown whole.
     for (int width : {300, 1000}) {
         xdo({"windowsize", "--sync", preview, QString::number(width), "500"});
-        EXPECT_TRUE(eventually([&] { return addressWidth() >= 100 && addressWidth() < width; }, 8000))
+        EXPECT_TRUE(waitFor([&] { return addressWidth() >= 100 && addressWidth() < width; }, 8000))
             << width << ": " << fields("edit", "address").join(" ").toStdString();
     }
     // A click takes the typing into the box; Enter shows the typed address.
     activate(preview);
     // (clicked again while the machine is too busy to take the first click)
-    ASSERT_TRUE(eventually([&] {
+    ASSERT_TRUE(waitFor([&] {
         const QStringList at = fields("edit", "address").value(3).split(u',');
         if (at.size() != 4)
             return false;
@@ -203,18 +183,18 @@ TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
         xdo({"click", "1"});
         QThread::msleep(300);
         return value("focus", "addressBox") == "WebBrowser";
-    })) << probe().filter("focus").join(" ").toStdString();
+    }, kEngineWait)) << probe().filter("focus").join(" ").toStdString();
     key("ctrl+a");
     type(b);
     key("Return");
-    ASSERT_TRUE(eventually([&] { return value("edit", "address") == b; }))
+    ASSERT_TRUE(waitFor([&] { return value("edit", "address") == b; }, kEngineWait))
         << value("edit", "address").toStdString() << " / " << probe().filter("focus").join(" ").toStdString();
     // The list holds the open page and the typed address; the last entry picked is shown.
     key("alt+Down");
     QThread::msleep(500);
     key("End");
     key("Return");
-    EXPECT_TRUE(eventually([&] { return value("edit", "address") == a; }))
+    EXPECT_TRUE(waitFor([&] { return value("edit", "address") == a; }, kEngineWait))
         << value("edit", "address").toStdString();
 }
 
@@ -224,18 +204,18 @@ TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
     ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
     activate(main);
     key("F11");
-    ASSERT_TRUE(eventually([&] { return shows("status", " ページが表示されました"); }, 60000));
+    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
     const QString preview = window("^WebBrowser$");
     ASSERT_FALSE(preview.isEmpty());
     activate(preview);
-    ASSERT_TRUE(eventually([&] { return shows("focus", "\tWebBrowser"); }))
+    ASSERT_TRUE(waitFor([&] { return shows("focus", "\tWebBrowser"); }, kEngineWait))
         << probe().filter("focus").join(" ").toStdString();
     key("Escape");
-    EXPECT_TRUE(eventually([&] { return !value("focus", "editor").isEmpty(); }))
+    EXPECT_TRUE(waitFor([&] { return !value("focus", "editor").isEmpty(); }, kEngineWait))
         << probe().filter("focus").join(" ").toStdString();
     EXPECT_TRUE(windowShown("WebBrowser")); // the preview stays open
     type("Q");
-    EXPECT_TRUE(eventually([&] { return value("pane", "editor").startsWith("Q"); }))
+    EXPECT_TRUE(waitFor([&] { return value("pane", "editor").startsWith("Q"); }, kEngineWait))
         << value("pane", "editor").toStdString();
 }
 

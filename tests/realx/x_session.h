@@ -8,7 +8,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QPoint>
 #include <QProcess>
+#include <QRect>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
@@ -33,6 +35,12 @@ inline bool waitFor(const std::function<bool()> &done, int ms = 8000) {
     return true;
 }
 
+// A probe place "x,y,width,height" as a rectangle (null when it is not one).
+inline QRect rectOf(const QString &place) {
+    const QStringList p = place.split(u',');
+    return p.size() == 4 ? QRect(p[0].toInt(), p[1].toInt(), p[2].toInt(), p[3].toInt()) : QRect();
+}
+
 inline QByteArray readFile(const QString &path) {
     QFile f(path);
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
@@ -42,7 +50,7 @@ class RealX : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
-        for (const char *sub : {"config", "run", "xdg"})
+        for (const char *sub : {"config", "run", "xdg", "home"})
             QDir(dir.path()).mkpath(sub);
         QFile::setPermissions(dir.filePath("xdg"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
         // Xvfb picks a free display and writes its number to the given descriptor.
@@ -77,13 +85,16 @@ class RealX : public ::testing::Test {
         env.insert("HOME", dir.path());
         wm.setProcessEnvironment(env);
         wm.setProgram(QStringLiteral("openbox"));
-        wm.setArguments({"--sm-disable"});
+        // openbox names itself on the root window before it reads its first events: a window mapped
+        // in between is never managed (it stays unmapped, without a frame). Its start-up command runs
+        // once it is ready for them.
+        const QString ready = dir.filePath("wm-ready");
+        wm.setArguments({"--sm-disable", "--startup", "touch '" + ready + "'"});
         wm.start();
         if (!wm.waitForStarted(5000))
             FAIL() << "openbox cannot be run (" << wm.errorString().toStdString()
                    << "). Install the openbox package.";
-        // The manager has taken over the root window once it names itself there.
-        if (!waitFor([&] { return !xprop({"-root", "_NET_SUPPORTING_WM_CHECK"}).contains("not found"); }))
+        if (!waitFor([&] { return QFile::exists(ready); }, 20000))
             FAIL() << "openbox did not take over the display";
     }
 
@@ -120,6 +131,8 @@ class RealX : public ::testing::Test {
     QProcessEnvironment environment(const QString &probeFile) const {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
+        env.insert("HOME", dir.filePath("home"));
+        env.insert("XDG_CONFIG_HOME", dir.filePath("home"));
         env.insert("QT_QPA_PLATFORM", "xcb");
         env.insert("VEXMORA_AUDIO", "none");
         env.insert("VEXMORA_CONFIG_DIR", dir.filePath("config"));
@@ -135,14 +148,17 @@ class RealX : public ::testing::Test {
         return env;
     }
 
-    // Starts a built program; returns the X window id of its window titled `title` (a regular
-    // expression), or "" when it did not come up.
-    QString launch(const QString &program, const QStringList &args, const QString &title) {
+    // Starts a built program in `workDir` (the test's folder when empty); returns the X window id
+    // of its window titled `title` (a regular expression), or "" when it did not come up. The
+    // window is then given the keyboard as a user's click would (through the window manager
+    // where there is one).
+    QString launch(const QString &program, const QStringList &args, const QString &title,
+                   const QString &workDir = QString()) {
         probeFile = dir.filePath(program + ".probe");
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(environment(probeFile));
         p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->setWorkingDirectory(dir.path());
+        p->setWorkingDirectory(workDir.isEmpty() ? dir.path() : workDir);
         p->start(QDir(kBinDir).filePath(program), args);
         if (!p->waitForStarted(5000))
             return {};
@@ -172,11 +188,26 @@ class RealX : public ::testing::Test {
         return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
     }
     void focus(const QString &window) {
-        xdo({"windowfocus", "--sync", window});
-        QThread::msleep(150); // the program sees its window become active
+        if (withWindowManager()) {
+            xdo({"windowactivate", "--sync", window});
+            waitFor([&] { return !focusWindow().isEmpty(); }, 3000);
+        } else {
+            xdo({"windowfocus", "--sync", window});
+            QThread::msleep(150); // the program sees its window become active
+        }
     }
     void key(const QString &keys) { xdo({"key", "--clearmodifiers", keys}); }
     void type(const QString &text) { xdo({"type", "--delay", "20", text}); }
+    void click(const QPoint &at, int button = 1) {
+        xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        xdo({"click", QString::number(button)});
+    }
+    // A click in the middle of a probe place ("x,y,width,height").
+    void click(const QString &place) {
+        const QRect r = rectOf(place);
+        ASSERT_FALSE(r.isNull()) << place.toStdString();
+        click(r.center());
+    }
 
     // The probe's report: one line per visible thing ("window", "label", "status", "pane"...).
     QStringList probe() const {
@@ -188,11 +219,22 @@ class RealX : public ::testing::Test {
                 return true;
         return false;
     }
-    QString value(const QString &kind, const QString &name) const {
+    // Field `field` of the probe's first line of this kind and name (any name when it is "" or "*").
+    QString value(const QString &kind, const QString &name, int field = 2) const {
+        const bool anyName = name.isEmpty() || name == QLatin1String("*");
         for (const QString &line : probe()) {
             const QStringList f = line.split(u'\t');
-            if (f.size() >= 3 && f[0] == kind && f[1] == name)
-                return f[2];
+            if (f.size() > field && f[0] == kind && (anyName || f[1] == name))
+                return f[field];
+        }
+        return {};
+    }
+    // Where the window titled `title` is on the screen (null while it is not shown).
+    QRect windowPlace(const QString &title) const {
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 4 && f[0] == "window" && f[2] == title)
+                return rectOf(f[3]);
         }
         return {};
     }
@@ -204,6 +246,8 @@ class RealX : public ::testing::Test {
         }
         return false;
     }
+    // The title of the window that holds the keyboard focus, "" when none of the program's has it.
+    QString focusWindow() const { return value("focus", QString()); }
 
     QTemporaryDir dir;
     QProcess xvfb;
