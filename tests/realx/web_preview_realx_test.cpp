@@ -53,10 +53,12 @@ class BrowserWindowsRealX : public RealXDesktop {
         if (!editor.waitForStarted(5000))
             return {};
         QString id;
-        waitFor([&] {
-            id = window("^Vexmora EDITOR$");
-            return !id.isEmpty() && !probe().isEmpty();
-        }, kEngineWait);
+        waitFor(
+            [&] {
+                id = window("^Vexmora EDITOR$");
+                return !id.isEmpty() && !probe().isEmpty();
+            },
+            kEngineWait);
         return id;
     }
 
@@ -149,10 +151,12 @@ TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSa
     activate(main);
     type("r");
     key("ctrl+s");
-    EXPECT_TRUE(waitFor([&] {
-        QFile f(song);
-        return f.open(QIODevice::ReadOnly) && f.readAll() == "cdefgabr";
-    }, kEngineWait));
+    EXPECT_TRUE(waitFor(
+        [&] {
+            QFile f(song);
+            return f.open(QIODevice::ReadOnly) && f.readAll() == "cdefgabr";
+        },
+        kEngineWait));
 }
 
 TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
@@ -174,16 +178,19 @@ TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
     // A click takes the typing into the box; Enter shows the typed address.
     activate(preview);
     // (clicked again while the machine is too busy to take the first click)
-    ASSERT_TRUE(waitFor([&] {
-        const QStringList at = fields("edit", "address").value(3).split(u',');
-        if (at.size() != 4)
-            return false;
-        xdo({"mousemove", "--sync", QString::number(at[0].toInt() + at[2].toInt() / 2),
-             QString::number(at[1].toInt() + at[3].toInt() / 2)});
-        xdo({"click", "1"});
-        QThread::msleep(300);
-        return value("focus", "addressBox") == "WebBrowser";
-    }, kEngineWait)) << probe().filter("focus").join(" ").toStdString();
+    ASSERT_TRUE(waitFor(
+        [&] {
+            const QStringList at = fields("edit", "address").value(3).split(u',');
+            if (at.size() != 4)
+                return false;
+            xdo({"mousemove", "--sync", QString::number(at[0].toInt() + at[2].toInt() / 2),
+                 QString::number(at[1].toInt() + at[3].toInt() / 2)});
+            xdo({"click", "1"});
+            QThread::msleep(300);
+            return value("focus", "addressBox") == "WebBrowser";
+        },
+        kEngineWait))
+        << probe().filter("focus").join(" ").toStdString();
     key("ctrl+a");
     type(b);
     key("Return");
