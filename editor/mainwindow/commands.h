@@ -30,8 +30,7 @@ struct CommandHandler {
 };
 
 struct Command {
-    const char
-        *id; // the action's object name: its role ("convert"), or a tool button's stored name ("ToolButton3")
+    const char *id;              // the action's object name: its role ("convert", "saveButton")
     const char *caption = "";    // menu caption or button text (UTF-8)
     const char *key = "";        // key in portable text ("Ctrl+S", "F7", "Alt" for Alt alone); "" for none
     CommandHandler handler = {}; // empty: the entry does nothing

@@ -145,7 +145,7 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     QList<ToolWindow *> toolWindows() const;
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
-    // The action built for the command table's row `id` ("convert", "save", "ToolButton3"...), or null.
+    // The action built for the command table's row `id` ("convert", "save", "saveButton"...), or null.
     QAction *action(const QString &id) const;
     // The pop-up menu `id` ("editorPopup", "coolBarPopup", "pageTabsPopup", "windowPopup"), or null.
     QMenu *popupMenu(const QString &id) const;

@@ -191,37 +191,37 @@ const Entry kEntries[] = {
     {"previousPage", "pageTabsPopup", "ページ戻る", "Shift+Ctrl+Left", "previousPage", ""},
     {"barsCustomize", "windowPopup", "カスタマイズ", "", "toggleCustomizeWindow", ""},
     {"barsEditorOptions", "windowPopup", "エディタオプション", "", "toggleOptionsWindow", ""},
-    {"ToolButton1", "ToolBar1", "新規作成", "", "newText", "テキスト新規作成|"},
-    {"ToolButton2", "ToolBar1", "開く", "", "openFiles", "ファイル開く|"},
-    {"ToolButton3", "ToolBar1", "上書き保存", "", "savePage", "上書き保存"},
-    {"ToolButton9", "ToolBar1", "すべて保存", "", "saveAllPages", "総て保存"},
-    {"ToolButton4", "ToolBar2", "ページアップ", "", "scrollPageUp", "ページアップ"},
-    {"ToolButton5", "ToolBar2", "ページダウン", "", "scrollPageDown", "ページダウン|"},
-    {"ToolButton6", "ToolBar2", "切り取り", "", "cut", "テキスト切り取り|"},
-    {"ToolButton7", "ToolBar2", "コピー", "", "copy", "テキストコピー"},
-    {"ToolButton8", "ToolBar2", "貼り付け", "", "paste", "テキスト貼り付け"},
-    {"ToolButton12", "ToolBar3", "書体", "", "chooseFont", "フォント|"},
-    {"ToolButton13", "ToolBar4", "コンバート", "", "convertPage", "コンバート"},
-    {"ToolButton14", "ToolBar4", "コンバート＆再生", "", "convertAndPlay", "コンバート再生"},
-    {"ToolButton10", "ToolBar4", "再生", "", "playFromStart", "再生|"},
-    {"ToolButton15", "ToolBar5", "再生", "", "play", "再生|"},
-    {"ToolButton17", "ToolBar5", "停止", "", "stop", "停止|"},
-    {"ToolButton16", "ToolBar5", "一時停止", "", "pause", "一時停止|"},
-    {"ToolButton18", "ToolBar5", "巻戻し", "", "rewind", "巻戻し|"},
-    {"ToolButton19", "ToolBar5", "早送り", "", "fastForward", "早送り|"},
-    {"ToolButton11", "ToolBar7", "元に戻す", "", "undo", "元に戻す"},
-    {"ToolButton20", "ToolBar7", "やり直す", "", "redo", "やり直し"},
-    {"ToolButton21", "ToolBar8", "コード検索", "", "searchCode", "コード検索"},
-    {"ToolButton22", "ToolBar9", "インデント", "", "indentByOption", "インデ"},
-    {"ToolButton23", "ToolBar9", "インデント戻す", "", "unindent", "インデント戻す"},
-    {"ToolButton24", "ToolBar10", "コメント", "", "commentOut", "コメントブロック"},
-    {"ToolButton25", "ToolBar10", "非コメント", "", "uncomment", "非コメントブロック"},
-    {"ToolButton26", "ToolBar11", "検索", "", "toggleFindWindow", "検索"},
-    {"ToolButton27", "ToolBar11", "置換", "", "toggleReplaceWindow", "置換"},
-    {"ToolButton28", "ToolBar11", "次を検索", "", "findNext", "次を検索"},
-    {"ToolButton29", "ToolBar12", "しおり↑", "", "previousBookmark", "しおり移動↑"},
-    {"ToolButton30", "ToolBar12", "しおり↓", "", "nextBookmark", "しおり移動↓"},
-    {"ToolButton31", "ToolBar13", "リフレッシュ", "", "refreshHighlighting", "テキスト リフレッシュ"},
+    {"newTextButton", "ToolBar1", "新規作成", "", "newText", "テキスト新規作成|"},
+    {"openButton", "ToolBar1", "開く", "", "openFiles", "ファイル開く|"},
+    {"saveButton", "ToolBar1", "上書き保存", "", "savePage", "上書き保存"},
+    {"saveAllButton", "ToolBar1", "すべて保存", "", "saveAllPages", "総て保存"},
+    {"pageUpButton", "ToolBar2", "ページアップ", "", "scrollPageUp", "ページアップ"},
+    {"pageDownButton", "ToolBar2", "ページダウン", "", "scrollPageDown", "ページダウン|"},
+    {"cutButton", "ToolBar2", "切り取り", "", "cut", "テキスト切り取り|"},
+    {"copyButton", "ToolBar2", "コピー", "", "copy", "テキストコピー"},
+    {"pasteButton", "ToolBar2", "貼り付け", "", "paste", "テキスト貼り付け"},
+    {"fontButton", "ToolBar3", "書体", "", "chooseFont", "フォント|"},
+    {"convertButton", "ToolBar4", "コンバート", "", "convertPage", "コンバート"},
+    {"convertAndPlayButton", "ToolBar4", "コンバート＆再生", "", "convertAndPlay", "コンバート再生"},
+    {"playFromStartButton", "ToolBar4", "再生", "", "playFromStart", "再生|"},
+    {"playButton", "ToolBar5", "再生", "", "play", "再生|"},
+    {"stopButton", "ToolBar5", "停止", "", "stop", "停止|"},
+    {"pauseButton", "ToolBar5", "一時停止", "", "pause", "一時停止|"},
+    {"rewindButton", "ToolBar5", "巻戻し", "", "rewind", "巻戻し|"},
+    {"fastForwardButton", "ToolBar5", "早送り", "", "fastForward", "早送り|"},
+    {"undoButton", "ToolBar7", "元に戻す", "", "undo", "元に戻す"},
+    {"redoButton", "ToolBar7", "やり直す", "", "redo", "やり直し"},
+    {"codeSearchButton", "ToolBar8", "コード検索", "", "searchCode", "コード検索"},
+    {"indentButton", "ToolBar9", "インデント", "", "indentByOption", "インデ"},
+    {"unindentButton", "ToolBar9", "インデント戻す", "", "unindent", "インデント戻す"},
+    {"commentOutButton", "ToolBar10", "コメント", "", "commentOut", "コメントブロック"},
+    {"uncommentButton", "ToolBar10", "非コメント", "", "uncomment", "非コメントブロック"},
+    {"findButton", "ToolBar11", "検索", "", "toggleFindWindow", "検索"},
+    {"replaceButton", "ToolBar11", "置換", "", "toggleReplaceWindow", "置換"},
+    {"findNextButton", "ToolBar11", "次を検索", "", "findNext", "次を検索"},
+    {"bookmarkUpButton", "ToolBar12", "しおり↑", "", "previousBookmark", "しおり移動↑"},
+    {"bookmarkDownButton", "ToolBar12", "しおり↓", "", "nextBookmark", "しおり移動↓"},
+    {"refreshButton", "ToolBar13", "リフレッシュ", "", "refreshHighlighting", "テキスト リフレッシュ"},
 };
 
 const Command *row(const char *id) {
@@ -401,19 +401,33 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     for (const QAction *a : w->findChildren<QAction *>())
         EXPECT_FALSE(a->text().contains(QString::fromUtf8("サポートページ")))
             << a->objectName().toStdString();
-    auto *open = w->findChild<QToolButton *>("ToolButton2");
+    auto *open = w->findChild<QToolButton *>("openButton");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->parentWidget(), w->toolBars[1]);
     EXPECT_EQ(open->toolTip(), QString::fromUtf8("ファイル開く"));
     EXPECT_FALSE(open->icon().isNull());
-    auto *refresh = w->findChild<QToolButton *>("ToolButton31");
+    auto *refresh = w->findChild<QToolButton *>("refreshButton");
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->parentWidget(), w->toolBars[13]);
     // Undo and redo start disabled, as do the commands that need a selection.
     for (const char *id :
-         {"undo", "redo", "editorUndo", "editorRedo", "ToolButton11", "ToolButton20", "cut", "editorCut"})
+         {"undo", "redo", "editorUndo", "editorRedo", "undoButton", "redoButton", "cut", "editorCut"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
     EXPECT_TRUE(w->action("alignLeft")->isChecked());
+    // The undo ring's steps switch the menu entries, the pop-up entries and the buttons together.
+    auto offered = [&](std::initializer_list<const char *> ids) {
+        std::string on;
+        for (const char *id : ids)
+            if (w->action(id)->isEnabled())
+                on += std::string(on.empty() ? "" : " ") + id;
+        return on;
+    };
+    w->editor->setFocus();
+    type("a");
+    EXPECT_EQ(offered({"undo", "editorUndo", "undoButton"}), "undo editorUndo undoButton");
+    w->action("undo")->trigger();
+    EXPECT_EQ(offered({"redo", "editorRedo", "redoButton"}), "redo editorRedo redoButton");
+    EXPECT_EQ(offered({"undo", "editorUndo", "undoButton"}), "");
 }
 
 TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
@@ -469,7 +483,7 @@ class CountingMimeData : public QMimeData {
 TEST_F(Commands, PasteFollowsTheClipboardWithoutReadingItPerKey) {
     start();
     w->editor->setFocus();
-    const char *pastes[] = {"paste", "editorPaste", "ToolButton8"};
+    const char *pastes[] = {"paste", "editorPaste", "pasteButton"};
     auto pasteOffered = [&] {
         int on = 0;
         for (const char *id : pastes)
