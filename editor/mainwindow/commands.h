@@ -30,12 +30,11 @@ struct CommandHandler {
 };
 
 struct Command {
-    const char
-        *id; // the action's object name: its role ("convert"), or a tool button's stored name ("ToolButton3")
+    const char *id;              // the action's object name: its role ("convert", "saveButton")
     const char *caption = "";    // menu caption or button text (UTF-8)
     const char *key = "";        // key in portable text ("Ctrl+S", "F7", "Alt" for Alt alone); "" for none
     CommandHandler handler = {}; // empty: the entry does nothing
-    const char *place = "";      // menu ("File1"), pop-up menu ("PopupMenu3") or tool bar ("ToolBar1")
+    const char *place = "";      // menu or pop-up ("fileMenu", "pageTabsPopup") or tool bar ("ToolBar1")
     EnableRule enable = EnableRule::Always;
     const char *hint = ""; // tool buttons: "short hint|long hint"
     const char *icon = ""; // tool buttons: the one or two signs drawn as the button's icon
@@ -44,18 +43,22 @@ struct Command {
     bool checked = false; // the state it starts with
 };
 
-// A menu of the main menu bar (parent empty) or a submenu of one.
+// A menu of the main menu bar (parent empty), a submenu of one, or a pop-up menu. A pop-up menu is
+// named after what it pops up over; its entries' keys act where the focus is (see above).
 struct MenuHeading {
     const char *id;
-    const char *caption;
+    const char *caption = "";
     const char *parent = "";
     CommandHandler opening = {}; // runs each time the menu opens
+    bool popup = false;
 };
 
 // Where the keyboard focus is, for the key lookup.
 enum class KeyFocus { Editor, PageTabs, Elsewhere };
 
 const std::vector<MenuHeading> &menuHeadings();
+// The heading `id`, or null: a row whose place has no heading sits on a tool bar.
+const MenuHeading *menuHeading(const char *id);
 // The rows in the order their menus and tool bars show them; a row whose id is "-" is a separator.
 const std::vector<Command> &commandTable();
 // The key of a row as a key combination (Qt::Key_unknown for none).

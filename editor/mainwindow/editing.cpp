@@ -21,8 +21,8 @@ namespace vexmora::editor {
 
 namespace {
 
-const char *const kUndoCommands[] = {"undo", "editorUndo", "ToolButton11"};
-const char *const kRedoCommands[] = {"redo", "editorRedo", "ToolButton20"};
+const char *const kUndoCommands[] = {"undo", "editorUndo", "undoButton"};
+const char *const kRedoCommands[] = {"redo", "editorRedo", "redoButton"};
 
 QString readOnlyMessage() { return QStringLiteral(" 書き込み禁止属性です"); }
 void toClipboard(const QByteArray &bytes) {

@@ -145,9 +145,9 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     QList<ToolWindow *> toolWindows() const;
 
     // ---- commands (commands.cpp) ------------------------------------------------------------
-    // The action built for the command table's row `id` ("convert", "save", "ToolButton3"...), or null.
+    // The action built for the command table's row `id` ("convert", "save", "saveButton"...), or null.
     QAction *action(const QString &id) const;
-    // The pop-up menu `id` ("PopupMenu1" .. "PopupMenu4"), or null.
+    // The pop-up menu `id` ("editorPopup", "coolBarPopup", "pageTabsPopup", "windowPopup"), or null.
     QMenu *popupMenu(const QString &id) const;
     // Shortcuts to the actions whose enabling the frame changes.
     QAction *saveAction = nullptr, *saveAllAction = nullptr, *wordWrapAction = nullptr;

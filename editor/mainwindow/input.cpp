@@ -67,7 +67,7 @@ void EditorWindow::installEditorInput() {
     // control's built-in menu would cut, paste and delete without a record.
     editor->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(editor, &QWidget::customContextMenuRequested, this, [this](const QPoint &at) {
-        if (QMenu *menu = popupMenu(QStringLiteral("PopupMenu1")); menu && !menu->isEmpty())
+        if (QMenu *menu = popupMenu(QStringLiteral("editorPopup")); menu && !menu->isEmpty())
             menu->popup(editor->viewport()->mapToGlobal(at));
     });
 }

@@ -81,7 +81,7 @@ void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
 
     contextMenu_ = new QMenu(this);
     escAction_ = new QAction(escCaption(esc), this);
-    escAction_->setObjectName(QStringLiteral("ESC"));
+    escAction_->setObjectName(QStringLiteral("escapeItem"));
     if (esc != EscItem::ExitWithoutKey) {
         escAction_->setShortcut(QKeySequence(Qt::Key_Escape));
         escAction_->setShortcutContext(Qt::WindowShortcut);

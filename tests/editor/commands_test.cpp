@@ -32,195 +32,196 @@ struct Entry {
 // Every entry the editor offers: where it sits, its caption, key, the command it runs, and a tool
 // button's hint. The support-page entry of the Help menu is left out on purpose (the kit has no web page).
 const Entry kEntries[] = {
-    {"newText", "File1", "新規作成", "", "newText", ""},
-    {"newFantomText", "NewMusicText", "Fantom/XV(GM2)", "", "newMusicText(MusicTemplate::FantomXv)", ""},
-    {"newSdText", "NewMusicText", "SD80/SD90(GM2)", "", "newMusicText(MusicTemplate::Sd)", ""},
-    {"newGm1Text", "NewMusicText", "GM Level1", "", "newMusicText(MusicTemplate::GmLevel1)", ""},
-    {"newGm2Text", "NewMusicText", "GM Level2", "", "newMusicText(MusicTemplate::GmLevel2)", ""},
-    {"newGsText", "NewMusicText", "ＧＳ (Roland)", "", "newMusicText(MusicTemplate::Gs)", ""},
-    {"newXgText", "NewMusicText", "ＸＧ (YAMAHA)", "", "newMusicText(MusicTemplate::Xg)", ""},
-    {"open", "File1", "開く...", "", "openFiles", ""},
-    {"openProject", "File1", "プロジェクトを開く", "", "openProject", ""},
-    {"reopen", "File1", "開き直す", "", "reopenFile", ""},
-    {"save", "File1", "上書き保存", "Ctrl+S", "savePage", ""},
-    {"saveAs", "File1", "名前を付けて保存...", "", "savePageAs", ""},
-    {"saveAll", "File1", "すべて保存", "", "saveAllPages", ""},
-    {"close", "File1", "閉じる", "", "closePage", ""},
-    {"closeAll", "File1", "すべて閉じる", "", "closeAllPages", ""},
-    {"print", "File1", "印刷...", "", "togglePrintWindow", ""},
-    {"exit", "File1", "終了", "", "exitProgram", ""},
-    {"undo", "Edit1", "元に戻す", "Ctrl+Z", "undo", ""},
-    {"redo", "Edit1", "やり直す", "Shift+Ctrl+Z", "redo", ""},
-    {"cut", "Edit1", "切り取り", "Ctrl+X", "cut", ""},
-    {"copy", "Edit1", "コピー", "Ctrl+C", "copy", ""},
-    {"duplicateLine", "Edit1", "複製", "F10", "duplicateLine", ""},
-    {"paste", "Edit1", "貼り付け", "Ctrl+V", "paste", ""},
-    {"deleteSelection", "Delete1", "削除(&D)", "", "deleteSelection", ""},
-    {"deleteLine", "Delete1", "行削除", "Ctrl+Y", "deleteLine", ""},
-    {"deleteFromLineStart", "Delete1", "カーソル左削除(&L)", "Ctrl+Del", "deleteFromLineStart", ""},
-    {"deleteToLineEnd", "Delete1", "カーソル右削除(&R)", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
-    {"selectAll", "Edit1", "すべて選択", "Ctrl+A", "selectAllText", ""},
-    {"removeTrailingBlanks", "Edit1", "テキスト行末削除", "", "removeTrailingBlanks", ""},
-    {"lineUp", "Edit1", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
-    {"lineDown", "Edit1", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
-    {"pageUp", "Edit1", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
-    {"pageDown", "Edit1", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
-    {"find", "Find1", "検索", "Ctrl+F", "toggleFindWindow", ""},
-    {"replace", "Find1", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
-    {"findNext", "Find1", "次を検索", "F3", "findNext", ""},
-    {"goToLine", "Find1", "指定行に移動", "Ctrl+G", "toggleGoToLineWindow", ""},
-    {"searchAllPages", "Find1", "全タブ検索／置換", "Ctrl+T", "toggleAllPagesSearch", ""},
-    {"fileLister", "Find1", "ファイルダイアログ", "", "toggleFileLister", ""},
-    {"font", "Show1", "書体", "", "chooseFont", ""},
-    {"wordWrap", "Show1", "右端で折り返す", "", "toggleWordWrap", ""},
-    {"alignLeft", "Show1", "段落左揃え", "", "alignLeft", ""},
-    {"alignCenter", "Show1", "段落中央揃え", "", "alignCenter", ""},
-    {"alignRight", "Show1", "段落右揃え", "", "alignRight", ""},
-    {"refresh", "Show1", "テキスト リフレッシュ", "", "refreshHighlighting", ""},
-    {"customize", "Show1", "カスタマイズ", "", "toggleCustomizeWindow", ""},
-    {"editorOptions", "O1", "エディタオプション", "", "toggleOptionsWindow", ""},
-    {"bookmark", "O1", "しおり", "F12", "toggleBookmark", ""},
-    {"bookmarkUp", "N105", "上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
-    {"bookmarkDown", "N105", "下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
-    {"indentWithBlank", "Indent", "インデント(SPC)", "", "indentWithBlank", ""},
-    {"indentWithTab", "Indent", "インデント(TAB)", "", "indentWithTab", ""},
-    {"unindent", "Indent", "インデント戻す", "", "unindent", ""},
-    {"commentOut", "Comment", "コメントブロック", "", "commentOut", ""},
-    {"uncomment", "Comment", "非コメントブロック", "", "uncomment", ""},
-    {"toLowerCase", "TextChg", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
-    {"toUpperCase", "TextChg", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
-    {"toHalfWidth", "TextChg", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
-    {"toFullWidth", "TextChg", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
-    {"toHiragana", "TextChg", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
-    {"toKatakana", "TextChg", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
-    {"insertDate", "O1", "日付と時計(&T)", "", "insertDateStamp", ""},
-    {"convert", "N2", "コンバート", "F7", "convertPage", ""},
-    {"convertAndPlay", "N2", "コンバート＆再生", "F8", "convertAndPlay", ""},
-    {"playFromStart", "N2", "再生", "F9", "playFromStart", ""},
-    {"play", "N2", "再生", "", "play", ""},
-    {"stop", "N2", "停止", "", "stop", ""},
-    {"pause", "N2", "一時停止", "", "pause", ""},
-    {"rewind", "N2", "巻戻し", "", "rewind", ""},
-    {"fastForward", "N2", "早送り", "", "fastForward", ""},
-    {"soundDevice", "N2", "音源デバイス", "", "toggleSoundDeviceWindow", ""},
-    {"trackCheck", "Tool1", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
-    {"phraseCheck", "Tool1", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
-    {"startPlayer", "Tool1", "MIDI PLAYER", "", "startPlayer", ""},
-    {"startKeyboard", "Tool1", "MIDI KEYBOARD", "", "startKeyboard", ""},
-    {"webBrowser", "Tool1", "WebBrowser", "F11", "toggleWebPreview", ""},
-    {"conversionLog", "N1", "コンバートログ", "", "toggleConversionLog", ""},
-    {"returnValues", "N1", "コンバータ戻り値", "", "toggleReturnValues", ""},
-    {"dumpList", "N1", "ダンプリスト", "", "toggleDumpList", ""},
-    {"midiHelp", "Help1", "MIDIヘルプ", "", "toggleMidiHelp", ""},
-    {"mmlHelp", "Help1", "ＭＭＬヘルプ", "", "toggleMmlHelp", ""},
-    {"codeSearch", "Help1", "コード検索", "F1", "searchCode", ""},
-    {"helpSearch", "Help1", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
-    {"errorCodeTable", "Help1", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
-    {"helpPage", "Help1", "エディタのヘルプ", "", "showHelpPage", ""},
-    {"version", "Help1", "バージョン情報", "", "toggleVersionWindow", ""},
-    {"editorCut", "PopupMenu1", "切り取り", "Ctrl+X", "cut", ""},
-    {"editorCopy", "PopupMenu1", "コピー", "Ctrl+C", "copy", ""},
-    {"editorPaste", "PopupMenu1", "貼り付け", "Ctrl+V", "paste", ""},
-    {"editorDelete", "PopupMenu1", "削除", "", "deleteSelection", ""},
-    {"editorSelectAll", "PopupMenu1", "すべて選択", "Ctrl+A", "selectAllText", ""},
-    {"editorUndo", "PopupMenu1", "元に戻す", "Ctrl+Z", "undo", ""},
-    {"editorRedo", "PopupMenu1", "やり直す", "Shift+Ctrl+Z", "redo", ""},
-    {"editorSearchAllPages", "PopupMenu1", "タブ置換", "Ctrl+T", "toggleAllPagesSearchKeepingPlace", ""},
-    {"editorKeyBackspace", "PopupMenu1", "BS", "Backspace", "backspace", ""},
-    {"editorKeyDelete", "PopupMenu1", "DEL", "Del", "deleteForward", ""},
-    {"editorKeyDeleteRight", "PopupMenu1", "カーソル右削除", "Ctrl+D", "deleteToLineEnd", ""},
-    {"editorKeyGoToLine", "PopupMenu1", "指定行に移動", "Alt+G", "toggleGoToLineWindow", ""},
-    {"editorKeyTabLeft", "PopupMenu1", "SHIFT+TAB", "Shift+Tab", "caretLeftByTab", ""},
-    {"editorKeyTabRight", "PopupMenu1", "CTRL+TAB", "Ctrl+Tab", "caretRightByTab", ""},
-    {"editorKeySkipToLineEnd", "PopupMenu1", "ライン終端スキップ", "Ctrl+Right", "skipToLineEnd", ""},
-    {"editorKeySkipToLineStart", "PopupMenu1", "ライン先頭方向にスキップ", "Ctrl+Left", "skipToLineStart",
+    {"newText", "fileMenu", "新規作成", "", "newText", ""},
+    {"newFantomText", "newMusicTextMenu", "Fantom/XV(GM2)", "", "newMusicText(MusicTemplate::FantomXv)", ""},
+    {"newSdText", "newMusicTextMenu", "SD80/SD90(GM2)", "", "newMusicText(MusicTemplate::Sd)", ""},
+    {"newGm1Text", "newMusicTextMenu", "GM Level1", "", "newMusicText(MusicTemplate::GmLevel1)", ""},
+    {"newGm2Text", "newMusicTextMenu", "GM Level2", "", "newMusicText(MusicTemplate::GmLevel2)", ""},
+    {"newGsText", "newMusicTextMenu", "ＧＳ (Roland)", "", "newMusicText(MusicTemplate::Gs)", ""},
+    {"newXgText", "newMusicTextMenu", "ＸＧ (YAMAHA)", "", "newMusicText(MusicTemplate::Xg)", ""},
+    {"open", "fileMenu", "開く...", "", "openFiles", ""},
+    {"openProject", "fileMenu", "プロジェクトを開く", "", "openProject", ""},
+    {"reopen", "fileMenu", "開き直す", "", "reopenFile", ""},
+    {"save", "fileMenu", "上書き保存", "Ctrl+S", "savePage", ""},
+    {"saveAs", "fileMenu", "名前を付けて保存...", "", "savePageAs", ""},
+    {"saveAll", "fileMenu", "すべて保存", "", "saveAllPages", ""},
+    {"close", "fileMenu", "閉じる", "", "closePage", ""},
+    {"closeAll", "fileMenu", "すべて閉じる", "", "closeAllPages", ""},
+    {"print", "fileMenu", "印刷...", "", "togglePrintWindow", ""},
+    {"exit", "fileMenu", "終了", "", "exitProgram", ""},
+    {"undo", "editMenu", "元に戻す", "Ctrl+Z", "undo", ""},
+    {"redo", "editMenu", "やり直す", "Shift+Ctrl+Z", "redo", ""},
+    {"cut", "editMenu", "切り取り", "Ctrl+X", "cut", ""},
+    {"copy", "editMenu", "コピー", "Ctrl+C", "copy", ""},
+    {"duplicateLine", "editMenu", "複製", "F10", "duplicateLine", ""},
+    {"paste", "editMenu", "貼り付け", "Ctrl+V", "paste", ""},
+    {"deleteSelection", "deleteMenu", "削除(&D)", "", "deleteSelection", ""},
+    {"deleteLine", "deleteMenu", "行削除", "Ctrl+Y", "deleteLine", ""},
+    {"deleteFromLineStart", "deleteMenu", "カーソル左削除(&L)", "Ctrl+Del", "deleteFromLineStart", ""},
+    {"deleteToLineEnd", "deleteMenu", "カーソル右削除(&R)", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
+    {"selectAll", "editMenu", "すべて選択", "Ctrl+A", "selectAllText", ""},
+    {"removeTrailingBlanks", "editMenu", "テキスト行末削除", "", "removeTrailingBlanks", ""},
+    {"lineUp", "editMenu", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
+    {"lineDown", "editMenu", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
+    {"pageUp", "editMenu", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
+    {"pageDown", "editMenu", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
+    {"find", "findMenu", "検索", "Ctrl+F", "toggleFindWindow", ""},
+    {"replace", "findMenu", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
+    {"findNext", "findMenu", "次を検索", "F3", "findNext", ""},
+    {"goToLine", "findMenu", "指定行に移動", "Ctrl+G", "toggleGoToLineWindow", ""},
+    {"searchAllPages", "findMenu", "全タブ検索／置換", "Ctrl+T", "toggleAllPagesSearch", ""},
+    {"fileLister", "findMenu", "ファイルダイアログ", "", "toggleFileLister", ""},
+    {"font", "viewMenu", "書体", "", "chooseFont", ""},
+    {"wordWrap", "viewMenu", "右端で折り返す", "", "toggleWordWrap", ""},
+    {"alignLeft", "viewMenu", "段落左揃え", "", "alignLeft", ""},
+    {"alignCenter", "viewMenu", "段落中央揃え", "", "alignCenter", ""},
+    {"alignRight", "viewMenu", "段落右揃え", "", "alignRight", ""},
+    {"refresh", "viewMenu", "テキスト リフレッシュ", "", "refreshHighlighting", ""},
+    {"customize", "viewMenu", "カスタマイズ", "", "toggleCustomizeWindow", ""},
+    {"editorOptions", "optionsMenu", "エディタオプション", "", "toggleOptionsWindow", ""},
+    {"bookmark", "optionsMenu", "しおり", "F12", "toggleBookmark", ""},
+    {"bookmarkUp", "bookmarkJumpMenu", "上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
+    {"bookmarkDown", "bookmarkJumpMenu", "下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
+    {"indentWithBlank", "indentMenu", "インデント(SPC)", "", "indentWithBlank", ""},
+    {"indentWithTab", "indentMenu", "インデント(TAB)", "", "indentWithTab", ""},
+    {"unindent", "indentMenu", "インデント戻す", "", "unindent", ""},
+    {"commentOut", "commentMenu", "コメントブロック", "", "commentOut", ""},
+    {"uncomment", "commentMenu", "非コメントブロック", "", "uncomment", ""},
+    {"toLowerCase", "textConversionMenu", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
+    {"toUpperCase", "textConversionMenu", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
+    {"toHalfWidth", "textConversionMenu", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
+    {"toFullWidth", "textConversionMenu", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
+    {"toHiragana", "textConversionMenu", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
+    {"toKatakana", "textConversionMenu", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
+    {"insertDate", "optionsMenu", "日付と時計(&T)", "", "insertDateStamp", ""},
+    {"convert", "runMenu", "コンバート", "F7", "convertPage", ""},
+    {"convertAndPlay", "runMenu", "コンバート＆再生", "F8", "convertAndPlay", ""},
+    {"playFromStart", "runMenu", "再生", "F9", "playFromStart", ""},
+    {"play", "runMenu", "再生", "", "play", ""},
+    {"stop", "runMenu", "停止", "", "stop", ""},
+    {"pause", "runMenu", "一時停止", "", "pause", ""},
+    {"rewind", "runMenu", "巻戻し", "", "rewind", ""},
+    {"fastForward", "runMenu", "早送り", "", "fastForward", ""},
+    {"soundDevice", "runMenu", "音源デバイス", "", "toggleSoundDeviceWindow", ""},
+    {"trackCheck", "toolMenu", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
+    {"phraseCheck", "toolMenu", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
+    {"startPlayer", "toolMenu", "MIDI PLAYER", "", "startPlayer", ""},
+    {"startKeyboard", "toolMenu", "MIDI KEYBOARD", "", "startKeyboard", ""},
+    {"webBrowser", "toolMenu", "WebBrowser", "F11", "toggleWebPreview", ""},
+    {"conversionLog", "debugMenu", "コンバートログ", "", "toggleConversionLog", ""},
+    {"returnValues", "debugMenu", "コンバータ戻り値", "", "toggleReturnValues", ""},
+    {"dumpList", "debugMenu", "ダンプリスト", "", "toggleDumpList", ""},
+    {"midiHelp", "helpMenu", "MIDIヘルプ", "", "toggleMidiHelp", ""},
+    {"mmlHelp", "helpMenu", "ＭＭＬヘルプ", "", "toggleMmlHelp", ""},
+    {"codeSearch", "helpMenu", "コード検索", "F1", "searchCode", ""},
+    {"helpSearch", "helpMenu", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
+    {"errorCodeTable", "helpMenu", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
+    {"helpPage", "helpMenu", "エディタのヘルプ", "", "showHelpPage", ""},
+    {"version", "helpMenu", "バージョン情報", "", "toggleVersionWindow", ""},
+    {"editorCut", "editorPopup", "切り取り", "Ctrl+X", "cut", ""},
+    {"editorCopy", "editorPopup", "コピー", "Ctrl+C", "copy", ""},
+    {"editorPaste", "editorPopup", "貼り付け", "Ctrl+V", "paste", ""},
+    {"editorDelete", "editorPopup", "削除", "", "deleteSelection", ""},
+    {"editorSelectAll", "editorPopup", "すべて選択", "Ctrl+A", "selectAllText", ""},
+    {"editorUndo", "editorPopup", "元に戻す", "Ctrl+Z", "undo", ""},
+    {"editorRedo", "editorPopup", "やり直す", "Shift+Ctrl+Z", "redo", ""},
+    {"editorSearchAllPages", "editorPopup", "タブ置換", "Ctrl+T", "toggleAllPagesSearchKeepingPlace", ""},
+    {"editorKeyBackspace", "editorPopup", "BS", "Backspace", "backspace", ""},
+    {"editorKeyDelete", "editorPopup", "DEL", "Del", "deleteForward", ""},
+    {"editorKeyDeleteRight", "editorPopup", "カーソル右削除", "Ctrl+D", "deleteToLineEnd", ""},
+    {"editorKeyGoToLine", "editorPopup", "指定行に移動", "Alt+G", "toggleGoToLineWindow", ""},
+    {"editorKeyTabLeft", "editorPopup", "SHIFT+TAB", "Shift+Tab", "caretLeftByTab", ""},
+    {"editorKeyTabRight", "editorPopup", "CTRL+TAB", "Ctrl+Tab", "caretRightByTab", ""},
+    {"editorKeySkipToLineEnd", "editorPopup", "ライン終端スキップ", "Ctrl+Right", "skipToLineEnd", ""},
+    {"editorKeySkipToLineStart", "editorPopup", "ライン先頭方向にスキップ", "Ctrl+Left", "skipToLineStart",
      ""},
-    {"editorKeyRemoveTrailingBlanks", "PopupMenu1", "テキスト行末削除", "Ctrl+T", "removeTrailingBlanks", ""},
-    {"editorKeyWebBrowser", "PopupMenu1", "WebBrowser", "F11", "toggleWebPreview", ""},
-    {"editorKeyFindPrevious", "PopupMenu1", "前を検索", "Shift+F3", "findNext", ""},
-    {"editorKeyPauseOrDeselect", "PopupMenu1", "演奏一時停止", "Esc", "pauseOrClearSelection", ""},
-    {"editorKeyAlt", "PopupMenu1", "ALT", "Alt", "keepFocusOnAlt", ""},
-    {"editorKeyBookmark", "PopupMenu1", "しおり", "F12", "toggleBookmark", ""},
-    {"editorKeyBookmarkUp", "PopupMenu1", "しおり上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
-    {"editorKeyBookmarkDown", "PopupMenu1", "しおり下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
-    {"editorKeySave", "PopupMenu1", "上書き保存", "Ctrl+S", "savePage", ""},
-    {"editorKeyCut", "PopupMenu1", "切り取り", "Ctrl+X", "cut", ""},
-    {"editorKeyCopy", "PopupMenu1", "コピー", "Ctrl+C", "copy", ""},
-    {"editorKeyDuplicateLine", "PopupMenu1", "複製", "F10", "duplicateLine", ""},
-    {"editorKeyPaste", "PopupMenu1", "貼り付け", "Ctrl+V", "paste", ""},
-    {"editorKeyDeleteSelection", "PopupMenu1", "削除", "", "deleteSelection", ""},
-    {"editorKeyDeleteLine", "PopupMenu1", "行削除", "Ctrl+Y", "deleteLine", ""},
-    {"editorKeyDeleteFromLineStart", "PopupMenu1", "カーソル左削除", "Ctrl+Del", "deleteFromLineStart", ""},
-    {"editorKeyDeleteToLineEnd", "PopupMenu1", "カーソル右削除", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
-    {"editorKeyLineUp", "PopupMenu1", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
-    {"editorKeyLineDown", "PopupMenu1", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
-    {"editorKeyPageUp", "PopupMenu1", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
-    {"editorKeyPageDown", "PopupMenu1", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
-    {"editorKeyFind", "PopupMenu1", "検索", "Ctrl+F", "toggleFindWindow", ""},
-    {"editorKeyReplace", "PopupMenu1", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
-    {"editorKeyFindNext", "PopupMenu1", "次を検索", "F3", "findNext", ""},
-    {"editorKeyConvert", "PopupMenu1", "コンバート", "F7", "convertPage", ""},
-    {"editorKeyConvertAndPlay", "PopupMenu1", "コンバート＆再生", "F8", "convertAndPlay", ""},
-    {"editorKeyPlayFromStart", "PopupMenu1", "再生", "F9", "playFromStart", ""},
-    {"editorKeyTrackCheck", "PopupMenu1", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
-    {"editorKeyPhraseCheck", "PopupMenu1", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
-    {"editorKeyCodeSearch", "PopupMenu1", "コード検索", "F1", "searchCode", ""},
-    {"editorKeyHelpSearch", "PopupMenu1", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
-    {"editorKeyErrorCodeTable", "PopupMenu1", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
-    {"editorKeyToLowerCase", "PopupMenu1", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
-    {"editorKeyToUpperCase", "PopupMenu1", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
-    {"editorKeyToHalfWidth", "PopupMenu1", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
-    {"editorKeyToFullWidth", "PopupMenu1", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
-    {"editorKeyToHiragana", "PopupMenu1", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
-    {"editorKeyToKatakana", "PopupMenu1", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
-    {"editorKeySelectAll", "PopupMenu1", "すべて選択", "Ctrl+A", "", ""},
-    {"playMenuConvert", "PopupMenu2", "コンバート", "F7", "convertPage", ""},
-    {"playMenuConvertAndPlay", "PopupMenu2", "コンバート＆再生", "F8", "convertAndPlay", ""},
-    {"playMenuPlayFromStart", "PopupMenu2", "再生", "F9", "playFromStart", ""},
-    {"playMenuPlay", "PopupMenu2", "再生", "", "play", ""},
-    {"playMenuStop", "PopupMenu2", "停止", "", "stop", ""},
-    {"playMenuPause", "PopupMenu2", "一時停止", "", "pause", ""},
-    {"playMenuRewind", "PopupMenu2", "巻戻し", "", "rewind", ""},
-    {"playMenuFastForward", "PopupMenu2", "早送り", "", "fastForward", ""},
-    {"pageTabsOpen", "PopupMenu3", "開く", "", "openFiles", ""},
-    {"pageTabsClose", "PopupMenu3", "閉じる", "", "closePage", ""},
-    {"createPage", "PopupMenu3", "ページ作成", "Shift+Ctrl+Ins", "createPage", ""},
-    {"deletePage", "PopupMenu3", "ページ削除", "Shift+Ctrl+Del", "deletePage", ""},
-    {"nextPage", "PopupMenu3", "ページ進む", "Shift+Ctrl+Right", "nextPage", ""},
-    {"previousPage", "PopupMenu3", "ページ戻る", "Shift+Ctrl+Left", "previousPage", ""},
-    {"barsCustomize", "PopupMenu4", "カスタマイズ", "", "toggleCustomizeWindow", ""},
-    {"barsEditorOptions", "PopupMenu4", "エディタオプション", "", "toggleOptionsWindow", ""},
-    {"ToolButton1", "ToolBar1", "新規作成", "", "newText", "テキスト新規作成|"},
-    {"ToolButton2", "ToolBar1", "開く", "", "openFiles", "ファイル開く|"},
-    {"ToolButton3", "ToolBar1", "上書き保存", "", "savePage", "上書き保存"},
-    {"ToolButton9", "ToolBar1", "すべて保存", "", "saveAllPages", "総て保存"},
-    {"ToolButton4", "ToolBar2", "ページアップ", "", "scrollPageUp", "ページアップ"},
-    {"ToolButton5", "ToolBar2", "ページダウン", "", "scrollPageDown", "ページダウン|"},
-    {"ToolButton6", "ToolBar2", "切り取り", "", "cut", "テキスト切り取り|"},
-    {"ToolButton7", "ToolBar2", "コピー", "", "copy", "テキストコピー"},
-    {"ToolButton8", "ToolBar2", "貼り付け", "", "paste", "テキスト貼り付け"},
-    {"ToolButton12", "ToolBar3", "書体", "", "chooseFont", "フォント|"},
-    {"ToolButton13", "ToolBar4", "コンバート", "", "convertPage", "コンバート"},
-    {"ToolButton14", "ToolBar4", "コンバート＆再生", "", "convertAndPlay", "コンバート再生"},
-    {"ToolButton10", "ToolBar4", "再生", "", "playFromStart", "再生|"},
-    {"ToolButton15", "ToolBar5", "再生", "", "play", "再生|"},
-    {"ToolButton17", "ToolBar5", "停止", "", "stop", "停止|"},
-    {"ToolButton16", "ToolBar5", "一時停止", "", "pause", "一時停止|"},
-    {"ToolButton18", "ToolBar5", "巻戻し", "", "rewind", "巻戻し|"},
-    {"ToolButton19", "ToolBar5", "早送り", "", "fastForward", "早送り|"},
-    {"ToolButton11", "ToolBar7", "元に戻す", "", "undo", "元に戻す"},
-    {"ToolButton20", "ToolBar7", "やり直す", "", "redo", "やり直し"},
-    {"ToolButton21", "ToolBar8", "コード検索", "", "searchCode", "コード検索"},
-    {"ToolButton22", "ToolBar9", "インデント", "", "indentByOption", "インデ"},
-    {"ToolButton23", "ToolBar9", "インデント戻す", "", "unindent", "インデント戻す"},
-    {"ToolButton24", "ToolBar10", "コメント", "", "commentOut", "コメントブロック"},
-    {"ToolButton25", "ToolBar10", "非コメント", "", "uncomment", "非コメントブロック"},
-    {"ToolButton26", "ToolBar11", "検索", "", "toggleFindWindow", "検索"},
-    {"ToolButton27", "ToolBar11", "置換", "", "toggleReplaceWindow", "置換"},
-    {"ToolButton28", "ToolBar11", "次を検索", "", "findNext", "次を検索"},
-    {"ToolButton29", "ToolBar12", "しおり↑", "", "previousBookmark", "しおり移動↑"},
-    {"ToolButton30", "ToolBar12", "しおり↓", "", "nextBookmark", "しおり移動↓"},
-    {"ToolButton31", "ToolBar13", "リフレッシュ", "", "refreshHighlighting", "テキスト リフレッシュ"},
+    {"editorKeyRemoveTrailingBlanks", "editorPopup", "テキスト行末削除", "Ctrl+T", "removeTrailingBlanks",
+     ""},
+    {"editorKeyWebBrowser", "editorPopup", "WebBrowser", "F11", "toggleWebPreview", ""},
+    {"editorKeyFindPrevious", "editorPopup", "前を検索", "Shift+F3", "findNext", ""},
+    {"editorKeyPauseOrDeselect", "editorPopup", "演奏一時停止", "Esc", "pauseOrClearSelection", ""},
+    {"editorKeyAlt", "editorPopup", "ALT", "Alt", "keepFocusOnAlt", ""},
+    {"editorKeyBookmark", "editorPopup", "しおり", "F12", "toggleBookmark", ""},
+    {"editorKeyBookmarkUp", "editorPopup", "しおり上に移動", "Ctrl+Alt+Up", "previousBookmark", ""},
+    {"editorKeyBookmarkDown", "editorPopup", "しおり下に移動", "Ctrl+Alt+Down", "nextBookmark", ""},
+    {"editorKeySave", "editorPopup", "上書き保存", "Ctrl+S", "savePage", ""},
+    {"editorKeyCut", "editorPopup", "切り取り", "Ctrl+X", "cut", ""},
+    {"editorKeyCopy", "editorPopup", "コピー", "Ctrl+C", "copy", ""},
+    {"editorKeyDuplicateLine", "editorPopup", "複製", "F10", "duplicateLine", ""},
+    {"editorKeyPaste", "editorPopup", "貼り付け", "Ctrl+V", "paste", ""},
+    {"editorKeyDeleteSelection", "editorPopup", "削除", "", "deleteSelection", ""},
+    {"editorKeyDeleteLine", "editorPopup", "行削除", "Ctrl+Y", "deleteLine", ""},
+    {"editorKeyDeleteFromLineStart", "editorPopup", "カーソル左削除", "Ctrl+Del", "deleteFromLineStart", ""},
+    {"editorKeyDeleteToLineEnd", "editorPopup", "カーソル右削除", "Shift+Ctrl+Del", "deleteToLineEnd", ""},
+    {"editorKeyLineUp", "editorPopup", "ラインアップ", "Ctrl+Up", "scrollLineUp", ""},
+    {"editorKeyLineDown", "editorPopup", "ラインダウン", "Ctrl+Down", "scrollLineDown", ""},
+    {"editorKeyPageUp", "editorPopup", "ページアップ", "Shift+Ctrl+Up", "scrollPageUp", ""},
+    {"editorKeyPageDown", "editorPopup", "ページダウン", "Shift+Ctrl+Down", "scrollPageDown", ""},
+    {"editorKeyFind", "editorPopup", "検索", "Ctrl+F", "toggleFindWindow", ""},
+    {"editorKeyReplace", "editorPopup", "置換", "Ctrl+R", "toggleReplaceWindow", ""},
+    {"editorKeyFindNext", "editorPopup", "次を検索", "F3", "findNext", ""},
+    {"editorKeyConvert", "editorPopup", "コンバート", "F7", "convertPage", ""},
+    {"editorKeyConvertAndPlay", "editorPopup", "コンバート＆再生", "F8", "convertAndPlay", ""},
+    {"editorKeyPlayFromStart", "editorPopup", "再生", "F9", "playFromStart", ""},
+    {"editorKeyTrackCheck", "editorPopup", "”MThd” トラックチェック", "F5", "toggleTrackCheck", ""},
+    {"editorKeyPhraseCheck", "editorPopup", "”MTrk” フレーズチェック", "F6", "togglePhraseCheck", ""},
+    {"editorKeyCodeSearch", "editorPopup", "コード検索", "F1", "searchCode", ""},
+    {"editorKeyHelpSearch", "editorPopup", "ヘルプ検索", "F2", "toggleHelpSearch", ""},
+    {"editorKeyErrorCodeTable", "editorPopup", "エラーコード表", "F4", "toggleErrorCodeTable", ""},
+    {"editorKeyToLowerCase", "editorPopup", "大文字⇒小文字", "Shift+Ctrl+F1", "toLowerCase", ""},
+    {"editorKeyToUpperCase", "editorPopup", "小文字⇒大文字", "Shift+Ctrl+F2", "toUpperCase", ""},
+    {"editorKeyToHalfWidth", "editorPopup", "全角⇒半角", "Shift+Ctrl+F3", "toHalfWidth", ""},
+    {"editorKeyToFullWidth", "editorPopup", "半角⇒全角", "Shift+Ctrl+F4", "toFullWidth", ""},
+    {"editorKeyToHiragana", "editorPopup", "カタカナ⇒ひらがな", "Shift+Ctrl+F5", "toHiragana", ""},
+    {"editorKeyToKatakana", "editorPopup", "ひらがな⇒カタカナ", "Shift+Ctrl+F6", "toKatakana", ""},
+    {"editorKeySelectAll", "editorPopup", "すべて選択", "Ctrl+A", "", ""},
+    {"playMenuConvert", "coolBarPopup", "コンバート", "F7", "convertPage", ""},
+    {"playMenuConvertAndPlay", "coolBarPopup", "コンバート＆再生", "F8", "convertAndPlay", ""},
+    {"playMenuPlayFromStart", "coolBarPopup", "再生", "F9", "playFromStart", ""},
+    {"playMenuPlay", "coolBarPopup", "再生", "", "play", ""},
+    {"playMenuStop", "coolBarPopup", "停止", "", "stop", ""},
+    {"playMenuPause", "coolBarPopup", "一時停止", "", "pause", ""},
+    {"playMenuRewind", "coolBarPopup", "巻戻し", "", "rewind", ""},
+    {"playMenuFastForward", "coolBarPopup", "早送り", "", "fastForward", ""},
+    {"pageTabsOpen", "pageTabsPopup", "開く", "", "openFiles", ""},
+    {"pageTabsClose", "pageTabsPopup", "閉じる", "", "closePage", ""},
+    {"createPage", "pageTabsPopup", "ページ作成", "Shift+Ctrl+Ins", "createPage", ""},
+    {"deletePage", "pageTabsPopup", "ページ削除", "Shift+Ctrl+Del", "deletePage", ""},
+    {"nextPage", "pageTabsPopup", "ページ進む", "Shift+Ctrl+Right", "nextPage", ""},
+    {"previousPage", "pageTabsPopup", "ページ戻る", "Shift+Ctrl+Left", "previousPage", ""},
+    {"barsCustomize", "windowPopup", "カスタマイズ", "", "toggleCustomizeWindow", ""},
+    {"barsEditorOptions", "windowPopup", "エディタオプション", "", "toggleOptionsWindow", ""},
+    {"newTextButton", "ToolBar1", "新規作成", "", "newText", "テキスト新規作成|"},
+    {"openButton", "ToolBar1", "開く", "", "openFiles", "ファイル開く|"},
+    {"saveButton", "ToolBar1", "上書き保存", "", "savePage", "上書き保存"},
+    {"saveAllButton", "ToolBar1", "すべて保存", "", "saveAllPages", "総て保存"},
+    {"pageUpButton", "ToolBar2", "ページアップ", "", "scrollPageUp", "ページアップ"},
+    {"pageDownButton", "ToolBar2", "ページダウン", "", "scrollPageDown", "ページダウン|"},
+    {"cutButton", "ToolBar2", "切り取り", "", "cut", "テキスト切り取り|"},
+    {"copyButton", "ToolBar2", "コピー", "", "copy", "テキストコピー"},
+    {"pasteButton", "ToolBar2", "貼り付け", "", "paste", "テキスト貼り付け"},
+    {"fontButton", "ToolBar3", "書体", "", "chooseFont", "フォント|"},
+    {"convertButton", "ToolBar4", "コンバート", "", "convertPage", "コンバート"},
+    {"convertAndPlayButton", "ToolBar4", "コンバート＆再生", "", "convertAndPlay", "コンバート再生"},
+    {"playFromStartButton", "ToolBar4", "再生", "", "playFromStart", "再生|"},
+    {"playButton", "ToolBar5", "再生", "", "play", "再生|"},
+    {"stopButton", "ToolBar5", "停止", "", "stop", "停止|"},
+    {"pauseButton", "ToolBar5", "一時停止", "", "pause", "一時停止|"},
+    {"rewindButton", "ToolBar5", "巻戻し", "", "rewind", "巻戻し|"},
+    {"fastForwardButton", "ToolBar5", "早送り", "", "fastForward", "早送り|"},
+    {"undoButton", "ToolBar7", "元に戻す", "", "undo", "元に戻す"},
+    {"redoButton", "ToolBar7", "やり直す", "", "redo", "やり直し"},
+    {"codeSearchButton", "ToolBar8", "コード検索", "", "searchCode", "コード検索"},
+    {"indentButton", "ToolBar9", "インデント", "", "indentByOption", "インデ"},
+    {"unindentButton", "ToolBar9", "インデント戻す", "", "unindent", "インデント戻す"},
+    {"commentOutButton", "ToolBar10", "コメント", "", "commentOut", "コメントブロック"},
+    {"uncommentButton", "ToolBar10", "非コメント", "", "uncomment", "非コメントブロック"},
+    {"findButton", "ToolBar11", "検索", "", "toggleFindWindow", "検索"},
+    {"replaceButton", "ToolBar11", "置換", "", "toggleReplaceWindow", "置換"},
+    {"findNextButton", "ToolBar11", "次を検索", "", "findNext", "次を検索"},
+    {"bookmarkUpButton", "ToolBar12", "しおり↑", "", "previousBookmark", "しおり移動↑"},
+    {"bookmarkDownButton", "ToolBar12", "しおり↓", "", "nextBookmark", "しおり移動↓"},
+    {"refreshButton", "ToolBar13", "リフレッシュ", "", "refreshHighlighting", "テキスト リフレッシュ"},
 };
 
 const Command *row(const char *id) {
@@ -251,15 +252,17 @@ TEST(CommandTable, EveryEntryWithItsCaptionKeyAndHandler) {
         if (qstrcmp(c.id, "-") == 0)
             continue;
         EXPECT_TRUE(expected.count(c.id)) << "not an entry of the editor: " << c.id;
-        if (QByteArray(c.place).startsWith("ToolBar"))
+        if (!menuHeading(c.place))
             ++buttons;
     }
     EXPECT_EQ(buttons, 31);
-    EXPECT_EQ(row("N101"), nullptr);
 
-    // Three menus bring their entries up to date as they open; the others run nothing.
-    const std::map<std::string, std::string> openings = {
-        {"File1", "fileMenuOpening"}, {"Edit1", "updateEditCommands"}, {"Show1", "viewMenuOpening"}};
+    // Three menus and the editor's pop-up menu bring their entries up to date as they open; the
+    // others run nothing.
+    const std::map<std::string, std::string> openings = {{"fileMenu", "fileMenuOpening"},
+                                                         {"editMenu", "updateEditCommands"},
+                                                         {"viewMenu", "viewMenuOpening"},
+                                                         {"editorPopup", "updateEditCommands"}};
     for (const MenuHeading &h : menuHeadings()) {
         const auto it = openings.find(h.id);
         EXPECT_EQ(commandsRunBy(h.opening),
@@ -276,7 +279,8 @@ TEST(CommandTable, NoKeyBoundTwiceInOneFocusScope) {
     for (const Command &c : commandTable()) {
         if (!*c.key)
             continue;
-        const std::string place = QByteArray(c.place).startsWith("PopupMenu") ? c.place : "main menu";
+        const MenuHeading *h = menuHeading(c.place);
+        const std::string place = h && h->popup ? c.place : "main menu";
         const auto k = std::make_pair(place, commandKey(c).toCombined());
         const auto [it, fresh] = seen.emplace(k, &c);
         if (fresh || !c.handler.run)
@@ -350,36 +354,80 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     EXPECT_EQ(titles, QStringList({"ファイル(&F)", "編集(&E)", "検索(&S)", "表示(&V)", "オプション(&O)",
                                    "実行(&R)", "ツール(&T)", "デバッグ(&D)", "ヘルプ(&H)"}));
     // The template sub-menu: the two GM2 synthesizers, a separator, the four standards.
-    auto *templates = w->findChild<QMenu *>("NewMusicText");
+    auto *templates = w->findChild<QMenu *>("newMusicTextMenu");
     ASSERT_NE(templates, nullptr);
     QStringList entries;
     for (QAction *a : templates->actions())
         entries << (a->isSeparator() ? QStringLiteral("-") : a->objectName());
     EXPECT_EQ(entries, QStringList({"newFantomText", "newSdText", "-", "newGm1Text", "newGm2Text",
                                     "newGsText", "newXgText"}));
-    auto *deletes = w->findChild<QMenu *>("Delete1");
+    auto *deletes = w->findChild<QMenu *>("deleteMenu");
     ASSERT_NE(deletes, nullptr);
     EXPECT_TRUE(deletes->actions().contains(w->action("deleteToLineEnd")));
     // The editor's pop-up menu shows eight entries; its hidden ones only carry keys.
     QStringList shown;
-    for (QAction *a : w->popupMenu("PopupMenu1")->actions())
+    for (QAction *a : w->popupMenu("editorPopup")->actions())
         if (!a->isSeparator())
             shown << a->objectName();
     EXPECT_EQ(shown, QStringList({"editorCut", "editorCopy", "editorPaste", "editorDelete", "editorSelectAll",
                                   "editorUndo", "editorRedo", "editorSearchAllPages"}));
-    auto *open = w->findChild<QToolButton *>("ToolButton2");
+    // Every row sits where its place names it: in its menu or pop-up menu, unless hidden, or as a
+    // button on the tool bar of that name; every submenu in its parent menu.
+    for (const Command &c : commandTable()) {
+        if (qstrcmp(c.id, "-") == 0)
+            continue;
+        QAction *a = w->action(c.id);
+        if (const MenuHeading *h = menuHeading(c.place)) {
+            QMenu *menu = h->popup ? w->popupMenu(h->id) : w->mainMenu->findChild<QMenu *>(h->id);
+            ASSERT_NE(menu, nullptr) << c.id << " in " << c.place;
+            EXPECT_EQ(menu->actions().contains(a), c.visible) << c.id << " in " << c.place;
+        } else {
+            auto *button = w->findChild<QToolButton *>(c.id);
+            ASSERT_NE(button, nullptr) << c.id << " on " << c.place;
+            EXPECT_EQ(button->defaultAction(), a) << c.id;
+            EXPECT_EQ(button->parentWidget()->objectName(), QString::fromLatin1(c.place)) << c.id;
+        }
+    }
+    for (const MenuHeading &h : menuHeadings()) {
+        if (!*h.parent)
+            continue;
+        auto *parent = w->mainMenu->findChild<QMenu *>(h.parent);
+        auto *menu = w->mainMenu->findChild<QMenu *>(h.id);
+        ASSERT_TRUE(parent && menu) << h.id << " in " << h.parent;
+        EXPECT_TRUE(parent->actions().contains(menu->menuAction())) << h.id << " in " << h.parent;
+    }
+    // The Help menu's support-page entry is left out: the kit has no web page, and nothing may need
+    // the internet at run time.
+    for (const QAction *a : w->findChildren<QAction *>())
+        EXPECT_FALSE(a->text().contains(QString::fromUtf8("サポートページ")))
+            << a->objectName().toStdString();
+    auto *open = w->findChild<QToolButton *>("openButton");
     ASSERT_NE(open, nullptr);
     EXPECT_EQ(open->parentWidget(), w->toolBars[1]);
     EXPECT_EQ(open->toolTip(), QString::fromUtf8("ファイル開く"));
     EXPECT_FALSE(open->icon().isNull());
-    auto *refresh = w->findChild<QToolButton *>("ToolButton31");
+    auto *refresh = w->findChild<QToolButton *>("refreshButton");
     ASSERT_NE(refresh, nullptr);
     EXPECT_EQ(refresh->parentWidget(), w->toolBars[13]);
     // Undo and redo start disabled, as do the commands that need a selection.
     for (const char *id :
-         {"undo", "redo", "editorUndo", "editorRedo", "ToolButton11", "ToolButton20", "cut", "editorCut"})
+         {"undo", "redo", "editorUndo", "editorRedo", "undoButton", "redoButton", "cut", "editorCut"})
         EXPECT_FALSE(w->action(id)->isEnabled()) << id;
     EXPECT_TRUE(w->action("alignLeft")->isChecked());
+    // The undo ring's steps switch the menu entries, the pop-up entries and the buttons together.
+    auto offered = [&](std::initializer_list<const char *> ids) {
+        std::string on;
+        for (const char *id : ids)
+            if (w->action(id)->isEnabled())
+                on += std::string(on.empty() ? "" : " ") + id;
+        return on;
+    };
+    w->editor->setFocus();
+    type("a");
+    EXPECT_EQ(offered({"undo", "editorUndo", "undoButton"}), "undo editorUndo undoButton");
+    w->action("undo")->trigger();
+    EXPECT_EQ(offered({"redo", "editorRedo", "redoButton"}), "redo editorRedo redoButton");
+    EXPECT_EQ(offered({"undo", "editorUndo", "undoButton"}), "");
 }
 
 TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
@@ -435,7 +483,7 @@ class CountingMimeData : public QMimeData {
 TEST_F(Commands, PasteFollowsTheClipboardWithoutReadingItPerKey) {
     start();
     w->editor->setFocus();
-    const char *pastes[] = {"paste", "editorPaste", "ToolButton8"};
+    const char *pastes[] = {"paste", "editorPaste", "pasteButton"};
     auto pasteOffered = [&] {
         int on = 0;
         for (const char *id : pastes)
