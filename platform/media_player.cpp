@@ -24,7 +24,6 @@ QString &soundFontOverride() {
     static QString s;
     return s;
 }
-std::atomic<bool> g_silentForced{false};
 
 // Plays the events of an SMF into a synthesizer in step with the frames rendered.
 class SmfSequencer {
@@ -518,9 +517,7 @@ QString MediaPlayer::errorMessage() const { return d->errorMessage; }
 
 bool MediaPlayer::isMidi() const { return d->state != MediaPlayerPrivate::Closed && d->midi; }
 
-bool MediaPlayer::silentOutput() { return g_silentForced.load() || !AudioOutput::available(); }
-
-void MediaPlayer::setSilentOutput(bool silent) { g_silentForced = silent; }
+bool MediaPlayer::silentOutput() { return !AudioOutput::available(); }
 
 QString MediaPlayer::soundFont() {
     if (!soundFontOverride().isEmpty())

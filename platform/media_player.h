@@ -25,8 +25,7 @@
 // Where no audio device can be opened, or when the environment variable
 // VEXMORA_AUDIO=none is set (tests set it), the player runs the same clock with a silent
 // output: transport, position and end behave exactly the same, and no soundfont is needed.
-// Tests may also call MediaPlayer::setSilentOutput(true) (false returns to the automatic
-// choice). The ALSA device used is "default", or the one named by VEXMORA_AUDIO_DEVICE.
+// The ALSA device used is "default", or the one named by VEXMORA_AUDIO_DEVICE.
 //
 // Length and the millisecond / tick mapping of MIDI files come from our own SMF reader
 // (SmfFile, smf_file.h), tempo map included.
@@ -98,9 +97,6 @@ class MediaPlayer : public QObject {
 
     // True when playback goes to the silent clock output (see the header comment).
     static bool silentOutput();
-    // Test hook: true forces the silent output; false returns to the automatic choice
-    // (the environment, then whether a device opens).
-    static void setSilentOutput(bool silent);
     // The soundfont used for MIDI: the one set with setSoundFont(), else the environment
     // variable VEXMORA_SOUNDFONT, else the first that exists of
     // /usr/share/sounds/sf2/FluidR3_GM.sf2, /usr/share/sounds/sf2/default-GM.sf2,

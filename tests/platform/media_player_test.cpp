@@ -341,7 +341,6 @@ TEST(MediaPlayerVolume, ScalesEachChannelOfWhatIsPlayed) {
 TEST(MediaPlayerAudible, RunsTheSameTransportThroughARealOutput) {
     qputenv("VEXMORA_AUDIO", "");
     qputenv("VEXMORA_AUDIO_DEVICE", "null");
-    MediaPlayer::setSilentOutput(false);
     struct Restore {
         ~Restore() {
             qunsetenv("VEXMORA_AUDIO_DEVICE");

@@ -108,7 +108,7 @@ class PlayerWindowTest : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(config.isValid() && files.isValid());
         SettingsStore::setConfigRoot(config.path());
-        MediaPlayer::setSilentOutput(true);
+        ASSERT_TRUE(MediaPlayer::silentOutput()) << "the tests' main sets VEXMORA_AUDIO=none";
         dir = files.path() + "/";
         QDir(dir).mkpath("Live");
         Write(dir + "a.mid", ShortMidi());

@@ -5,7 +5,6 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
-#include "media_player.h"
 #include "settings_store.h"
 
 int main(int argc, char **argv) {
@@ -15,7 +14,6 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     QTemporaryDir config;
     SettingsStore::setConfigRoot(config.path());
-    MediaPlayer::setSilentOutput(true);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
