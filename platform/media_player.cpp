@@ -543,29 +543,3 @@ void MediaPlayer::setWaveOutVolume(quint32 volume) {
     g_volume = volume;
     AudioOutput::setGain(float(volume & 0xFFFF) / 65535.0f, float(volume >> 16) / 65535.0f);
 }
-
-QVector<float> MediaPlayer::renderMidi(const QString &path, int maxMs, int sampleRate, QString *error) {
-    auto smf = std::make_shared<SmfFile>();
-    QString why;
-    if (!smf->load(path, &why)) {
-        if (error)
-            *error = why;
-        return {};
-    }
-    SynthHost synth(soundFont(), sampleRate);
-    if (!synth.ok()) {
-        if (error)
-            *error = synth.errorText();
-        return {};
-    }
-    SmfSequencer seq(smf, &synth, sampleRate);
-    seq.start(0);
-    const int frames = int(qint64(std::max(0, maxMs)) * sampleRate / 1000);
-    QVector<float> out(frames * 2, 0.0f);
-    constexpr int Block = 1024;
-    for (int done = 0; done < frames; done += Block) {
-        if (!seq.render(out.data() + 2 * done, std::min(Block, frames - done)))
-            break;
-    }
-    return out;
-}

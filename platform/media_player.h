@@ -31,7 +31,6 @@
 // (SmfFile, smf_file.h), tempo map included.
 #include <QObject>
 #include <QString>
-#include <QVector>
 #include <memory>
 
 class MediaPlayerPrivate;
@@ -110,12 +109,6 @@ class MediaPlayer : public QObject {
     // this process; the value starts at 0xFFFFFFFF.
     static quint32 waveOutVolume();
     static void setWaveOutVolume(quint32 volume);
-
-    // Renders the first maxMs milliseconds of a MIDI file through FluidSynth with
-    // soundFont() into interleaved stereo float samples at sampleRate, without any audio
-    // device. Returns an empty vector and sets *error on failure. Used by tests and tools.
-    static QVector<float> renderMidi(const QString &path, int maxMs, int sampleRate = 44100,
-                                     QString *error = nullptr);
 
   private:
     std::unique_ptr<MediaPlayerPrivate> d;
