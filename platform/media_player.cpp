@@ -20,10 +20,6 @@
 namespace {
 
 std::atomic<quint32> g_volume{0xFFFFFFFFu};
-QString &soundFontOverride() {
-    static QString s;
-    return s;
-}
 
 // Plays the events of an SMF into a synthesizer in step with the frames rendered.
 class SmfSequencer {
@@ -520,8 +516,6 @@ bool MediaPlayer::isMidi() const { return d->state != MediaPlayerPrivate::Closed
 bool MediaPlayer::silentOutput() { return !AudioOutput::available(); }
 
 QString MediaPlayer::soundFont() {
-    if (!soundFontOverride().isEmpty())
-        return soundFontOverride();
     const QString env = qEnvironmentVariable("VEXMORA_SOUNDFONT");
     if (!env.isEmpty())
         return env;
@@ -534,8 +528,6 @@ QString MediaPlayer::soundFont() {
     }
     return QString();
 }
-
-void MediaPlayer::setSoundFont(const QString &path) { soundFontOverride() = path; }
 
 quint32 MediaPlayer::waveOutVolume() { return g_volume.load(); }
 

@@ -96,13 +96,11 @@ class MediaPlayer : public QObject {
 
     // True when playback goes to the silent clock output (see the header comment).
     static bool silentOutput();
-    // The soundfont used for MIDI: the one set with setSoundFont(), else the environment
-    // variable VEXMORA_SOUNDFONT, else the first that exists of
+    // The soundfont used for MIDI: the one named by the environment variable
+    // VEXMORA_SOUNDFONT, else the first that exists of
     // /usr/share/sounds/sf2/FluidR3_GM.sf2, /usr/share/sounds/sf2/default-GM.sf2,
     // /usr/share/soundfonts/default.sf2; "" when none exists.
     static QString soundFont();
-    // A setting may name another soundfont (empty text: back to the search above).
-    static void setSoundFont(const QString &path);
 
     // Volume of the wave output in the form the programs keep it: left channel in the
     // low 16 bits, right in the high 16 bits, 0xFFFF full. Applies to all playback of

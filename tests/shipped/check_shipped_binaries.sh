@@ -11,7 +11,7 @@ trap 'rm -rf "$work"' EXIT
 # Names that only tests have a use for. "Recorder (broken)" was a pretend device of the diagnostic
 # MIDI recorder; the recorder itself is a documented tool for users and stays.
 test_names='Test|Scripted|Fake|Hook|Answerer|setRecordFile|readRecording|beepCount|setProgramDir'
-test_names="$test_names|forceSilent|forcedSilent|setSilentOutput|setConfigRoot|renderMidi|VEXMORA_SOURCE|RENDIX_BUILD|Recorder \\(broken\\)"
+test_names="$test_names|forceSilent|forcedSilent|setSilentOutput|setConfigRoot|renderMidi|setSoundFont|VEXMORA_SOURCE|RENDIX_BUILD|Recorder \\(broken\\)"
 for file in "$@"; do
     if [ ! -f "$file" ]; then
         echo "missing: $file"
