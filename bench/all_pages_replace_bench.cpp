@@ -12,7 +12,7 @@
 
 #include "mainwindow/editor_window.h"
 #include "rich_edit.h"
-#include "settings_store.h"
+#include "settings_folder.h"
 #include "toolwindows/all_pages_search_window.h"
 
 using namespace vexmora::editor;
@@ -30,10 +30,11 @@ QByteArray mmlPage() {
 
 struct Pages {
     QTemporaryDir dir;
+    SettingsFolder settingsFolder;
     std::unique_ptr<EditorWindow> window;
 
     explicit Pages(int count) {
-        SettingsStore::setConfigRoot(dir.filePath("config"));
+        settingsFolder.use(dir.filePath("config"));
         QStringList args{"VexmoraEditor"};
         const QByteArray page = mmlPage();
         for (int i = 0; i < count; ++i) {
@@ -50,7 +51,7 @@ struct Pages {
     }
     ~Pages() {
         window.reset();
-        SettingsStore::setConfigRoot(QString());
+        settingsFolder.restore();
     }
     void replaceAllPages(const QString &from, const QString &to) {
         window->selectPage(0);

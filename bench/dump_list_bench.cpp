@@ -12,7 +12,7 @@
 
 #include "mainwindow/editor_window.h"
 #include "model/dump_text.h"
-#include "settings_store.h"
+#include "settings_folder.h"
 #include "toolwindows/dump_list_window.h"
 
 using namespace vexmora::editor;
@@ -35,7 +35,7 @@ void buildText(benchmark::State &state) {
 
 void windowDump(benchmark::State &state) {
     QTemporaryDir dir;
-    SettingsStore::setConfigRoot(dir.filePath("config"));
+    SettingsFolder settings(dir.filePath("config"));
     QFile file(dir.filePath("big.bin"));
     if (file.open(QIODevice::WriteOnly))
         file.write(fileBytes(state.range(0)));

@@ -17,7 +17,7 @@
 #include "mainwindow/line_number_gutter.h"
 #include "mainwindow/tag_highlighter.h"
 #include "rich_edit.h"
-#include "settings_store.h"
+#include "settings_folder.h"
 
 using namespace vexmora::editor;
 
@@ -40,12 +40,13 @@ QByteArray mmlPage(int kb) {
 // The editor window on one page file, with MML highlighting on.
 struct Display {
     QTemporaryDir dir;
+    SettingsFolder settingsFolder;
     std::unique_ptr<EditorWindow> window;
     RichEdit *editor;
     TagHighlighter *highlighter;
 
     explicit Display(int kb) {
-        SettingsStore::setConfigRoot(dir.filePath("config"));
+        settingsFolder.use(dir.filePath("config"));
         QFile file(dir.filePath("bench.mml"));
         if (file.open(QIODevice::WriteOnly))
             file.write(mmlPage(kb));
@@ -67,7 +68,7 @@ struct Display {
     }
     ~Display() {
         window.reset();
-        SettingsStore::setConfigRoot(QString());
+        settingsFolder.restore();
     }
     // What the user sees after one key: the event loop paints what the key changed, in the
     // editor and in the gutter.

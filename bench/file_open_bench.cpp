@@ -13,7 +13,7 @@
 #include "mainwindow/editor_window.h"
 #include "prompter.h"
 #include "scripted_prompter.h"
-#include "settings_store.h"
+#include "settings_folder.h"
 
 using namespace vexmora::editor;
 
@@ -21,6 +21,7 @@ namespace {
 
 struct Files {
     QTemporaryDir dir;
+    SettingsFolder settings{dir.filePath("config")};
     QStringList paths;
     QString project;
 
@@ -41,8 +42,7 @@ struct Files {
     }
 };
 
-std::unique_ptr<EditorWindow> freshWindow(const QTemporaryDir &dir) {
-    SettingsStore::setConfigRoot(dir.filePath("config"));
+std::unique_ptr<EditorWindow> freshWindow() {
     auto window = std::make_unique<EditorWindow>();
     window->show();
     (void)QTest::qWaitForWindowExposed(window.get());
@@ -53,7 +53,7 @@ void openProject(benchmark::State &state) {
     Files files(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = freshWindow(files.dir);
+        auto window = freshWindow();
         state.ResumeTiming();
         {
             PromptAnswerer answerer(
@@ -72,7 +72,7 @@ void dropFiles(benchmark::State &state) {
     Files files(int(state.range(0)));
     for (auto _ : state) {
         state.PauseTiming();
-        auto window = freshWindow(files.dir);
+        auto window = freshWindow();
         state.ResumeTiming();
         window->dropFiles(files.paths);
         QCoreApplication::processEvents();

@@ -14,11 +14,17 @@
 
 namespace {
 
+// The settings folder of this run, named to the stores through the environment as the programs
+// read it.
 QString root() {
-    static const QString path =
-        QStringLiteral("%1/vexmora-settings-fuzz-%2")
-            .arg(access("/dev/shm", W_OK) == 0 ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp"))
-            .arg(getpid());
+    static const QString path = [] {
+        const QString folder =
+            QStringLiteral("%1/vexmora-settings-fuzz-%2")
+                .arg(access("/dev/shm", W_OK) == 0 ? QStringLiteral("/dev/shm") : QStringLiteral("/tmp"))
+                .arg(getpid());
+        qputenv("VEXMORA_CONFIG_DIR", folder.toLocal8Bit());
+        return folder;
+    }();
     return path;
 }
 
@@ -46,7 +52,7 @@ QList<Value> everything() {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     if (size > 1 << 16)
         return 0;
-    SettingsStore::setConfigRoot(root());
+    (void)root();
     const QString file = SettingsStore::fileForKey(kKey);
     QDir().mkpath(QFileInfo(file).absolutePath());
     {

@@ -6,7 +6,6 @@
 
 namespace {
 
-std::atomic<int> g_forced{-1}; // -1: not forced; 1: silent
 std::atomic<float> g_gainLeft{1.0f};
 std::atomic<float> g_gainRight{1.0f};
 
@@ -67,18 +66,15 @@ class AlsaDevice : public AudioDevice {
     snd_pcm_t *pcm_ = nullptr;
 };
 
-} // namespace
-
-void AudioOutput::forceSilent(bool silent) { g_forced = silent ? 1 : -1; }
-
-bool AudioOutput::forcedSilent() {
-    if (g_forced.load() == 1)
-        return true;
+// Read on every call, not once: a program may be told to go silent before it first plays.
+bool silencedByEnvironment() {
     return qEnvironmentVariable("VEXMORA_AUDIO").compare(QStringLiteral("none"), Qt::CaseInsensitive) == 0;
 }
 
+} // namespace
+
 bool AudioOutput::available() {
-    if (forcedSilent())
+    if (silencedByEnvironment())
         return false;
     // Probe once per device name: opening a device is slow and its presence does not
     // change while a program runs in any way this kit cares about.
@@ -106,7 +102,7 @@ bool AudioOutput::start(Render render, QString *error) {
     stop();
     AudioDevice *device = device_;
     if (!device) {
-        if (forcedSilent()) {
+        if (silencedByEnvironment()) {
             if (error)
                 *error = QStringLiteral("audio output is switched off");
             return false;

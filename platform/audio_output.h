@@ -42,11 +42,9 @@ class AudioOutput {
     AudioOutput(const AudioOutput &) = delete;
     AudioOutput &operator=(const AudioOutput &) = delete;
 
-    // True when an audio device can be used (not forced silent, a device opens).
+    // True when an audio device can be used (the environment does not ask for silence, a device
+    // opens).
     static bool available();
-    // Test hook: force silence on (true) or back to the environment and the probe (false).
-    static void forceSilent(bool silent);
-    static bool forcedSilent();
 
     // Opens the device and starts rendering; false with *error when the device fails.
     bool start(Render render, QString *error = nullptr);

@@ -20,11 +20,6 @@
 namespace {
 
 std::atomic<quint32> g_volume{0xFFFFFFFFu};
-QString &soundFontOverride() {
-    static QString s;
-    return s;
-}
-std::atomic<bool> g_silentForced{false};
 
 // Plays the events of an SMF into a synthesizer in step with the frames rendered.
 class SmfSequencer {
@@ -518,13 +513,9 @@ QString MediaPlayer::errorMessage() const { return d->errorMessage; }
 
 bool MediaPlayer::isMidi() const { return d->state != MediaPlayerPrivate::Closed && d->midi; }
 
-bool MediaPlayer::silentOutput() { return g_silentForced.load() || !AudioOutput::available(); }
-
-void MediaPlayer::setSilentOutput(bool silent) { g_silentForced = silent; }
+bool MediaPlayer::silentOutput() { return !AudioOutput::available(); }
 
 QString MediaPlayer::soundFont() {
-    if (!soundFontOverride().isEmpty())
-        return soundFontOverride();
     const QString env = qEnvironmentVariable("VEXMORA_SOUNDFONT");
     if (!env.isEmpty())
         return env;
@@ -538,37 +529,9 @@ QString MediaPlayer::soundFont() {
     return QString();
 }
 
-void MediaPlayer::setSoundFont(const QString &path) { soundFontOverride() = path; }
-
 quint32 MediaPlayer::waveOutVolume() { return g_volume.load(); }
 
 void MediaPlayer::setWaveOutVolume(quint32 volume) {
     g_volume = volume;
     AudioOutput::setGain(float(volume & 0xFFFF) / 65535.0f, float(volume >> 16) / 65535.0f);
-}
-
-QVector<float> MediaPlayer::renderMidi(const QString &path, int maxMs, int sampleRate, QString *error) {
-    auto smf = std::make_shared<SmfFile>();
-    QString why;
-    if (!smf->load(path, &why)) {
-        if (error)
-            *error = why;
-        return {};
-    }
-    SynthHost synth(soundFont(), sampleRate);
-    if (!synth.ok()) {
-        if (error)
-            *error = synth.errorText();
-        return {};
-    }
-    SmfSequencer seq(smf, &synth, sampleRate);
-    seq.start(0);
-    const int frames = int(qint64(std::max(0, maxMs)) * sampleRate / 1000);
-    QVector<float> out(frames * 2, 0.0f);
-    constexpr int Block = 1024;
-    for (int done = 0; done < frames; done += Block) {
-        if (!seq.render(out.data() + 2 * done, std::min(Block, frames - done)))
-            break;
-    }
-    return out;
 }

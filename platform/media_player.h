@@ -25,14 +25,12 @@
 // Where no audio device can be opened, or when the environment variable
 // VEXMORA_AUDIO=none is set (tests set it), the player runs the same clock with a silent
 // output: transport, position and end behave exactly the same, and no soundfont is needed.
-// Tests may also call MediaPlayer::setSilentOutput(true) (false returns to the automatic
-// choice). The ALSA device used is "default", or the one named by VEXMORA_AUDIO_DEVICE.
+// The ALSA device used is "default", or the one named by VEXMORA_AUDIO_DEVICE.
 //
 // Length and the millisecond / tick mapping of MIDI files come from our own SMF reader
 // (SmfFile, smf_file.h), tempo map included.
 #include <QObject>
 #include <QString>
-#include <QVector>
 #include <memory>
 
 class MediaPlayerPrivate;
@@ -98,28 +96,17 @@ class MediaPlayer : public QObject {
 
     // True when playback goes to the silent clock output (see the header comment).
     static bool silentOutput();
-    // Test hook: true forces the silent output; false returns to the automatic choice
-    // (the environment, then whether a device opens).
-    static void setSilentOutput(bool silent);
-    // The soundfont used for MIDI: the one set with setSoundFont(), else the environment
-    // variable VEXMORA_SOUNDFONT, else the first that exists of
+    // The soundfont used for MIDI: the one named by the environment variable
+    // VEXMORA_SOUNDFONT, else the first that exists of
     // /usr/share/sounds/sf2/FluidR3_GM.sf2, /usr/share/sounds/sf2/default-GM.sf2,
     // /usr/share/soundfonts/default.sf2; "" when none exists.
     static QString soundFont();
-    // A setting may name another soundfont (empty text: back to the search above).
-    static void setSoundFont(const QString &path);
 
     // Volume of the wave output in the form the programs keep it: left channel in the
     // low 16 bits, right in the high 16 bits, 0xFFFF full. Applies to all playback of
     // this process; the value starts at 0xFFFFFFFF.
     static quint32 waveOutVolume();
     static void setWaveOutVolume(quint32 volume);
-
-    // Renders the first maxMs milliseconds of a MIDI file through FluidSynth with
-    // soundFont() into interleaved stereo float samples at sampleRate, without any audio
-    // device. Returns an empty vector and sets *error on failure. Used by tests and tools.
-    static QVector<float> renderMidi(const QString &path, int maxMs, int sampleRate = 44100,
-                                     QString *error = nullptr);
 
   private:
     std::unique_ptr<MediaPlayerPrivate> d;

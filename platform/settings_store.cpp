@@ -17,11 +17,6 @@
 
 namespace {
 
-QString &configRootOverride() {
-    static QString root;
-    return root;
-}
-
 bool parseDecimal(const QString &text, int &value) {
     const QString t = text.trimmed();
     if (t.isEmpty())
@@ -387,11 +382,7 @@ bool SettingsStore::reportFailure(const QString &message) {
     return true;
 }
 
-void SettingsStore::setConfigRoot(const QString &folder) { configRootOverride() = folder; }
-
 QString SettingsStore::configRoot() {
-    if (!configRootOverride().isEmpty())
-        return configRootOverride();
     const QByteArray env = qgetenv("VEXMORA_CONFIG_DIR");
     if (!env.isEmpty())
         return QString::fromLocal8Bit(env);

@@ -7,11 +7,9 @@
 // "[section]" headers, "ident=value" lines, names %-escaped, values quoted and escaped), at
 //   <config root>/<key path without "Software">.ini
 // e.g. "Software\VexmoraEditor\Player" -> <config root>/VexmoraEditor/Player.ini.
-// The config root is, in this order of precedence:
-//   1. the folder set with SettingsStore::setConfigRoot() (tests),
-//   2. the environment variable VEXMORA_CONFIG_DIR (tests, ctest ENVIRONMENT),
-//   3. QStandardPaths::GenericConfigLocation (with QStandardPaths::setTestModeEnabled(true)
-//      that is ~/.qttest/config, also safe for tests).
+// The config root is the folder named by the environment variable VEXMORA_CONFIG_DIR (read at
+// every use), else QStandardPaths::GenericConfigLocation (with
+// QStandardPaths::setTestModeEnabled(true) that is ~/.qttest/config).
 //
 // Section and ident names are kept exactly as given ("CoolBar1->Bands[0]", "fsItlic",
 // names holding '/' or '\'); like the registry, they are matched without regard to case,
@@ -84,8 +82,6 @@ class SettingsStore {
     // The key this store was opened with.
     QString Key() const { return key_; }
 
-    // Test hook: put every store under this folder (empty text: back to the default search).
-    static void setConfigRoot(const QString &folder);
     // The folder under which the INI files are kept now.
     static QString configRoot();
     // The INI file that holds the given key, without opening it.

@@ -221,8 +221,6 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     // Where the file lister starts listing: the folder of the last opened page followed by "*.*".
     QString fileListerPattern;
 
-    // Reads a file into the shown page; false (the page as it was, the failure reported) when it cannot.
-    bool loadPageFile(const QString &path);
     void resetPageView(bool highlight = true);
     void openCommandLineFiles(const QStringList &args);
     void newText() override;

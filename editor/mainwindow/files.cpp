@@ -111,17 +111,6 @@ void EditorWindow::takeFile(int p, const QString &path, const QByteArray &bytes,
     pages.pageFileAttributes[i] = attributes;
 }
 
-bool EditorWindow::loadPageFile(const QString &path) {
-    const QString full = QFileInfo(path).absoluteFilePath();
-    const PageFileRead read = readPageFile(full, kMaxPageBytes);
-    if (!read.ok()) {
-        reportFileError(read.message);
-        return false;
-    }
-    takeFile(pageIndex(), full, read.bytes, read.attributes);
-    return true;
-}
-
 void EditorWindow::resetPageView(bool highlight) {
     undoRing.clear();
     disableUndoCommands();

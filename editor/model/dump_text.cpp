@@ -113,12 +113,4 @@ DumpFileResult readDumpFile(const QString &path, QByteArray &bytes) {
     return DumpFileResult::Dumped;
 }
 
-DumpFileResult dumpFileToText(const QString &path, QByteArray &out) {
-    QByteArray bytes;
-    const DumpFileResult result = readDumpFile(path, bytes);
-    if (result == DumpFileResult::Dumped)
-        out += dumpText(bytes);
-    return result;
-}
-
 } // namespace vexmora::editor

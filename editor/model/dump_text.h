@@ -43,8 +43,4 @@ enum class DumpFileResult { Dumped, CannotOpen, TooLarge };
 // kMaxDumpFileBytes leaves `bytes` as it was).
 DumpFileResult readDumpFile(const QString &path, QByteArray &bytes);
 
-// Reads the file at `path` and appends its dump text to `out`. A file that cannot be opened or
-// that is larger than kMaxDumpFileBytes leaves `out` as it was.
-DumpFileResult dumpFileToText(const QString &path, QByteArray &out);
-
 } // namespace vexmora::editor

@@ -14,6 +14,7 @@
 #include "recording_desktop.h"
 #include "rich_edit.h"
 #include "scripted_prompter.h"
+#include "settings_folder.h"
 #include "settings_store.h"
 #include "toolwindows/conversion_log_window.h"
 #include "toolwindows/return_values_window.h"
@@ -24,6 +25,7 @@ extern QString gConverterLoadError;
 class EditorSession : public ::testing::Test {
   protected:
     QTemporaryDir dir;
+    SettingsFolder settingsFolder;
     vexmora::editor::EditorWindow *w = nullptr;
     // Starts the companion programs and sounds the beep for the window, by recording them.
     RecordingDesktop desktop;
@@ -31,11 +33,11 @@ class EditorSession : public ::testing::Test {
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         QDir(dir.path()).mkpath("config");
-        SettingsStore::setConfigRoot(dir.filePath("config"));
+        settingsFolder.use(dir.filePath("config"));
     }
     void TearDown() override {
         discard();
-        SettingsStore::setConfigRoot(QString());
+        settingsFolder.restore();
     }
 
     // Creates and shows the window with these command-line arguments (after the program name).

@@ -78,7 +78,7 @@ class SafeSaving : public EditorSession {
     // At close the settings and "ToolBar.ini" are written; when that fails both files stay as
     // they were and the user is told once.
     void closeOnAFullDisk(const FullDisk &disk) {
-        SettingsStore::setConfigRoot(disk.folder + "/config");
+        settingsFolder.use(disk.folder + "/config");
         start();
         ASSERT_TRUE(closeWindow());
         const QString iniPath = SettingsStore::fileForKey(editorKey());

@@ -245,7 +245,8 @@ TEST(WebPreviewRules, WhatALocalPageMayLoad) {
 TEST_F(WebPreview, ScriptAndStylePagesAreNotPreviewedByTheKey) {
     const QString style = writeFile("look.css", "body {}");
     const QString page = writeFile("look.html", "<title>Look</title>");
-    start({style});
+    start({style, page});
+    w->selectPage(0);
     preview()->show();
     preview()->clearHistory();
     for (const char *ext : {".css", ".js", ".pl"}) {
@@ -254,7 +255,8 @@ TEST_F(WebPreview, ScriptAndStylePagesAreNotPreviewedByTheKey) {
         EXPECT_TRUE(preview()->addressBox->currentText().isEmpty()) << ext;
         EXPECT_TRUE(preview()->history().isEmpty()) << ext;
     }
-    ASSERT_TRUE(w->loadPageFile(page));
+    w->selectPage(1);
+    ASSERT_EQ(w->pages.pageExtension[size_t(w->pageIndex())], ".html");
     preview()->previewShownPage();
     EXPECT_EQ(preview()->addressBox->currentText(), page);
 }

@@ -22,6 +22,7 @@
 #include "recording_midi_ports.h"
 #include "safe_file.h"
 #include "scripted_prompter.h"
+#include "settings_folder.h"
 #include "settings_store.h"
 #include "synth_host.h"
 
@@ -41,11 +42,11 @@ class KeyboardWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid() && files.isValid());
-        SettingsStore::setConfigRoot(config.path());
+        settingsFolder.use(config.path());
     }
     void TearDown() override {
         window.reset();
-        SettingsStore::setConfigRoot(QString());
+        settingsFolder.restore();
     }
 
     KeyboardWindow *Open() {
@@ -83,6 +84,7 @@ class KeyboardWindowTest : public ::testing::Test {
     }
 
     QTemporaryDir config, files;
+    SettingsFolder settingsFolder;
     RecordingMidiPorts recorder;
     // The outputs the next window offers.
     MidiPorts *ports = &recorder;

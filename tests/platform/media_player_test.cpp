@@ -266,21 +266,31 @@ TEST(MediaPlayerRender, FluidSynthRendersASongThatIsNotSilent) {
     if (MediaPlayer::soundFont().isEmpty())
         GTEST_SKIP() << "no General MIDI soundfont installed";
     QTemporaryDir dir;
-    const QString path = writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong());
-    QString error;
-    const QVector<float> pcm = MediaPlayer::renderMidi(path, 800, 22050, &error);
-    ASSERT_EQ(pcm.size(), 2 * 22050 * 800 / 1000) << error.toStdString();
+    RecordingAudioDevice device;
+    MediaPlayer p(device);
+    p.setFileName(writeFile(dir, QStringLiteral("song.mid"), fixture::twoTempoSong()));
+    ASSERT_TRUE(p.open()) << p.errorMessage().toStdString();
+    ASSERT_TRUE(p.play()) << p.errorMessage().toStdString();
+    const std::vector<float> pcm = device.samplesWhenClosed(20000);
+    p.close();
+    // The whole song of a second, then no more than the short release tail.
+    const double seconds = double(pcm.size() / 2) / AudioOutput::SampleRate;
+    EXPECT_GE(seconds, 1.0);
+    EXPECT_LE(seconds, 3.0);
+    // The notes sound while the song plays (its first 800 ms).
+    const size_t during = std::min(pcm.size(), size_t(2 * AudioOutput::SampleRate * 800 / 1000));
     double energy = 0;
-    for (float s : pcm)
-        energy += double(s) * s;
-    EXPECT_GT(std::sqrt(energy / pcm.size()), 0.001);
+    for (size_t i = 0; i < during; ++i)
+        energy += double(pcm[i]) * pcm[i];
+    EXPECT_GT(std::sqrt(energy / double(std::max<size_t>(during, 1))), 0.001);
 
-    // The same call on a damaged file fails with a reason instead.
+    // A damaged file does not open, and says why.
     QByteArray cut = fixture::twoTempoSong();
     cut.chop(5);
-    EXPECT_TRUE(MediaPlayer::renderMidi(writeFile(dir, QStringLiteral("cut.mid"), cut), 100, 22050, &error)
-                    .isEmpty());
-    EXPECT_FALSE(error.isEmpty());
+    p.setFileName(writeFile(dir, QStringLiteral("cut.mid"), cut));
+    EXPECT_FALSE(p.open());
+    EXPECT_EQ(p.error(), MediaPlayer::ErrInvalidFile);
+    EXPECT_FALSE(p.errorMessage().isEmpty());
 }
 
 // The volume word scales what the player sends to the sound output, the left channel by its low
@@ -341,7 +351,6 @@ TEST(MediaPlayerVolume, ScalesEachChannelOfWhatIsPlayed) {
 TEST(MediaPlayerAudible, RunsTheSameTransportThroughARealOutput) {
     qputenv("VEXMORA_AUDIO", "");
     qputenv("VEXMORA_AUDIO_DEVICE", "null");
-    MediaPlayer::setSilentOutput(false);
     struct Restore {
         ~Restore() {
             qunsetenv("VEXMORA_AUDIO_DEVICE");

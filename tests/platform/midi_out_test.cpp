@@ -77,9 +77,15 @@ TEST(MidiOut, TheSynthesizerIsListedOnlyWhereItCanBeHeard) {
     qputenv("VEXMORA_AUDIO", "");
     qputenv("VEXMORA_AUDIO_DEVICE", "null");
     struct Restore {
+        QByteArray font = qgetenv("VEXMORA_SOUNDFONT");
         ~Restore() {
             qunsetenv("VEXMORA_AUDIO_DEVICE");
             qputenv("VEXMORA_AUDIO", "none");
+            if (font.isEmpty()) {
+                qunsetenv("VEXMORA_SOUNDFONT");
+            } else {
+                qputenv("VEXMORA_SOUNDFONT", font);
+            }
         }
     } restore;
     if (MediaPlayer::soundFont().isEmpty())
@@ -94,7 +100,6 @@ TEST(MidiOut, TheSynthesizerIsListedOnlyWhereItCanBeHeard) {
     out.close();
 
     // A soundfont that is not there: the synthesizer is not offered.
-    MediaPlayer::setSoundFont(QStringLiteral("/nonexistent/font.sf2"));
+    qputenv("VEXMORA_SOUNDFONT", "/nonexistent/font.sf2");
     EXPECT_FALSE(MidiOut::deviceNames().join(u'|').contains(QStringLiteral("FluidSynth")));
-    MediaPlayer::setSoundFont(QString());
 }

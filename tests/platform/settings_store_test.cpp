@@ -2,6 +2,7 @@
 
 #include "full_disk.h"
 #include "safe_file.h"
+#include "settings_folder.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -17,9 +18,10 @@ namespace {
 // Each test gets its own config folder.
 class SettingsStoreTest : public ::testing::Test {
   protected:
-    void SetUp() override { SettingsStore::setConfigRoot(dir.path()); }
-    void TearDown() override { SettingsStore::setConfigRoot(QString()); }
+    void SetUp() override { settingsFolder.use(dir.path()); }
+    void TearDown() override { settingsFolder.restore(); }
     QTemporaryDir dir;
+    SettingsFolder settingsFolder;
     const QString key = QStringLiteral("Software\\VexmoraEditor\\Player");
 };
 
@@ -224,7 +226,7 @@ TEST_F(SettingsStoreTest, AFullDiskLeavesTheSettingsFileWhole) {
     const FullFileSystem disk(dir.filePath(QStringLiteral("small")), 64);
     if (!disk.mounted())
         GTEST_SKIP() << disk.skipReason();
-    SettingsStore::setConfigRoot(disk.path(QStringLiteral("config")));
+    settingsFolder.use(disk.path(QStringLiteral("config")));
     const QString file = SettingsStore::fileForKey(key);
     {
         SettingsStore ini(key);

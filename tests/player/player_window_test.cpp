@@ -38,6 +38,7 @@
 #include "prompter.h"
 #include "safe_file.h"
 #include "scripted_prompter.h"
+#include "settings_folder.h"
 #include "settings_store.h"
 
 // Readable failure output for Qt strings.
@@ -107,8 +108,8 @@ class PlayerWindowTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(config.isValid() && files.isValid());
-        SettingsStore::setConfigRoot(config.path());
-        MediaPlayer::setSilentOutput(true);
+        settingsFolder.use(config.path());
+        ASSERT_TRUE(MediaPlayer::silentOutput()) << "the tests' main sets VEXMORA_AUDIO=none";
         dir = files.path() + "/";
         QDir(dir).mkpath("Live");
         Write(dir + "a.mid", ShortMidi());
@@ -122,7 +123,7 @@ class PlayerWindowTest : public ::testing::Test {
     void TearDown() override {
         window.reset();
         QDir::setCurrent(oldCurrent);
-        SettingsStore::setConfigRoot(QString());
+        settingsFolder.restore();
     }
 
     PlayerWindow *Open(const QString &arg = QString()) {
@@ -154,6 +155,7 @@ class PlayerWindowTest : public ::testing::Test {
     }
 
     QTemporaryDir config, files;
+    SettingsFolder settingsFolder;
     QString dir, oldCurrent;
     ScriptedPrompter prompter;
     std::unique_ptr<PlayerWindow> window;

@@ -20,6 +20,15 @@ QByteArray bytes(std::initializer_list<int> values) {
     return b;
 }
 
+// The file at path read as the dump list reads it, its dump text appended to out.
+DumpFileResult dumpFileToText(const QString &path, QByteArray &out) {
+    QByteArray read;
+    const DumpFileResult result = readDumpFile(path, read);
+    if (result == DumpFileResult::Dumped)
+        out += dumpText(read);
+    return result;
+}
+
 // The bytes 0x41, 0x42 ... as characters, n of them.
 QByteArray letters(int n) {
     QByteArray b;

@@ -150,7 +150,7 @@ StartResult startWith(const Program &program, const QByteArray &settings) {
     f.close();
 
     const QString bin = QCoreApplication::applicationDirPath();
-    const QString probe = QDir(bin).filePath(QStringLiteral("../lib/vexmora_start_probe.so"));
+    const QString probe = QDir(bin).filePath(QStringLiteral("../tests/lib/vexmora_start_probe.so"));
     const QString report = home.filePath(QStringLiteral("probe.txt"));
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
