@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "mainwindow/editor_window.h"
+#include "editor_bench_support.h"
 #include "rich_edit.h"
 #include "settings_folder.h"
 #include "toolwindows/all_pages_search_window.h"
@@ -43,10 +43,7 @@ struct Pages {
                 file.write(page);
             args << file.fileName();
         }
-        window = std::make_unique<EditorWindow>();
-        window->commandLine = args;
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
+        window = editorbench::ShownEditor(args);
         QApplication::processEvents();
     }
     ~Pages() {
@@ -104,10 +101,4 @@ BENCHMARK(replaceOverAllPages)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->
 BENCHMARK(walkOverAllPages)->Arg(5)->Arg(20)->Unit(benchmark::kMillisecond)->Iterations(2);
 BENCHMARK(replaceInOnePage)->Unit(benchmark::kMillisecond)->Iterations(3);
 
-int main(int argc, char **argv) {
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return editorbench::RunWindowBenchmarks(argc, argv); }

@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "mainwindow/editor_window.h"
+#include "editor_bench_support.h"
 #include "model/dump_text.h"
 #include "settings_folder.h"
 #include "toolwindows/dump_list_window.h"
@@ -40,9 +40,7 @@ void windowDump(benchmark::State &state) {
     if (file.open(QIODevice::WriteOnly))
         file.write(fileBytes(state.range(0)));
     file.close();
-    auto window = std::make_unique<EditorWindow>();
-    window->show();
-    (void)QTest::qWaitForWindowExposed(window.get());
+    auto window = editorbench::ShownEditor();
     DumpListWindow *dump = window->dumpListWindow;
     dump->show();
     double firstMs = 0, longestTurnMs = 0;
@@ -67,14 +65,4 @@ void windowDump(benchmark::State &state) {
 BENCHMARK(buildText)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowDump)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
-        qputenv("VEXMORA_AUDIO", "none");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return editorbench::RunWindowBenchmarks(argc, argv); }

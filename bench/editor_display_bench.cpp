@@ -13,7 +13,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "mainwindow/editor_window.h"
+#include "editor_bench_support.h"
 #include "mainwindow/line_number_gutter.h"
 #include "mainwindow/tag_highlighter.h"
 #include "rich_edit.h"
@@ -51,10 +51,7 @@ struct Display {
         if (file.open(QIODevice::WriteOnly))
             file.write(mmlPage(kb));
         file.close();
-        window = std::make_unique<EditorWindow>();
-        window->commandLine = QStringList{"VexmoraEditor", file.fileName()};
-        window->show();
-        (void)QTest::qWaitForWindowExposed(window.get());
+        window = editorbench::ShownEditor({"VexmoraEditor", file.fileName()});
         window->options().highlightMml = true;
         window->refreshHighlighting();
         editor = window->editor;
@@ -189,14 +186,4 @@ BENCHMARK(enter)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(backspace)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(scrollStep)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
-        qputenv("VEXMORA_AUDIO", "none");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return editorbench::RunWindowBenchmarks(argc, argv); }

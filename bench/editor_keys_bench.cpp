@@ -7,7 +7,7 @@
 #include <QTest>
 #include <benchmark/benchmark.h>
 
-#include "mainwindow/editor_window.h"
+#include "editor_bench_support.h"
 #include "rich_edit.h"
 
 using vexmora::editor::EditorWindow;
@@ -187,17 +187,4 @@ BENCHMARK(BM_UndoOfSelectAllDelete)->Unit(benchmark::kMillisecond)->Iterations(5
 
 } // namespace
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
-        qputenv("VEXMORA_AUDIO", "none");
-    QTemporaryDir home;
-    qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
-    qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return editorbench::RunWindowBenchmarks(argc, argv); }

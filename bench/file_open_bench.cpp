@@ -10,7 +10,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
-#include "mainwindow/editor_window.h"
+#include "editor_bench_support.h"
 #include "prompter.h"
 #include "scripted_prompter.h"
 #include "settings_folder.h"
@@ -42,12 +42,7 @@ struct Files {
     }
 };
 
-std::unique_ptr<EditorWindow> freshWindow() {
-    auto window = std::make_unique<EditorWindow>();
-    window->show();
-    (void)QTest::qWaitForWindowExposed(window.get());
-    return window;
-}
+std::unique_ptr<EditorWindow> freshWindow() { return editorbench::ShownEditor(); }
 
 void openProject(benchmark::State &state) {
     Files files(int(state.range(0)));
@@ -88,14 +83,4 @@ void dropFiles(benchmark::State &state) {
 BENCHMARK(openProject)->Arg(100)->Arg(2047)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(dropFiles)->Arg(100)->Arg(2048)->Arg(3000)->Unit(benchmark::kMillisecond)->Iterations(1);
 
-int main(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
-        qputenv("VEXMORA_AUDIO", "none");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}
+int main(int argc, char **argv) { return editorbench::RunWindowBenchmarks(argc, argv); }

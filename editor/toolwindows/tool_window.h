@@ -45,8 +45,8 @@ class ToolWindow : public QWidget {
         FocusEditorOnly, // Esc gives the focus to the main editor; the window stays
     };
     struct Style {
-        QString section;        // settings section and object name ("Form15")
-        QString title;          // window caption
+        QString section = {};   // settings section and object name ("Form15")
+        QString title = {};     // window caption
         QSize designSize = {};  // the size before any stored value; none: the layout's size
         bool fixedSize = false; // only "Left" and "Top" are kept
         EscItem esc = EscItem::Hidden;
