@@ -8,6 +8,7 @@
 #include <benchmark/benchmark.h>
 #include <memory>
 
+#include "headless_session.h"
 #include "mainwindow/editor_window.h"
 
 namespace editorbench {
@@ -26,13 +27,7 @@ inline std::unique_ptr<vexmora::editor::EditorWindow> ShownEditor(const QStringL
 // main() of a benchmark of the windows: offscreen and silent unless the environment says
 // otherwise, the program's settings and run files in a temporary folder.
 inline int RunWindowBenchmarks(int argc, char **argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    if (qEnvironmentVariableIsEmpty("VEXMORA_AUDIO"))
-        qputenv("VEXMORA_AUDIO", "none");
-    QTemporaryDir home;
-    qputenv("VEXMORA_CONFIG_DIR", (home.path() + "/config").toLocal8Bit());
-    qputenv("VEXMORA_RUNTIME_DIR", (home.path() + "/run").toLocal8Bit());
+    HeadlessSession session;
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
