@@ -108,10 +108,11 @@ bool isLowSurrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 QString Cp932::decode(const QByteArray &bytes) { return decode(bytes.constData(), bytes.size()); }
 
 QString Cp932::decode(const char *bytes, qsizetype length) {
-    const Tables &t = tables();
+    // An empty text needs no tables: the editor's empty first page does not pay for building them.
     QString out;
     if (!bytes || length <= 0)
         return out;
+    const Tables &t = tables();
     out.resize(length);
     char16_t *o = reinterpret_cast<char16_t *>(out.data());
     qsizetype k = 0;
@@ -144,6 +145,11 @@ QString Cp932::decode(const char *bytes, qsizetype length) {
 }
 
 QByteArray Cp932::encode(const QString &text, int *replaced) {
+    if (text.isEmpty()) {
+        if (replaced)
+            *replaced = 0;
+        return QByteArray();
+    }
     const Tables &t = tables();
     // Written through a pointer into room for the longest result: a whole page goes through
     // here whenever the editor's text is read.

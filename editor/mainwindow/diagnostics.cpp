@@ -3,6 +3,7 @@
 // window when it is visible and otherwise prepares and shows it.
 #include "editor_window.h"
 #include "rich_edit.h"
+#include "settings_store.h"
 #include "toolwindows/dump_list_window.h"
 #include "toolwindows/error_code_table_window.h"
 #include "toolwindows/phrase_check_window.h"
@@ -11,9 +12,10 @@
 namespace vexmora::editor {
 
 void EditorWindow::createDiagnosticsWindows() {
-    trackCheckWindow = new TrackCheckWindow(model_, *this, this);
-    phraseCheckWindow = new PhraseCheckWindow(model_, *this, this);
-    dumpListWindow = new DumpListWindow(model_, *this, this);
+    const SettingsStore ini(kEditorSettingsKey);
+    trackCheckWindow.setUp(ini, "Form8", [this] { return madeNow(new TrackCheckWindow(model_, *this, this)); });
+    phraseCheckWindow.setUp(ini, "Form9", [this] { return madeNow(new PhraseCheckWindow(model_, *this, this)); });
+    dumpListWindow.setUp(ini, "Form19", [this] { return madeNow(new DumpListWindow(model_, *this, this)); });
 }
 
 void EditorWindow::toggleTrackCheck() {
@@ -36,7 +38,7 @@ void EditorWindow::toggleDumpList() {
 
 void EditorWindow::ensureErrorCodeTable() {
     if (!errorCodeTableWindow)
-        errorCodeTableWindow = new ErrorCodeTableWindow(model_, *this, this);
+        errorCodeTableWindow = madeNow(new ErrorCodeTableWindow(model_, *this, this));
 }
 
 void EditorWindow::toggleErrorCodeTable() {

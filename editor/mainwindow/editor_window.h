@@ -35,6 +35,7 @@
 #include "model/editor_model.h"
 #include "model/editor_options.h"
 #include "model/tag_scanner.h"
+#include "tool_window_slot.h"
 #include "prompter.h"
 #include "shell.h"
 #include "toolwindows/main_commands.h"
@@ -120,27 +121,29 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     TagHighlighter *highlighter = nullptr; // colours the shown page's tags
 
     // ---- tool windows (children of this window) ---------------------------------------------
-    ConversionLogWindow *conversionLogWindow = nullptr;
-    ReturnValuesWindow *returnValuesWindow = nullptr;
-    VersionWindow *versionWindow = nullptr;
-    HelpSearchWindow *helpSearchWindow = nullptr;
-    WebPreviewWindow *webPreviewWindow = nullptr;
-    HelpPageWindow *helpPageWindow = nullptr;
+    // Made on first use (or at start when their settings show them); the options window is made
+    // at start, since it holds the options that editing reads.
+    ToolWindowSlot<ConversionLogWindow> conversionLogWindow;
+    ToolWindowSlot<ReturnValuesWindow> returnValuesWindow;
+    ToolWindowSlot<VersionWindow> versionWindow;
+    ToolWindowSlot<HelpSearchWindow> helpSearchWindow;
+    ToolWindowSlot<WebPreviewWindow> webPreviewWindow;
+    ToolWindowSlot<HelpPageWindow> helpPageWindow;
     HelpViewerWindow *midiHelpWindow = nullptr; // made on first use
     HelpViewerWindow *mmlHelpWindow = nullptr;  // made on first use
-    TrackCheckWindow *trackCheckWindow = nullptr;
-    PhraseCheckWindow *phraseCheckWindow = nullptr;
-    DumpListWindow *dumpListWindow = nullptr;
+    ToolWindowSlot<TrackCheckWindow> trackCheckWindow;
+    ToolWindowSlot<PhraseCheckWindow> phraseCheckWindow;
+    ToolWindowSlot<DumpListWindow> dumpListWindow;
     ErrorCodeTableWindow *errorCodeTableWindow = nullptr; // made on first use
-    FindWindow *findWindow = nullptr;
-    ReplaceWindow *replaceWindow = nullptr;
-    GoToLineWindow *goToLineWindow = nullptr;
-    AllPagesSearchWindow *allPagesSearchWindow = nullptr;
-    FileListerWindow *fileListerWindow = nullptr;
-    CustomizeWindow *customizeWindow = nullptr;
+    ToolWindowSlot<FindWindow> findWindow;
+    ToolWindowSlot<ReplaceWindow> replaceWindow;
+    ToolWindowSlot<GoToLineWindow> goToLineWindow;
+    ToolWindowSlot<AllPagesSearchWindow> allPagesSearchWindow;
+    ToolWindowSlot<FileListerWindow> fileListerWindow;
+    ToolWindowSlot<CustomizeWindow> customizeWindow;
     OptionsWindow *optionsWindow = nullptr;
-    PrintWindow *printWindow = nullptr;
-    SoundDeviceWindow *soundDeviceWindow = nullptr;
+    ToolWindowSlot<PrintWindow> printWindow;
+    ToolWindowSlot<SoundDeviceWindow> soundDeviceWindow;
     // Every tool window made so far.
     QList<ToolWindow *> toolWindows() const;
 
@@ -314,6 +317,14 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare = {},
                           const std::function<void()> &afterShow = {});
     void createToolWindows();
+    // A tool window's labels and buttons keep their Alt keys ahead of the main menu bar's, which
+    // also match while a tool window of this one is active (of two equal keys the one registered
+    // first wins): after a window is made, the menu bar registers its keys again behind its ones.
+    template <typename W> W *madeNow(W *window) {
+        menuKeysAfterToolWindows();
+        return window;
+    }
+    void menuKeysAfterToolWindows();
     void toggleFileLister() override;
     void toggleCustomizeWindow() override;
     void toggleOptionsWindow() override;
@@ -469,6 +480,9 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void dropEvent(QDropEvent *e) override;
 
   private:
+    // The system's MIDI outputs as read at start, for the sound-device window.
+    QStringList midiDevices_;
+
     // ---- editing (editing.cpp, input.cpp) ------------------------------------------------------
     // True (and the refusal shown) when the shown page's file is read-only.
     bool refuseReadOnly();

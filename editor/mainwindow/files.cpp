@@ -84,7 +84,8 @@ void EditorWindow::finishLoading() {
     const QString folder = folderPart(pages.pagePath[size_t(pageIndex())]);
     if (!folder.isEmpty()) {
         fileListerPattern = folder + QStringLiteral("*.*");
-        fileListerWindow->setPattern(fileListerPattern);
+        if (FileListerWindow *lister = fileListerWindow.made())
+            lister->setPattern(fileListerPattern);
     }
     updateEditCommands();
     editor->setFocus();

@@ -8,6 +8,7 @@
 #include "cp932.h"
 #include "editor_window.h"
 #include "rich_edit.h"
+#include "settings_store.h"
 #include "toolwindows/help_page_window.h"
 #include "toolwindows/help_search_window.h"
 #include "toolwindows/help_viewer_window.h"
@@ -22,9 +23,10 @@ bool isScriptOrStyle(const QString &ext) {
 } // namespace
 
 void EditorWindow::createHelpWindows() {
-    helpSearchWindow = new HelpSearchWindow(model_, *this, this);
-    helpPageWindow = new HelpPageWindow(model_, *this, this);
-    webPreviewWindow = new WebPreviewWindow(model_, *this, this);
+    const SettingsStore ini(kEditorSettingsKey);
+    helpSearchWindow.setUp(ini, "Form11", [this] { return madeNow(new HelpSearchWindow(model_, *this, this)); });
+    helpPageWindow.setUp(ini, "Form20", [this] { return madeNow(new HelpPageWindow(model_, *this, this)); });
+    webPreviewWindow.setUp(ini, "Form21", [this] { return madeNow(new WebPreviewWindow(model_, *this, this)); });
 }
 
 HelpViewerWindow *EditorWindow::existingHelpViewer(HelpBook book) {
@@ -34,7 +36,7 @@ HelpViewerWindow *EditorWindow::existingHelpViewer(HelpBook book) {
 HelpViewerWindow *EditorWindow::helpViewer(HelpBook book) {
     HelpViewerWindow *&viewer = book == HelpBook::Midi ? midiHelpWindow : mmlHelpWindow;
     if (!viewer)
-        viewer = new HelpViewerWindow(model_, *this, book, this);
+        viewer = madeNow(new HelpViewerWindow(model_, *this, book, this));
     return viewer;
 }
 
@@ -90,7 +92,8 @@ void EditorWindow::toggleWebPreview() {
 
 void EditorWindow::followInBrowser() {
     const int page = shownPage();
-    if (page < 0 || !webPreviewWindow->isVisible() || isScriptOrStyle(pages.pageExtension[size_t(page)]))
+    if (page < 0 || !webPreviewWindow.made() || !webPreviewWindow->isVisible() ||
+        isScriptOrStyle(pages.pageExtension[size_t(page)]))
         return;
     webPreviewWindow->showPageFile();
 }
@@ -103,7 +106,7 @@ void EditorWindow::previewShownPageFile() {
 
 void EditorWindow::refreshBrowserAfterSave() {
     const int page = shownPage();
-    if (page < 0 || !webPreviewWindow->isVisible() || !webPreviewWindow->hasBrowser())
+    if (page < 0 || !webPreviewWindow.made() || !webPreviewWindow->isVisible() || !webPreviewWindow->hasBrowser())
         return;
     const QString ext = pages.pageExtension[size_t(page)];
     if (ext != QLatin1String(".html") && ext != QLatin1String(".htm"))

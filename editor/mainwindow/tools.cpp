@@ -1,7 +1,12 @@
-// The main window's tool windows: made once, shown and hidden by their commands. Also the
-// companion programs and the Alt key.
+// The main window's tool windows: made when first used (or at start when stored as shown), then
+// shown and hidden by their commands. Also the companion programs and the Alt key.
+#include <QActionEvent>
+#include <QCoreApplication>
+#include <QMenuBar>
+
 #include "editor_window.h"
 #include "rich_edit.h"
+#include "settings_store.h"
 #include "shell.h"
 #include "toolwindows/all_pages_search_window.h"
 #include "toolwindows/conversion_log_window.h"
@@ -23,18 +28,38 @@
 namespace vexmora::editor {
 
 void EditorWindow::createToolWindows() {
-    versionWindow = new VersionWindow(model_, *this, this);
-    goToLineWindow = new GoToLineWindow(model_, *this, this);
-    customizeWindow = new CustomizeWindow(model_, *this, this);
-    fileListerWindow = new FileListerWindow(model_, *this, this);
-    soundDeviceWindow = new SoundDeviceWindow(model_, *this, this);
-    conversionLogWindow = new ConversionLogWindow(model_, *this, this);
-    returnValuesWindow = new ReturnValuesWindow(model_, *this, this);
-    findWindow = new FindWindow(model_, *this, this);
-    replaceWindow = new ReplaceWindow(model_, *this, *findWindow, this);
-    printWindow = new PrintWindow(model_, *this, this);
-    allPagesSearchWindow = new AllPagesSearchWindow(model_, *this, *findWindow, this);
+    const SettingsStore ini(kEditorSettingsKey);
+    versionWindow.setUp(ini, "Form2", [this] { return madeNow(new VersionWindow(model_, *this, this)); });
+    goToLineWindow.setUp(ini, "Form4", [this] { return madeNow(new GoToLineWindow(model_, *this, this)); });
+    customizeWindow.setUp(ini, "Form5", [this] { return madeNow(new CustomizeWindow(model_, *this, this)); });
+    fileListerWindow.setUp(ini, "Form6", [this] {
+        auto *lister = new FileListerWindow(model_, *this, this);
+        // The folder of a page loaded before the lister was made.
+        if (!fileListerPattern.isEmpty())
+            lister->setPattern(fileListerPattern);
+        return madeNow(lister);
+    });
+    midiDevices_ = SoundDeviceWindow::readDevices(this);
+    soundDeviceWindow.setUp(ini, "Form7",
+                            [this] { return madeNow(new SoundDeviceWindow(model_, *this, midiDevices_, this)); });
+    conversionLogWindow.setUp(ini, "Form10", [this] { return madeNow(new ConversionLogWindow(model_, *this, this)); });
+    returnValuesWindow.setUp(ini, "Form12", [this] { return madeNow(new ReturnValuesWindow(model_, *this, this)); });
+    findWindow.setUp(ini, "Form15", [this] { return madeNow(new FindWindow(model_, *this, this)); });
+    replaceWindow.setUp(ini, "Form16",
+                        [this] { return madeNow(new ReplaceWindow(model_, *this, *findWindow.get(), this)); });
+    printWindow.setUp(ini, "Form17", [this] { return madeNow(new PrintWindow(model_, *this, this)); });
+    allPagesSearchWindow.setUp(
+        ini, "Form23", [this] { return madeNow(new AllPagesSearchWindow(model_, *this, *findWindow.get(), this)); });
     optionsWindow = new OptionsWindow(model_, *this, this);
+}
+
+void EditorWindow::menuKeysAfterToolWindows() {
+    if (!mainMenu || mainMenu->actions().isEmpty())
+        return;
+    // A changed entry has the menu bar take its keys anew when it next measures itself.
+    QActionEvent changed(QEvent::ActionChanged, mainMenu->actions().constFirst());
+    QCoreApplication::sendEvent(mainMenu, &changed);
+    mainMenu->sizeHint();
 }
 
 QList<ToolWindow *> EditorWindow::toolWindows() const {

@@ -19,8 +19,7 @@ namespace vexmora::editor {
 
 PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, {.section = QStringLiteral("Form17"), .title = QStringLiteral("印刷")},
-                 parent),
-      printer_(std::make_unique<QPrinter>(QPrinter::HighResolution)) {
+                 parent) {
     setToolTip(QStringLiteral("印刷モードを選択します"));
     auto *layout = new QHBoxLayout(this);
 
@@ -50,9 +49,6 @@ PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *pa
     layout->addLayout(buttons);
     resize(sizeHint());
 
-    printer_->setPageSize(QPageSize(QPageSize::A4));
-    printer_->setPageOrientation(QPageLayout::Portrait);
-
     SettingsStore ini(settingsKey());
     const QString s = section();
     const bool a4 = ini.ReadBool(s, QStringLiteral("RadioButton2"), a4Button->isChecked());
@@ -63,6 +59,15 @@ PrintWindow::PrintWindow(EditorModel &model, MainCommands &commands, QWidget *pa
 }
 
 PrintWindow::~PrintWindow() = default;
+
+QPrinter &PrintWindow::printer() {
+    if (!printer_) {
+        printer_ = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        printer_->setPageSize(QPageSize(QPageSize::A4));
+        printer_->setPageOrientation(QPageLayout::Portrait);
+    }
+    return *printer_;
+}
 
 PrintWindow::Mode PrintWindow::mode() const {
     return reportButton->isChecked() ? Mode::Report : a4Button->isChecked() ? Mode::A4 : Mode::Plain;
@@ -80,7 +85,7 @@ void PrintWindow::saveOwnValues(SettingsStore &ini) {
     ini.WriteBool(s, QStringLiteral("RadioButton3"), reportButton->isChecked());
 }
 
-void PrintWindow::setUpPrinter() { Prompter::printDialog(this, printer_.get()); }
+void PrintWindow::setUpPrinter() { Prompter::printDialog(this, &printer()); }
 
 void PrintWindow::print() {
     close();
@@ -98,7 +103,7 @@ void PrintWindow::print() {
 }
 
 bool PrintWindow::ensureOutput() {
-    if (printer_->outputFormat() != QPrinter::PdfFormat || !printer_->outputFileName().isEmpty())
+    if (printer().outputFormat() != QPrinter::PdfFormat || !printer().outputFileName().isEmpty())
         return true;
     Prompter::FileDialog dialog;
     dialog.title = QStringLiteral("PDF ファイルに印刷");
@@ -107,7 +112,7 @@ bool PrintWindow::ensureOutput() {
     dialog.overwritePrompt = true;
     if (!Prompter::saveFile(parentWidget(), dialog) || dialog.fileName.isEmpty())
         return false;
-    printer_->setOutputFileName(dialog.fileName);
+    printer().setOutputFileName(dialog.fileName);
     return true;
 }
 
@@ -122,11 +127,11 @@ void PrintWindow::printPlain() {
     if (!ensureOutput())
         return;
     ::RichEdit *editor = commands.editorControl();
-    printer_->setDocName(QStringLiteral("RichEdit1"));
+    printer().setDocName(QStringLiteral("RichEdit1"));
     TextPrintStyle style;
     style.font = printFontOf(editor->font());
     QString error;
-    if (!printPageTextSafely(parentWidget(), printer_.get(), editor->text(), style, &error) &&
+    if (!printPageTextSafely(parentWidget(), &printer(), editor->text(), style, &error) &&
         !error.isEmpty())
         reportFailure(error);
 }
@@ -144,17 +149,17 @@ void PrintWindow::printA4() {
         return;
     }
     const int pages = a4Copy_.pageCount();
-    printer_->setPageSize(QPageSize(QPageSize::A4));
-    if (!Prompter::printDialog(parentWidget(), printer_.get(), Prompter::PageRange{1, pages, 1, pages}))
+    printer().setPageSize(QPageSize(QPageSize::A4));
+    if (!Prompter::printDialog(parentWidget(), &printer(), Prompter::PageRange{1, pages, 1, pages}))
         return;
     if (!ensureOutput())
         return;
-    printer_->setDocName(commands.saveDialogFileName());
+    printer().setDocName(commands.saveDialogFileName());
     TextPrintStyle style;
     style.font = a4Copy_.font;
     style.rowsPerPage = perPage;
     QString error;
-    if (!printPageTextSafely(parentWidget(), printer_.get(), a4Copy_.text, style, &error) && !error.isEmpty())
+    if (!printPageTextSafely(parentWidget(), &printer(), a4Copy_.text, style, &error) && !error.isEmpty())
         reportFailure(error);
 }
 
@@ -166,10 +171,10 @@ void PrintWindow::printReport() {
     report_.text = commands.editorControl()->text();
     report_.firstPage = 0;
     report_.lastPage = 0;
-    printer_->setPageSize(QPageSize(QPageSize::A4));
-    printer_->setPageOrientation(QPageLayout::Portrait);
-    printer_->setDocName(report_.title);
-    report_.preview(parentWidget(), printer_.get());
+    printer().setPageSize(QPageSize(QPageSize::A4));
+    printer().setPageOrientation(QPageLayout::Portrait);
+    printer().setDocName(report_.title);
+    report_.preview(parentWidget(), &printer());
 }
 
 } // namespace vexmora::editor

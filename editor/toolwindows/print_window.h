@@ -31,8 +31,9 @@ class PrintWindow : public ToolWindow {
     QPushButton *printButton = nullptr;   // "印刷"
     QPushButton *closeButton = nullptr;   // "閉じる"
 
-    // The printer that every print uses; the print dialog's choices stay with it.
-    QPrinter &printer() { return *printer_; }
+    // The printer that every print uses; the print dialog's choices stay with it. Made on first
+    // use: a printer loads the print system (CUPS and what it links), which most runs never need.
+    QPrinter &printer();
     // The A4 print's copy of the page and the report, as the last print left them.
     const A4PrintCopy &a4Copy() const { return a4Copy_; }
     const PrintReport &report() const { return report_; }

@@ -15,7 +15,8 @@
 
 namespace vexmora::editor {
 
-SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
+SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands, const QStringList &devices,
+                                     QWidget *parent)
     : ToolWindow(model, commands,
                  {.section = QStringLiteral("Form7"), .title = QStringLiteral("音源デバイス")}, parent) {
     setToolTip(QStringLiteral("音源デバイスを確認できます"));
@@ -47,14 +48,18 @@ SoundDeviceWindow::SoundDeviceWindow(EditorModel &model, MainCommands &commands,
     deviceInUse->installEventFilter(this);
     deviceList->installEventFilter(this);
 
-    // The list is read once; outputs connected later show at the next start.
-    const QStringList names = MidiOut::deviceNames();
-    if (names.isEmpty()) {
-        Prompter::message(parent, QStringLiteral("ＭＩＤＩデバイスがありません"));
+    if (devices.isEmpty())
         return;
-    }
-    deviceInUse->setText(names.first());
-    deviceList->addItems(names);
+    deviceInUse->setText(devices.first());
+    deviceList->addItems(devices);
+}
+
+// The list is read once; outputs connected later show at the next start.
+QStringList SoundDeviceWindow::readDevices(QWidget *parent) {
+    const QStringList names = MidiOut::deviceNames();
+    if (names.isEmpty())
+        Prompter::message(parent, QStringLiteral("ＭＩＤＩデバイスがありません"));
+    return names;
 }
 
 bool SoundDeviceWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -1,6 +1,6 @@
 #pragma once
-// The sound-device window: the MIDI output in use and every output the system offers, read once
-// when the window is made.
+// The sound-device window: the MIDI output in use and every output the system offers, as the
+// editor read them once at its start.
 
 #include "tool_window.h"
 
@@ -12,7 +12,11 @@ namespace vexmora::editor {
 class SoundDeviceWindow : public ToolWindow {
     Q_OBJECT
   public:
-    SoundDeviceWindow(EditorModel &model, MainCommands &commands, QWidget *parent = nullptr);
+    // `devices`: the system's outputs in device order (empty when there is none).
+    SoundDeviceWindow(EditorModel &model, MainCommands &commands, const QStringList &devices,
+                      QWidget *parent = nullptr);
+    // Reads the system's outputs for the window; with none, says so to the user.
+    static QStringList readDevices(QWidget *parent);
     QLineEdit *deviceInUse = nullptr;  // empty when there is no device
     QListWidget *deviceList = nullptr; // every output in device order
 

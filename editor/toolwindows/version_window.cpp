@@ -23,9 +23,9 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
     auto *layout = new QVBoxLayout(this);
 
     auto *head = new QHBoxLayout;
-    auto *icon = new QLabel(this);
-    icon->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
-    head->addWidget(icon, 0, Qt::AlignTop);
+    icon_ = new QLabel(this);
+    icon_->setFixedSize(48, 48);
+    head->addWidget(icon_, 0, Qt::AlignTop);
     auto *names = new QVBoxLayout;
     auto *title = new QLabel(QStringLiteral("Vexmora ＥDITOR"), this);
     QFont big = title->font();
@@ -72,6 +72,12 @@ VersionWindow::VersionWindow(EditorModel &model, MainCommands &commands, QWidget
     // The main window fills the version texts after this; the layout sizes the window to them
     // whenever they change, so every line shows whole.
     layout->setSizeConstraint(QLayout::SetFixedSize);
+}
+
+void VersionWindow::showEvent(QShowEvent *e) {
+    if (icon_->pixmap().isNull())
+        icon_->setPixmap(QApplication::style()->standardIcon(QStyle::SP_ComputerIcon).pixmap(48, 48));
+    ToolWindow::showEvent(e);
 }
 
 } // namespace vexmora::editor

@@ -28,6 +28,12 @@ class VersionWindow : public ToolWindow {
     QPushButton *closeButton = nullptr;
 
   protected:
+    void showEvent(QShowEvent *e) override;
+
+  private:
+    // Drawn when the window first shows: the style's icon reads the desktop's icon theme, a cost
+    // most runs of the editor need not pay.
+    QLabel *icon_ = nullptr;
 };
 
 } // namespace vexmora::editor

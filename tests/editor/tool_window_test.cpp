@@ -102,6 +102,67 @@ TEST_F(ToolWindows, AStoredVisibleWindowComesUpWithTheEditor) {
     EXPECT_FALSE(w->findWindow->isVisible());
 }
 
+// Tool windows are made when first used: at start only the options window (which holds the
+// editing options) and a window stored as visible exist.
+TEST_F(ToolWindows, OnlyTheWindowsNeededAtStartAreMade) {
+    SettingsStore(editorKey()).WriteBool("Form12", "Visible", true);
+    start();
+    QStringList made;
+    for (ToolWindow *t : w->toolWindows())
+        made << t->section();
+    made.sort();
+    EXPECT_EQ(made.join(u' ').toStdString(), "Form12 Form24");
+    EXPECT_FALSE(w->findWindow.made());
+    w->toggleFindWindow();
+    ASSERT_TRUE(w->findWindow.made());
+    EXPECT_TRUE(w->findWindow->isVisible());
+    EXPECT_FALSE(w->replaceWindow.made());
+}
+
+// A run that opens no tool window leaves every tool window's stored section as it was, byte for
+// byte: places, counts, histories longer than a window keeps, texts and idents it does not know.
+TEST_F(ToolWindows, ARunWithoutOpeningThemLeavesTheirSectionsAsTheyWere) {
+    QStringList sections;
+    {
+        SettingsStore ini(editorKey());
+        for (int n : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24}) {
+            const QString s = QStringLiteral("Form%1").arg(n);
+            sections << s;
+            ini.WriteString(s, "ComboBox1", "text of " + s);
+            ini.WriteInteger(s, "Height", 200 + n);
+            ini.WriteInteger(s, "InitPos", n % 4);
+            ini.WriteString(s, "Items", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,aa,bb,cc,dd,ee,ff");
+            ini.WriteString(s, "Items1", "1,2,3");
+            ini.WriteInteger(s, "Left", 10 * n);
+            ini.WriteInteger(s, "Top", 5 * n);
+            ini.WriteString(s, "Unknown", "kept as it is");
+            ini.WriteBool(s, "Visible", false);
+            ini.WriteInteger(s, "Width", 300 + n);
+        }
+    }
+    const QString iniPath = SettingsStore::fileForKey(editorKey());
+    const QByteArray stored = readFile(iniPath);
+    ASSERT_FALSE(stored.isEmpty());
+    // The lines of a section, from its header up to the next one.
+    auto sectionText = [](const QByteArray &file, const QString &section) {
+        const QByteArray head = "[" + section.toLatin1() + "]\n";
+        const qsizetype at = file.indexOf(head);
+        if (at < 0)
+            return QByteArray();
+        const qsizetype end = file.indexOf("\n[", at);
+        return file.mid(at, end < 0 ? -1 : end + 1 - at).trimmed(); // the blank line after it aside
+    };
+
+    start();
+    EXPECT_EQ(w->toolWindows().size(), 1); // the options window
+    ASSERT_TRUE(closeWindow());
+    const QByteArray after = readFile(iniPath);
+    ASSERT_FALSE(after.isEmpty());
+    EXPECT_TRUE(after.contains("[Form1]")); // the main window wrote its own sections
+    for (const QString &s : sections)
+        EXPECT_EQ(sectionText(after, s).toStdString(), sectionText(stored, s).toStdString());
+}
+
 TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
     start();
     for (ToolWindow *t : w->toolWindows())
