@@ -122,7 +122,8 @@ TEST_F(BrowserWindowsRealX, TheEditorStartsWithoutTheBrowserEngineAndLoadsItForT
     EXPECT_TRUE(atStart.isEmpty()) << atStart.join("\n").toStdString();
     EXPECT_FALSE(libraries().filter("libQt6Widgets").isEmpty()); // the maps were read
     // Nor does it load the print system before something is printed.
-    const QStringList printing = libraries().filter(QRegularExpression(QStringLiteral("libcups|/printsupport/")));
+    const QStringList printing =
+        libraries().filter(QRegularExpression(QStringLiteral("libcups|/printsupport/")));
     EXPECT_TRUE(printing.isEmpty()) << printing.join("\n").toStdString();
 
     // F11 opens the preview, which loads the engine now and shows the page.
