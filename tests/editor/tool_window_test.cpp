@@ -131,7 +131,8 @@ TEST_F(ToolWindows, ARunWithoutOpeningThemLeavesTheirSectionsAsTheyWere) {
             ini.WriteString(s, "ComboBox1", "text of " + s);
             ini.WriteInteger(s, "Height", 200 + n);
             ini.WriteInteger(s, "InitPos", n % 4);
-            ini.WriteString(s, "Items", "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,aa,bb,cc,dd,ee,ff");
+            ini.WriteString(s, "Items",
+                            "a,b,c,d,e,f,g,h,i,j,k,l,m,n,o,p,q,r,s,t,u,v,w,x,y,z,aa,bb,cc,dd,ee,ff");
             ini.WriteString(s, "Items1", "1,2,3");
             ini.WriteInteger(s, "Left", 10 * n);
             ini.WriteInteger(s, "Top", 5 * n);
