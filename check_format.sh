@@ -8,7 +8,11 @@ if [ "${1:-}" = "--fix" ]; then
   printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 20 clang-format -i
   exit 0
 fi
-bad=$(printf '%s\0' "${files[@]}" | xargs -0 -P "$(nproc)" -n 20 clang-format --dry-run 2>&1 | grep -o '^[^:]*\.\(cpp\|h\)' | sort -u || true)
+# One file a check, its name written whole when it fails (the tools' own messages, written from
+# many processes at once, would interleave).
+bad=$(printf '%s\0' "${files[@]}" |
+  xargs -0 -P "$(nproc)" -n 1 sh -c 'clang-format --dry-run -Werror "$1" >/dev/null 2>&1 || echo "$1"' _ |
+  sort -u)
 if [ -n "$bad" ]; then
   echo "Not formatted with .clang-format (run ./check_format.sh --fix):"
   echo "$bad"

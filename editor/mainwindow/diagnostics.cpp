@@ -13,8 +13,10 @@ namespace vexmora::editor {
 
 void EditorWindow::createDiagnosticsWindows() {
     const SettingsStore ini(kEditorSettingsKey);
-    trackCheckWindow.setUp(ini, "Form8", [this] { return madeNow(new TrackCheckWindow(model_, *this, this)); });
-    phraseCheckWindow.setUp(ini, "Form9", [this] { return madeNow(new PhraseCheckWindow(model_, *this, this)); });
+    trackCheckWindow.setUp(ini, "Form8",
+                           [this] { return madeNow(new TrackCheckWindow(model_, *this, this)); });
+    phraseCheckWindow.setUp(ini, "Form9",
+                            [this] { return madeNow(new PhraseCheckWindow(model_, *this, this)); });
     dumpListWindow.setUp(ini, "Form19", [this] { return madeNow(new DumpListWindow(model_, *this, this)); });
 }
 

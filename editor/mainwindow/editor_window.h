@@ -35,9 +35,9 @@
 #include "model/editor_model.h"
 #include "model/editor_options.h"
 #include "model/tag_scanner.h"
-#include "tool_window_slot.h"
 #include "prompter.h"
 #include "shell.h"
+#include "tool_window_slot.h"
 #include "toolwindows/main_commands.h"
 
 class QAction;

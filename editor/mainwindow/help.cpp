@@ -24,9 +24,11 @@ bool isScriptOrStyle(const QString &ext) {
 
 void EditorWindow::createHelpWindows() {
     const SettingsStore ini(kEditorSettingsKey);
-    helpSearchWindow.setUp(ini, "Form11", [this] { return madeNow(new HelpSearchWindow(model_, *this, this)); });
+    helpSearchWindow.setUp(ini, "Form11",
+                           [this] { return madeNow(new HelpSearchWindow(model_, *this, this)); });
     helpPageWindow.setUp(ini, "Form20", [this] { return madeNow(new HelpPageWindow(model_, *this, this)); });
-    webPreviewWindow.setUp(ini, "Form21", [this] { return madeNow(new WebPreviewWindow(model_, *this, this)); });
+    webPreviewWindow.setUp(ini, "Form21",
+                           [this] { return madeNow(new WebPreviewWindow(model_, *this, this)); });
 }
 
 HelpViewerWindow *EditorWindow::existingHelpViewer(HelpBook book) {
@@ -106,7 +108,8 @@ void EditorWindow::previewShownPageFile() {
 
 void EditorWindow::refreshBrowserAfterSave() {
     const int page = shownPage();
-    if (page < 0 || !webPreviewWindow.made() || !webPreviewWindow->isVisible() || !webPreviewWindow->hasBrowser())
+    if (page < 0 || !webPreviewWindow.made() || !webPreviewWindow->isVisible() ||
+        !webPreviewWindow->hasBrowser())
         return;
     const QString ext = pages.pageExtension[size_t(page)];
     if (ext != QLatin1String(".html") && ext != QLatin1String(".htm"))

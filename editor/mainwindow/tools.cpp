@@ -40,16 +40,19 @@ void EditorWindow::createToolWindows() {
         return madeNow(lister);
     });
     midiDevices_ = SoundDeviceWindow::readDevices(this);
-    soundDeviceWindow.setUp(ini, "Form7",
-                            [this] { return madeNow(new SoundDeviceWindow(model_, *this, midiDevices_, this)); });
-    conversionLogWindow.setUp(ini, "Form10", [this] { return madeNow(new ConversionLogWindow(model_, *this, this)); });
-    returnValuesWindow.setUp(ini, "Form12", [this] { return madeNow(new ReturnValuesWindow(model_, *this, this)); });
+    soundDeviceWindow.setUp(
+        ini, "Form7", [this] { return madeNow(new SoundDeviceWindow(model_, *this, midiDevices_, this)); });
+    conversionLogWindow.setUp(ini, "Form10",
+                              [this] { return madeNow(new ConversionLogWindow(model_, *this, this)); });
+    returnValuesWindow.setUp(ini, "Form12",
+                             [this] { return madeNow(new ReturnValuesWindow(model_, *this, this)); });
     findWindow.setUp(ini, "Form15", [this] { return madeNow(new FindWindow(model_, *this, this)); });
-    replaceWindow.setUp(ini, "Form16",
-                        [this] { return madeNow(new ReplaceWindow(model_, *this, *findWindow.get(), this)); });
+    replaceWindow.setUp(
+        ini, "Form16", [this] { return madeNow(new ReplaceWindow(model_, *this, *findWindow.get(), this)); });
     printWindow.setUp(ini, "Form17", [this] { return madeNow(new PrintWindow(model_, *this, this)); });
-    allPagesSearchWindow.setUp(
-        ini, "Form23", [this] { return madeNow(new AllPagesSearchWindow(model_, *this, *findWindow.get(), this)); });
+    allPagesSearchWindow.setUp(ini, "Form23", [this] {
+        return madeNow(new AllPagesSearchWindow(model_, *this, *findWindow.get(), this));
+    });
     optionsWindow = new OptionsWindow(model_, *this, this);
 }
 

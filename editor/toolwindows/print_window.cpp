@@ -131,8 +131,7 @@ void PrintWindow::printPlain() {
     TextPrintStyle style;
     style.font = printFontOf(editor->font());
     QString error;
-    if (!printPageTextSafely(parentWidget(), &printer(), editor->text(), style, &error) &&
-        !error.isEmpty())
+    if (!printPageTextSafely(parentWidget(), &printer(), editor->text(), style, &error) && !error.isEmpty())
         reportFailure(error);
 }
 
