@@ -173,6 +173,15 @@ int32_t ScanPairNumber(const uint8_t *p, const uint8_t *limit, const uint8_t *&e
     return value;
 }
 
+void TakeParameterPair(ChannelCursor &c, int32_t &relative, int32_t &absolute) {
+    const uint8_t *end;
+    relative = ScanPairNumber(c.in, c.end, end);
+    absolute = ScanPairNumber(end, c.end, end);
+    c.in = end;
+    if (c.Peek() == ',' && c.in < c.end)
+        c.Skip(1);
+}
+
 int ExpandChord(ChannelCursor &c, const char *chordText) {
     const uint8_t *lengthStart = c.in;
     const uint8_t *lengthEnd = NumberTextEndFast(c.in, c.end);
@@ -334,14 +343,8 @@ namespace {
 // The chord type of a CODE or NOTE pair: the low five bits of both numbers
 // added, kept within the 32 rows of the tables.
 int32_t ReadChordType(ChannelCursor &c) {
-    const uint8_t *end;
-    int32_t relative = ScanPairNumber(c.in, c.end, end);
-    int32_t absolute = ScanPairNumber(end, c.end, end);
-    c.in = end;
-    // The comma that closes the pair goes with it: left alone it would stand
-    // between a tie and the next note.
-    if (c.Peek() == ',' && c.in < c.end)
-        c.Skip(1);
+    int32_t relative, absolute;
+    TakeParameterPair(c, relative, absolute);
     return ((relative & 31) + (absolute & 31)) & 31;
 }
 

@@ -52,6 +52,10 @@ const uint8_t *NumberTextEnd(const uint8_t *p, const uint8_t *limit);
 // number stands there).
 int32_t ScanPairNumber(const uint8_t *p, const uint8_t *limit, const uint8_t *&end);
 
+// Reads a parameter pair (relative, absolute) at the input cursor and moves past it and the comma
+// that closes it: left alone that comma would stand between a tie and the next note.
+void TakeParameterPair(ChannelCursor &c, int32_t &relative, int32_t &absolute);
+
 // Writes one chord of a table at the output cursor: every note of the chord
 // text gets the length text (number and dots) that follows the root in the
 // input; the input cursor then moves past that length text. Returns 0.

@@ -92,14 +92,8 @@ void CopyLengthOrDefault(ChannelCursor &c) {
 void SetPortamento(ChannelCursor &c) {
     if (c.Peek() == ',' && c.in < c.end)
         c.Skip(1);
-    const uint8_t *end;
-    int32_t relative = ScanPairNumber(c.in, c.end, end);
-    int32_t absolute = ScanPairNumber(end, c.end, end);
-    c.in = end;
-    // The comma that closes the pair goes with it: left alone it would stand
-    // between a tie and the next note.
-    if (c.Peek() == ',' && c.in < c.end)
-        c.Skip(1);
+    int32_t relative, absolute;
+    TakeParameterPair(c, relative, absolute);
     int64_t shift;
     if (relative == 1 && absolute == 1)
         shift = 1; // the keep form reads as the absolute pair (0, 1)
