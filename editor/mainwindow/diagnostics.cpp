@@ -13,11 +13,9 @@ namespace vexmora::editor {
 
 void EditorWindow::createDiagnosticsWindows() {
     const SettingsStore ini(kEditorSettingsKey);
-    trackCheckWindow.setUp(ini, "Form8",
-                           [this] { return madeNow(new TrackCheckWindow(model_, *this, this)); });
-    phraseCheckWindow.setUp(ini, "Form9",
-                            [this] { return madeNow(new PhraseCheckWindow(model_, *this, this)); });
-    dumpListWindow.setUp(ini, "Form19", [this] { return madeNow(new DumpListWindow(model_, *this, this)); });
+    trackCheckWindow.setUp(ini, "Form8", [this] { return new TrackCheckWindow(model_, *this, this); });
+    phraseCheckWindow.setUp(ini, "Form9", [this] { return new PhraseCheckWindow(model_, *this, this); });
+    dumpListWindow.setUp(ini, "Form19", [this] { return new DumpListWindow(model_, *this, this); });
 }
 
 void EditorWindow::toggleTrackCheck() {
@@ -40,7 +38,7 @@ void EditorWindow::toggleDumpList() {
 
 void EditorWindow::ensureErrorCodeTable() {
     if (!errorCodeTableWindow)
-        errorCodeTableWindow = madeNow(new ErrorCodeTableWindow(model_, *this, this));
+        errorCodeTableWindow = new ErrorCodeTableWindow(model_, *this, this);
 }
 
 void EditorWindow::toggleErrorCodeTable() {

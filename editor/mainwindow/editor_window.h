@@ -317,14 +317,7 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void toggleToolWindow(ToolWindow *window, const std::function<void()> &prepare = {},
                           const std::function<void()> &afterShow = {});
     void createToolWindows();
-    // A tool window's labels and buttons keep their Alt keys ahead of the main menu bar's, which
-    // also match while a tool window of this one is active (of two equal keys the one registered
-    // first wins): after a window is made, the menu bar registers its keys again behind its ones.
-    template <typename W> W *madeNow(W *window) {
-        menuKeysAfterToolWindows();
-        return window;
-    }
-    void menuKeysAfterToolWindows();
+    void menuKeysBehindToolWindows() override;
     void toggleFileLister() override;
     void toggleCustomizeWindow() override;
     void toggleOptionsWindow() override;

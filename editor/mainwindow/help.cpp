@@ -24,11 +24,9 @@ bool isScriptOrStyle(const QString &ext) {
 
 void EditorWindow::createHelpWindows() {
     const SettingsStore ini(kEditorSettingsKey);
-    helpSearchWindow.setUp(ini, "Form11",
-                           [this] { return madeNow(new HelpSearchWindow(model_, *this, this)); });
-    helpPageWindow.setUp(ini, "Form20", [this] { return madeNow(new HelpPageWindow(model_, *this, this)); });
-    webPreviewWindow.setUp(ini, "Form21",
-                           [this] { return madeNow(new WebPreviewWindow(model_, *this, this)); });
+    helpSearchWindow.setUp(ini, "Form11", [this] { return new HelpSearchWindow(model_, *this, this); });
+    helpPageWindow.setUp(ini, "Form20", [this] { return new HelpPageWindow(model_, *this, this); });
+    webPreviewWindow.setUp(ini, "Form21", [this] { return new WebPreviewWindow(model_, *this, this); });
 }
 
 HelpViewerWindow *EditorWindow::existingHelpViewer(HelpBook book) {
@@ -38,7 +36,7 @@ HelpViewerWindow *EditorWindow::existingHelpViewer(HelpBook book) {
 HelpViewerWindow *EditorWindow::helpViewer(HelpBook book) {
     HelpViewerWindow *&viewer = book == HelpBook::Midi ? midiHelpWindow : mmlHelpWindow;
     if (!viewer)
-        viewer = madeNow(new HelpViewerWindow(model_, *this, book, this));
+        viewer = new HelpViewerWindow(model_, *this, book, this);
     return viewer;
 }
 

@@ -29,34 +29,31 @@ namespace vexmora::editor {
 
 void EditorWindow::createToolWindows() {
     const SettingsStore ini(kEditorSettingsKey);
-    versionWindow.setUp(ini, "Form2", [this] { return madeNow(new VersionWindow(model_, *this, this)); });
-    goToLineWindow.setUp(ini, "Form4", [this] { return madeNow(new GoToLineWindow(model_, *this, this)); });
-    customizeWindow.setUp(ini, "Form5", [this] { return madeNow(new CustomizeWindow(model_, *this, this)); });
+    versionWindow.setUp(ini, "Form2", [this] { return new VersionWindow(model_, *this, this); });
+    goToLineWindow.setUp(ini, "Form4", [this] { return new GoToLineWindow(model_, *this, this); });
+    customizeWindow.setUp(ini, "Form5", [this] { return new CustomizeWindow(model_, *this, this); });
     fileListerWindow.setUp(ini, "Form6", [this] {
         auto *lister = new FileListerWindow(model_, *this, this);
         // The folder of a page loaded before the lister was made.
         if (!fileListerPattern.isEmpty())
             lister->setPattern(fileListerPattern);
-        return madeNow(lister);
+        return lister;
     });
     midiDevices_ = SoundDeviceWindow::readDevices(this);
-    soundDeviceWindow.setUp(
-        ini, "Form7", [this] { return madeNow(new SoundDeviceWindow(model_, *this, midiDevices_, this)); });
-    conversionLogWindow.setUp(ini, "Form10",
-                              [this] { return madeNow(new ConversionLogWindow(model_, *this, this)); });
-    returnValuesWindow.setUp(ini, "Form12",
-                             [this] { return madeNow(new ReturnValuesWindow(model_, *this, this)); });
-    findWindow.setUp(ini, "Form15", [this] { return madeNow(new FindWindow(model_, *this, this)); });
-    replaceWindow.setUp(
-        ini, "Form16", [this] { return madeNow(new ReplaceWindow(model_, *this, *findWindow.get(), this)); });
-    printWindow.setUp(ini, "Form17", [this] { return madeNow(new PrintWindow(model_, *this, this)); });
-    allPagesSearchWindow.setUp(ini, "Form23", [this] {
-        return madeNow(new AllPagesSearchWindow(model_, *this, *findWindow.get(), this));
-    });
+    soundDeviceWindow.setUp(ini, "Form7",
+                            [this] { return new SoundDeviceWindow(model_, *this, midiDevices_, this); });
+    conversionLogWindow.setUp(ini, "Form10", [this] { return new ConversionLogWindow(model_, *this, this); });
+    returnValuesWindow.setUp(ini, "Form12", [this] { return new ReturnValuesWindow(model_, *this, this); });
+    findWindow.setUp(ini, "Form15", [this] { return new FindWindow(model_, *this, this); });
+    replaceWindow.setUp(ini, "Form16",
+                        [this] { return new ReplaceWindow(model_, *this, *findWindow.get(), this); });
+    printWindow.setUp(ini, "Form17", [this] { return new PrintWindow(model_, *this, this); });
+    allPagesSearchWindow.setUp(
+        ini, "Form23", [this] { return new AllPagesSearchWindow(model_, *this, *findWindow.get(), this); });
     optionsWindow = new OptionsWindow(model_, *this, this);
 }
 
-void EditorWindow::menuKeysAfterToolWindows() {
+void EditorWindow::menuKeysBehindToolWindows() {
     if (!mainMenu || mainMenu->actions().isEmpty())
         return;
     // A changed entry has the menu bar take its keys anew when it next measures itself.

@@ -50,6 +50,10 @@ class MainCommands {
     virtual void switchToPage(int index) = 0;
     // Shows page `index` with the editor at its start (caret 0, scrolled to the top).
     virtual void selectPage(int index) = 0;
+    // A tool window's labels and buttons keep their Alt keys ahead of the main menu bar's, which
+    // also match while a tool window is active (of two equal keys the one registered first wins):
+    // the menu bar registers its keys again, behind every key registered so far.
+    virtual void menuKeysBehindToolWindows() = 0;
     // Re-applies the enabling of the edit commands to the editor's state.
     virtual void updateEditCommands() = 0;
     // A record was pushed into the undo ring: undo is offered and redo is not.

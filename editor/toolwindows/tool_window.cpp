@@ -176,6 +176,12 @@ void ToolWindow::closeToEditor() {
 
 void ToolWindow::showEvent(QShowEvent *e) {
     QWidget::showEvent(e);
+    // A window made after the main menu bar registered its keys: the first time it shows, its own
+    // Alt keys go ahead of the bar's.
+    if (!keysAheadOfMenuBar_) {
+        keysAheadOfMenuBar_ = true;
+        commands.menuKeysBehindToolWindows();
+    }
     if (!focusWidget())
         setFocus();
     if (!placementTaken_ && !e->spontaneous())

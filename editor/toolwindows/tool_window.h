@@ -114,6 +114,7 @@ class ToolWindow : public QWidget {
     MainCommands &commands;
 
   private:
+    bool keysAheadOfMenuBar_ = false;
     void setUp(const QString &section, EscItem esc, bool stayOnTop);
     void takeFocusWhenOpened();
     // The placement idents of the window's section: "InitPos", then "Height", "Left", "Top",
