@@ -44,19 +44,7 @@ class Placement : public RealXDesktop {
 
     // Starts a program as launch() does, waiting longer for its window on a loaded machine.
     QString start(const QString &program, const QString &title) {
-        QString id = launch(program, {}, title);
-        const QString pid = programs.empty() ? QString() : QString::number(programs.back()->processId());
-        if (id.isEmpty() && !pid.isEmpty() && programs.back()->state() == QProcess::Running)
-            waitFor(
-                [&] {
-                    id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title})
-                             .section('\n', 0, 0);
-                    return !id.isEmpty();
-                },
-                90000);
-        if (!id.isEmpty())
-            focus(id);
-        return id;
+        return launch(program, {}, title, QString(), 120000);
     }
 
     // The X window of the last started program whose title is exactly `title`.

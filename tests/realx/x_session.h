@@ -151,9 +151,9 @@ class RealX : public ::testing::Test {
     // Starts a built program in `workDir` (the test's folder when empty); returns the X window id
     // of its window titled `title` (a regular expression), or "" when it did not come up. The
     // window is then given the keyboard as a user's click would (through the window manager
-    // where there is one).
+    // where there is one). The wait for the window (ms) ends early when the program has ended.
     QString launch(const QString &program, const QStringList &args, const QString &title,
-                   const QString &workDir = QString()) {
+                   const QString &workDir = QString(), int waitMs = 30000) {
         probeFile = dir.filePath(program + ".probe");
         auto p = std::make_unique<QProcess>();
         p->setProcessEnvironment(environment(probeFile));
@@ -163,15 +163,16 @@ class RealX : public ::testing::Test {
         if (!p->waitForStarted(5000))
             return {};
         const QString pid = QString::number(p->processId());
+        const QProcess *running = p.get();
         programs.push_back(std::move(p));
         QString id;
         waitFor(
             [&] {
                 id = xdo({"search", "--all", "--onlyvisible", "--pid", pid, "--name", title})
                          .section('\n', 0, 0);
-                return !id.isEmpty();
+                return !id.isEmpty() || running->state() != QProcess::Running;
             },
-            30000); // generous: a loaded machine starts programs slowly
+            waitMs); // generous: a loaded machine starts programs slowly
         if (!id.isEmpty())
             focus(id);
         return id;
