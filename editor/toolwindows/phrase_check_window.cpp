@@ -151,10 +151,9 @@ void PhraseCheckWindow::calculate() {
     char *message = nullptr;
     char *code = nullptr;
     gm2->ErrHandle(kind, stage, message, channel, track, phrase, code);
-    const QByteArray failure = message ? QByteArray(message) : QByteArray(); // copied at once
     if (message != nullptr) {
         totalLine->setText(noteTotalText(0));
-        breakdownLine->setText(Cp932::decode(failure));
+        breakdownLine->clear();
         return;
     }
     totalLine->setText(noteTotalText(ticks));

@@ -104,12 +104,18 @@ TEST_F(Diagnostics, NoteLengthOfTheSelectionAndOfTypedFragments) {
         EXPECT_EQ(calc->breakdownLine->text(), c.breakdown) << c.fragment << " L" << c.base;
     }
 
-    // A fragment the converter rejects after counting some of its notes shows the failure, not the
-    // partial count.
-    calc->setFragment("c t0 c");
-    calc->calculate();
-    EXPECT_EQ(calc->totalLine->text(), "ERR!");
-    EXPECT_EQ(calc->breakdownLine->text(), "tempo zero number err!");
+    // A fragment the converter rejects, also after counting some of its notes, shows "ERR!" and no
+    // breakdown, not the partial count; a breakdown shown before goes.
+    calc->defaultLength->setValue(4);
+    for (const char *rejected : {"c t0 c", "c o4,5c"}) {
+        calc->setFragment("c");
+        calc->calculate();
+        ASSERT_EQ(calc->breakdownLine->text(), "L4=1  ");
+        calc->setFragment(rejected);
+        calc->calculate();
+        EXPECT_EQ(calc->totalLine->text(), "ERR!") << rejected;
+        EXPECT_EQ(calc->breakdownLine->text(), QString()) << rejected;
+    }
 
     // Clearing keeps the default length; an empty fragment empties the total only.
     calc->breakdownLine->setText("kept");
@@ -119,7 +125,7 @@ TEST_F(Diagnostics, NoteLengthOfTheSelectionAndOfTypedFragments) {
     EXPECT_EQ(calc->breakdownLine->text(), "kept");
     calc->clearText();
     EXPECT_EQ(calc->breakdownLine->text(), QString());
-    EXPECT_EQ(calc->defaultLength->value(), 3);
+    EXPECT_EQ(calc->defaultLength->value(), 4);
 }
 
 TEST_F(Diagnostics, NoteLengthWithoutASelectionOnlyShowsTheWindow) {
