@@ -173,7 +173,7 @@ void AllPagesSearchWindow::replaceAllPages() {
     const bool up = boxes.upward();
     const int pages = up ? commands.shownPage() + 1 : commands.pageCount() - commands.shownPage();
     int total = 0, done = 0;
-    bool anyFound = false, limitReached = false;
+    bool anyFound = false, limitReached = false, stopped = false;
     {
         InputHold hold;
         do {
@@ -183,13 +183,18 @@ void AllPagesSearchWindow::replaceAllPages() {
             anyFound = anyFound || result.found;
             limitReached = limitReached || result.limitReached;
             commands.updateEditCommands();
-            if (result.stopped || hold.pollEscape())
-                break;
-        } while (stepPage(up));
+            const bool lastPage = done == pages;
+            stopped = result.stopped || (!lastPage && hold.pollEscape());
+        } while (!stopped && stepPage(up));
     }
-    // The last page alone would say "not found" after replacements on the pages before it.
-    commands.setStatus(anyFound ? searchText::replaceCount(total, limitReached)
-                                : searchText::replaceNotFound());
+    // A stopped walk names the page it ended on, so that the pages it never reached are not taken
+    // for done; the last page alone would say "not found" after replacements on the pages before.
+    if (stopped)
+        commands.setStatus(searchText::replaceStopped(total, commands.shownPage() + 1) +
+                           (limitReached ? searchText::pageFull() : QString()));
+    else
+        commands.setStatus(anyFound ? searchText::replaceCount(total, limitReached)
+                                    : searchText::replaceNotFound());
     commands.updateEditCommands();
     running_ = false;
 }

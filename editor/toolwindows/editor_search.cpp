@@ -17,6 +17,12 @@ QString searchText::replaceCount(int count, bool limitReached) {
     return text;
 }
 
+QString searchText::replaceStopped(int count, int pageNumber) {
+    return QStringLiteral("%1ページ目で置換を中止しました（%2個を置換、残りのページはそのままです）")
+        .arg(pageNumber)
+        .arg(count);
+}
+
 QByteArray searchBytes(const QString &fieldText) {
     QString t = fieldText;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));

@@ -34,6 +34,9 @@ inline const QString unusableReplacement() {
 inline QString pageFull() { return vexmora::editor::pageSizeLimitMessage(); }
 // "N個の置換を終了しました", and why it stopped when a replacement would have grown the page too far.
 QString replaceCount(int count, bool limitReached = false);
+// A replacement over the pages stopped by the user on page `pageNumber` (counted from 1) after
+// `count` replacements; the pages after it in the walk are as they were.
+QString replaceStopped(int count, int pageNumber);
 } // namespace searchText
 
 // A search field's text in page bytes: line ends become CR LF.

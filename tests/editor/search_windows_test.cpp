@@ -402,7 +402,11 @@ TEST_F(AllPages, EscStopsTheReplacementOverAllPages) {
         EXPECT_EQ(w->pageIndex(), first);
         const QByteArray worked = w->editor->text();
         EXPECT_NE(worked, "a a");
-        EXPECT_EQ(status(0), searchText::replaceCount(up ? 2 : worked.count('X')));
+        // The status says where the walk stopped, not that it finished.
+        EXPECT_EQ(status(0),
+                  QStringLiteral("%1ページ目で置換を中止しました（%2個を置換、残りのページはそのままです）")
+                      .arg(first + 1)
+                      .arg(up ? 2 : worked.count('X')));
         for (const int page : {0, 1, 2})
             if (page != first) {
                 w->selectPage(page);
