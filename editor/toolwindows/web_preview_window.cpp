@@ -184,6 +184,9 @@ void WebPreviewWindow::buildToolBars() {
     // that a half-typed address is never requested.
     connect(addressBox, &QComboBox::activated, this,
             [this](int index) { navigate(addressBox->itemText(index)); });
+    // Enter reaches the box, which hands it on to its line past any filter of the line's; and the
+    // box's own Enter only picks a listed entry. Enter is taken on both, for every typed address.
+    addressBox->installEventFilter(this);
     addressBox->lineEdit()->installEventFilter(this);
     coolBar->addBand(QStringLiteral("ToolBar1"), menus, false, 220);
     coolBar->addBand(QStringLiteral("ToolBar2"), open, false, 60);
@@ -380,14 +383,14 @@ void WebPreviewWindow::resizeEvent(QResizeEvent *e) {
 }
 
 bool WebPreviewWindow::eventFilter(QObject *watched, QEvent *event) {
-    if (watched == addressBox->lineEdit()) {
+    if (watched == addressBox || watched == addressBox->lineEdit()) {
         if (event->type() == QEvent::KeyPress) {
             const int key = static_cast<QKeyEvent *>(event)->key();
             if (key == Qt::Key_Return || key == Qt::Key_Enter) {
                 loadAddress();
                 return true;
             }
-        } else if (event->type() == QEvent::MouseButtonDblClick) {
+        } else if (event->type() == QEvent::MouseButtonDblClick && watched != addressBox) {
             navigate(addressBox->currentText());
         }
     }

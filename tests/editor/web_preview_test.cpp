@@ -125,12 +125,13 @@ TEST_F(WebPreview, AddressBoxNavigatesOnEnterNotWhileTyping) {
     QTest::qWait(300);
     EXPECT_TRUE(loaded.isEmpty());
     EXPECT_TRUE(preview()->history().isEmpty());
-    QTest::keyClick(preview()->addressBox->lineEdit(), Qt::Key_Return);
+    // Enter goes where the keyboard sends it: to the box, which holds the focus for its line.
+    QTest::keyClick(preview()->addressBox, Qt::Key_Return);
     ASSERT_TRUE(waitForLoad(loaded));
     EXPECT_EQ(preview()->browser()->title(), "A");
     EXPECT_EQ(preview()->history(), QStringList{a});
     // Enter again records nothing new (the address is listed already).
-    QTest::keyClick(preview()->addressBox->lineEdit(), Qt::Key_Return);
+    QTest::keyClick(preview()->addressBox, Qt::Key_Return);
     EXPECT_TRUE(waitForLoad(loaded));
     EXPECT_EQ(preview()->history().size(), 1);
     preview()->clearHistory();

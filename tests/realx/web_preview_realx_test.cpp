@@ -195,17 +195,38 @@ TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
         },
         kEngineWait))
         << probe().filter("focus").join(" ").toStdString();
+    // An address not in the list: Enter shows it (a missing file, so that the status names it)
+    // and puts it at the top of the list.
+    const QString missing = dir.filePath("missing.html");
+    key("ctrl+a");
+    type(missing);
+    ASSERT_TRUE(waitFor([&] { return value("edit", "address") == missing; }, kEngineWait))
+        << value("edit", "address").toStdString() << " / " << probe().filter("focus").join(" ").toStdString();
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return shows("status", "missing.html"); }, kEngineWait))
+        << probe().filter("status").join(" ").toStdString();
+    // Another one shown by Enter.
     key("ctrl+a");
     type(b);
     key("Return");
-    ASSERT_TRUE(waitFor([&] { return value("edit", "address") == b; }, kEngineWait))
-        << value("edit", "address").toStdString() << " / " << probe().filter("focus").join(" ").toStdString();
-    // The list holds the open page and the typed address; the last entry picked is shown.
+    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, kEngineWait))
+        << probe().filter("status").join(" ").toStdString();
+    // The list holds b, the missing address and the open page, newest first; an entry picked
+    // is shown.
+    for (const auto &[where, expected] : {std::pair{"Home", b}, std::pair{"End", a}}) {
+        key("alt+Down");
+        QThread::msleep(500);
+        key(where);
+        key("Return");
+        EXPECT_TRUE(waitFor([&] { return value("edit", "address") == expected; }, kEngineWait))
+            << where << ": " << value("edit", "address").toStdString();
+    }
     key("alt+Down");
     QThread::msleep(500);
-    key("End");
+    key("Home");
+    key("Down");
     key("Return");
-    EXPECT_TRUE(waitFor([&] { return value("edit", "address") == a; }, kEngineWait))
+    EXPECT_TRUE(waitFor([&] { return value("edit", "address") == missing; }, kEngineWait))
         << value("edit", "address").toStdString();
 }
 
