@@ -166,6 +166,14 @@ void PhraseCheckWindow::clearText() {
     breakdownLine->clear();
 }
 
+void PhraseCheckWindow::showEvent(QShowEvent *e) {
+    ToolWindow::showEvent(e);
+    // The fragment takes the typing when the window opens, unless the user left the keys in
+    // another of its fields.
+    if (focusWidget() == this)
+        fragmentPane->setFocus();
+}
+
 void PhraseCheckWindow::saveOwnValues(SettingsStore &ini) {
     ini.WriteString(kSection, QStringLiteral("RichEdit1"), fragmentPane->toPlainText());
     ini.WriteInteger(kSection, QStringLiteral("UpDown1"), defaultLength->value());

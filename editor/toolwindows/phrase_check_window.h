@@ -46,6 +46,7 @@ class PhraseCheckWindow : public ToolWindow {
     QLineEdit *breakdownLine = nullptr;       // "L1=..  L2=.."
 
   protected:
+    void showEvent(QShowEvent *e) override;
     void saveOwnValues(SettingsStore &ini) override;
 
   private:
