@@ -155,7 +155,9 @@ bool EditorWindow::loadIntoShownPage(const QString &path) {
     refreshStatusBar();
     followInBrowser();
     updateEditCommands();
-    editor->setFocus();
+    // Run from the file lister: the main window becomes the active one, so the typing goes on
+    // in the loaded text.
+    focusEditor();
     return true;
 }
 
