@@ -54,6 +54,8 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
     replaceButton = new QPushButton(QStringLiteral("置換"), this);
     replaceAllButton = new QPushButton(QStringLiteral("総て置換"), this);
     closeButton = new QPushButton(QStringLiteral("閉じる"), this);
+    findButton->setObjectName(QStringLiteral("findButton"));
+    replaceButton->setObjectName(QStringLiteral("replaceButton"));
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b : {findButton, replaceButton, replaceAllButton, closeButton})
         buttons->addWidget(b);
@@ -63,13 +65,18 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
     connect(findButton, &QPushButton::clicked, this, &ReplaceWindow::find);
     connect(replaceButton, &QPushButton::clicked, this, &ReplaceWindow::replace);
     connect(replaceAllButton, &QPushButton::clicked, this, &ReplaceWindow::replaceAll);
+    // Enter in a field runs its button and leaves the keys on that button, in this window: the
+    // search gave the editor the focus, and a second Enter there would replace the match with a
+    // line break. On the button, Enter runs it again (find next, replace next).
+    for (QPushButton *b : {findButton, replaceButton, replaceAllButton, closeButton})
+        b->setAutoDefault(true);
     connect(searchBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         find();
-        findButton->setFocus();
+        keepKeysOn(findButton);
     });
     connect(replacementBox->lineEdit(), &QLineEdit::returnPressed, this, [this] {
         replace();
-        replaceButton->setFocus();
+        keepKeysOn(replaceButton);
     });
     connect(closeButton, &QPushButton::clicked, this, [this] { closeToEditor(); });
 
@@ -125,6 +132,12 @@ void ReplaceWindow::replaceAll() {
     search_.replaceAllReporting(searchBytes(searchBox->currentText()),
                                 searchBytes(replacementBox->currentText()), boxes.options(), boxes.upward());
     running_ = false;
+}
+
+void ReplaceWindow::keepKeysOn(QPushButton *button) {
+    raise();
+    activateWindow();
+    button->setFocus(Qt::OtherFocusReason);
 }
 
 void ReplaceWindow::showEvent(QShowEvent *e) {

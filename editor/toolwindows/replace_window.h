@@ -44,6 +44,8 @@ class ReplaceWindow : public ToolWindow {
     // False (with the message) when the search text is empty, or it (or, when replacing, the
     // replacement) holds a character the page cannot hold.
     bool haveSearchText(bool replacing);
+    // This window becomes the active one again, with `button` holding the keys.
+    void keepKeysOn(QPushButton *button);
     FindWindow &findWindow_;
     EditorSearch search_;
     bool running_ = false;

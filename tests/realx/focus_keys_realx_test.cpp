@@ -239,6 +239,114 @@ TEST_F(FocusKeys, TheFileListerOpenedByItsCommandTakesItsKeys) {
     })) << linesOf(title).join(" | ").toStdString();
 }
 
+// Where the keys go after a tool window's command, in one editor run: F6 opens the note-length
+// calculator with its fragment taking the typing; the file lister's Ctrl+E loads the selected file
+// and gives the editor the typing; Enter in a replace-window field runs its button and leaves the
+// keys on that button, so a second Enter finds (or replaces) the next match instead of typing a
+// line break into the page.
+TEST_F(FocusKeys, ToolWindowCommandsLeaveTheKeysWhereTheyBelong) {
+    // Two files of one text in a folder of their own: whichever the list shows first is loaded.
+    QDir(dir.path()).mkpath("files");
+    const QString pattern = dir.filePath("files/*.txt");
+    for (const char *name : {"files/one.txt", "files/two.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("xxabcxx abc");
+    }
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    auto focusName = [&] { return RealX::value("focus", QString(), 1); };
+    auto focusIn = [&](const QString &name, const QString &title) {
+        return waitFor([&] { return focusWindow() == title && focusName() == name; }, 15000);
+    };
+
+    // The note-length calculator.
+    const QString calculator = QString::fromUtf8("”MTｒｋ” チェック");
+    key("F6");
+    ASSERT_TRUE(waitFor([&] { return windowShown(calculator); }));
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == calculator; }, 15000)) << focusWindow().toStdString();
+    type("c4");
+    EXPECT_TRUE(waitFor([&] { return RealX::value("pane", "fragmentPane") == "c4"; }))
+        << "typed into " << focusName().toStdString() << ": "
+        << linesOf(calculator).join(" | ").toStdString();
+    key("Escape");
+    ASSERT_TRUE(windowGone(calculator));
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000));
+
+    // The file lister: Ctrl+E loads the selected file of the pattern.
+    const QString lister = QString::fromUtf8("ファイルダイアログ");
+    key("alt+s");
+    ASSERT_TRUE(waitFor([&] { return shows("menu", lister); })) << probe().join(" | ").toStdString();
+    key("Up");
+    key("Return");
+    ASSERT_TRUE(waitFor([&] { return windowShown(lister); }));
+    ASSERT_TRUE(focusIn("entryList", lister)) << focusName().toStdString();
+    key("alt+t");
+    ASSERT_TRUE(focusIn("patternBox", lister)) << focusName().toStdString();
+    key("ctrl+a");
+    type(pattern);
+    ASSERT_TRUE(waitFor([&] { return RealX::value("combo", "patternBox", 3) == pattern; }));
+    for (int i = 0; i < 4 && focusName() != "entryList"; ++i) {
+        key("Tab");
+        QThread::msleep(200);
+    }
+    ASSERT_TRUE(focusIn("entryList", lister)) << focusName().toStdString();
+    // The first entry selected, whether or not the list made it current when it took the focus.
+    key("Down");
+    key("Up");
+    ASSERT_TRUE(waitFor([&] {
+        return RealX::value("list", "entryList", 2) == "2" &&
+               RealX::value("list", "entryList", 3).endsWith(".txt");
+    })) << linesOf(lister).join(" | ").toStdString();
+    key("ctrl+e");
+    ASSERT_TRUE(waitFor([&] { return pageText() == "xxabcxx abc"; })) << pageText();
+    type("k");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "kxxabcxx abc"; }))
+        << "typed into " << focusName().toStdString() << " of " << focusWindow().toStdString() << ": "
+        << pageText();
+
+    // The replace window: the caret stands after the typed "k".
+    const QString replace = QString::fromUtf8("置換");
+    key("ctrl+r");
+    ASSERT_TRUE(waitFor([&] { return windowShown(replace); }));
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == replace; }, 15000)) << focusWindow().toStdString();
+    type("abc");
+    ASSERT_TRUE(waitFor([&] { return linesOf(replace).contains("edit\t\tabc"); }));
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "3,3"; }))
+        << RealX::value("caret", "editor").toStdString();
+    EXPECT_TRUE(focusIn("findButton", replace))
+        << focusName().toStdString() << " of " << focusWindow().toStdString();
+    // Enter on the button runs it: the next match, and the editor has the keys, as after a click.
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "9,3"; }))
+        << RealX::value("caret", "editor").toStdString();
+    EXPECT_EQ(pageText(), "kxxabcxx abc");
+    // A click into the empty replacement field, then "Z" and Enter: the match becomes "Z" and the
+    // replace button holds the keys.
+    QString replacementField;
+    bool inside = false;
+    for (const QString &line : probe()) {
+        const QStringList f = line.split(u'\t');
+        if (f[0] == "window")
+            inside = f.value(2) == replace;
+        else if (inside && f[0] == "edit" && f.value(2).isEmpty())
+            replacementField = f.value(3);
+    }
+    click(replacementField);
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == replace; }, 15000)) << focusWindow().toStdString();
+    type("Z");
+    ASSERT_TRUE(waitFor([&] { return linesOf(replace).contains("edit\t\tZ"); }));
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return pageText() == "kxxabcxx Z"; })) << pageText();
+    EXPECT_TRUE(focusIn("replaceButton", replace))
+        << focusName().toStdString() << " of " << focusWindow().toStdString();
+    // Enter on it replaces the next match: none is left after the selection.
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return shows("label", QString::fromUtf8("置換文字列が見つかりません")); }))
+        << probe().join(" | ").toStdString();
+    EXPECT_EQ(pageText(), "kxxabcxx Z");
+}
+
 // Alt pressed and let go alone leaves the keys in the page: no menu bar navigation starts.
 TEST_F(FocusKeys, AltAloneKeepsTheKeysInTheEditor) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";

@@ -1,15 +1,16 @@
 // A probe loaded into a running program (LD_PRELOAD) by the real-window tests: it writes what the
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
-// sliders, the screen places of its named buttons, combo boxes (with a combo's text) and tabs, the
-// texts of its buttons, the caret of its text panes, which window is active and which widget has
-// the focus, and the menus that are open.
+// sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
+// boxes (with a combo's text) and tabs, the texts of its buttons, the caret of its text panes, which window
+// is active and which widget has the focus, and the menus that are open.
 #include <QAbstractButton>
 #include <QAbstractSlider>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
@@ -78,6 +79,12 @@ QString snapshot() {
                                  .arg(r.width())
                                  .arg(r.height());
                 }
+            } else if (auto *list = qobject_cast<QListWidget *>(w)) {
+                const QList<QListWidgetItem *> chosen = list->selectedItems();
+                lines << QStringLiteral("list\t%1\t%2\t%3")
+                             .arg(name)
+                             .arg(list->count())
+                             .arg(chosen.isEmpty() ? QString() : oneLine(chosen.first()->text()));
             } else if (auto *s = qobject_cast<QAbstractSlider *>(w))
                 lines << QStringLiteral("slider\t%1\t%2").arg(name).arg(s->value());
             else if (auto *c = qobject_cast<QComboBox *>(w); c && !name.isEmpty())
