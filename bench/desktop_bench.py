@@ -22,7 +22,7 @@ import time
 
 QUIET_START = 0.4  # seconds without CPU growth that end a start or an open
 QUIET_STEP = 0.15  # the same after a key
-PAGE_BYTES = 1048576 - 64  # the editor's page limit, with room for the keys
+PAGE_BYTES = 1048576 - 4096  # under the editor's page limit, with room for every key of the run
 MATCHES = 50000
 TERM, REPLACEMENT = "v100", "v101"
 LAST = "zzlast"  # only on the last line: find-next goes over the whole page
@@ -340,6 +340,14 @@ def measure_editing(display, editor, page, runs, work):
             add("burst 50 Backspace, per key (ms)", run.step(*["BackSpace"] * 50)[0] / 50)
             add("burst 50 Enter, per key (ms)", run.step(*["Return"] * 50)[0] / 50)
             add("burst 50 Backspace, per key (ms)", run.step(*["BackSpace"] * 50)[0] / 50)
+            run.keys("ctrl+a")
+            cpu, busy = run.step("Delete")
+            add("Delete of select-all CPU (ms)", cpu)
+            add("Delete of select-all busy (ms)", busy)
+            cpu, busy = run.step("ctrl+z")
+            add("undo select-all Delete CPU (ms)", cpu)
+            add("undo select-all Delete busy (ms)", busy)
+            run.keys("ctrl+Home")
             editor.find_next_setup(run)
             cpu, busy = editor.find_next(run)
             add("find-next to last line CPU (ms)", cpu)
@@ -397,8 +405,8 @@ def main():
             say("%-36s %14.3f %14.3f %9.2f" % (name, a, b, a / b if b else float("nan")))
         e, p = starts["VexmoraEditor"]["empty"], starts["VexmoraPlayer"]["empty"]
         say("")
-        say("targets: start within 1.3x of the player: %s (%.2fx); at most 70 MB at start: %s"
-            % ("met" if e[0] <= 1.3 * p[0] else "NOT met", e[0] / p[0],
+        say("targets: start within 1.2x of the player: %s (%.2fx); at most 70 MB at start: %s"
+            % ("met" if e[0] <= 1.2 * p[0] else "NOT met", e[0] / p[0],
                "met" if e[1] <= 70 else "NOT met"))
         single = ["letter (ms)", "Enter (ms)", "Backspace (ms)", "undo (ms)"]
         worst = max(ours[k] / theirs[k] for k in single)
@@ -408,6 +416,16 @@ def main():
                "met" if ours["find-next to last line CPU (ms)"] <= theirs["find-next to last line CPU (ms)"]
                else "NOT met",
                ours["find-next to last line CPU (ms)"] / theirs["find-next to last line CPU (ms)"]))
+        cpu = ["find-next to last line CPU (ms)", "Delete of select-all CPU (ms)",
+               "undo select-all Delete CPU (ms)"]
+        worst = max(ours[k] / theirs[k] for k in cpu)
+        # The busy time holds the window system's round trips as well, so it is set against
+        # FeatherPad's for the same key: what lies beyond that is work put off until after it.
+        later = max(ours[k.replace("CPU", "busy")] - theirs[k.replace("CPU", "busy")] for k in cpu)
+        say("targets: find-next and select-all Delete (and its undo) at most 1.2x FeatherPad: %s "
+            "(worst %.2fx); busy at most 50 ms beyond FeatherPad's after those keys: %s (%+.0f ms)"
+            % ("met" if worst <= 1.2 else "NOT met", worst, "met" if later <= 50 else "NOT met",
+               later))
     finally:
         display.close()
         shutil.rmtree(work, ignore_errors=True)

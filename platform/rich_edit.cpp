@@ -64,6 +64,8 @@ class SteadyScrollBar : public QScrollBar {
     Look paintedLook_{};
 };
 
+} // namespace
+
 // The plain-text layout lays every block out with the document's text option and ignores the
 // block's own alignment. Alignment only moves the finished lines sideways, so a block with an
 // alignment of its own gets it on its layout each time the view asks where the block is, which
@@ -87,9 +89,37 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         }
         return rect;
     }
-};
 
-} // namespace
+    // Lays out every block up to and including block `last` that is not laid out yet, so that
+    // the display-line counts of the blocks before it are their real ones. The plain-text layout
+    // lays blocks out only as they come into view; an unseen block counts one row until then.
+    void layOutThrough(int last) const {
+        if (last < laidOut_)
+            return;
+        for (QTextBlock b = document()->findBlockByNumber(laidOut_); b.isValid() && laidOut_ <= last;
+             b = b.next(), ++laidOut_)
+            if (b.isVisible() && b.layout()->lineCount() == 0)
+                ensureBlockLayout(b);
+    }
+
+    // The view has laid the whole text out anew (a new size or wrapping), which drops the layout
+    // of every block without telling of a change.
+    void forgetLaidOut() { laidOut_ = 0; }
+
+  protected:
+    // Every change of the text and of its format (font, tab stops) comes through here and drops
+    // the layout of the blocks from the first one it touches.
+    void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        laidOut_ = std::min(laidOut_, document()->findBlock(from).blockNumber());
+        if (laidOut_ < 0)
+            laidOut_ = 0;
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+  private:
+    // The leading blocks known to be laid out.
+    mutable int laidOut_ = 0;
+};
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     auto *doc = new QTextDocument(this);
@@ -424,6 +454,49 @@ QByteArray RichEdit::lineText(int line) const {
 
 int RichEdit::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
 
+int RichEdit::firstDisplayLine(const QTextBlock &block) const {
+    if (!wordWrap())
+        return block.blockNumber();
+    paragraphLayout()->layOutThrough(block.blockNumber());
+    return block.firstLineNumber();
+}
+
+int RichEdit::displayLineCount() const {
+    return wordWrap() ? firstDisplayLine(document()->lastBlock()) + document()->lastBlock().lineCount()
+                      : lineCount();
+}
+
+int RichEdit::displayLineFromChar(int pos) const {
+    const int docPos = pos < 0 ? textCursor().position() : byteToDoc(pos);
+    const QTextBlock block = document()->findBlock(docPos);
+    const int first = firstDisplayLine(block);
+    if (!wordWrap())
+        return first;
+    const QTextLine row = block.layout()->lineForTextPosition(docPos - block.position());
+    return first + (row.isValid() ? row.lineNumber() : 0);
+}
+
+int RichEdit::displayLineIndex(int line) const {
+    if (!wordWrap())
+        return lineIndex(line);
+    if (line < 0)
+        return -1;
+    // The row counts are exact for the blocks laid out; laying out the block found can only
+    // move the line into an earlier block (an unseen block counts one row, its real count is at
+    // least that), so the search ends.
+    for (;;) {
+        const QTextBlock found = document()->findBlockByLineNumber(line);
+        const QTextBlock block = found.isValid() ? found : document()->lastBlock();
+        const int first = firstDisplayLine(block);
+        const QTextBlock exact = document()->findBlockByLineNumber(line);
+        if (!exact.isValid())
+            return -1;
+        if (exact != block)
+            continue;
+        return docToByte(block.position() + block.layout()->lineAt(line - first).textStart());
+    }
+}
+
 void RichEdit::setHideSelection(bool on) {
     if (on == hideSelection_)
         return;
@@ -475,8 +548,18 @@ void RichEdit::setVScroll(int value) { verticalScrollBar()->setValue(value); }
 int RichEdit::hScroll() const { return horizontalScrollBar()->value(); }
 void RichEdit::setHScroll(int value) { horizontalScrollBar()->setValue(value); }
 
+ParagraphAlignedLayout *RichEdit::paragraphLayout() const {
+    return static_cast<ParagraphAlignedLayout *>(document()->documentLayout());
+}
+
+void RichEdit::resizeEvent(QResizeEvent *e) {
+    QPlainTextEdit::resizeEvent(e);
+    paragraphLayout()->forgetLaidOut();
+}
+
 void RichEdit::setWordWrap(bool on) {
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+    paragraphLayout()->forgetLaidOut();
 }
 bool RichEdit::wordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
 

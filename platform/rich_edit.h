@@ -18,6 +18,8 @@
 #include <algorithm>
 #include <vector>
 
+class ParagraphAlignedLayout;
+
 class RichEdit : public QPlainTextEdit {
     Q_OBJECT
   public:
@@ -62,6 +64,15 @@ class RichEdit : public QPlainTextEdit {
     // Up to count bytes of the text from start (both clamped), line breaks as they are.
     QByteArray textRange(int start, int count) const;
     int firstVisibleLine() const;
+    // Display lines: the rows the text shows. Without word wrap each line is one row; with it a
+    // long line shows as several, and each of them counts.
+    int displayLineCount() const;
+    // The display line of a block's first row.
+    int firstDisplayLine(const QTextBlock &block) const;
+    // The display line that holds byte position pos (-1: the caret's).
+    int displayLineFromChar(int pos) const;
+    // Byte position of the first character of a display line; -1 past the last one.
+    int displayLineIndex(int line) const;
     // The rectangle of a block's first display line in viewport coordinates, from the layout
     // alone (no text shaping, unlike cursorRect()).
     QRect firstLineRect(const QTextBlock &block) const;
@@ -102,6 +113,7 @@ class RichEdit : public QPlainTextEdit {
 
   protected:
     void changeEvent(QEvent *e) override;
+    void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
     void keyPressEvent(QKeyEvent *e) override;
@@ -110,6 +122,7 @@ class RichEdit : public QPlainTextEdit {
     void insertFromMimeData(const QMimeData *source) override;
 
   private:
+    ParagraphAlignedLayout *paragraphLayout() const;
     // The byte index of the lines, kept in step with every change of the document: the byte
     // length of each block (without its break) is updated for the blocks a change touched
     // only, and the byte start of each block is a prefix sum that is extended lazily from the

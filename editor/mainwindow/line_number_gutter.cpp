@@ -7,6 +7,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTextBlock>
+#include <QTextLayout>
 #include <algorithm>
 
 namespace vexmora::editor {
@@ -118,6 +119,15 @@ LineNumberGutter::LineNumberGutter(RichEdit *editor, QWidget *parent) : QWidget(
     // The mark moves from the number of the line the caret left to the one it entered; a change
     // that moved lines is repainted through the editor's own request.
     connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
+        if (editor_->wordWrap()) {
+            // The caret may change rows inside one line; the numbers of the rows are repainted
+            // whole, as wrapped rows are few on the screen.
+            const int row = editor_->displayLineFromChar(-1);
+            if (row != caretLine_ && markCaretLine_)
+                update();
+            caretLine_ = row;
+            return;
+        }
         const int line = editor_->textCursor().blockNumber();
         if (line == caretLine_)
             return;
@@ -152,16 +162,22 @@ bool LineNumberGutter::isBookmarked(int line) const {
 }
 
 void LineNumberGutter::lineCountChanged() {
-    int digits = 1;
-    for (int n = std::max(editor_->document()->blockCount(), 1); n >= 10; n /= 10)
-        ++digits;
-    if (digits != digits_) {
-        digits_ = digits;
-        updateGeometry();
-        setMinimumWidth(neededWidth());
-    }
+    // With word wrap the rows of the lines not yet seen count one each until they are laid out;
+    // a paint that meets a wider number widens the gutter then.
+    fitDigits(std::max(editor_->document()->blockCount(), editor_->document()->lineCount()), true);
     update();
     announceNumbers();
+}
+
+void LineNumberGutter::fitDigits(int largest, bool mayShrink) {
+    int digits = 1;
+    for (int n = std::max(largest, 1); n >= 10; n /= 10)
+        ++digits;
+    if (digits == digits_ || (digits < digits_ && !mayShrink))
+        return;
+    digits_ = digits;
+    updateGeometry();
+    setMinimumWidth(neededWidth());
 }
 
 int LineNumberGutter::neededWidth() const {
@@ -178,6 +194,10 @@ int LineNumberGutter::viewportShift() const {
 }
 
 void LineNumberGutter::updateLine(int line) {
+    if (editor_->wordWrap()) {
+        update();
+        return;
+    }
     const QTextBlock b = editor_->document()->findBlockByNumber(line);
     if (!b.isValid() || !b.isVisible())
         return;
@@ -189,8 +209,35 @@ std::vector<LineNumberGutter::Number> LineNumberGutter::visibleNumbers() const {
     std::vector<Number> out;
     const QWidget *view = editor_->viewport();
     const int shift = viewportShift();
-    const int caretLine = editor_->textCursor().blockNumber();
     const int bottom = view->height();
+    if (editor_->wordWrap()) {
+        // A number for each row: a wrapped line counts once per row it shows.
+        const int caretRow = editor_->displayLineFromChar(-1);
+        QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleLine());
+        for (int row = b.isValid() ? editor_->firstDisplayLine(b) : 0; b.isValid(); b = b.next()) {
+            if (!b.isVisible())
+                continue;
+            const QRect first = editor_->firstLineRect(b);
+            if (first.top() >= bottom)
+                break;
+            const QTextLayout *layout = b.layout();
+            const qreal firstY = layout->lineCount() ? layout->lineAt(0).y() : 0;
+            for (int i = 0; i < std::max(layout->lineCount(), 1); ++i, ++row) {
+                int top = first.top(), height = first.height();
+                if (i > 0) {
+                    const QTextLine l = layout->lineAt(i);
+                    top = first.top() + qRound(l.y() - firstY);
+                    height = qRound(l.height());
+                }
+                if (top + height <= 0 || top >= bottom)
+                    continue;
+                out.push_back(
+                    {row, top + shift, height, isBookmarked(row), markCaretLine_ && row == caretRow});
+            }
+        }
+        return out;
+    }
+    const int caretLine = editor_->textCursor().blockNumber();
     for (QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleLine()); b.isValid();
          b = b.next()) {
         if (!b.isVisible())
@@ -237,7 +284,10 @@ void LineNumberGutter::paintEvent(QPaintEvent *event) {
     p.fillRect(event->rect(), palette().color(QPalette::Button));
     QFont normal = font(), bold = font();
     bold.setBold(true);
-    for (const Number &n : visibleNumbers()) {
+    const std::vector<Number> numbers = visibleNumbers();
+    if (!numbers.empty() && editor_->wordWrap())
+        fitDigits(numbers.back().line + 1, false);
+    for (const Number &n : numbers) {
         const QRect r(0, n.top, width(), n.height);
         if (!r.intersects(event->rect()))
             continue;

@@ -2,8 +2,8 @@
 // LineNumberGutter: the line numbers beside the editor, painted from the editor's own line
 // positions. Nothing is kept per line: a paint draws the numbers of the lines in view, so the
 // gutter costs the same on a page of ten lines and on one of a hundred thousand, follows every
-// scroll of the editor at once and never needs rebuilding after a key. A wrapped line gets its
-// number on its first row.
+// scroll of the editor at once and never needs rebuilding after a key. With word wrap each row
+// of a wrapped line is a line of its own and gets its own number.
 
 #include <QColor>
 #include <QWidget>
@@ -34,7 +34,7 @@ class LineNumberGutter : public QWidget {
 
     // One number as it is painted.
     struct Number {
-        int line; // 0-based editor line; the number shown is line + 1
+        int line; // 0-based display line; the number shown is line + 1
         int top;  // in gutter coordinates
         int height;
         bool bookmarked;
@@ -42,7 +42,7 @@ class LineNumberGutter : public QWidget {
     };
     // The numbers of the lines in view, top to bottom.
     std::vector<Number> visibleNumbers() const;
-    // The editor line painted at gutter height y; -1 below the last line.
+    // The display line painted at gutter height y; -1 below the last line.
     int lineAt(int y) const;
     // The numbers in view as one text, a line each: what the gutter offers assistive technology,
     // as a read-only text.
@@ -65,6 +65,8 @@ class LineNumberGutter : public QWidget {
 
   private:
     void lineCountChanged();
+    // Sizes the gutter for the digits of the largest number (narrower only when mayShrink).
+    void fitDigits(int largest, bool mayShrink);
     // Editor viewport heights to gutter heights: both sit in the same window.
     int viewportShift() const;
     // Repaints the number of this line only (nothing when it is not a line of the page).

@@ -204,6 +204,78 @@ TEST_F(GutterAndHighlight, GutterCountsLinesLikeTheEditorAndFollowsItsScroll) {
     EXPECT_EQ(paintedNumbers().front(), 121);
 }
 
+// With word wrap each row of a wrapped line is numbered: the gutter's numbers and the text it
+// offers assistive technology follow the rows the editor shows, and a click on a row's number
+// or F12 marks that row.
+TEST_F(GutterAndHighlight, WordWrapNumbersEveryRowOfAWrappedLine) {
+    QByteArray longLine;
+    while (longLine.size() < 400)
+        longLine += "abcdefgh ";
+    longLine.truncate(400);
+    start({writeFile("wrapped.txt", longLine + "\r\nnext\r\nlast")});
+    ASSERT_FALSE(w->editor->wordWrap());
+    w->action("wordWrap")->trigger();
+    ASSERT_TRUE(w->editor->wordWrap());
+    QApplication::processEvents();
+    const QTextBlock first = w->editor->document()->firstBlock();
+    const int rows = first.layout()->lineCount();
+    ASSERT_GE(rows, 2) << "the long line must wrap in this window";
+
+    std::vector<int> expected;
+    QStringList text;
+    for (int n = 1; n <= rows + 2; ++n) {
+        expected.push_back(n);
+        text << QString::number(n);
+    }
+    EXPECT_EQ(paintedNumbers(), expected);
+    QAccessibleInterface *shown = QAccessible::queryAccessibleInterface(w->lineNumberGutter);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->text(QAccessible::Value), text.join(u'\n'));
+    // Each number sits beside its row.
+    const auto rowTop = [&](int row) {
+        QTextCursor at(w->editor->document());
+        at.setPosition(first.position() + first.layout()->lineAt(row).textStart());
+        return w->editor->viewport()->mapToGlobal(w->editor->cursorRect(at).topLeft()).y();
+    };
+    for (int row : {1, rows - 1}) {
+        ASSERT_TRUE(painted(row));
+        EXPECT_EQ(w->lineNumberGutter->mapToGlobal(QPoint(0, painted(row)->top)).y(), rowTop(row)) << row;
+    }
+
+    // The number of the second row: the caret goes to that row's start, which alone is marked.
+    QTest::mouseClick(w->lineNumberGutter, Qt::LeftButton, {}, QPoint(5, painted(1)->top + 2));
+    EXPECT_EQ(w->editor->selStart(), first.layout()->lineAt(1).textStart());
+    EXPECT_TRUE(painted(1)->bookmarked);
+    EXPECT_TRUE(painted(1)->marked);
+    EXPECT_FALSE(painted(0)->bookmarked);
+    EXPECT_FALSE(painted(2)->bookmarked);
+    // F12 on "next" marks its own number, past the rows of the long line.
+    w->editor->setSelStart(w->editor->lineIndex(1) + 2);
+    key(Qt::Key_F12);
+    EXPECT_TRUE(painted(rows)->bookmarked);
+    // The moves go from row to row.
+    w->editor->setSelStart(w->editor->lineIndex(2));
+    key(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w->editor->selStart(), w->editor->lineIndex(1));
+    key(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
+    EXPECT_EQ(w->editor->selStart(), first.layout()->lineAt(1).textStart());
+
+    // Rows of lines never shown count as well: at the end of a page of 200 such lines the last
+    // number is the count of all rows, also after an edit above the view.
+    w->editor->setText((longLine + "\r\n").repeated(200) + "end");
+    key(Qt::Key_End, Qt::ControlModifier);
+    const int last = paintedNumbers().back();
+    // The window now shows a scroll bar, so the rows are counted again on the narrower text.
+    const int perLine = w->editor->document()->firstBlock().layout()->lineCount();
+    ASSERT_GE(perLine, 2);
+    EXPECT_EQ(last, 200 * perLine + 1);
+    w->editor->setSelStart(0);
+    type(QString::fromLatin1(longLine));
+    key(Qt::Key_Return);
+    key(Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(paintedNumbers().back(), 201 * perLine + 1);
+}
+
 TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {
     start();
     w->editor->setText("a\r\nb\r\nc");
