@@ -89,11 +89,12 @@ class RichEditAccessible : public QAccessibleWidget,
         if (!line.isValid())
             return {};
         const qreal from = line.cursorToX(inBlock);
-        const qreal to = inBlock < block.length() - 1 ? line.cursorToX(inBlock + 1)
-                                                      : from + QFontMetricsF(e->font()).horizontalAdvance(u' ');
+        const qreal to = inBlock < block.length() - 1
+                             ? line.cursorToX(inBlock + 1)
+                             : from + QFontMetricsF(e->font()).horizontalAdvance(u' ');
         const QPointF origin = box.topLeft() + layout->position();
-        const QRectF drawn(origin.x() + std::min(from, to), origin.y() + line.y(), std::max(std::abs(to - from), 1.0),
-                           line.height());
+        const QRectF drawn(origin.x() + std::min(from, to), origin.y() + line.y(),
+                           std::max(std::abs(to - from), 1.0), line.height());
         const QRect r = drawn.toAlignedRect();
         return r.translated(e->viewport()->mapToGlobal(QPoint(0, 0)));
     }
