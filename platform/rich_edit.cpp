@@ -1,6 +1,7 @@
 #include "rich_edit.h"
 
 #include "cp932.h"
+#include "rich_edit_accessible.h"
 
 #include <QApplication>
 #include <QInputMethodEvent>
@@ -122,6 +123,7 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
 };
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
+    installRichEditAccessibility();
     auto *doc = new QTextDocument(this);
     doc->setDocumentLayout(new ParagraphAlignedLayout(doc));
     setDocument(doc);

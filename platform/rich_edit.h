@@ -123,6 +123,9 @@ class RichEdit : public QPlainTextEdit {
 
   private:
     ParagraphAlignedLayout *paragraphLayout() const;
+    // Tells assistive technology where the characters are drawn, which needs the view's geometry.
+    friend class RichEditAccessible;
+
     // The byte index of the lines, kept in step with every change of the document: the byte
     // length of each block (without its break) is updated for the blocks a change touched
     // only, and the byte start of each block is a prefix sum that is extended lazily from the

@@ -10,7 +10,9 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -79,19 +81,78 @@ void syncFolder(const QByteArray &folder) {
     ::close(fd);
 }
 
-// Creates a new, empty temporary file beside the target; -1 with *err set when it cannot.
+// A temporary file is named "." + the target's name + "." + one to seven base-36 digits + ".tmp".
+QByteArray temporaryName(const QByteArray &name, quint32 suffix) {
+    return '.' + name + '.' + QByteArray::number(suffix, 36) + ".tmp";
+}
+
+bool isTemporaryOf(const char *entry, const QByteArray &name) {
+    const size_t length = std::strlen(entry);
+    const size_t fixed = size_t(name.size()) + 6; // the two dots before and after the name, ".tmp"
+    if (length <= fixed || length > fixed + 7 || entry[0] != '.' ||
+        std::memcmp(entry + 1, name.constData(), size_t(name.size())) != 0 || entry[name.size() + 1] != '.' ||
+        std::memcmp(entry + length - 4, ".tmp", 4) != 0)
+        return false;
+    for (const char *c = entry + name.size() + 2; c < entry + length - 4; ++c)
+        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z')))
+            return false;
+    return true;
+}
+
+// A save that was killed while it wrote leaves its temporary file behind; the next save of the same
+// target removes such files. A running save holds a lock on its temporary file for as long as the file
+// has its name (see createTemporary), so a file whose lock can be taken belongs to no running save.
+// Only regular files of the target's temporary names are looked at; any doubt leaves the file alone.
+void removeStaleTemporaries(const QByteArray &folder, const QByteArray &name) {
+    DIR *d = ::opendir(folder.constData());
+    if (!d)
+        return;
+    while (const dirent *entry = ::readdir(d)) {
+        if (!isTemporaryOf(entry->d_name, name))
+            continue;
+        const QByteArray path = folder + '/' + entry->d_name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+        if (fd < 0)
+            continue;
+        struct stat held {
+        }, named{};
+        // The name is removed while its lock is held, and only when it still names the file locked.
+        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+            ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev &&
+            named.st_ino == held.st_ino)
+            ::unlink(path.constData());
+        ::close(fd);
+    }
+    ::closedir(d);
+}
+
+// Creates a new, empty temporary file beside the target, locked against the removal of stale ones,
+// and a second descriptor of it in *lockFd that keeps the lock until the save is over; -1 with *err set
+// when it cannot.
 int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteArray &name,
-                    QByteArray *tempPath, int *err) {
+                    QByteArray *tempPath, int *lockFd, int *err) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        const QByteArray suffix = QByteArray::number(QRandomGenerator::global()->generate(), 36);
-        *tempPath = folder + "/." + name + '.' + suffix + ".tmp";
+        *tempPath = folder + '/' + temporaryName(name, QRandomGenerator::global()->generate());
         const int fd = ops.createNew(tempPath->constData(), 0666);
-        if (fd >= 0)
-            return fd;
-        if (errno != EEXIST && errno != EINTR) {
-            *err = errno;
-            return -1;
+        if (fd < 0) {
+            if (errno != EEXIST && errno != EINTR) {
+                *err = errno;
+                return -1;
+            }
+            continue;
         }
+        // Between the creation and the lock another save may have found the file unlocked and removed
+        // it; then this save starts again with a new name. A file system without locks saves unguarded.
+        struct stat held {
+        }, named{};
+        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
+            (::lstat(tempPath->constData(), &named) != 0 || named.st_dev != held.st_dev ||
+             named.st_ino != held.st_ino)) {
+            ops.close(fd);
+            continue;
+        }
+        *lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+        return fd;
     }
     *err = EEXIST;
     return -1;
@@ -102,9 +163,11 @@ int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteAr
 int writeBeside(FileOperations &ops, const QByteArray &target, const QByteArray &folder,
                 const QByteArray &name, const QByteArray &bytes, const struct stat *old, const char **what,
                 bool *noTemporary) {
+    removeStaleTemporaries(folder, name);
     QByteArray temp;
     int err = 0;
-    const int fd = createTemporary(ops, folder, name, &temp, &err);
+    int lockFd = -1;
+    const int fd = createTemporary(ops, folder, name, &temp, &lockFd, &err);
     if (fd < 0) {
         *what = "creating a temporary file beside it";
         *noTemporary = true;
@@ -133,10 +196,12 @@ int writeBeside(FileOperations &ops, const QByteArray &target, const QByteArray 
         err = errno;
         *what = "replacing the file";
     }
-    if (err) {
+    if (err)
         ::unlink(temp.constData());
+    if (lockFd >= 0)
+        ::close(lockFd); // the temporary name is gone: renamed or removed
+    if (err)
         return err;
-    }
     syncFolder(folder);
     return 0;
 }

@@ -1204,9 +1204,12 @@ void EditorWindow::buildCommands() {
             a->setIcon(glyphIcon(QString::fromUtf8(c.icon)));
             auto *b = new QToolButton(bar);
             b->setObjectName(a->objectName());
-            b->setDefaultAction(a);
             b->setToolButtonStyle(Qt::ToolButtonIconOnly);
-            b->setToolTip(QString::fromUtf8(c.hint).section('|', 0, 0));
+            // The button takes its tool tip from the action again on every change of the action's
+            // state, so the hint belongs to the action. The part after "|" would be the long
+            // hint; no button has one.
+            a->setToolTip(QString::fromUtf8(c.hint).section('|', 0, 0));
+            b->setDefaultAction(a);
             bar->addWidget(b);
         }
         actions_[a->objectName()] = a;

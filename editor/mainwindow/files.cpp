@@ -4,11 +4,14 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSlider>
 #include <QTabBar>
+#include <algorithm>
 
 #include "editor_window.h"
+#include "input_hold.h"
 #include "media_player.h"
 #include "model/page_files.h"
 #include "prompter.h"
@@ -46,6 +49,33 @@ bool writeChecked(const QString &path, const QByteArray &bytes, QString *message
     }
     return true;
 }
+
+// Saving many pages serves the window about every 30 ms: the status bar shows how many are saved, and Esc
+// stops the command between two pages; the pages saved until then stay saved. Input is held only while the
+// window is served, so a save dialog or an error box that a page brings up takes its keys and clicks.
+class SaveAllProgress {
+  public:
+    explicit SaveAllProgress(int total) : total_(total) { clock_.start(); }
+
+    // Called before each page (`done` pages handled so far); true when Esc asked to stop.
+    bool stopRequested(EditorWindow &w, int done) {
+        if (clock_.elapsed() < kServeIntervalMs)
+            return false;
+        shown_ = true;
+        w.setStatus(QStringLiteral("ファイルを保存しています… %1 / %2（Esc で中止）").arg(done).arg(total_));
+        InputHold hold(0);
+        const bool stop = hold.pollEscape();
+        clock_.restart();
+        return stop;
+    }
+    bool shown() const { return shown_; }
+
+  private:
+    static constexpr int kServeIntervalMs = 30;
+    QElapsedTimer clock_;
+    int total_;
+    bool shown_ = false;
+};
 
 } // namespace
 
@@ -327,12 +357,20 @@ bool EditorWindow::savePageAs() {
 bool EditorWindow::saveAllPages() {
     storeShownPage();
     const int s = pageIndex();
-    bool all = true;
-    int saved = 0, last = s;
+    const int total = int(std::count_if(pages.pageModified.begin(), pages.pageModified.begin() + pageCount(),
+                                        [](auto modified) { return modified != 0; }));
+    SaveAllProgress progress(total);
+    bool all = true, stopped = false;
+    int saved = 0, written = 0, last = s;
     for (int k = 0; k < pageCount(); ++k) {
         const size_t i = size_t(k);
         if (!pages.pageModified[i])
             continue;
+        if (progress.stopRequested(*this, saved)) {
+            stopped = true;
+            all = false; // the pages not reached stay modified
+            break;
+        }
         last = k;
         ++saved;
         if (pages.pagePath[i].isEmpty() && !askSaveName(k)) {
@@ -340,7 +378,9 @@ bool EditorWindow::saveAllPages() {
             continue;
         }
         // Every page but the shown one is written from its stored text: the editor keeps the shown page.
-        if (!writePageFile(k))
+        if (writePageFile(k))
+            ++written;
+        else
             all = false;
         if (k == s)
             storeShownPage();
@@ -349,6 +389,10 @@ bool EditorWindow::saveAllPages() {
         showCurrentPage();
     refreshBrowserAfterSave();
     updateEditCommands();
+    if (progress.shown())
+        refreshStatusBar();
+    if (stopped)
+        setStatus(QStringLiteral("保存を中止しました（%1 / %2 個を保存しました）").arg(written).arg(total));
     return all;
 }
 

@@ -430,6 +430,43 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     EXPECT_EQ(offered({"undo", "editorUndo", "undoButton"}), "");
 }
 
+// A button's tool tip is the short part of its hint (before the "|"; the long part is empty on
+// every button) and stays so when its command is switched on and off, which gives the button its
+// action's state again.
+TEST_F(Commands, EveryToolButtonShowsItsHintWhateverItsState) {
+    start();
+    int buttons = 0;
+    for (const Command &c : commandTable()) {
+        if (qstrcmp(c.id, "-") == 0 || menuHeading(c.place))
+            continue;
+        ++buttons;
+        auto *button = w->findChild<QToolButton *>(c.id);
+        ASSERT_NE(button, nullptr) << c.id;
+        const QString hint = QString::fromUtf8(c.hint).section('|', 0, 0);
+        EXPECT_FALSE(hint.isEmpty()) << c.id;
+        EXPECT_EQ(button->toolTip().toStdString(), hint.toStdString()) << c.id;
+        QAction *a = button->defaultAction();
+        const bool was = a->isEnabled();
+        a->setEnabled(!was);
+        a->setEnabled(was);
+        EXPECT_EQ(button->toolTip().toStdString(), hint.toStdString()) << c.id;
+    }
+    EXPECT_EQ(buttons, 31);
+    // The buttons the edit state switches show their hint after a real change of that state too.
+    w->editor->setFocus();
+    type("abc");
+    w->editor->select(0, 2);
+    w->updateEditCommands();
+    ASSERT_TRUE(w->action("cutButton")->isEnabled());
+    for (const auto &[id, hint] : {std::pair{"cutButton", "テキスト切り取り"},
+                                   {"copyButton", "テキストコピー"},
+                                   {"pasteButton", "テキスト貼り付け"},
+                                   {"saveAllButton", "総て保存"},
+                                   {"undoButton", "元に戻す"},
+                                   {"redoButton", "やり直し"}})
+        EXPECT_EQ(w->findChild<QToolButton *>(id)->toolTip().toStdString(), hint) << id;
+}
+
 TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
     start();
     w->editor->setFocus();

@@ -6,7 +6,9 @@
 #include <QDropEvent>
 #include <QKeyEvent>
 #include <QMimeData>
+#include <QRegularExpression>
 #include <QTabBar>
+#include <QTimer>
 #include <QUrl>
 #include <cerrno>
 #include <sys/stat.h>
@@ -636,6 +638,62 @@ TEST_F(Files, SaveAllWritesEveryModifiedPageAndKeepsTheShownOne) {
     EXPECT_EQ(w->pageIndex(), 0);
     EXPECT_EQ(w->editor->text(), "a  ");
     chmodFile(dir.filePath("locked.mml"), 0644);
+}
+
+// Saving many pages tells how far it is ("n / total") and Esc stops it between two pages: the pages saved
+// until then are written and clean, the others untouched and still modified; a second save all saves them.
+TEST_F(Files, SaveAllOfManyPagesShowsProgressAndEscStopsItBetweenPages) {
+    QStringList files;
+    for (int i = 0; i < kMaxPages; ++i)
+        files << writeFile(QStringLiteral("p%1.mml").arg(i), "old");
+    {
+        ScriptedPrompter script;
+        w->dropFiles(files);
+        ASSERT_TRUE(boxes(script).isEmpty());
+    }
+    ASSERT_EQ(w->pageCount(), kMaxPages);
+    w->selectPage(0);
+    edit("new 0");
+    for (int k = 1; k < kMaxPages; ++k) {
+        w->pages.pageText[size_t(k)] = "new " + QByteArray::number(k);
+        w->pages.pageModified[size_t(k)] = 1;
+    }
+    w->updateEditCommands();
+
+    // Esc arrives through the event queue, as the user's key does, once the window is first served.
+    QString progress;
+    QTimer::singleShot(0, w, [&] {
+        progress = status(0);
+        for (QEvent::Type type : {QEvent::KeyPress, QEvent::KeyRelease})
+            QCoreApplication::postEvent(w, new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier));
+    });
+    ScriptedPrompter script;
+    EXPECT_FALSE(w->saveAllPages());
+    EXPECT_TRUE(boxes(script).isEmpty());
+    const QRegularExpressionMatch shown =
+        QRegularExpression(QStringLiteral("^ファイルを保存しています… (\\d+) / 2048（Esc で中止）$"))
+            .match(progress);
+    ASSERT_TRUE(shown.hasMatch()) << progress.toStdString();
+    int saved = 0;
+    while (saved < kMaxPages && pages().pageModified[size_t(saved)] == 0)
+        ++saved;
+    ASSERT_GE(saved, shown.captured(1).toInt());
+    ASSERT_LT(saved, kMaxPages);
+    for (int k = 0; k < kMaxPages; ++k) {
+        SCOPED_TRACE(k);
+        const bool done = k < saved;
+        ASSERT_EQ(pages().pageModified[size_t(k)], done ? 0 : 1);
+        ASSERT_EQ(readFile(files[k]), done ? "new " + QByteArray::number(k) : QByteArray("old"));
+    }
+    EXPECT_EQ(status(0), QStringLiteral("保存を中止しました（%1 / 2048 個を保存しました）").arg(saved));
+    EXPECT_EQ(w->pageIndex(), 0);
+    EXPECT_EQ(w->editor->text(), "new 0");
+
+    EXPECT_TRUE(w->saveAllPages());
+    for (int k = 0; k < kMaxPages; ++k)
+        ASSERT_EQ(readFile(files[k]), "new " + QByteArray::number(k)) << k;
+    EXPECT_TRUE(status(0).startsWith(QStringLiteral("File "))) << status(0).toStdString();
+    EXPECT_TRUE(QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
 }
 
 // ---- where a conversion writes --------------------------------------------------------------------------

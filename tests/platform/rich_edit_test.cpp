@@ -1,5 +1,6 @@
 // The editor control speaks in CP932 bytes, each line break as it came; these tables pin down how
 // its byte positions map onto the text, including positions inside a two-byte character.
+#include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
 #include <QInputMethodEvent>
@@ -9,9 +10,11 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
 #include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QTextLayout>
 #include <gtest/gtest.h>
 
 #include "cp932.h"
@@ -420,3 +423,59 @@ TEST(RichEdit, HiddenSelectionPaintsAsPlainText) {
 }
 
 } // namespace
+
+// Assistive technology asks where each character is drawn (a magnifier follows it, a reader
+// points at it): the box must sit on the character's own line where the view draws it, also
+// when the view is scrolled and when a long line wraps; and a point inside the box leads back to
+// the character. The caret the view draws before a character marks that character's left edge
+// and its line.
+TEST(RichEdit, AccessibleCharacterBoxesAreWhereTheCharactersAreDrawn) {
+    RichEdit e;
+    e.resize(320, 200);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&e);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface *text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    const auto caretBefore = [&e](int offset) {
+        QTextCursor c(e.document());
+        c.setPosition(offset);
+        return e.cursorRect(c).translated(e.viewport()->mapToGlobal(QPoint(0, 0)));
+    };
+    const auto checkBoxes = [&](std::initializer_list<int> offsets) {
+        for (int offset : offsets) {
+            SCOPED_TRACE(offset);
+            const QRect box = text->characterRect(offset);
+            const QRect caret = caretBefore(offset);
+            ASSERT_FALSE(box.isEmpty());
+            EXPECT_EQ(box.top(), caret.top());
+            EXPECT_NEAR(box.left(), caret.left(), 1);
+            // A character scrolled out of the view is at no point of it.
+            const QRect view(e.viewport()->mapToGlobal(QPoint(0, 0)), e.viewport()->size());
+            EXPECT_EQ(text->offsetAtPoint(box.center()), view.contains(box.center()) ? offset : -1);
+        }
+    };
+
+    QByteArray lines = "ab\r\ncd\r\nef";
+    for (int i = 0; i < 40; ++i)
+        lines += "\r\nline";
+    e.setText(lines);
+    ASSERT_EQ(text->characterCount(), 8 + 40 * 5);
+    EXPECT_EQ(text->text(3, 5), "cd");
+    checkBoxes({0, 1, 3, 4, 6, 7});
+    EXPECT_LT(text->characterRect(0).bottom(), text->characterRect(3).top());
+    EXPECT_LT(text->characterRect(3).bottom(), text->characterRect(6).top());
+    e.setVScroll(1); // the second line is the first one shown
+    checkBoxes({0, 3, 4, 7});
+    EXPECT_EQ(text->characterRect(3).top(), e.viewport()->mapToGlobal(QPoint(0, 0)).y());
+    EXPECT_TRUE(text->characterRect(text->characterCount()).isEmpty()); // past the text
+
+    e.setVScroll(0);
+    e.setWordWrap(true);
+    e.setText(QByteArray(200, 'w') + "\r\nz");
+    ASSERT_GT(e.document()->firstBlock().layout()->lineCount(), 1);
+    const int wrapped = e.document()->firstBlock().layout()->lineAt(1).textStart();
+    checkBoxes({0, wrapped, 201});
+    EXPECT_GT(text->characterRect(wrapped).top(), text->characterRect(0).top());
+}

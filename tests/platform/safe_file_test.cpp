@@ -6,14 +6,17 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstring>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace {
 
@@ -130,6 +133,117 @@ TEST_F(SafeFileTest, AFolderThatCannotTakeATemporaryFileStillSavesAWritableFileI
     // Without the file there is nothing to write in place: the first cause is told.
     EXPECT_FALSE(SafeFile::write(calls, path("new.txt"), "x", &error));
     EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << error.toStdString();
+}
+
+// A save killed (kill -9) while it writes its temporary file leaves that file behind; the next save of
+// the same file removes it. Nothing else goes: not the temporary file of a save that is writing at the
+// same moment, not another file's, not a name that only looks like one of ours.
+TEST_F(SafeFileTest, TheNextSaveRemovesOnlyTheTemporaryFilesThatKilledSavesLeft) {
+    const QString p = path("page.txt");
+    putFile(p, "old");
+    const QRegularExpression ours(QStringLiteral("^\\.page\\.txt\\.[0-9a-z]{1,7}\\.tmp$"));
+    // The temporary names of page.txt, less a folder and a link so named further down.
+    const auto temporaries = [&] {
+        QStringList found = entries(dir.path()).filter(ours);
+        found.removeAll(QStringLiteral(".page.txt.dir1.tmp"));
+        found.removeAll(QStringLiteral(".page.txt.lnk.tmp"));
+        return found;
+    };
+
+    // A save of the same file that is writing right now, held inside its write until released.
+    class HeldWhileWriting : public FileOperations {
+      public:
+        HeldWhileWriting(int tell, int wait) : tell_(tell), wait_(wait) {}
+        ssize_t pwrite(int fd, const void *data, size_t size, off_t offset) override {
+            char c = 0;
+            if (::write(tell_, "w", 1) != 1 || ::read(wait_, &c, 1) != 1)
+                return -1;
+            return FileOperations::pwrite(fd, data, size, offset);
+        }
+
+      private:
+        int tell_, wait_;
+    };
+    struct RunningSave {
+        int inWrite[2] = {-1, -1}, release[2] = {-1, -1};
+        pid_t pid = -1;
+        // Lets the save finish; true when it succeeded.
+        bool finish() {
+            if (pid <= 0)
+                return false;
+            int status = 0;
+            const bool released = ::write(release[1], "g", 1) == 1;
+            const bool waited = ::waitpid(std::exchange(pid, -1), &status, 0) > 0;
+            return released && waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+        ~RunningSave() {
+            finish();
+            for (int fd : {inWrite[0], inWrite[1], release[0], release[1]})
+                if (fd >= 0)
+                    ::close(fd);
+        }
+    } running;
+    ASSERT_EQ(::pipe(running.inWrite), 0);
+    ASSERT_EQ(::pipe(running.release), 0);
+    running.pid = ::fork();
+    ASSERT_GE(running.pid, 0);
+    if (running.pid == 0) {
+        HeldWhileWriting calls(running.inWrite[1], running.release[0]);
+        ::_exit(SafeFile::write(calls, p, "written last", nullptr) ? 0 : 1);
+    }
+    char c = 0;
+    ASSERT_EQ(::read(running.inWrite[0], &c, 1), 1);
+    const QStringList runningOnes = temporaries();
+    ASSERT_EQ(runningOnes.size(), 1);
+
+    // A save that dies half-way through its write.
+    class KilledWhileWriting : public FileOperations {
+        ssize_t pwrite(int fd, const void *data, size_t size, off_t offset) override {
+            FileOperations::pwrite(fd, data, size / 2, offset);
+            ::raise(SIGKILL);
+            return -1;
+        }
+    };
+    const pid_t killed = ::fork();
+    ASSERT_GE(killed, 0);
+    if (killed == 0) {
+        KilledWhileWriting calls;
+        SafeFile::write(calls, p, text(1 << 20, 'k'), nullptr);
+        ::_exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    ASSERT_EQ(temporaries().size(), 2);
+    putFile(path(".page.txt.zz9.tmp"), "left by another killed save");
+
+    // Names that are not this file's temporary files, and things that are not files.
+    const QStringList strangers = {".other.txt.abc.tmp", ".page.txt.ABC.tmp",     ".page.txt.abcdefgh.tmp",
+                                   "page.txt.abc.tmp",   ".page.txt.abc.tmp.bak", ".page.txt.a.b.tmp",
+                                   ".page.txt..tmp"};
+    for (const QString &name : strangers)
+        putFile(dir.filePath(name), "not ours");
+    ASSERT_TRUE(QDir().mkdir(path(".page.txt.dir1.tmp")));
+    putFile(path("elsewhere"), "kept");
+    ASSERT_TRUE(QFile::link(path("elsewhere"), path(".page.txt.lnk.tmp")));
+
+    QString error;
+    ASSERT_TRUE(SafeFile::write(p, "saved", &error)) << error.toStdString();
+    EXPECT_EQ(readFile(p), "saved");
+    EXPECT_EQ(temporaries().join(' ').toStdString(), runningOnes.join(' ').toStdString());
+
+    EXPECT_TRUE(running.finish());
+    EXPECT_EQ(readFile(p), "written last");
+    QStringList expected = strangers;
+    expected << ".page.txt.dir1.tmp"
+             << ".page.txt.lnk.tmp"
+             << "elsewhere"
+             << "page.txt";
+    expected.sort();
+    QStringList left = entries(dir.path());
+    left.sort();
+    EXPECT_EQ(left.join(' ').toStdString(), expected.join(' ').toStdString());
+    EXPECT_EQ(readFile(path("elsewhere")), "kept");
 }
 
 // The same on a real folder the saving user may not write (as root the save runs in a child
