@@ -10,8 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "cp932.h"
 #include "editor_fixture.h"
@@ -223,6 +225,37 @@ TEST_F(Printing, ReportOfAnUntitledEmptyPage) {
     EXPECT_EQ(pdfPages(), 1);
     EXPECT_TRUE(pdfText().contains("File \"\""));
     EXPECT_TRUE(pdfText().contains("Page1"));
+}
+
+// The print dialog offers neither a page range nor the selection: the A4 print shows its pages,
+// and a print prints them all. So does the dialog of "設定".
+TEST_F(Printing, ThePrintDialogOffersNoPageRangeAndNoSelection) {
+    start();
+    QPrinter printer(QPrinter::HighResolution);
+    const Prompter::PageRange pages{1, 2, 1, 2};
+    for (const Prompter::PageRange *shown : {static_cast<const Prompter::PageRange *>(nullptr), &pages}) {
+        SCOPED_TRACE(shown ? "A4 pages" : "設定");
+        std::unique_ptr<QPrintDialog> dialog(Prompter::newPrintDialog(w, &printer, shown));
+        // The dialog's choices of pages, looked at while it runs, as the user sees them.
+        std::map<std::string, bool> hidden;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            for (const char *choice : {"gbPrintRange", "printSelection", "printCurrentPage"})
+                if (auto *c = dialog->findChild<QWidget *>(QLatin1String(choice)))
+                    hidden[choice] = c->isHidden();
+            dialog->reject();
+        });
+        dialog->exec();
+        ASSERT_FALSE(hidden.empty()) << "the dialog has none of its page choices";
+        for (const auto &[choice, isHidden] : hidden)
+            EXPECT_TRUE(isHidden) << choice << " is offered";
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        if (shown) {
+            EXPECT_EQ(dialog->fromPage(), 1);
+            EXPECT_EQ(dialog->toPage(), 2);
+        }
+    }
 }
 
 TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
