@@ -38,9 +38,10 @@ constexpr NamedColor kColors[] = {
     {"MoneyGreen", 0xC0DCC0}, {"SkyBlue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"MedGray", 0xA4A0A0},
 };
 
-// The option boxes take their values from their lists only: a typed character would pick the item
-// it starts (typing 9 in the tab width makes it 9), so every character typed into a box or its
-// open list is dropped. Keys that type nothing (arrows, Page keys, Tab, Enter, Esc) keep their work.
+// The tab width and tag boxes take their values from their lists only: a typed character would
+// pick the item it starts (typing 9 in the tab width makes it 9), so every character typed into
+// a box or its open list is dropped. Keys that type nothing (arrows, Page keys, Tab, Enter, Esc) keep their
+// work.
 class TypingDiscarder : public QObject {
   public:
     explicit TypingDiscarder(QComboBox *box) : QObject(box) {
@@ -90,7 +91,6 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
             box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
         for (const SystemColor &c : kSystemColors)
             box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
-        new TypingDiscarder(box);
         connect(box, &QComboBox::currentIndexChanged, this, [this, i] { takeColor(i); });
         colorBoxes[i] = box;
         auto *label = new QLabel(QString::fromUtf8(kColorOptions[i].caption), colorGroup);
