@@ -1,5 +1,6 @@
 #include "prompter.h"
 
+#include <QEvent>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontDialog>
@@ -254,7 +255,10 @@ bool Prompter::runPrintDialog(QWidget *parent, QPrinter *printer, const PageRang
     if (!printer)
         return false;
     std::unique_ptr<QPrintDialog> dlg(newPrintDialog(parent, printer, pages));
-    return dlg->exec() == QDialog::Accepted;
+    if (dlg->exec() != QDialog::Accepted)
+        return false;
+    printer->setPrintRange(QPrinter::AllPages);
+    return true;
 }
 
 QFileDialog *Prompter::newFileDialog(QWidget *parent, const FileDialog &d, bool save) {
@@ -287,16 +291,36 @@ int Prompter::selectedFilterIndex(const QFileDialog *shown, const FileDialog &d)
     return 0;
 }
 
+namespace {
+class PageChoiceHider : public QObject {
+  public:
+    using QObject::QObject;
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::Show)
+            if (auto *range = watched->findChild<QWidget *>(QStringLiteral("gbPrintRange")))
+                range->hide();
+        return QObject::eventFilter(watched, e);
+    }
+};
+} // namespace
+
 QPrintDialog *Prompter::newPrintDialog(QWidget *parent, QPrinter *printer, const PageRange *pages) {
     auto *dlg = new QPrintDialog(printer, parent);
     dlg->setOption(QAbstractPrintDialog::PrintToFile, true);
     if (pages) {
-        dlg->setOption(QAbstractPrintDialog::PrintPageRange, false);
-        dlg->setOption(QAbstractPrintDialog::PrintSelection, false);
-        dlg->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
         dlg->setMinMax(pages->min, pages->max);
         dlg->setFromTo(pages->from, pages->to);
     }
+    // Every print prints all pages: the dialog offers no page range, selection or current page
+    // of its own. Setting the pages turns the page range on again, so this comes after them.
+    dlg->setOption(QAbstractPrintDialog::PrintPageRange, false);
+    dlg->setOption(QAbstractPrintDialog::PrintSelection, false);
+    dlg->setOption(QAbstractPrintDialog::PrintCurrentPage, false);
+    // The dialog shows its group of page choices whatever the options say, each time it shows:
+    // the group is hidden then, so that the user meets no choice the print would not follow.
+    dlg->installEventFilter(new PageChoiceHider(dlg));
     return dlg;
 }
 

@@ -122,7 +122,8 @@ class Prompter {
     static bool saveFile(QWidget *parent, FileDialog &dialog);
     // Font dialog; true when confirmed, font then holds the choice.
     static bool chooseFont(QWidget *parent, QFont &font);
-    // Print dialog for printer (printer and its settings); true when confirmed.
+    // Print dialog for printer (printer and its settings); true when confirmed. Like the one with
+    // pages, it offers no page range and no selection: a print prints every page.
     static bool printDialog(QWidget *parent, QPrinter *printer);
     // The file dialog that openFile / saveFile show, not yet run.
     static QFileDialog *newFileDialog(QWidget *parent, const FileDialog &dialog, bool save);

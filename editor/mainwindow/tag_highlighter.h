@@ -23,10 +23,9 @@ class QTextBlock;
 
 namespace vexmora::editor {
 
-// A colour as the options store it (0x00BBGGRR) for Qt.
-inline QColor colorFromRef(quint32 c) {
-    return QColor(int(c & 0xFF), int((c >> 8) & 0xFF), int((c >> 16) & 0xFF));
-}
+// A colour as the options store it (0x00BBGGRR, or a role of the desktop's palette as the user's
+// theme colours it now) for Qt.
+QColor colorFromRef(quint32 c);
 
 class TagHighlighter : public QObject {
     Q_OBJECT

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <algorithm>
 
 namespace vexmora::editor {
 
@@ -24,6 +25,9 @@ class DumpTextBuilder {
   public:
     explicit DumpTextBuilder(QByteArray bytes);
     bool atEnd() const { return offset_ >= bytes_.size(); }
+    // The lines of the whole dump, and those next() has given so far.
+    qsizetype lineCount() const { return (bytes_.size() + 15) / 16; }
+    qsizetype linesDone() const { return (std::min(offset_, bytes_.size()) + 15) / 16; }
     // The text of the next `lines` lines (fewer at the end; empty once at the end).
     QByteArray next(qsizetype lines);
 

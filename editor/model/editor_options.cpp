@@ -1,6 +1,7 @@
 #include "editor_options.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace vexmora::editor {
 
@@ -34,6 +35,27 @@ const std::array<ColorOption, 6> kColorOptions{{
     {"ColorBox6", "しおり", &O::bookmarkColor, E::BookmarkColor},
 }};
 
+// The roles of the desktop palette a colour box offers; the numbers are Qt's palette roles.
+const std::array<SystemColor, 20> kSystemColors{{
+    {"WindowText", kSystemColorFlag | 0},     {"Button", kSystemColorFlag | 1},
+    {"Light", kSystemColorFlag | 2},          {"Midlight", kSystemColorFlag | 3},
+    {"Dark", kSystemColorFlag | 4},           {"Mid", kSystemColorFlag | 5},
+    {"Text", kSystemColorFlag | 6},           {"BrightText", kSystemColorFlag | 7},
+    {"ButtonText", kSystemColorFlag | 8},     {"Base", kSystemColorFlag | 9},
+    {"Window", kSystemColorFlag | 10},        {"Shadow", kSystemColorFlag | 11},
+    {"Highlight", kSystemColorFlag | 12},     {"HighlightedText", kSystemColorFlag | 13},
+    {"Link", kSystemColorFlag | 14},          {"LinkVisited", kSystemColorFlag | 15},
+    {"AlternateBase", kSystemColorFlag | 16}, {"ToolTipBase", kSystemColorFlag | 18},
+    {"ToolTipText", kSystemColorFlag | 19},   {"PlaceholderText", kSystemColorFlag | 20},
+}};
+
+bool isSystemColor(quint32 color) {
+    return std::any_of(kSystemColors.begin(), kSystemColors.end(),
+                       [color](const SystemColor &c) { return c.value == color; });
+}
+
+bool isKnownColor(quint32 color) { return color <= 0xFFFFFF || isSystemColor(color); }
+
 QStringList tagStyleItems() { return {QStringLiteral("標準"), QStringLiteral("太字")}; }
 
 namespace {
@@ -53,10 +75,15 @@ int tabWidthFromText(const QString &text) {
 
 quint32 colorFromText(const QString &text, quint32 firstStart) {
     qlonglong v = 0;
-    if (!decimal(text, v) || v < 0 || v > 0xFFFFFF)
+    // A palette role is stored negative (the number taken as signed); its unsigned decimal is
+    // the same number and is read as well.
+    if (!decimal(text, v) || v < qlonglong(INT32_MIN) || v > qlonglong(UINT32_MAX))
         return firstStart;
-    return quint32(v);
+    const quint32 color = v < 0 ? quint32(qint32(v)) : quint32(v);
+    return isKnownColor(color) ? color : firstStart;
 }
+
+QString colorToText(quint32 color) { return QString::number(qint32(color)); }
 
 bool boldTagsFromStored(const QString &text, const QString &itemIndex) {
     const int known = int(tagStyleItems().indexOf(text));

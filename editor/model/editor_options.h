@@ -89,11 +89,27 @@ extern const std::array<ColorOption, 6> kColorOptions;
 // The two items of the tag style box; item 1 is bold.
 QStringList tagStyleItems();
 
-// Stored texts read back. A value that is not a decimal number, a colour outside 0 to 0xFFFFFF and
-// a tag style that is neither item fall back to the first-start value; a tab width outside 1-24 is
-// brought into that range.
+// Besides a 0x00BBGGRR colour, a colour option may name a role of the desktop's palette, so that
+// it follows the user's theme: kSystemColorFlag plus the role's number (the number Qt gives the
+// role in its palette).
+inline constexpr quint32 kSystemColorFlag = 0x80000000;
+struct SystemColor {
+    const char *name; // the role's name, as the colour box lists it
+    quint32 value;
+};
+extern const std::array<SystemColor, 20> kSystemColors;
+// True for a 0x00BBGGRR colour and for a palette role of kSystemColors.
+bool isKnownColor(quint32 color);
+bool isSystemColor(quint32 color);
+
+// Stored texts read back. A value that is not a decimal number, a colour that is neither
+// 0..0xFFFFFF nor a palette role and a tag style that is neither item fall back to the first-start
+// value; a tab width outside 1-24 is brought into that range.
 int tabWidthFromText(const QString &text);
 quint32 colorFromText(const QString &text, quint32 firstStart);
+// A colour as it is stored: the decimal of its 32-bit number taken as signed, so a palette role
+// (its top bit set) is stored as a negative number. colorFromText reads it back unchanged.
+QString colorToText(quint32 color);
 // The tag style from its stored text, else from its stored item index, else bold.
 bool boldTagsFromStored(const QString &text, const QString &itemIndex);
 

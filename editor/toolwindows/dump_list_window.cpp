@@ -101,16 +101,49 @@ void DumpListWindow::dumpFile(const QString &path) {
     fileBox->setTitle(QStringLiteral("File:\"") + path + QStringLiteral("\""));
     // The first lines at once, in one assignment while hidden; a long dump's other lines are
     // built and added a short slice at a time, between which the window answers.
+    const bool wasFilling = filling();
     fillTimer->stop();
     builder = std::make_unique<DumpTextBuilder>(std::move(bytes));
     dumpPane->hide();
     dumpPane->setText(builder->next(kFirstLines));
     dumpPane->show();
     dumpPane->moveCursor(QTextCursor::Start);
-    if (builder->atEnd())
+    if (builder->atEnd()) {
         builder.reset();
-    else
+        if (wasFilling)
+            commands.setStatus(QString());
+    } else {
+        progressShownAt_ = -kStatusMilliseconds;
+        if (isVisible()) {
+            showProgress();
+            fillTimer->start();
+        }
+    }
+}
+
+void DumpListWindow::showEvent(QShowEvent *e) {
+    ToolWindow::showEvent(e);
+    if (builder && !fillTimer->isActive())
         fillTimer->start();
+}
+
+void DumpListWindow::hideEvent(QHideEvent *e) {
+    if (fillTimer->isActive()) {
+        fillTimer->stop();
+        commands.setStatus(QString());
+    }
+    ToolWindow::hideEvent(e);
+}
+
+void DumpListWindow::showProgress() {
+    if (!progressClock_.isValid())
+        progressClock_.start();
+    if (builder && progressClock_.elapsed() - progressShownAt_ >= kStatusMilliseconds) {
+        progressShownAt_ = progressClock_.elapsed();
+        commands.setStatus(QStringLiteral("ダンプリストを表示しています… %1 / %2 行")
+                               .arg(builder->linesDone())
+                               .arg(builder->lineCount()));
+    }
 }
 
 bool DumpListWindow::filling() const { return builder != nullptr; }
@@ -127,8 +160,10 @@ void DumpListWindow::appendSlice() {
         if (builder->atEnd()) {
             fillTimer->stop();
             builder.reset();
+            commands.setStatus(QString());
         }
     }
+    showProgress();
 }
 
 void DumpListWindow::dumpPageSmf() {

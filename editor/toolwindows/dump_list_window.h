@@ -7,6 +7,7 @@
 #include "prompter.h"
 
 #include "tool_window.h"
+#include <QElapsedTimer>
 #include <memory>
 
 class QGroupBox;
@@ -43,11 +44,19 @@ class DumpListWindow : public ToolWindow {
   protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
+    // A hidden list is not filled: the fill waits while the window is hidden and goes on when it
+    // shows again.
+    void showEvent(QShowEvent *e) override;
+    void hideEvent(QHideEvent *e) override;
 
   private:
     static constexpr int kLinesPerStep = 256;
     static constexpr int kSliceMilliseconds = 15;
+    static constexpr int kStatusMilliseconds = 100;
     void appendSlice();
+    void showProgress();
+    QElapsedTimer progressClock_;
+    qint64 progressShownAt_ = -kStatusMilliseconds;
     QTimer *fillTimer = nullptr;
     std::unique_ptr<DumpTextBuilder> builder; // the dump being added to the pane, while it is
 };

@@ -1,10 +1,12 @@
 #include "options_window.h"
 
+#include <QAbstractItemView>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -22,7 +24,8 @@ namespace vexmora::editor {
 namespace {
 const QString kSection = QStringLiteral("Form24");
 
-// The colours a colour box offers: the sixteen standard ones and the four extended ones.
+// The colours a colour box offers: the sixteen standard ones and the four extended ones; the roles
+// of the desktop's palette (kSystemColors) follow them.
 struct NamedColor {
     const char *name;
     quint32 value; // 0x00BBGGRR
@@ -33,6 +36,28 @@ constexpr NamedColor kColors[] = {
     {"Silver", 0xC0C0C0},     {"Red", 0x0000FF},     {"Lime", 0x00FF00},  {"Yellow", 0x00FFFF},
     {"Blue", 0xFF0000},       {"Fuchsia", 0xFF00FF}, {"Aqua", 0xFFFF00},  {"White", 0xFFFFFF},
     {"MoneyGreen", 0xC0DCC0}, {"SkyBlue", 0xF0CAA6}, {"Cream", 0xF0FBFF}, {"MedGray", 0xA4A0A0},
+};
+
+// The tab width and tag boxes take their values from their lists only: a typed character would
+// pick the item it starts (typing 9 in the tab width makes it 9), so every character typed into
+// a box or its open list is dropped. Keys that type nothing (arrows, Page keys, Tab, Enter, Esc) keep their
+// work.
+class TypingDiscarder : public QObject {
+  public:
+    explicit TypingDiscarder(QComboBox *box) : QObject(box) {
+        box->installEventFilter(this);
+        box->view()->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() == QEvent::KeyPress) {
+            const QString typed = static_cast<QKeyEvent *>(e)->text();
+            if (!typed.isEmpty() && typed.at(0).isPrint())
+                return true;
+        }
+        return QObject::eventFilter(watched, e);
+    }
 };
 
 QIcon swatch(quint32 c) {
@@ -64,6 +89,8 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
         box->setObjectName(QStringLiteral("colorBox%1").arg(i + 1));
         for (const NamedColor &c : kColors)
             box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
+        for (const SystemColor &c : kSystemColors)
+            box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
         connect(box, &QComboBox::currentIndexChanged, this, [this, i] { takeColor(i); });
         colorBoxes[i] = box;
         auto *label = new QLabel(QString::fromUtf8(kColorOptions[i].caption), colorGroup);
@@ -89,6 +116,7 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     connect(tagStyleBox, &QComboBox::currentIndexChanged, this, [this] { takeTagStyle(); });
     int row = 0;
     for (QComboBox *box : {tabWidthBox, tagStyleBox}) {
+        new TypingDiscarder(box);
         auto *label =
             new QLabel(box == tabWidthBox ? QStringLiteral("タブ幅") : QStringLiteral("タグ"), editGroup);
         label->setBuddy(box);
@@ -214,7 +242,7 @@ void OptionsWindow::saveOwnValues(SettingsStore &ini) {
     ini.WriteString(kSection, QStringLiteral("ComboBox2"), tagStyleItems().at(o.boldTags ? 1 : 0));
     ini.WriteInteger(kSection, QStringLiteral("ComboBox2->ItemIndex"), o.boldTags ? 1 : 0);
     for (const ColorOption &c : kColorOptions)
-        ini.WriteString(kSection, QString::fromLatin1(c.ident), QString::number(o.*c.field));
+        ini.WriteString(kSection, QString::fromLatin1(c.ident), colorToText(o.*c.field));
 }
 
 } // namespace vexmora::editor

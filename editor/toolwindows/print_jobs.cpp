@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -104,7 +105,8 @@ struct PdfTarget {
     bool existed = false;
 };
 
-// Makes the empty file the print goes into, beside the target and with its permissions.
+// Makes the empty file the print goes into, beside the target and with its permissions; errno
+// says why when it cannot.
 bool createTemporary(PdfTarget &t) {
     const qsizetype slash = t.path.lastIndexOf('/');
     const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t.path.left(slash);
@@ -124,7 +126,13 @@ bool createTemporary(PdfTarget &t) {
         if (errno != EEXIST && errno != EINTR)
             return false;
     }
+    errno = EEXIST;
     return false;
+}
+
+// A PDF file that could not be written: which file, and why (the system's reason when it gave one).
+QString unwritablePdf(const QString &name, const QString &reason) {
+    return QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。").arg(name, reason);
 }
 
 // True when the file holds a whole PDF: the engine writes the end-of-file mark last, so a file cut
@@ -191,7 +199,7 @@ bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintSty
 }
 
 bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &text,
-                         const TextPrintStyle &style, QString *error) {
+                         const TextPrintStyle &style, QString *error, ReplaceQuestion replace) {
     if (error)
         error->clear();
     // Only a print into a PDF file goes to a file; a preview's picture and a printer take the
@@ -213,14 +221,19 @@ bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &t
                 *error = QStringLiteral("「%1」はフォルダのため、PDF ファイルを印刷できません。").arg(name);
             return false;
         }
-        if (Prompter::message(parent, QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(name),
+        if (replace == ReplaceQuestion::Ask &&
+            Prompter::message(parent, QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(name),
                               QStringLiteral("印刷"), Prompter::YesNo, Prompter::Question,
                               Prompter::No) != Prompter::Yes)
             return false;
     }
+    // The print cannot start where its file cannot be made (a full disk, no free inodes, no
+    // right to write in the folder): that is the file's fault, not the printer's.
     if (!createTemporary(target)) {
         if (error)
-            *error = QStringLiteral("印刷を開始できませんでした。プリンタの設定を確認してください。");
+            *error = unwritablePdf(name, QString::fromLocal8Bit(std::strerror(errno))) +
+                     (target.existed ? QStringLiteral("「%1」は以前のまま残っています。").arg(name)
+                                     : QStringLiteral("「%1」は作られていません。").arg(name));
         return false;
     }
     printer->setOutputFileName(QFile::decodeName(target.temporary));
@@ -228,8 +241,10 @@ bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &t
     bool done = printPageText(printer, text, style, &failure);
     printer->setOutputFileName(name);
     if (done && !isCompletePdf(target.temporary)) {
+        // The engine does not say why a write failed; a file cut short had its disk filled up or
+        // reached the size a file may have.
         done = false;
-        failure = QStringLiteral("印刷の途中でプリンタがページを受け付けませんでした。");
+        failure = unwritablePdf(name, QStringLiteral("途中で書き込みが止まりました"));
     }
     if (done && ::rename(target.temporary.constData(), target.path.constData()) != 0) {
         done = false;
@@ -261,7 +276,9 @@ bool PrintReport::preview(QWidget *parent, QPrinter *printer) {
     printer->setFromTo(firstPage, lastPage);
     return Prompter::printPreview(parent, printer, [&](QPrinter *target) {
         style.printedAt = QDateTime::currentDateTime();
-        if (!printPageTextSafely(parent, target, text, style, &error) && !error.isEmpty())
+        // The preview prints through the print dialog, which asked about a PDF file that exists.
+        if (!printPageTextSafely(parent, target, text, style, &error, ReplaceQuestion::AlreadyAsked) &&
+            !error.isEmpty())
             Prompter::message(parent, error, QStringLiteral("印刷"), Prompter::OkOnly, Prompter::Warning);
     });
 }

@@ -38,12 +38,19 @@ QFont printFontOf(const QFont &screenFont);
 bool printPageText(QPrinter *printer, const QByteArray &text, const TextPrintStyle &style,
                    QString *error = nullptr);
 
+// Whether the user was already asked about replacing the PDF file the printer names: the dialog
+// that named the file (a save dialog, or the print dialog, which asks before it accepts a file that
+// exists) did so, and a second question about the same file would only repeat it.
+enum class ReplaceQuestion { Ask, AlreadyAsked };
+
 // Prints as printPageText does. A print into a PDF file goes into a temporary file beside it,
 // which replaces the file only when the print is complete, so a failed print leaves an older file
-// of that name whole; an existing file is replaced only after the user agreed. False with an empty
-// `error` when the user kept the file.
+// of that name whole; an existing file is replaced only after the user agreed (asked here unless
+// `replace` says the user was asked already). A file that cannot be written is named with the
+// reason. False with an empty `error` when the user kept the file.
 bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &text,
-                         const TextPrintStyle &style, QString *error = nullptr);
+                         const TextPrintStyle &style, QString *error = nullptr,
+                         ReplaceQuestion replace = ReplaceQuestion::Ask);
 
 // The copy of the page that the A4 print paginates: the editor's text and font.
 struct A4PrintCopy {

@@ -102,7 +102,7 @@ void PrintWindow::print() {
     }
 }
 
-bool PrintWindow::ensureOutput() {
+bool PrintWindow::ensureOutput(ReplaceQuestion &replace) {
     if (printer().outputFormat() != QPrinter::PdfFormat || !printer().outputFileName().isEmpty())
         return true;
     Prompter::FileDialog dialog;
@@ -113,6 +113,7 @@ bool PrintWindow::ensureOutput() {
     if (!Prompter::saveFile(parentWidget(), dialog) || dialog.fileName.isEmpty())
         return false;
     printer().setOutputFileName(dialog.fileName);
+    replace = ReplaceQuestion::AlreadyAsked;
     return true;
 }
 
@@ -124,14 +125,16 @@ void PrintWindow::printPlain() {
     if (Prompter::message(parentWidget(), QStringLiteral("印刷を開始します。よろしいですか？"), QString(),
                           Prompter::YesNo, Prompter::Question) != Prompter::Yes)
         return;
-    if (!ensureOutput())
+    ReplaceQuestion replace = ReplaceQuestion::Ask;
+    if (!ensureOutput(replace))
         return;
     ::RichEdit *editor = commands.editorControl();
     printer().setDocName(QStringLiteral("RichEdit1"));
     TextPrintStyle style;
     style.font = printFontOf(editor->font());
     QString error;
-    if (!printPageTextSafely(parentWidget(), &printer(), editor->text(), style, &error) && !error.isEmpty())
+    if (!printPageTextSafely(parentWidget(), &printer(), editor->text(), style, &error, replace) &&
+        !error.isEmpty())
         reportFailure(error);
 }
 
@@ -151,14 +154,17 @@ void PrintWindow::printA4() {
     printer().setPageSize(QPageSize(QPageSize::A4));
     if (!Prompter::printDialog(parentWidget(), &printer(), Prompter::PageRange{1, pages, 1, pages}))
         return;
-    if (!ensureOutput())
+    // The print dialog asks before it accepts a PDF file that exists.
+    ReplaceQuestion replace = ReplaceQuestion::AlreadyAsked;
+    if (!ensureOutput(replace))
         return;
     printer().setDocName(commands.saveDialogFileName());
     TextPrintStyle style;
     style.font = a4Copy_.font;
     style.rowsPerPage = perPage;
     QString error;
-    if (!printPageTextSafely(parentWidget(), &printer(), a4Copy_.text, style, &error) && !error.isEmpty())
+    if (!printPageTextSafely(parentWidget(), &printer(), a4Copy_.text, style, &error, replace) &&
+        !error.isEmpty())
         reportFailure(error);
 }
 

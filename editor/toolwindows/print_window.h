@@ -52,8 +52,9 @@ class PrintWindow : public ToolWindow {
     void printA4();
     void printReport();
     // A printer without a device (none is installed) prints into a PDF file: asks for its name.
-    // False when the user gave none.
-    bool ensureOutput();
+    // False when the user gave none. A name chosen here was asked about replacing in the save
+    // dialog, which `replace` then records.
+    bool ensureOutput(ReplaceQuestion &replace);
     void reportFailure(const QString &error);
 
     std::unique_ptr<QPrinter> printer_;

@@ -11,6 +11,7 @@
 #include <QMap>
 #include <QMimeData>
 #include <QPlainTextEdit>
+#include <QRegularExpression>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -360,6 +361,48 @@ TEST_F(Diagnostics, ALongDumpFillsWhileTheWindowAnswers) {
         QCoreApplication::processEvents();
     EXPECT_FALSE(dump->filling());
     EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText("abc"));
+}
+
+// A closed list is not filled: closing it stops the fill and showing it again goes on where it
+// stopped. While it fills, the status says how far it is.
+TEST_F(Diagnostics, ADumpFillsOnlyWhileItsListShowsAndTellsHowFar) {
+    start();
+    DumpListWindow *dump = w->dumpListWindow;
+    dump->show();
+    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 5 + i / 253) & 0xff);
+    const QString file = writeFile("long.bin", bytes);
+    const int lines = int(bytes.size() / 16);
+    dump->dumpFile(file);
+    ASSERT_TRUE(dump->filling());
+    const auto blocks = [dump] { return dump->dumpPane->document()->blockCount(); };
+    QElapsedTimer clock;
+    clock.start();
+    while (blocks() < 4 * DumpListWindow::kFirstLines && clock.elapsed() < 60000)
+        QCoreApplication::processEvents();
+    const QRegularExpression progress(QStringLiteral("^ダンプリストを表示しています… (\\d+) / (\\d+) 行$"));
+    const auto shown = progress.match(w->statusText(0));
+    ASSERT_TRUE(shown.hasMatch()) << w->statusText(0).toStdString();
+    EXPECT_GT(shown.captured(1).toInt(), 0);
+    EXPECT_LT(shown.captured(1).toInt(), lines);
+    EXPECT_EQ(shown.captured(2).toInt(), lines);
+
+    dump->close();
+    const int whenClosed = blocks();
+    ASSERT_LT(whenClosed, lines);
+    clock.restart();
+    while (clock.elapsed() < 300)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(blocks(), whenClosed) << "the closed list went on filling";
+    EXPECT_TRUE(w->statusText(0).isEmpty()) << w->statusText(0).toStdString();
+
+    dump->show();
+    clock.restart();
+    while (dump->filling() && clock.elapsed() < 120000)
+        QCoreApplication::processEvents();
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(bytes));
+    EXPECT_TRUE(w->statusText(0).isEmpty()) << w->statusText(0).toStdString();
 }
 
 TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {

@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -75,6 +76,37 @@ TEST_F(OptionsSession, EveryCheckBoxActsAtOnceAndIsStored) {
     EXPECT_EQ(OptionsWindow::colorOf(o()->colorBoxes[5]), 0x123456u);
     EXPECT_EQ(o()->tabWidthBox->currentText(), "4");
     EXPECT_FALSE(w->lineNumberGutter->isVisibleTo(w)); // "行番号を表示する" was switched off
+}
+
+// Besides the twenty named colours a colour box offers the desktop palette's roles, which take the
+// colour the user's theme gives them; a role is stored by its number and comes back as the role.
+TEST_F(OptionsSession, ColourBoxesOfferThePalettesRoles) {
+    start();
+    w->toggleOptionsWindow();
+    QComboBox *background = o()->colorBoxes[1];
+    QStringList names;
+    for (int k = 0; k < background->count(); ++k)
+        names << background->itemText(k);
+    for (const char *role : {"Window", "WindowText", "Base", "Text", "Button", "ButtonText", "Highlight",
+                             "HighlightedText", "ToolTipBase", "ToolTipText"})
+        EXPECT_TRUE(names.contains(QLatin1String(role))) << role;
+    EXPECT_TRUE(names.contains("MedGray"));
+
+    background->setCurrentIndex(background->findText("Highlight"));
+    const QColor highlight = QGuiApplication::palette().color(QPalette::Highlight);
+    EXPECT_EQ(w->editor->palette().color(QPalette::Base), highlight);
+    o()->colorBoxes[2]->setCurrentIndex(o()->colorBoxes[2]->findText("ToolTipText"));
+    o()->ok();
+    EXPECT_EQ(stored("ColorBox2"), QString::number(qint32(0x8000000C)));
+    EXPECT_EQ(stored("ColorBox3"), QString::number(qint32(0x80000013)));
+    const EditorOptions kept = w->options();
+    discard();
+    start();
+    EXPECT_EQ(w->options(), kept);
+    EXPECT_EQ(o()->colorBoxes[1]->currentText(), "Highlight");
+    EXPECT_EQ(o()->colorBoxes[2]->currentText(), "ToolTipText");
+    EXPECT_EQ(w->editor->palette().color(QPalette::Base), highlight);
+    EXPECT_EQ(w->lineNumberGutter->colors().number, QGuiApplication::palette().color(QPalette::ToolTipText));
 }
 
 TEST_F(OptionsSession, EffectsOnTheEditor) {

@@ -10,6 +10,10 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QRegularExpression>
+#include <QTimer>
+#include <cerrno>
+#include <cstring>
+#include <map>
 
 #include "cp932.h"
 #include "editor_fixture.h"
@@ -223,6 +227,37 @@ TEST_F(Printing, ReportOfAnUntitledEmptyPage) {
     EXPECT_TRUE(pdfText().contains("Page1"));
 }
 
+// The print dialog offers neither a page range nor the selection: the A4 print shows its pages,
+// and a print prints them all. So does the dialog of "設定".
+TEST_F(Printing, ThePrintDialogOffersNoPageRangeAndNoSelection) {
+    start();
+    QPrinter printer(QPrinter::HighResolution);
+    const Prompter::PageRange pages{1, 2, 1, 2};
+    for (const Prompter::PageRange *shown : {static_cast<const Prompter::PageRange *>(nullptr), &pages}) {
+        SCOPED_TRACE(shown ? "A4 pages" : "設定");
+        std::unique_ptr<QPrintDialog> dialog(Prompter::newPrintDialog(w, &printer, shown));
+        // The dialog's choices of pages, looked at while it runs, as the user sees them.
+        std::map<std::string, bool> hidden;
+        QTimer::singleShot(0, dialog.get(), [&] {
+            for (const char *choice : {"gbPrintRange", "printSelection", "printCurrentPage"})
+                if (auto *c = dialog->findChild<QWidget *>(QLatin1String(choice)))
+                    hidden[choice] = c->isHidden();
+            dialog->reject();
+        });
+        dialog->exec();
+        ASSERT_FALSE(hidden.empty()) << "the dialog has none of its page choices";
+        for (const auto &[choice, isHidden] : hidden)
+            EXPECT_TRUE(isHidden) << choice << " is offered";
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintPageRange));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintSelection));
+        EXPECT_FALSE(dialog->testOption(QAbstractPrintDialog::PrintCurrentPage));
+        if (shown) {
+            EXPECT_EQ(dialog->fromPage(), 1);
+            EXPECT_EQ(dialog->toPage(), 2);
+        }
+    }
+}
+
 TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
     start();
     // The print dialog lists printing into a PDF file among its printers, installed or not.
@@ -259,14 +294,17 @@ TEST_F(Printing, WithoutAPrinterTheDialogOffersAPdfFileAndThePrintAsksForOne) {
     EXPECT_EQ(pdfPages(), 1);
     EXPECT_TRUE(pdfText().contains("行2"));
 
-    // A file that cannot be written: the print says so and nothing else happens.
+    // A file that cannot be written: the print names it and why, and nothing else happens.
     answers.requests.clear();
-    window()->printer().setOutputFileName(dir.filePath("missing/folder/x.pdf"));
+    const QString missing = dir.filePath("missing/folder/x.pdf");
+    window()->printer().setOutputFileName(missing);
     printIn(window()->plainButton);
     ASSERT_EQ(answers.requests.size(), 2u);
     EXPECT_EQ(answers.requests[1].kind, Prompter::MessageBox);
-    EXPECT_EQ(answers.requests[1].text, "印刷を開始できませんでした。プリンタの設定を確認してください。");
-    EXPECT_FALSE(QFile::exists(dir.filePath("missing/folder/x.pdf")));
+    EXPECT_EQ(answers.requests[1].text,
+              QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は作られていません。")
+                  .arg(missing, QString::fromLocal8Bit(std::strerror(ENOENT))));
+    EXPECT_FALSE(QFile::exists(missing));
 }
 
 TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
@@ -288,9 +326,11 @@ TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
     const QByteArray first = bytesOf(pdf());
 
     w->editor->setText(numberedLines(400));
-    for (QRadioButton *mode : {window()->plainButton, window()->a4Button, window()->reportButton}) {
-        // Each mode asks before it replaces the file; "No" keeps it as it was.
-        SCOPED_TRACE(mode->text().toStdString());
+    {
+        // The editor's own print, with the file named before, asks before it replaces the file;
+        // "No" keeps it as it was. (The other modes name their file in the print dialog, which
+        // asks itself.)
+        QRadioButton *mode = window()->plainButton;
         std::vector<Prompter::Request> requests;
         auto answerer = std::make_unique<PromptAnswerer>([&](const Prompter::Request &r) {
             requests.push_back(r);
@@ -325,8 +365,8 @@ TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
         EXPECT_EQ(answers.requests[1].text,
                   QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(pdf()));
         EXPECT_EQ(answers.requests[2].text,
-                  QStringLiteral(
-                      "印刷の途中でプリンタがページを受け付けませんでした。「%1」は以前のまま残っています。")
+                  QStringLiteral("PDF ファイル「%1」を書き込めませんでした（途中で書き込みが止まりました）。"
+                                 "「%1」は以前のまま残っています。")
                       .arg(pdf()));
     }
     EXPECT_EQ(bytesOf(pdf()), first);
@@ -351,12 +391,81 @@ TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
         FileSizeLimit limit(4096);
         printIn(window()->plainButton);
         ASSERT_EQ(answers.requests.size(), 2u);
-        EXPECT_EQ(
-            answers.requests[1].text,
-            QStringLiteral("印刷の途中でプリンタがページを受け付けませんでした。「%1」は作られていません。")
-                .arg(pdf()));
+        EXPECT_EQ(answers.requests[1].text,
+                  QStringLiteral("PDF ファイル「%1」を書き込めませんでした（途中で書き込みが止まりました）。"
+                                 "「%1」は作られていません。")
+                      .arg(pdf()));
     }
     EXPECT_EQ(folderEntries(), QStringList{});
+}
+
+// A folder whose file system has no free inode left takes no new file, though its disk has room:
+// the print says that the PDF file could not be written, where and why, and keeps an older file.
+TEST_F(Printing, APdfFileInAFolderWithoutFreeInodesIsNamedAsUnwritable) {
+    FullFileSystem disk(dir.filePath("small"), 1024, 16);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    start();
+    w->editor->setText(numberedLines(2));
+    const QString target = disk.path("out.pdf");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older print");
+    }
+    disk.fillInodes();
+    window()->printer().setOutputFormat(QPrinter::PdfFormat);
+    window()->printer().setOutputFileName(target);
+    PdfAnswerer answers(target);
+    printIn(window()->plainButton);
+    ASSERT_EQ(answers.requests.size(), 3u); // the confirmation, the replacement, the failure
+    EXPECT_EQ(
+        answers.requests[2].text,
+        QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は以前のまま残っています。")
+            .arg(target, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(readFile(target), "older print");
+}
+
+// The user is asked once whether to replace a PDF file that exists: by the dialog that names it
+// (the save dialog, or the print dialog, which asks before it accepts), never again by the print.
+TEST_F(Printing, ReplacingAPdfFileIsAskedOnce) {
+    start();
+    w->editor->setText(numberedLines(2));
+    for (QRadioButton *mode : {window()->plainButton, window()->a4Button, window()->reportButton}) {
+        SCOPED_TRACE(mode->text().toStdString());
+        {
+            QFile old(pdf());
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("older print");
+        }
+        // No name yet: the editor's own print asks for one in a save dialog that asks before
+        // replacing; the other modes take it from their print dialog.
+        window()->printer().setOutputFormat(QPrinter::PdfFormat);
+        window()->printer().setOutputFileName(QString());
+        std::vector<Prompter::Request> requests;
+        PromptAnswerer answerer([&](const Prompter::Request &r) {
+            requests.push_back(r);
+            if (r.kind == Prompter::SaveFile)
+                return Prompter::Answer::file(pdf());
+            if (r.kind == Prompter::MessageBox)
+                return Prompter::Answer::press(Prompter::Yes);
+            // The print dialog, also the one the preview prints through, names the file.
+            r.printer->setOutputFileName(pdf());
+            return Prompter::Answer::accept();
+        });
+        printIn(mode);
+        QStringList asked;
+        for (const Prompter::Request &r : requests) {
+            if (r.kind == Prompter::SaveFile) {
+                EXPECT_TRUE(r.file.overwritePrompt);
+            } else if (r.kind == Prompter::MessageBox) {
+                asked << r.text;
+            }
+        }
+        EXPECT_FALSE(asked.join('\n').contains(QStringLiteral("置き換えますか")))
+            << asked.join('\n').toStdString();
+        EXPECT_EQ(pdfPages(), 1);
+    }
 }
 
 TEST_F(Printing, PrintCommandTogglesTheWindowWhichKeepsItsMode) {

@@ -401,4 +401,39 @@ TEST_F(FocusKeys, EscClosesTheToolWindowsWithAnEscItem) {
     }
 }
 
+// The options window's list boxes take no typing: a digit typed into the tab width, with its list
+// open or closed, leaves the width as it was, while the arrows still choose from the list.
+TEST_F(FocusKeys, TheOptionBoxesDropTypedCharacters) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    const QString title = QString::fromUtf8("エディタオプション");
+    key("alt+o");
+    ASSERT_TRUE(waitFor([&] { return menuOpen(); }));
+    // The item follows the menu's four submenus.
+    for (int k = 0; k < 4; ++k)
+        key("Down");
+    key("Return");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << probe().join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    auto width = [&] { return RealX::value("combo", "tabWidthBox", 3); };
+    ASSERT_EQ(width(), "8");
+
+    // A click opens the list; the typed digit picks nothing and Return keeps the item.
+    click(RealX::value("combo", "tabWidthBox"));
+    QThread::msleep(500);
+    type("9");
+    key("Return");
+    QThread::msleep(500);
+    EXPECT_EQ(width(), "8") << "typing into the open list chose an item";
+    // The list is closed and the box has the keys: digits change nothing, Down takes the next.
+    type("93");
+    QThread::msleep(500);
+    EXPECT_EQ(width(), "8") << "typing into the box chose an item";
+    key("Down");
+    EXPECT_TRUE(waitFor([&] { return width() == "9"; })) << width().toStdString();
+    key("Escape");
+    EXPECT_TRUE(windowGone(title));
+    EXPECT_EQ(pageText(), page);
+}
+
 } // namespace

@@ -23,13 +23,16 @@
 
 class FullFileSystem {
   public:
-    FullFileSystem(const QString &folder, int kilobytes) : folder_(folder) {
+    // `inodes` above 0: the file system also holds at most that many files and folders.
+    FullFileSystem(const QString &folder, int kilobytes, int inodes = 0) : folder_(folder) {
         if (::geteuid() != 0) {
             reason_ = "mounting a small tmpfs needs root; the full-disk case runs as root only";
             return;
         }
         QDir().mkpath(folder);
-        const QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        QByteArray options = "size=" + QByteArray::number(kilobytes) + "k";
+        if (inodes > 0)
+            options += ",nr_inodes=" + QByteArray::number(inodes);
         if (::mount("tmpfs", QFile::encodeName(folder).constData(), "tmpfs", 0, options.constData()) != 0) {
             reason_ = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
             return;
@@ -59,6 +62,15 @@ class FullFileSystem {
         }
     }
     void free() const { QFile::remove(path(QStringLiteral("filler"))); }
+    // Takes every free inode with empty files "inode0", "inode1"...: the disk has room, but no
+    // new file can be made.
+    void fillInodes() const {
+        for (int k = 0; k < 100000; ++k) {
+            QFile f(path(QStringLiteral("inode%1").arg(k)));
+            if (!f.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+                return;
+        }
+    }
 
   private:
     QString folder_;

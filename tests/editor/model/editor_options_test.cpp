@@ -45,8 +45,20 @@ TEST(EditorOptionsStored, BadValuesFallBackToFirstStart) {
     for (const ColorCase &c :
          {ColorCase{"0", 0}, ColorCase{"16777215", 0xFFFFFF}, ColorCase{"8421376", 0x808000},
           ColorCase{"16777216", 0x123}, ColorCase{"-16777201", 0x123}, ColorCase{"red", 0x123},
-          ColorCase{"", 0x123}, ColorCase{"1.5", 0x123}})
+          ColorCase{"", 0x123}, ColorCase{"1.5", 0x123},
+          // Palette roles: stored negative, read in either form; a number that names no role is
+          // refused.
+          ColorCase{"-2147483638", 0x8000000A}, ColorCase{"2147483658", 0x8000000A},
+          ColorCase{"-2147483648", 0x80000000}, ColorCase{"-2147483631", 0x123},
+          ColorCase{"-2147483627", 0x123}, ColorCase{"4294967295", 0x123}, ColorCase{"-2147483649", 0x123}})
         EXPECT_EQ(colorFromText(c.text, 0x123), c.color) << c.text;
+    // What is stored is read back as it was.
+    for (quint32 color : {0u, 0xFFFFFFu, 0x808000u})
+        EXPECT_EQ(colorToText(color), QString::number(color));
+    for (const SystemColor &c : kSystemColors) {
+        EXPECT_TRUE(colorToText(c.value).startsWith('-')) << c.name;
+        EXPECT_EQ(colorFromText(colorToText(c.value), 0x123), c.value) << c.name;
+    }
 
     EXPECT_FALSE(boldTagsFromStored("標準", "1")); // the text wins over the index
     EXPECT_TRUE(boldTagsFromStored("太字", "0"));
