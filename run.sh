@@ -10,6 +10,7 @@ for f in "$@"; do
 done
 source "$(dirname "$0")/scripts_common.sh"
 install_missing_packages
+install_format_hook
 build_all
 if [ -x build/bin/VexmoraEditor ]; then
   exec build/bin/VexmoraEditor "${files[@]}"

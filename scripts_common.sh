@@ -35,3 +35,30 @@ build_all() {
   cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
   cmake --build build -j "$JOBS"
 }
+
+build_debug_sanitized() {
+  cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DVEXMORA_SANITIZE=ON >/dev/null
+  cmake --build build-debug -j "$JOBS"
+}
+
+# The format check runs on the files being committed, so that an unformatted file is found at its
+# commit rather than by the next ./test.sh. A pre-commit hook the developer has made is left alone.
+install_format_hook() {
+  local hooks hook
+  hooks=$(git rev-parse --git-path hooks 2>/dev/null) || return 0 # not a git checkout
+  hook="$hooks/pre-commit"
+  if [ -e "$hook" ] && ! grep -q "check_format.sh --staged" "$hook"; then
+    echo "$hook is your own: the format check is not added to it."
+    return 0
+  fi
+  mkdir -p "$hooks"
+  cat >"$hook" <<'HOOK'
+#!/bin/sh
+# Put here by run.sh and test.sh: the C++ files being committed must match .clang-format.
+top=$(git rev-parse --show-toplevel) || exit 1
+# A checkout from before the check knew --staged has nothing to run here.
+grep -q -- "--staged" "$top/check_format.sh" 2>/dev/null || exit 0
+exec "$top/check_format.sh" --staged
+HOOK
+  chmod +x "$hook"
+}

@@ -70,6 +70,9 @@ KeyboardWindow::KeyboardWindow(QWidget *parent, MidiPorts &ports)
 }
 
 KeyboardWindow::~KeyboardWindow() {
+    // The application outlives the window and still sends events while the window's bases tear
+    // it down; none may reach the filter after the members it reads are gone.
+    qApp->removeEventFilter(this);
     // A window destroyed without closing still leaves no note sounding.
     if (!closedOnce_) {
         releaseAllNotes();

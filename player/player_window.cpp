@@ -63,7 +63,11 @@ PlayerWindow::PlayerWindow(const QString &paramFile, QWidget *parent)
     initialise();
 }
 
-PlayerWindow::~PlayerWindow() = default;
+PlayerWindow::~PlayerWindow() {
+    // The application outlives the window and still sends events while the window's bases tear
+    // it down; none may reach the filter after the members it reads are gone.
+    qApp->removeEventFilter(this);
+}
 
 void PlayerWindow::buildWidgets() {
     setWindowTitle(QStringLiteral("Vexmora Player"));

@@ -1233,7 +1233,8 @@ void EditorWindow::buildCommands() {
     offer(this, "windowPopup");
 
     // Keys are looked up by the window itself, wherever in the window they arrive.
-    qApp->installEventFilter(new KeyRouter(this));
+    keyRouter_ = new KeyRouter(this);
+    qApp->installEventFilter(keyRouter_);
     for (const Command &c : commandTable())
         if (!ruleIsKeptElsewhere(c.enable))
             if (QAction *a = action(QString::fromLatin1(c.id)))

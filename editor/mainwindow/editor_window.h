@@ -531,6 +531,7 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     // The actions whose enabling the command updates set, with their rules, found once: the
     // updates run several times per key.
     std::vector<std::pair<EnableRule, QAction *>> ruledActions_;
+    QObject *keyRouter_ = nullptr; // the application's filter that hands keys to keyEvent()
 
     EditorModel model_;
     std::map<QString, QAction *> actions_;

@@ -61,7 +61,12 @@ EditorWindow::EditorWindow(QWidget *parent, Desktop &desktop)
     readStartCount();
 }
 
-EditorWindow::~EditorWindow() = default;
+EditorWindow::~EditorWindow() {
+    // The application and its clipboard outlive the window, and QWidget's own destructor still sends
+    // events (focus, hiding): none may reach this window's members once they are gone.
+    delete keyRouter_;
+    disconnect(QApplication::clipboard(), nullptr, this, nullptr);
+}
 
 void EditorWindow::buildWidgets() {
     resize(780, 560);

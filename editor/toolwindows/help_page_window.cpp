@@ -48,7 +48,11 @@ HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidg
     connect(qApp, &QApplication::focusChanged, this, &HelpPageWindow::focusMoved);
 }
 
-HelpPageWindow::~HelpPageWindow() = default;
+HelpPageWindow::~HelpPageWindow() {
+    // The application outlives the window, and QWidget's own destructor still moves the focus:
+    // the slot must not be reached once this part of the window is gone.
+    disconnect(qApp, &QApplication::focusChanged, this, &HelpPageWindow::focusMoved);
+}
 
 void HelpPageWindow::showHelpPage() {
     const QString path = helpPagePath();

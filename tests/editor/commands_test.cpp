@@ -504,7 +504,8 @@ TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
     EXPECT_EQ(w->pageIndex(), 0);
 }
 
-// Clipboard contents that count how often they are asked what they hold.
+// Clipboard contents that count every read: what formats they hold and the data of any of them
+// (text(), html(), data() and the rest all come through retrieveData()).
 class CountingMimeData : public QMimeData {
   public:
     int &asked;
@@ -512,6 +513,16 @@ class CountingMimeData : public QMimeData {
     bool hasFormat(const QString &mimeType) const override {
         ++asked;
         return QMimeData::hasFormat(mimeType);
+    }
+    QStringList formats() const override {
+        ++asked;
+        return QMimeData::formats();
+    }
+
+  protected:
+    QVariant retrieveData(const QString &mimeType, QMetaType type) const override {
+        ++asked;
+        return QMimeData::retrieveData(mimeType, type);
     }
 };
 

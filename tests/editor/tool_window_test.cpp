@@ -23,13 +23,24 @@
 #include "editor_fixture.h"
 #include "toolwindows/all_pages_search_window.h"
 #include "toolwindows/conversion_log_window.h"
+#include "toolwindows/customize_window.h"
 #include "toolwindows/dump_list_window.h"
 #include "toolwindows/error_code_table_window.h"
+#include "toolwindows/file_lister_window.h"
 #include "toolwindows/find_window.h"
 #include "toolwindows/go_to_line_window.h"
+#include "toolwindows/help_page_window.h"
+#include "toolwindows/help_search_window.h"
 #include "toolwindows/help_viewer_window.h"
 #include "toolwindows/options_window.h"
 #include "toolwindows/phrase_check_window.h"
+#include "toolwindows/print_window.h"
+#include "toolwindows/replace_window.h"
+#include "toolwindows/return_values_window.h"
+#include "toolwindows/sound_device_window.h"
+#include "toolwindows/track_check_window.h"
+#include "toolwindows/version_window.h"
+#include "toolwindows/web_preview_window.h"
 
 using namespace vexmora::editor;
 
@@ -164,9 +175,53 @@ TEST_F(ToolWindows, ARunWithoutOpeningThemLeavesTheirSectionsAsTheyWere) {
         EXPECT_EQ(sectionText(after, s).toStdString(), sectionText(stored, s).toStdString());
 }
 
+// Every tool window of the main window, each made now: toolWindows() alone lists only the windows
+// already used. The list is checked against the sections of all tool windows, so a window the list
+// leaves out shows.
+QList<ToolWindow *> everyToolWindow(EditorWindow &w) {
+    w.ensureErrorCodeTable();
+    const QList<ToolWindow *> windows{
+        w.versionWindow,
+        w.goToLineWindow,
+        w.customizeWindow,
+        w.fileListerWindow,
+        w.soundDeviceWindow,
+        w.trackCheckWindow,
+        w.phraseCheckWindow,
+        w.conversionLogWindow,
+        w.helpSearchWindow,
+        w.returnValuesWindow,
+        w.helpViewer(HelpBook::Midi),
+        w.helpViewer(HelpBook::Mml),
+        w.findWindow,
+        w.replaceWindow,
+        w.printWindow,
+        w.dumpListWindow,
+        w.helpPageWindow,
+        w.webPreviewWindow,
+        w.errorCodeTableWindow,
+        w.allPagesSearchWindow,
+        w.optionsWindow,
+    };
+    QStringList listed, made;
+    for (ToolWindow *t : windows)
+        listed << t->section();
+    for (ToolWindow *t : w.toolWindows())
+        made << t->section();
+    listed.sort();
+    made.sort();
+    QStringList all;
+    for (int n : {2, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 19, 20, 21, 22, 23, 24})
+        all << QStringLiteral("Form%1").arg(n);
+    all.sort();
+    EXPECT_EQ(listed, all);
+    EXPECT_EQ(made, all);
+    return windows;
+}
+
 TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
     start();
-    for (ToolWindow *t : w->toolWindows())
+    for (ToolWindow *t : everyToolWindow(*w))
         EXPECT_EQ(bool(t->windowFlags() & Qt::WindowStaysOnTopHint),
                   t->section() != "Form20" && t->section() != "Form21")
             << t->section().toStdString();
@@ -204,6 +259,18 @@ TEST_F(ToolWindows, StayOnTopAndTheEscItem) {
         w->errorCodeTableWindow->contextMenu()->actions().contains(w->errorCodeTableWindow->escAction()));
 }
 
+// The first widget of a layout item: the widget itself, or the first of a nested layout (a field
+// in a row with its buttons).
+QWidget *firstWidget(QLayoutItem *item) {
+    if (!item || item->widget())
+        return item ? item->widget() : nullptr;
+    if (QLayout *inner = item->layout())
+        for (int i = 0; i < inner->count(); ++i)
+            if (QWidget *w = firstWidget(inner->itemAt(i)))
+                return w;
+    return nullptr;
+}
+
 // The widget a label stands before in its layout: to its right in a grid, or else below it.
 QWidget *fieldAfter(QLabel *label) {
     for (QLayout *layout : label->window()->findChildren<QLayout *>()) {
@@ -215,12 +282,12 @@ QWidget *fieldAfter(QLabel *label) {
             int row, column, rows, columns;
             grid->getItemPosition(at, &row, &column, &rows, &columns);
             next = grid->itemAtPosition(row, column + columns);
-            if (!next || !next->widget())
+            if (!firstWidget(next))
                 next = grid->itemAtPosition(row + rows, column);
         } else {
             next = layout->itemAt(at + 1);
         }
-        return next ? next->widget() : nullptr;
+        return firstWidget(next);
     }
     return nullptr;
 }
@@ -236,11 +303,8 @@ bool isField(const QWidget *w) {
 // all-pages window's captions show their keys rather than a literal "&".
 TEST_F(ToolWindows, EveryLabelOfAFieldIsItsBuddy) {
     start();
-    w->ensureErrorCodeTable();
-    w->helpViewer(HelpBook::Midi);
-    w->helpViewer(HelpBook::Mml);
     QList<QWidget *> windows{w};
-    for (ToolWindow *t : w->toolWindows())
+    for (ToolWindow *t : everyToolWindow(*w))
         windows << t;
     int fields = 0;
     for (QWidget *window : windows) {

@@ -29,11 +29,6 @@
 #include <cerrno>
 #include <cmath>
 
-// Readable failure output for Qt strings.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 const QString kCannotOpen = QString::fromUtf8("MIDI出力デバイスをオープンできません.");

@@ -41,11 +41,6 @@
 #include "settings_folder.h"
 #include "settings_store.h"
 
-// Readable failure output for Qt strings.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
-
 namespace {
 
 // A format-0 file with one note of 240 ticks at 120 bpm: a quarter second.

@@ -8,7 +8,6 @@
 
 #include <QFile>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QString>
 #include <QStringList>
@@ -17,6 +16,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cp932.h"
@@ -299,74 +299,184 @@ QStringList Midicsv(const std::string &path) {
     return QString::fromLatin1(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
 }
 
-// What an example claims, checked in the file it writes: the notes it ends with sound (one note
-// on each, in order), every note that starts also ends, and the track ends where its last event
-// is, not far beyond (a wrong delta time would put it there).
+// A text field of midicsv: the bytes between the quotes, with "\ooo" and "\\" escapes undone,
+// read in the code page the texts were written in.
+QString MidicsvText(const QString &field) {
+    const QString quoted = field.mid(1, field.size() - 2);
+    auto octal = [&quoted](qsizetype at) {
+        if (at + 3 > quoted.size())
+            return -1;
+        int value = 0;
+        for (qsizetype k = at; k < at + 3; ++k) {
+            if (quoted[k] < u'0' || quoted[k] > u'7')
+                return -1;
+            value = value * 8 + (quoted[k].unicode() - '0');
+        }
+        return value;
+    };
+    QByteArray bytes;
+    for (qsizetype i = 0; i < quoted.size(); ++i) {
+        if (quoted[i] == u'\\' && octal(i + 1) >= 0) {
+            bytes.append(char(octal(i + 1)));
+            i += 3;
+        } else if (quoted[i] == u'\\' && i + 1 < quoted.size()) {
+            bytes.append(char(quoted[++i].unicode()));
+        } else {
+            bytes.append(char(quoted[i].unicode())); // midicsv writes the other bytes as they are
+        }
+    }
+    return Cp932::decode(bytes);
+}
+
+// The events of a file in a short form, one track after another (" | " between them), each event
+// "time:what": "n60/480" a note of key 60 held 480 ticks (velocity "v" when it is not 80, channel
+// "@" when it is not the first), "off60" a note off with no note sounding, "cc7=100" a controller,
+// "p4" a program, "end" the track's end, texts with their words, other events with midicsv's
+// fields. Four or more controller events of one number in a row (a fade) are one entry: the
+// times, the first and last values and the count.
+QString EventSummary(const QStringList &rows) {
+    struct Event {
+        long time = 0;
+        QString text;
+        int controller = -1, value = 0, channel = 0;
+        long length = -1; // of a note; -1 while it sounds
+        bool note = false;
+    };
+    std::map<int, std::vector<Event>> tracks;
+    std::map<std::tuple<int, int, int>, std::vector<size_t>> sounding; // track, channel, key
+    for (const QString &row : rows) {
+        const QStringList f = row.split(QStringLiteral(", "));
+        if (f.size() < 3 || f[0].toInt() < 1 || f[2] == u"Start_track")
+            continue;
+        const int track = f[0].toInt();
+        const long time = f[1].toLong();
+        std::vector<Event> &events = tracks[track];
+        const QString type = f[2];
+        const int channel = f.size() > 3 ? f[3].toInt() : 0;
+        const QString at = channel ? QStringLiteral("@%1").arg(channel + 1) : QString();
+        if (type == u"Note_off_c" || (type == u"Note_on_c" && f.value(5).toInt() == 0)) {
+            std::vector<size_t> &open = sounding[{track, channel, f[4].toInt()}];
+            if (open.empty()) {
+                events.push_back({time, QStringLiteral("off%1%2").arg(f[4], at)});
+            } else {
+                events[open.front()].length = time - events[open.front()].time;
+                open.erase(open.begin());
+            }
+            continue;
+        }
+        Event e{time, {}};
+        if (type == u"Note_on_c") {
+            e.note = true;
+            e.text =
+                QStringLiteral("n") + f[4] + (f[5] == u"80" ? QString() : QStringLiteral("v") + f[5]) + at;
+            sounding[{track, channel, f[4].toInt()}].push_back(events.size());
+        } else if (type == u"Control_c") {
+            e.controller = f[4].toInt();
+            e.value = f[5].toInt();
+            e.channel = channel;
+            e.text = QStringLiteral("cc%1=%2%3").arg(f[4], f[5], at);
+        } else if (type == u"Program_c") {
+            e.text = QStringLiteral("p") + f[4] + at;
+        } else if (type == u"End_track") {
+            e.text = QStringLiteral("end");
+        } else if (type.endsWith(u"_t")) {
+            e.text = type.chopped(2) + QStringLiteral("=\"") +
+                     MidicsvText(f.mid(3).join(QStringLiteral(", "))) + QStringLiteral("\"");
+        } else {
+            e.text = type + u'(' + f.mid(3).join(u',') + u')';
+        }
+        events.push_back(e);
+    }
+    QStringList trackTexts;
+    for (const auto &[track, events] : tracks) {
+        QStringList out;
+        for (size_t i = 0; i < events.size();) {
+            size_t run = i;
+            while (events[i].controller >= 0 && run < events.size() &&
+                   events[run].controller == events[i].controller)
+                ++run;
+            if (run - i >= 4) {
+                int low = 16, high = -1;
+                for (size_t k = i; k < run; ++k) {
+                    low = std::min(low, events[k].channel);
+                    high = std::max(high, events[k].channel);
+                }
+                const QString channels = high == 0     ? QString()
+                                         : low == high ? QStringLiteral("@%1").arg(low + 1)
+                                                       : QStringLiteral("@%1-%2").arg(low + 1).arg(high + 1);
+                out << QStringLiteral("%1..%2:cc%3=%4..%5x%6%7")
+                           .arg(events[i].time)
+                           .arg(events[run - 1].time)
+                           .arg(events[i].controller)
+                           .arg(events[i].value)
+                           .arg(events[run - 1].value)
+                           .arg(run - i)
+                           .arg(channels);
+                i = run;
+                continue;
+            }
+            const Event &e = events[i++];
+            QString text = QStringLiteral("%1:%2").arg(e.time).arg(e.text);
+            if (e.note)
+                text += e.length < 0 ? QStringLiteral("/open") : QStringLiteral("/%1").arg(e.length);
+            out << text;
+        }
+        trackTexts << out.join(u' ');
+    }
+    return trackTexts.join(QStringLiteral(" | "));
+}
+
+// What each example of the MML help says it writes, as the events of its file (EventSummary),
+// converted with the first build its entry names (GS where it names GS). Every example has its
+// row, multi-line ones and whole documents included, and every row its example.
+const std::map<QString, QString> &ExampleEvents() {
+    static const std::map<QString, QString> table = {
+#include "mml_help_example_events.inc"
+    };
+    return table;
+}
+
 TEST(MmlHelp, EveryExampleWritesWhatItsTextSays) {
-    rendix_test::RendixLibrary gs;
-    ASSERT_TRUE(gs.Load("GS"));
     if (QStandardPaths::findExecutable(QStringLiteral("midicsv")).isEmpty())
         GTEST_FAIL() << "midicsv is not installed (package midicsv)";
+    std::map<QString, rendix_test::RendixLibrary> libraries;
+    for (const char *b : kBuilds)
+        ASSERT_TRUE(libraries[QString::fromLatin1(b)].Load(b));
     char pattern[] = "/tmp/vexmora_help_XXXXXX";
     ASSERT_NE(mkdtemp(pattern), nullptr);
     const std::string path = std::string(pattern) + "/example.mid";
-    // The notes an example ends with: note names with their accidentals, lengths and dots.
-    const QRegularExpression trailingNotes(QStringLiteral("(?:^|[\\s=])((?:[a-g][#+\\-]?\\d*\\.?)+)$"));
-    const QRegularExpression note(QStringLiteral("[a-g]"));
-    int checked = 0;
+    std::set<QString> seen;
     for (const HelpEntry &e : MmlEntries()) {
-        if (std::find(e.builds.begin(), e.builds.end(), QStringLiteral("GS")) == e.builds.end())
-            continue;
+        if (e.builds.empty())
+            continue; // told by EveryKeywordEntryIsDescribedAndShown
+        const bool gs = std::find(e.builds.begin(), e.builds.end(), QStringLiteral("GS")) != e.builds.end();
+        const QString build = gs ? QStringLiteral("GS") : e.builds.front();
         for (const QString &example : e.examples) {
-            if (example.contains(QLatin1String("<smf>")) || example.contains(u'\n'))
-                continue;
+            seen.insert(example);
+            const std::string where =
+                "line " + std::to_string(e.line) + " " + e.heading.toStdString() + " (" +
+                build.toStdString() + ")\n  " +
+                QString(example).replace(QStringLiteral("\r\n"), QStringLiteral("\\r\\n")).toStdString();
             std::string log;
-            if (gs.ConvertText(path, ExampleDocument(example), log) <= 0)
-                continue; // told by the test above
+            std::remove(path.c_str());
+            ASSERT_GT(libraries[build].ConvertText(path, ExampleDocument(example), log), 0)
+                << where << "\n"
+                << Cp932::decode(QByteArray::fromStdString(log)).toStdString();
             CountWrittenTracks(path);
-            const QStringList rows = Midicsv(path);
-            std::map<int, int> sounding; // key -> notes started and not ended
-            int noteOns = 0;
-            long lastEvent = 0, end = -1;
-            for (const QString &row : rows) {
-                const QStringList f = row.split(QStringLiteral(", "));
-                if (f.size() < 3)
-                    continue;
-                const long time = f[1].toLong();
-                if (f[2] == QLatin1String("End_track")) {
-                    end = time;
-                    continue;
-                }
-                if (f[0].toInt() < 1 || f[2] == QLatin1String("Start_track"))
-                    continue;
-                lastEvent = std::max(lastEvent, time);
-                const bool on = f[2] == QLatin1String("Note_on_c") && f.size() > 5 && f[5].toInt() > 0;
-                const bool off = f[2] == QLatin1String("Note_off_c") ||
-                                 (f[2] == QLatin1String("Note_on_c") && f.size() > 5 && f[5].toInt() == 0);
-                if (on) {
-                    ++noteOns;
-                    ++sounding[f[4].toInt()];
-                } else if (off && sounding[f[4].toInt()] > 0) {
-                    --sounding[f[4].toInt()];
-                }
+            const QString events = EventSummary(Midicsv(path));
+            const auto row = ExampleEvents().find(example);
+            if (row == ExampleEvents().end()) {
+                ADD_FAILURE() << "no row for the example at " << where
+                              << "\n  it writes: " << events.toStdString();
+                continue;
             }
-            const std::string where = "line " + std::to_string(e.line) + " " + e.heading.toStdString() +
-                                      "\n  " + example.toStdString() + "\n  " +
-                                      rows.join(" | ").toStdString();
-            const QRegularExpressionMatch tail = trailingNotes.match(example);
-            if (tail.hasMatch()) {
-                const int named = int(tail.captured(1).count(note));
-                EXPECT_GE(noteOns, named) << "the notes it names do not sound: " << where;
-            }
-            for (const auto &[key, open] : sounding)
-                EXPECT_EQ(open, 0) << "note " << key << " never ends: " << where;
-            EXPECT_LE(end, lastEvent + 1920) << "the track ends far past its last event: " << where;
-            ++checked;
+            EXPECT_EQ(events.toStdString(), row->second.toStdString()) << where;
         }
     }
+    for (const auto &[example, events] : ExampleEvents())
+        EXPECT_TRUE(seen.count(example)) << "a row for no example of the help: " << example.toStdString();
     std::remove(path.c_str());
     rmdir(pattern);
-    EXPECT_GT(checked, 0);
 }
 
 // The viewers show the texts in the editor's code page: every character must have its bytes there.
