@@ -1,10 +1,13 @@
 // The keyboard's MIDI output and note input: the device, the three short
 // messages, the mouse on the key buttons and the computer keys.
+#include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QSpinBox>
+#include <QTimer>
 #include <QTimerEvent>
 
 #include "key_map.h"
@@ -177,6 +180,12 @@ void KeyboardWindow::timerEvent(QTimerEvent *event) {
     QWidget::timerEvent(event);
 }
 
+void KeyboardWindow::keysBackToCapture() {
+    // Not while a menu or the device list is open: the keys belong to it.
+    if (!QApplication::activePopupWidget() && isVisible())
+        keyCapture->setFocus();
+}
+
 void KeyboardWindow::captureTextChanged() { clearKeyCapture(); }
 
 void KeyboardWindow::clearKeyCapture() {
@@ -191,11 +200,21 @@ void KeyboardWindow::changeEvent(QEvent *event) {
     // Releases that go to another program never reach us: end the notes now.
     if (event->type() == QEvent::ActivationChange && !isActiveWindow())
         releaseAllNotes();
+    // The window is not minimised; managers that offer it to every window are undone.
+    if (event->type() == QEvent::WindowStateChange && isMinimized())
+        QTimer::singleShot(0, this, [this] {
+            if (isMinimized())
+                setWindowState(windowState() & ~Qt::WindowMinimized);
+        });
 }
 
 bool KeyboardWindow::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     auto *widget = qobject_cast<QWidget *>(watched);
+    // The device list closed without a choice leaves the focus on the combo.
+    if (type == QEvent::Hide && widget && widget->isWindow() && widget != this &&
+        widget->isAncestorOf(deviceBox->view()))
+        QMetaObject::invokeMethod(this, &KeyboardWindow::keysBackToCapture, Qt::QueuedConnection);
     if (!widget || widget->window() != this || widget == this)
         return QWidget::eventFilter(watched, event);
 
@@ -203,6 +222,12 @@ bool KeyboardWindow::eventFilter(QObject *watched, QEvent *event) {
                                   widget == channelBox || widget == programBox || widget == octaveBox ||
                                   widget == shiftBox || qobject_cast<QSpinBox *>(widget->parentWidget());
 
+    // A click on a control leaves the computer keys playing, as a click on a key does: once the
+    // control has taken the click, the capture field takes the keys back. Only the text line,
+    // which is there to be typed into, keeps them.
+    if (type == QEvent::MouseButtonRelease && widget != keyCapture && widget != textField &&
+        !qobject_cast<KeyButton *>(widget))
+        QMetaObject::invokeMethod(this, &KeyboardWindow::keysBackToCapture, Qt::QueuedConnection);
     if (type == QEvent::MouseButtonDblClick && widget == deviceBox->lineEdit()) {
         deviceBoxDoubleClicked();
         return true;

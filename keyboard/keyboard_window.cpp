@@ -17,6 +17,8 @@
 #include <QSpinBox>
 #include <QStyle>
 
+#include <algorithm>
+
 #include "about_window.h"
 #include "failure_notice.h"
 #include "key_map.h"
@@ -82,40 +84,39 @@ KeyboardWindow::~KeyboardWindow() {
 
 void KeyboardWindow::buildWidgets() {
     setWindowTitle(QStringLiteral(" Vexmora Keyboard"));
+    // A frame with a close box only, that can neither be sized nor minimised: no minimise button
+    // is asked for, and a window manager that minimises the window all the same (by its menu or a
+    // key) finds it back at once (see changeEvent).
     setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
                    Qt::WindowSystemMenuHint | Qt::WindowCloseButtonHint);
     setFixedSize(498, 97);
     move(191, 80);
 
-    // Along the top edge: each caption, then its field; the device combo
-    // takes the right end.
-    int x = 3;
-    auto label = [this, &x](const char *text) {
+    // Along the top edge: each caption, then its field, and the device combo, 205 pixels wide, at
+    // the right end. The captions take the width of their text in the window's font; the gaps
+    // between the controls share what the row leaves (and where the captions leave too little,
+    // the number fields give up the difference).
+    auto label = [this](const char *text) {
         auto *l = new QLabel(QString::fromLatin1(text), this);
         QFont f = l->font();
         f.setBold(true);
         l->setFont(f);
-        const int w = l->sizeHint().width();
-        l->setGeometry(x, 3, w, 18);
-        x += w + 2;
         return l;
     };
-    auto spin = [this, &x](int w, int lo, int hi, int value) {
+    auto spin = [this](int lo, int hi, int value) {
         auto *s = new QSpinBox(this);
         s->setRange(lo, hi);
         s->setValue(value);
-        s->setGeometry(x, 2, w, 20);
-        x += w + 4;
         return s;
     };
     channelLabel = label("Ch");
-    channelBox = spin(38, 1, 16, 1);
+    channelBox = spin(1, 16, 1);
     programLabel = label("Ins");
-    programBox = spin(44, 0, 127, 0);
+    programBox = spin(0, 127, 0);
     octaveLabel = label("Oct");
-    octaveBox = spin(34, 0, 8, 4);
+    octaveBox = spin(0, 8, 4);
     shiftLabel = label("Maj");
-    shiftBox = spin(46, -99, 99, 0);
+    shiftBox = spin(-99, 99, 0);
     deviceLabel = label("Dev");
     channelLabel->setObjectName(QStringLiteral("channelLabel"));
     channelBox->setObjectName(QStringLiteral("channelBox"));
@@ -128,7 +129,33 @@ void KeyboardWindow::buildWidgets() {
     deviceBox->setEditable(true);
     deviceBox->setInsertPolicy(QComboBox::NoInsert);
     deviceBox->lineEdit()->setReadOnly(true);
-    deviceBox->setGeometry(qMax(x, 498 - 205 - 3), 2, qMin(205, 498 - 3 - x), 20);
+    constexpr int kDeviceWidth = 205, kMargin = 3, kWindowWidth = 498;
+    const int deviceLeft = kWindowWidth - kMargin - kDeviceWidth;
+    deviceBox->setGeometry(deviceLeft, 2, kDeviceWidth, 20);
+
+    const QList<QLabel *> labels = {channelLabel, programLabel, octaveLabel, shiftLabel, deviceLabel};
+    const QList<QSpinBox *> fields = {channelBox, programBox, octaveBox, shiftBox};
+    const int fieldWidths[] = {38, 44, 34, 46};
+    int used = 0;
+    for (QLabel *l : labels)
+        used += l->sizeHint().width();
+    for (int w : fieldWidths)
+        used += w;
+    // Nine gaps from the left margin to the device combo.
+    const int room = deviceLeft - kMargin - used;
+    const int gap = std::clamp(room / 9, 0, 4);
+    const int squeeze = room < 0 ? (-room + 3) / 4 : 0;
+    int x = kMargin;
+    for (int i = 0; i < labels.size(); ++i) {
+        const int w = labels[i]->sizeHint().width();
+        labels[i]->setGeometry(x, 3, w, 18);
+        x += w + gap;
+        if (i < fields.size()) {
+            const int fw = fieldWidths[i] - squeeze;
+            fields[i]->setGeometry(x, 2, fw, 20);
+            x += fw + gap;
+        }
+    }
 
     velocityBar = new QSlider(Qt::Vertical, this);
     velocityBar->setObjectName(QStringLiteral("velocityBar"));

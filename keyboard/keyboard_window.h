@@ -102,6 +102,8 @@ class KeyboardWindow : public QWidget {
     void shiftChanged();
     void velocityChanged();
     void deviceBoxKeyUp();
+    // Gives the computer keys back to the capture field after a click on a control.
+    void keysBackToCapture();
     void cutText();
     void copyText();
     void pasteText();

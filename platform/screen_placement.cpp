@@ -179,7 +179,11 @@ QPoint FramePosition(const QWidget *w) {
     if (!w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle())
         return w->pos(); // a place given before the window exists is the frame's already
     const QRect inner = w->isMaximized() || w->isFullScreen() ? w->normalGeometry() : w->geometry();
-    const QMargins m = w->windowHandle()->frameMargins();
+    QMargins m = w->windowHandle()->frameMargins();
+    // A window hidden before the manager framed it (or whose frame went with its hiding) reports
+    // none; it was placed by the frame the program's other windows have, and is read back so.
+    if (m.isNull())
+        m = FrameMargins(w);
     return inner.topLeft() - QPoint(m.left(), m.top());
 }
 

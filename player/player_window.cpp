@@ -172,6 +172,10 @@ void PlayerWindow::initialise() {
     positionTimer->stop();
     setBarPosition(0);
     readSettings();
+    // Without any sound output the files play silently on the clock alone: the user is told
+    // once, where the status line has nothing else to say yet.
+    if (MediaPlayer::silentOutput())
+        fileStatus->setText(QString::fromUtf8("音声出力がありません"));
     playCommandLineFile();
 }
 

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QScreen>
 #include <QSlider>
@@ -526,3 +527,20 @@ TEST_F(KeyboardWindowTest, SettingsThatCannotBeWrittenAreToldOnce) {
 }
 
 } // namespace
+
+// The top row holds every caption and field side by side, and the device list is 205 pixels wide
+// at the right end, all inside the 498-pixel window.
+TEST_F(KeyboardWindowTest, TheTopRowHoldsEveryControlAndTheFullDeviceList) {
+    KeyboardWindow *w = Open();
+    EXPECT_EQ(w->deviceBox->width(), 205);
+    const QList<QWidget *> row = {w->channelLabel, w->channelBox, w->programLabel, w->programBox,
+                                  w->octaveLabel,  w->octaveBox,  w->shiftLabel,   w->shiftBox,
+                                  w->deviceLabel,  w->deviceBox};
+    for (qsizetype i = 0; i < row.size(); ++i) {
+        SCOPED_TRACE(row[i]->objectName().toStdString() + " " + std::to_string(i));
+        EXPECT_TRUE(w->rect().contains(row[i]->geometry()));
+        if (i > 0) {
+            EXPECT_LE(row[i - 1]->geometry().right(), row[i]->geometry().left());
+        }
+    }
+}

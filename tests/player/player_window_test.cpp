@@ -121,6 +121,18 @@ class PlayerWindowTest : public ::testing::Test {
         settingsFolder.restore();
     }
 
+    // ALSA's null device stands in for a sound card while the object lives.
+    struct WithSoundOutput {
+        WithSoundOutput() {
+            qputenv("VEXMORA_AUDIO", "");
+            qputenv("VEXMORA_AUDIO_DEVICE", "null");
+        }
+        ~WithSoundOutput() {
+            qunsetenv("VEXMORA_AUDIO_DEVICE");
+            qputenv("VEXMORA_AUDIO", "none");
+        }
+    };
+
     PlayerWindow *Open(const QString &arg = QString()) {
         window = std::make_unique<PlayerWindow>(arg);
         window->show();
@@ -587,6 +599,9 @@ TEST_F(PlayerWindowTest, SettingsRoundTrip) {
         EXPECT_TRUE(ini.ValueExists("CoolBar1->Bands[4]", "Bands"));
         EXPECT_TRUE(ini.ValueExists("CoolBar1->Bands[0]", "Width"));
     }
+    // Where sound can be heard, the stored file's status stands alone.
+    WithSoundOutput sound;
+    ASSERT_FALSE(MediaPlayer::silentOutput()) << "ALSA's null device is missing";
     PlayerWindow *w = Open();
     EXPECT_EQ(w->playMode, 2);
     EXPECT_TRUE(w->continuousModeAction->isChecked());
@@ -829,4 +844,28 @@ TEST_F(PlayerWindowTest, ToolButtonsShowAndAChevronOffersWhatDoesNotFit) {
         EXPECT_EQ(ran.count(), 1) << bar->objectName().toStdString();
     }
     EXPECT_GT(offered, 0) << "the window narrowed to its least width still shows every button";
+}
+
+// Without any sound output the player says so once, in the status line at start, and plays on
+// its clock; a file named to it at start shows its name there instead; where sound can be heard
+// nothing is said.
+TEST_F(PlayerWindowTest, NoSoundOutputIsToldOnceInTheStatusLine) {
+    const QString none = QString::fromUtf8("音声出力がありません");
+    {
+        PlayerWindow *w = Open();
+        EXPECT_EQ(w->statusText(0), none);
+        w->close();
+        window.reset();
+    }
+    {
+        PlayerWindow *w = Open(dir + "a.mid");
+        EXPECT_EQ(w->statusText(0), "File " + dir + "a.mid");
+        EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::Playing);
+        w->close();
+        window.reset();
+    }
+    WithSoundOutput sound;
+    ASSERT_FALSE(MediaPlayer::silentOutput()) << "ALSA's null device is missing";
+    PlayerWindow *w = Open();
+    EXPECT_EQ(w->statusText(0), "File "); // the stored file's status, and no more
 }

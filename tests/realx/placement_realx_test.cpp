@@ -314,4 +314,67 @@ TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
     EXPECT_TRUE(waitFor([&] { return inside(id) == left; })) << text(inside(id)) << " left at " << text(left);
 }
 
+// Windows the user never moves stay put start after start: the find window comes up centred on
+// the editor in its first two runs and from the third where the second left it, also when the
+// second run closed it again at once (before the window manager had framed it); the editor, the
+// player and the keyboard come back where they were.
+TEST_F(Placement, WindowsNeverMovedStayPutStartAfterStart) {
+    const QString findTitle = QString::fromUtf8("検索");
+    std::vector<QRect> find, editor;
+    for (int run = 1; run <= 4; ++run) {
+        SCOPED_TRACE(run);
+        const QString main = start("VexmoraEditor", "^Vexmora EDITOR$");
+        ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+        ASSERT_TRUE(waitFor([&] { return frameOf(main) != QMargins(); }));
+        QThread::msleep(300);
+        editor.push_back(frame(main));
+        if (run == 2) {
+            // Opened and closed again by the editor's key in one go.
+            key("ctrl+f ctrl+f");
+            ASSERT_TRUE(waitFor([&] { return !stored("Editor", "Form15", "InitPos").isEmpty(); }))
+                << "the find window did not open and close";
+        } else {
+            key("ctrl+f");
+            QString id;
+            ASSERT_TRUE(waitFor(
+                [&] { return !(id = windowOf(findTitle)).isEmpty() && frameOf(id) != QMargins(); }, 30000))
+                << "Ctrl+F brought up no find window";
+            QThread::msleep(500); // the frame is known and the window placed by it
+            find.push_back(frame(id));
+            // Ctrl+F to the editor closes the window again.
+            xdo({"windowactivate", "--sync", main});
+            ASSERT_TRUE(waitFor([&] { return xdo({"getactivewindow"}) == main; }, 15000));
+            key("ctrl+f");
+            ASSERT_TRUE(waitFor([&] { return !windowShown(findTitle); }, 15000))
+                << "Ctrl+F left the find window open";
+        }
+        ASSERT_TRUE(closeByManager(main));
+        ASSERT_TRUE(ended()) << "the editor did not close";
+    }
+    for (size_t run = 1; run < editor.size(); ++run)
+        EXPECT_EQ(text(editor[run]), text(editor[0])) << "start " << run + 1;
+    ASSERT_EQ(find.size(), 3u);
+    EXPECT_EQ(text(find[1]), text(find[0])) << "third start";
+    EXPECT_EQ(text(find[2]), text(find[0])) << "fourth start";
+
+    for (const char *program : {"VexmoraPlayer", "VexmoraKeyboard"}) {
+        SCOPED_TRACE(program);
+        const QString title =
+            program == QLatin1String("VexmoraPlayer") ? "^Vexmora Player$" : "Vexmora Keyboard";
+        std::vector<QRect> frames;
+        for (int run = 1; run <= 4; ++run) {
+            SCOPED_TRACE(run);
+            const QString id = start(program, title);
+            ASSERT_FALSE(id.isEmpty()) << "the window did not come up";
+            ASSERT_TRUE(waitFor([&] { return frameOf(id) != QMargins(); }));
+            QThread::msleep(500);
+            frames.push_back(frame(id));
+            ASSERT_TRUE(closeByManager(id));
+            ASSERT_TRUE(ended());
+        }
+        for (size_t run = 1; run < frames.size(); ++run)
+            EXPECT_EQ(text(frames[run]), text(frames[0])) << "start " << run + 1;
+    }
+}
+
 } // namespace

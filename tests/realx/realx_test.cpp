@@ -166,6 +166,66 @@ TEST_F(RealX, KeyboardPlaysByAPunctuationKeyAndByAClick) {
     EXPECT_TRUE(windowShown(" Vexmora Keyboard"));
 }
 
+// A click on an up arrow of the channel, program, octave or shift field, or on the device list
+// closed again without a choice, leaves the computer keys playing: A sounds a note at once.
+TEST_F(RealX, KeyboardKeysPlayAfterAClickOnAnyControl) {
+    const QString log = dir.filePath("midi.log");
+    const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    ASSERT_FALSE(keyboard.isEmpty()) << "the keyboard's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return readFile(log).contains("open 0"); }));
+    auto noteOns = [&] {
+        return QString::fromLatin1(readFile(log)).split(u'\n', Qt::SkipEmptyParts).filter("msg 9").size();
+    };
+    auto aPlays = [&](const std::string &after) {
+        const qsizetype before = noteOns();
+        key("a");
+        EXPECT_TRUE(waitFor([&] { return noteOns() == before + 1; }, 4000))
+            << "A plays nothing after a click on " << after;
+    };
+
+    struct Arrow {
+        const char *field;
+        const char *shows; // the field's text after one click on its up arrow
+    };
+    for (const Arrow &a : {Arrow{"channelBox", "2"}, Arrow{"programBox", "1"}, Arrow{"octaveBox", "5"},
+                           Arrow{"shiftBox", "1"}}) {
+        const QRect r = rectOf(value("spin", a.field));
+        ASSERT_FALSE(r.isNull()) << "the probe does not show " << a.field;
+        click(QPoint(r.right() - 4, r.top() + 4));
+        ASSERT_TRUE(waitFor([&] { return value("spin", a.field, 3) == a.shows; }))
+            << a.field << " shows " << value("spin", a.field, 3).toStdString();
+        aPlays(a.field);
+    }
+
+    const QRect device = rectOf(value("combo", "deviceBox"));
+    ASSERT_FALSE(device.isNull()) << "the probe does not show the device list";
+    click(device.center());
+    QThread::msleep(400); // the list opens
+    key("Escape");
+    QThread::msleep(300);
+    aPlays("the device list");
+    EXPECT_TRUE(windowShown(" Vexmora Keyboard"));
+}
+
+// Under a window manager the keyboard cannot be minimised: asked to iconify it (as its window
+// menu or a key of the manager does), the manager finds it back mapped at once.
+TEST_F(RealXDesktop, TheKeyboardCannotBeMinimised) {
+    const QString id = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    ASSERT_FALSE(id.isEmpty()) << "the keyboard's window did not come up";
+    auto state = [&] { return xprop({"-id", id, "WM_STATE"}); };
+    ASSERT_TRUE(waitFor([&] { return state().contains("Normal"); })) << state().toStdString();
+
+    xdo({"windowminimize", id});
+    QThread::msleep(300);
+    EXPECT_TRUE(waitFor([&] { return state().contains("Normal"); })) << state().toStdString();
+    QThread::msleep(500);
+    EXPECT_TRUE(state().contains("Normal")) << state().toStdString();
+    // Still shown, and still playing from the computer keys once it has the keyboard again.
+    focus(id);
+    key("a");
+    EXPECT_TRUE(waitFor([&] { return readFile(dir.filePath("midi.log")).contains("msg 90 30 7f"); }));
+}
+
 } // namespace
 
 int main(int argc, char **argv) {

@@ -6,6 +6,7 @@
 // is active and which widget has the focus, and the menus that are open.
 #include <QAbstractButton>
 #include <QAbstractSlider>
+#include <QAbstractSpinBox>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -87,6 +88,8 @@ QString snapshot() {
                              .arg(chosen.isEmpty() ? QString() : oneLine(chosen.first()->text()));
             } else if (auto *s = qobject_cast<QAbstractSlider *>(w))
                 lines << QStringLiteral("slider\t%1\t%2").arg(name).arg(s->value());
+            else if (auto *sb = qobject_cast<QAbstractSpinBox *>(w); sb && !name.isEmpty())
+                lines << QStringLiteral("spin\t%1\t%2\t%3").arg(name, place(w), oneLine(sb->text()));
             else if (auto *c = qobject_cast<QComboBox *>(w); c && !name.isEmpty())
                 lines << QStringLiteral("combo\t%1\t%2\t%3").arg(name, place(w), oneLine(c->currentText()));
             else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
