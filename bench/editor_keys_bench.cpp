@@ -1,6 +1,6 @@
 // Time per key in the real editor window, offscreen, on a page of the largest size a page may hold
 // (1 MB of MML): a letter, Enter, Backspace, an undo and a redo, each with the layout and paint it
-// causes; and the undo of select-all + delete of the whole page.
+// causes; and select-all + delete of the whole page, and its undo.
 //   build*/bin/editor_keys_bench
 #include <QApplication>
 #include <QTemporaryDir>
@@ -161,6 +161,21 @@ void BM_Redo(benchmark::State &state) {
     s.w->undo();
 }
 
+void BM_SelectAllDelete(benchmark::State &state) {
+    Session &s = session();
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.key(Qt::Key_A, Qt::ControlModifier);
+        state.ResumeTiming();
+        s.key(Qt::Key_Delete);
+        state.PauseTiming();
+        s.w->undo();
+        Session::settle();
+        state.ResumeTiming();
+    }
+    s.e->setSelStart(s.middle);
+}
+
 void BM_UndoOfSelectAllDelete(benchmark::State &state) {
     Session &s = session();
     for (auto _ : state) {
@@ -183,6 +198,7 @@ BENCHMARK(BM_Backspace)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BackspaceOverLineBreak)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Undo)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Redo)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SelectAllDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
 BENCHMARK(BM_UndoOfSelectAllDelete)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 } // namespace

@@ -16,6 +16,7 @@ struct Tables {
     std::array<char16_t, 256> single{}; // byte -> character, kNone when not mapped
     std::vector<char16_t> pair;         // (lead << 8 | trail) -> character, kNone when not mapped
     std::vector<quint16> encode;        // character -> byte (< 0x100) or two-byte code, 0xFFFF none
+    bool asciiAsIs = false;             // every character below 0x80 is its own byte
 
     Tables() : pair(65536, kNone), encode(65536, 0xFFFF) {
         single.fill(kNone);
@@ -56,6 +57,9 @@ struct Tables {
             if (pair[code] != kNone)
                 encode[pair[code]] = quint16(code);
         }
+        asciiAsIs = true;
+        for (int u = 0; u < 0x80; ++u)
+            asciiAsIs = asciiAsIs && encode[size_t(u)] == u;
     }
 
     // The character of one code, or kNone when iconv cannot map it or maps it to a
@@ -158,8 +162,14 @@ QByteArray Cp932::encode(const QString &text, int *replaced) {
     int bad = 0;
     const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
     const qsizetype n = text.size();
+    // A page is mostly ASCII, which (with the usual table) is written as it is without a look-up.
+    const char16_t asIs = t.asciiAsIs ? 0x80 : 0;
     for (qsizetype i = 0; i < n; ++i) {
         const char16_t u = s[i];
+        if (u < asIs) {
+            *o++ = char(u);
+            continue;
+        }
         if (u >= EscapeBase && u <= EscapeBase + 0xFF) {
             *o++ = char(u - EscapeBase);
             continue;

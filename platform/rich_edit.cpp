@@ -17,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
+#include <cstring>
 
 namespace {
 
@@ -294,19 +295,25 @@ QByteArray RichEdit::text() const {
     QString raw = document()->toRawText();
     raw.replace(QChar::ParagraphSeparator, QChar(u'\n'));
     const QByteArray lines = Cp932::encode(raw);
-    // LF is never part of a two-byte character, so every one of them is a line break.
-    QByteArray out(lines.size() + lines.count('\n'), Qt::Uninitialized);
+    // LF is never part of a two-byte character, so every one of them is a line break; each of
+    // them grows by a byte at most, and there is one per block after the first.
+    QByteArray out(lines.size() + document()->blockCount(), Qt::Uninitialized);
     char *o = out.data();
     size_t block = 0;
-    for (const char c : lines) {
-        if (c == '\n') {
-            const unsigned char kind = breakBeforeBlock(++block);
-            *o++ = kind == Lf ? '\n' : '\r';
-            if (kind == CrLf)
-                *o++ = '\n';
-            continue;
-        }
-        *o++ = c;
+    const char *from = lines.constData();
+    const char *const end = from + lines.size();
+    while (from < end) {
+        const char *lf = static_cast<const char *>(std::memchr(from, '\n', size_t(end - from)));
+        const char *const stop = lf ? lf : end;
+        std::memcpy(o, from, size_t(stop - from));
+        o += stop - from;
+        if (!lf)
+            break;
+        const unsigned char kind = breakBeforeBlock(++block);
+        *o++ = kind == Lf ? '\n' : '\r';
+        if (kind == CrLf)
+            *o++ = '\n';
+        from = lf + 1;
     }
     out.truncate(o - out.data());
     textCache_ = out;
@@ -347,6 +354,11 @@ template <typename F> void RichEdit::putBreaks(std::vector<unsigned char> kinds,
 }
 
 void RichEdit::putBytes(QTextCursor &c, const QByteArray &bytes) {
+    if (bytes.isEmpty() && c.selectionStart() == 0 && c.selectionEnd() > 0 &&
+        c.selectionEnd() == document()->characterCount() - 1) {
+        clearWhole();
+        return;
+    }
     std::vector<unsigned char> kinds;
     const QString t = splitBreaks(Cp932::decode(bytes), kinds);
     putBreaks(std::move(kinds), [&] {
@@ -354,6 +366,24 @@ void RichEdit::putBytes(QTextCursor &c, const QByteArray &bytes) {
         c.insertText(t);
         c.endEditBlock();
     });
+}
+
+void RichEdit::clearWhole() {
+    // Removing every line one by one costs the document a split and a removal per line; a page
+    // emptied at once drops them all together. The first paragraph's own format (its alignment)
+    // is what a removal keeps, so it is put back on the empty line.
+    const QTextBlockFormat kept = document()->firstBlock().blockFormat();
+    // The caret goes to the start first, through the control: emptying the document moves the
+    // cursors without a word, and those who show the caret and the selection must hear of it.
+    QTextCursor start = textCursor();
+    start.setPosition(0);
+    setTextCursor(start);
+    document()->setPlainText(QString());
+    if (kept.propertyCount() > 0) {
+        formatting_ = true;
+        QTextCursor(document()).setBlockFormat(kept);
+        formatting_ = false;
+    }
 }
 
 void RichEdit::setText(const QByteArray &bytes) {
@@ -446,6 +476,9 @@ int RichEdit::lineLength(int line) const {
 }
 
 QByteArray RichEdit::textRange(int start, int count) const {
+    // The whole text in one piece: far cheaper than line by line, and it may be kept already.
+    if (clampByte(start) == 0 && clampByte(start + std::max(count, 0)) == totalBytes_)
+        return text();
     return selectedBytes(cursorOver(start, count, QTextCursor(document())));
 }
 

@@ -154,6 +154,8 @@ class RichEdit : public QPlainTextEdit {
     }
     // The text with each line break as the widget's own, and the kind of each in *kinds.
     static QString splitBreaks(const QString &text, std::vector<unsigned char> &kinds);
+    // Empties the whole text as one change (the caret at 0, the first line's format kept).
+    void clearWhole();
     // Inserts the bytes at the cursor (over its selection) with their own line breaks.
     void putBytes(QTextCursor &c, const QByteArray &bytes);
     // Runs a change of the document whose new line breaks are, in order, these kinds (CR LF for

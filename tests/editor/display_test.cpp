@@ -150,6 +150,52 @@ TEST_F(GutterAndHighlight, LongPageIsPaintedAsItComesIntoView) {
     EXPECT_EQ(lineLook(last), "TTTTTT");
 }
 
+// Emptying the whole page at once: the text, caret, modified flag, status, gutter and colours all
+// follow, and undo gives back every byte (kana and each kind of line break), redo empties it again.
+TEST_F(GutterAndHighlight, DeleteOfTheWholePageUndoesByteForByte) {
+    QByteArray page;
+    for (int i = 0; i < 400; ++i)
+        page += "<1>=c \x83\x81\x83\x8d // \x82\xb1\x82\xea\r\n";
+    page += "lf only\nlone cr\rlast";
+    open("whole.mml", page);
+    w->editor->setParagraphAlignment(Qt::AlignRight);
+    w->editor->setVScroll(200);
+    w->editor->setModified(false);
+    const std::string firstLook = lineLook(0);
+    ASSERT_NE(firstLook.find('T'), std::string::npos);
+    const auto emptied = [&](const char *when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(w->editor->text(), QByteArray());
+        EXPECT_EQ(w->editor->textLength(), 0);
+        EXPECT_EQ(w->editor->lineCount(), 1);
+        EXPECT_EQ(w->editor->selStart(), 0);
+        EXPECT_EQ(w->editor->selLength(), 0);
+        EXPECT_TRUE(w->editor->modified());
+        EXPECT_EQ(w->statusText(2), "Line 1 , 1");
+        EXPECT_EQ(w->statusText(3), "Byte 0");
+        EXPECT_EQ(paintedNumbers(), std::vector<int>{1});
+        // The emptied line keeps the first line's own alignment, as a removal would.
+        EXPECT_EQ(w->editor->paragraphAlignment(), Qt::AlignRight);
+    };
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    emptied("delete");
+    // Typing into the emptied page starts a fresh, coloured line.
+    type("<c>");
+    EXPECT_EQ(lineLook(0), "TTT");
+    for (int i = 0; i < 4; ++i)
+        w->undo();
+    QApplication::processEvents();
+    EXPECT_EQ(w->editor->text(), page);
+    EXPECT_EQ(w->editor->textLength(), page.size());
+    EXPECT_EQ(w->statusText(3), "Byte " + QString::number(page.size()));
+    EXPECT_EQ(paintedNumbers().front(), w->editor->firstVisibleLine() + 1);
+    EXPECT_EQ(w->editor->lineCount(), 403);
+    EXPECT_EQ(lineLook(0), firstLook);
+    w->redo();
+    emptied("redo");
+}
+
 TEST_F(GutterAndHighlight, GutterNumbersEveryLineAndIsWideEnough) {
     QByteArray page;
     for (int i = 1; i < 16839; ++i)
