@@ -1102,6 +1102,14 @@ QIcon glyphIcon(const QString &sign) {
 
 } // namespace
 
+// Whether an object that an application-wide filter is shown is a widget. The filter sees the
+// objects of every library, the browser engine's items among them, whose classes are built without
+// type information; the widget flag is QObject's own data, so reading it needs no dynamic type and
+// the sanitizer's type check is left out of this one read.
+__attribute__((no_sanitize("vptr"))) static bool isWidgetObject(const QObject *object) {
+    return object->isWidgetType();
+}
+
 // Hands every key of the main window to its key lookup before any widget or shortcut sees it.
 class KeyRouter : public QObject {
   public:
@@ -1248,7 +1256,7 @@ void EditorWindow::buildCommands() {
 bool EditorWindow::keyEvent(QObject *watched, QEvent *event) {
     if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
         return false;
-    if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != this)
+    if (!isWidgetObject(watched) || static_cast<QWidget *>(watched)->window() != this)
         return false;
     const KeyFocus focus = watched == editor || watched == lineNumberGutter ? KeyFocus::Editor
                            : watched == pageTabs                            ? KeyFocus::PageTabs
