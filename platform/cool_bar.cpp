@@ -1,18 +1,27 @@
 #include "cool_bar.h"
 
+#include <QEvent>
 #include <QSet>
 
-namespace vexmora::editor {
+#include <algorithm>
 
 namespace {
+// The first line of a stored layout; kept as it is, so that layouts written earlier read back.
 const QByteArray kLayoutHeader = "VexmoraEditor CoolBar 1";
-}
+} // namespace
 
 CoolBar::CoolBar(QWidget *parent) : QWidget(parent) {}
 
 void CoolBar::addBand(const QString &name, QWidget *control, bool lineBreak, int width) {
     control->setParent(this);
-    bands_.push_back(CoolBand{name, control, lineBreak, true, width});
+    control->installEventFilter(this);
+    bands_.push_back(CoolBand{name.isEmpty() ? control->objectName() : name, control, lineBreak, true, width,
+                              control->isHidden() && control->testAttribute(Qt::WA_WState_ExplicitShowHide)});
+    relayout();
+}
+
+void CoolBar::addBand(QWidget *control, int width, bool lineBreak) {
+    addBand(QString(), control, lineBreak, width);
 }
 
 int CoolBar::indexOf(const QString &name) const {
@@ -30,9 +39,32 @@ void CoolBar::moveBand(int from, int to) {
     bands_.insert(bands_.begin() + to, b);
 }
 
+void CoolBar::setBandBreak(int i, bool lineBreak) {
+    if (i < 0 || i >= bandCount())
+        return;
+    bands_[size_t(i)].lineBreak = lineBreak;
+    relayout();
+}
+
+void CoolBar::setBandVisible(int i, bool visible) {
+    if (i < 0 || i >= bandCount())
+        return;
+    bands_[size_t(i)].visible = visible;
+    relayout();
+}
+
+void CoolBar::setBandWidth(int i, int width) {
+    if (i < 0 || i >= bandCount())
+        return;
+    bands_[size_t(i)].width = std::clamp(width, 8, 4000);
+    relayout();
+}
+
 void CoolBar::relayout(int forWidth) {
+    applying_ = true;
     for (CoolBand &b : bands_)
-        b.control->setVisible(b.visible);
+        b.control->setVisible(b.visible && !b.controlHidden);
+    applying_ = false;
     setFixedHeight(placeBands(forWidth > 0 ? forWidth : width()));
 }
 
@@ -43,22 +75,52 @@ void CoolBar::resizeEvent(QResizeEvent *e) {
         setFixedHeight(h);
 }
 
+bool CoolBar::eventFilter(QObject *watched, QEvent *event) {
+    // A control its owner shows or hides takes its band along, leaving no gap in the row.
+    if (!applying_ && (event->type() == QEvent::ShowToParent || event->type() == QEvent::HideToParent)) {
+        for (CoolBand &b : bands_)
+            if (b.control == watched) {
+                b.controlHidden = event->type() == QEvent::HideToParent;
+                relayout();
+                break;
+            }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 int CoolBar::placeBands(int width) {
+    width = std::max(width, 1);
+    struct Placed {
+        QWidget *control;
+        int x, y, w, h;
+    };
+    std::vector<Placed> placed;
+    std::vector<size_t> rowEnds; // index in `placed` past each row's last band
     int x = 0, y = 0, rowHeight = 0;
-    for (CoolBand &b : bands_) {
-        if (!b.visible)
+    for (const CoolBand &b : bands_) {
+        if (!b.visible || b.controlHidden)
             continue;
         const QSize hint = b.control->sizeHint();
-        const int w = qMax(b.width, hint.width());
+        const int w = std::max(b.width, hint.width());
         if (x > 0 && (b.lineBreak || x + w > width)) {
+            rowEnds.push_back(placed.size());
             y += rowHeight + 1;
             x = 0;
             rowHeight = 0;
         }
-        b.control->setGeometry(x, y, qMin(w, qMax(width, 1)), hint.height());
+        placed.push_back(Placed{b.control, x, y, std::min(w, width), hint.height()});
         x += w + 2;
-        rowHeight = qMax(rowHeight, hint.height());
+        rowHeight = std::max(rowHeight, hint.height());
     }
+    rowEnds.push_back(placed.size());
+    for (size_t end : rowEnds)
+        if (end > 0) {
+            // The last band of a row takes what is left of it.
+            Placed &last = placed[end - 1];
+            last.w = width - last.x;
+        }
+    for (const Placed &p : placed)
+        p.control->setGeometry(p.x, p.y, std::max(p.w, 1), p.h);
     return y + rowHeight;
 }
 
@@ -102,5 +164,3 @@ bool CoolBar::restoreLayout(const QByteArray &data) {
     relayout();
     return true;
 }
-
-} // namespace vexmora::editor
