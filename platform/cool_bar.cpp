@@ -4,6 +4,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <limits>
 
 namespace {
 // The first line of a stored layout; kept as it is, so that layouts written earlier read back.
@@ -66,6 +67,8 @@ void CoolBar::relayout(int forWidth) {
         b.control->setVisible(b.visible && !b.controlHidden);
     applying_ = false;
     setFixedHeight(placeBands(forWidth > 0 ? forWidth : width()));
+    // A squeezing bar's least width follows its bands.
+    updateGeometry();
 }
 
 void CoolBar::resizeEvent(QResizeEvent *e) {
@@ -88,40 +91,111 @@ bool CoolBar::eventFilter(QObject *watched, QEvent *event) {
     return QWidget::eventFilter(watched, event);
 }
 
-int CoolBar::placeBands(int width) {
-    width = std::max(width, 1);
-    struct Placed {
-        QWidget *control;
-        int x, y, w, h;
-    };
-    std::vector<Placed> placed;
-    std::vector<size_t> rowEnds; // index in `placed` past each row's last band
-    int x = 0, y = 0, rowHeight = 0;
-    for (const CoolBand &b : bands_) {
+namespace {
+
+// A shown band as placed: its control, its place and size, and the least width it keeps when its
+// row is squeezed.
+struct Placed {
+    QWidget *control;
+    int x, y, w, h, least;
+};
+
+// The gap between two bands of a row.
+constexpr int kBandGap = 2;
+
+// The shown bands in rows for a bar of the given width, each band at the width it asks for.
+std::vector<std::vector<Placed>> rowsOf(const std::vector<CoolBand> &bands, CoolBar::Overflow overflow,
+                                        int width) {
+    std::vector<std::vector<Placed>> rows;
+    int x = 0;
+    for (const CoolBand &b : bands) {
         if (!b.visible || b.controlHidden)
             continue;
         const QSize hint = b.control->sizeHint();
         const int w = std::max(b.width, hint.width());
-        if (x > 0 && (b.lineBreak || x + w > width)) {
-            rowEnds.push_back(placed.size());
-            y += rowHeight + 1;
+        const bool noRoom = overflow == CoolBar::Overflow::NewRow && x + w > width;
+        if (rows.empty() || (x > 0 && (b.lineBreak || noRoom))) {
+            rows.emplace_back();
             x = 0;
-            rowHeight = 0;
         }
-        placed.push_back(Placed{b.control, x, y, std::min(w, width), hint.height()});
-        x += w + 2;
-        rowHeight = std::max(rowHeight, hint.height());
+        const int least = b.control->minimumWidth() > 0 ? b.control->minimumWidth()
+                                                        : std::max(b.control->minimumSizeHint().width(), 0);
+        rows.back().push_back(Placed{b.control, 0, 0, w, hint.height(), std::min(least, w)});
+        x += w + kBandGap;
     }
-    rowEnds.push_back(placed.size());
-    for (size_t end : rowEnds)
-        if (end > 0) {
-            // The last band of a row takes what is left of it.
-            Placed &last = placed[end - 1];
-            last.w = width - last.x;
+    return rows;
+}
+
+int spanOf(const std::vector<Placed> &row, int Placed::*width) {
+    int span = kBandGap * (int(row.size()) - 1);
+    for (const Placed &p : row)
+        span += p.*width;
+    return span;
+}
+
+// Narrows the bands of a row that asks for more than `width`, none below its least: first the last
+// band, which only takes what is left anyway, then the others, each in proportion to what it can
+// give up.
+void squeeze(std::vector<Placed> &row, int width) {
+    int excess = spanOf(row, &Placed::w) - width;
+    if (excess <= 0)
+        return;
+    Placed &last = row.back();
+    const int lastCut = std::min(excess, last.w - last.least);
+    last.w -= lastCut;
+    excess -= lastCut;
+    long long slack = 0;
+    for (const Placed &p : row)
+        slack += p.w - p.least;
+    for (Placed &p : row) {
+        if (slack <= 0 || excess <= 0)
+            break;
+        const int give = p.w - p.least;
+        const int cut = int(std::min<long long>(give, (excess * (long long)give + slack - 1) / slack));
+        p.w -= cut;
+        excess -= cut;
+        slack -= give;
+    }
+}
+
+} // namespace
+
+void CoolBar::setOverflow(Overflow overflow) {
+    overflow_ = overflow;
+    relayout();
+}
+
+QSize CoolBar::minimumSizeHint() const {
+    if (overflow_ != Overflow::Squeeze)
+        return QWidget::minimumSizeHint();
+    int least = 0;
+    for (const std::vector<Placed> &row : rowsOf(bands_, overflow_, std::numeric_limits<int>::max()))
+        least = std::max(least, spanOf(row, &Placed::least));
+    return QSize(least, -1);
+}
+
+int CoolBar::placeBands(int width) {
+    width = std::max(width, 1);
+    std::vector<std::vector<Placed>> rows = rowsOf(bands_, overflow_, width);
+    int y = 0;
+    for (std::vector<Placed> &row : rows) {
+        if (overflow_ == Overflow::Squeeze)
+            squeeze(row, width);
+        int x = 0, rowHeight = 0;
+        for (Placed &p : row) {
+            p.x = x;
+            p.y = y;
+            p.w = std::min(p.w, width);
+            x += p.w + kBandGap;
+            rowHeight = std::max(rowHeight, p.h);
         }
-    for (const Placed &p : placed)
-        p.control->setGeometry(p.x, p.y, std::max(p.w, 1), p.h);
-    return y + rowHeight;
+        // The last band of a row takes what is left of it.
+        row.back().w = width - row.back().x;
+        for (const Placed &p : row)
+            p.control->setGeometry(p.x, p.y, std::max(p.w, 1), p.h);
+        y += rowHeight + 1;
+    }
+    return rows.empty() ? 0 : y - 1;
 }
 
 QByteArray CoolBar::saveLayout() const {

@@ -1,8 +1,8 @@
 // A cool bar: a strip of bands (tool bars and panels), each holding one control, laid out in rows.
-// A band may start a new row (its break), may be hidden, and has a width it asks for; a band that
-// finds no room left in its row starts the next one, the last band of a row takes what is left of
-// it, and a band wider than the whole bar is squeezed to it (a squeezed tool bar shows its
-// chevron). The editor, its web preview and the player keep their bars' layouts with it.
+// A band may start a new row (its break), may be hidden, and has a width it asks for; the last band
+// of a row takes what is left of it. A row too narrow for its bands either wraps them into a new
+// row or squeezes them within it, as the owner chooses (a squeezed tool bar shows its chevron). The
+// editor, its web preview and the player keep their bars' layouts with it.
 #pragma once
 
 #include <QByteArray>
@@ -23,7 +23,16 @@ struct CoolBand {
 class CoolBar : public QWidget {
     Q_OBJECT
   public:
+    // What a row does with bands it has no room for.
+    enum class Overflow {
+        NewRow,  // the first band that does not fit starts a new row (the bar grows taller)
+        Squeeze, // rows start only at breaks; the bands of a full row narrow, down to their least
+    };
+
     explicit CoolBar(QWidget *parent = nullptr);
+
+    Overflow overflow() const { return overflow_; }
+    void setOverflow(Overflow overflow);
 
     // Appends a band in design order; the bar becomes the control's parent. Without a name the
     // band takes the control's object name.
@@ -57,6 +66,9 @@ class CoolBar : public QWidget {
     // was and returns false, so the design layout stays.
     bool restoreLayout(const QByteArray &data);
 
+    // With squeezed rows the bar is never narrower than its widest row of bands at their least.
+    QSize minimumSizeHint() const override;
+
   protected:
     void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -65,5 +77,6 @@ class CoolBar : public QWidget {
     // Places the shown bands in rows and returns the height the rows need.
     int placeBands(int width);
     std::vector<CoolBand> bands_;
+    Overflow overflow_ = Overflow::NewRow;
     bool applying_ = false; // the bar itself is showing or hiding controls
 };
