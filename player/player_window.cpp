@@ -81,6 +81,9 @@ void PlayerWindow::buildWidgets() {
 
     coolBar = new CoolBar(central);
     coolBar->setObjectName(QStringLiteral("CoolBar1"));
+    // The player keeps its two rows when narrowed: its bands squeeze, their tool bars showing
+    // chevrons, so the window stays as high as it was.
+    coolBar->setOverflow(CoolBar::Overflow::Squeeze);
     // The object names of the bars, panels and the list are the sections
     // their places are stored under.
     fileBar = makeToolBar(coolBar, QStringLiteral("ToolBar1"));

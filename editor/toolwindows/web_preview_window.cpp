@@ -17,8 +17,8 @@
 #include <QVBoxLayout>
 
 #include "browser/browser_library.h"
+#include "cool_bar.h"
 #include "main_commands.h"
-#include "mainwindow/cool_bar.h"
 #include "model/editor_model.h"
 #include "model/history_list.h"
 #include "prompter.h"

@@ -16,11 +16,11 @@ class QMenu;
 class QStatusBar;
 class QLabel;
 class QToolButton;
+class CoolBar;
 
 namespace vexmora::editor {
 
 class Browser;
-class CoolBar;
 
 class WebPreviewWindow : public ToolWindow {
     Q_OBJECT

@@ -13,9 +13,9 @@
 #include <unistd.h>
 
 #include "browser/browser.h"
+#include "cool_bar.h"
 #include "editor_fixture.h"
 #include "full_disk.h"
-#include "mainwindow/cool_bar.h"
 #include "safe_file.h"
 #include "toolwindows/help_page_window.h"
 #include "toolwindows/web_preview_window.h"
