@@ -31,6 +31,14 @@ using namespace vexmora::editor;
 
 namespace {
 
+// A file of every byte value, spread so that no two dump lines repeat.
+QByteArray spreadBytes(qsizetype size, int step, int turn) {
+    QByteArray bytes(size, Qt::Uninitialized);
+    for (qsizetype i = 0; i < size; ++i)
+        bytes[i] = char((i * step + i / turn) & 0xff);
+    return bytes;
+}
+
 QByteArray song(const QByteArray &channelText) {
     return "<smf>\r\n<mthd>\"MThd\" $00$00$00$06 $00$01 $00$01 $01$E0</mthd>\r\n<mtrk>\r\n<1>=" +
            channelText + "\r\n</mtrk>\r\n</smf>\r\n";
@@ -335,9 +343,7 @@ TEST_F(Diagnostics, ALongDumpFillsWhileTheWindowAnswers) {
     start();
     DumpListWindow *dump = w->dumpListWindow;
     dump->show();
-    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 7 + i / 255) & 0xff);
+    const QByteArray bytes = spreadBytes(2 * 1024 * 1024, 7, 255);
     const QString file = writeFile("long.bin", bytes);
     const int lines = int(bytes.size() / 16) + 1;
     int blocksWhenAnswered = -1;
@@ -369,9 +375,7 @@ TEST_F(Diagnostics, ADumpFillsOnlyWhileItsListShowsAndTellsHowFar) {
     start();
     DumpListWindow *dump = w->dumpListWindow;
     dump->show();
-    QByteArray bytes(2 * 1024 * 1024, Qt::Uninitialized);
-    for (qsizetype i = 0; i < bytes.size(); ++i)
-        bytes[i] = char((i * 5 + i / 253) & 0xff);
+    const QByteArray bytes = spreadBytes(2 * 1024 * 1024, 5, 253);
     const QString file = writeFile("long.bin", bytes);
     const int lines = int(bytes.size() / 16);
     dump->dumpFile(file);
