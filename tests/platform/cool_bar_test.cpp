@@ -33,13 +33,33 @@ TEST(CoolBar, ARowWithoutRoomWrapsOrSqueezesAsItsOwnerChose) {
         // The third band finds no room and starts a row; the second is then last and takes the rest.
         {"new row", O::NewRow, false, 250, {{0, 0, 100, 20}, {102, 0, 148, 20}, {0, 21, 250, 20}}, 41},
         // The last band gives up what the row lacks.
-        {"squeezed, last gives", O::Squeeze, false, 250, {{0, 0, 100, 20}, {102, 0, 100, 20}, {204, 0, 46, 20}}, 20},
+        {"squeezed, last gives",
+         O::Squeeze,
+         false,
+         250,
+         {{0, 0, 100, 20}, {102, 0, 100, 20}, {204, 0, 46, 20}},
+         20},
         // The last band is at its least; the others share the rest of the cut.
-        {"squeezed, all give", O::Squeeze, false, 150, {{0, 0, 53, 20}, {55, 0, 53, 20}, {110, 0, 40, 20}}, 20},
+        {"squeezed, all give",
+         O::Squeeze,
+         false,
+         150,
+         {{0, 0, 53, 20}, {55, 0, 53, 20}, {110, 0, 40, 20}},
+         20},
         // Narrower than the row at its least: the others keep their least, the last what is left.
-        {"squeezed to the least", O::Squeeze, false, 60, {{0, 0, 40, 20}, {42, 0, 40, 20}, {84, 0, 1, 20}}, 20},
+        {"squeezed to the least",
+         O::Squeeze,
+         false,
+         60,
+         {{0, 0, 40, 20}, {42, 0, 40, 20}, {84, 0, 1, 20}},
+         20},
         // A break still starts a row when squeezing.
-        {"squeezed, break", O::Squeeze, true, 400, {{0, 0, 100, 20}, {102, 0, 298, 20}, {0, 21, 400, 20}}, 41},
+        {"squeezed, break",
+         O::Squeeze,
+         true,
+         400,
+         {{0, 0, 100, 20}, {102, 0, 298, 20}, {0, 21, 400, 20}},
+         41},
     };
     for (const OverflowCase &c : cases) {
         SCOPED_TRACE(c.name);
