@@ -453,7 +453,6 @@ TEST_F(Commands, EveryToolButtonShowsItsHintWhateverItsState) {
     }
     EXPECT_EQ(buttons, 31);
     // The buttons the edit state switches show their hint after a real change of that state too.
-    w->editor->setFocus();
     type("abc");
     w->editor->select(0, 2);
     w->updateEditCommands();
