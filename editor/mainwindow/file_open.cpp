@@ -5,7 +5,6 @@
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QTabBar>
@@ -18,6 +17,7 @@
 #include "model/page_files.h"
 #include "prompter.h"
 #include "rich_edit.h"
+#include "served_progress.h"
 
 namespace vexmora::editor {
 
@@ -58,9 +58,8 @@ void EditorWindow::reportPageLimit(const QString &notOpened) { reportFileError(p
 class EditorWindow::PageBatch {
   public:
     PageBatch(EditorWindow &window, int total)
-        : w_(window), total_(total), at_(window.pageIndex() + 1), count_(window.pageCount()) {
-        clock_.start();
-    }
+        : w_(window), progress_(QStringLiteral("ファイルを開いています"), total), at_(window.pageIndex() + 1),
+          count_(window.pageCount()) {}
     ~PageBatch() { flushTabs(); }
     PageBatch(const PageBatch &) = delete;
     PageBatch &operator=(const PageBatch &) = delete;
@@ -89,18 +88,13 @@ class EditorWindow::PageBatch {
     // Called before each file (`done` files handled so far): serves the window when due; true when Esc asked
     // to stop.
     bool stopRequested(int done) {
-        if (clock_.elapsed() < kServeIntervalMs)
+        if (!progress_.due())
             return false;
         flushTabs();
-        w_.setStatus(QStringLiteral("ファイルを開いています… %1 / %2（Esc で中止）").arg(done).arg(total_));
-        const bool stop = hold_.pollEscape();
-        clock_.restart();
-        return stop;
+        return progress_.serve(w_, done, hold_);
     }
 
   private:
-    static constexpr int kServeIntervalMs = 30;
-
     void flushTabs() {
         if (pendingNames_.isEmpty())
             return;
@@ -118,8 +112,7 @@ class EditorWindow::PageBatch {
 
     EditorWindow &w_;
     InputHold hold_{0};
-    QElapsedTimer clock_;
-    int total_;
+    ServedProgress progress_;
     int at_;    // where the next page goes
     int count_; // the pages, with those whose tabs wait
     int firstPending_ = -1;

@@ -4,19 +4,18 @@
 #include <QAction>
 #include <QComboBox>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QFileInfo>
 #include <QSlider>
 #include <QTabBar>
 #include <algorithm>
 
 #include "editor_window.h"
-#include "input_hold.h"
 #include "media_player.h"
 #include "model/page_files.h"
 #include "prompter.h"
 #include "rich_edit.h"
 #include "safe_file.h"
+#include "served_progress.h"
 #include "toolwindows/file_lister_window.h"
 
 namespace vexmora::editor {
@@ -49,33 +48,6 @@ bool writeChecked(const QString &path, const QByteArray &bytes, QString *message
     }
     return true;
 }
-
-// Saving many pages serves the window about every 30 ms: the status bar shows how many are saved, and Esc
-// stops the command between two pages; the pages saved until then stay saved. Input is held only while the
-// window is served, so a save dialog or an error box that a page brings up takes its keys and clicks.
-class SaveAllProgress {
-  public:
-    explicit SaveAllProgress(int total) : total_(total) { clock_.start(); }
-
-    // Called before each page (`done` pages handled so far); true when Esc asked to stop.
-    bool stopRequested(EditorWindow &w, int done) {
-        if (clock_.elapsed() < kServeIntervalMs)
-            return false;
-        shown_ = true;
-        w.setStatus(QStringLiteral("ファイルを保存しています… %1 / %2（Esc で中止）").arg(done).arg(total_));
-        InputHold hold(0);
-        const bool stop = hold.pollEscape();
-        clock_.restart();
-        return stop;
-    }
-    bool shown() const { return shown_; }
-
-  private:
-    static constexpr int kServeIntervalMs = 30;
-    QElapsedTimer clock_;
-    int total_;
-    bool shown_ = false;
-};
 
 } // namespace
 
@@ -359,14 +331,16 @@ bool EditorWindow::saveAllPages() {
     const int s = pageIndex();
     const int total = int(std::count_if(pages.pageModified.begin(), pages.pageModified.begin() + pageCount(),
                                         [](auto modified) { return modified != 0; }));
-    SaveAllProgress progress(total);
+    // Input is held only while the window is served, so a save dialog or an error box that a page brings
+    // up takes its keys and clicks; the pages saved before Esc stay saved.
+    ServedProgress progress(QStringLiteral("ファイルを保存しています"), total);
     bool all = true, stopped = false;
     int saved = 0, written = 0, last = s;
     for (int k = 0; k < pageCount(); ++k) {
         const size_t i = size_t(k);
         if (!pages.pageModified[i])
             continue;
-        if (progress.stopRequested(*this, saved)) {
+        if (progress.due() && progress.serve(*this, saved)) {
             stopped = true;
             all = false; // the pages not reached stay modified
             break;
