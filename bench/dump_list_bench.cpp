@@ -1,19 +1,24 @@
 // The dump list on a file near its 16 MB limit, through the real window offscreen: building the
-// text, the first lines shown (the time dumpFile holds the window), the whole dump in the pane,
-// and the longest turn of the event loop while it fills (how long the window may not answer).
-//   QT_QPA_PLATFORM=offscreen dump_list_bench
+// text, the whole dump shown (the time dumpFile holds the window) with the peak memory of the
+// process after it, and a user's turns with the shown dump: a page down with its repaint, Ctrl+End,
+// and selecting and copying the whole dump.
+//   QT_QPA_PLATFORM=offscreen dump_list_bench --benchmark_filter=windowDump/16
+// The peak memory is the process's: run one window benchmark at a time to read it.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
 
 #include "editor_bench_support.h"
 #include "model/dump_text.h"
 #include "settings_folder.h"
 #include "toolwindows/dump_list_window.h"
+#include "toolwindows/dump_pane.h"
 
 using namespace vexmora::editor;
 
@@ -26,6 +31,14 @@ QByteArray fileBytes(qint64 mb) {
     return bytes;
 }
 
+double peakRssMb() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_maxrss) * 1024 / 1e6; // kilobytes on Linux
+}
+
+double msSince(const QElapsedTimer &clock) { return double(clock.nsecsElapsed()) / 1e6; }
+
 void buildText(benchmark::State &state) {
     const QByteArray bytes = fileBytes(state.range(0));
     for (auto _ : state)
@@ -33,36 +46,70 @@ void buildText(benchmark::State &state) {
     state.SetBytesProcessed(state.iterations() * bytes.size());
 }
 
-void windowDump(benchmark::State &state) {
+// The dump list of a file of `mb` megabytes, shown.
+struct ShownDump {
+    explicit ShownDump(qint64 mb) : settings(dir.filePath("config")), file(dir.filePath("big.bin")) {
+        if (file.open(QIODevice::WriteOnly))
+            file.write(fileBytes(mb));
+        file.close();
+        window = editorbench::ShownEditor();
+        dump = window->dumpListWindow;
+        dump->show();
+        (void)QTest::qWaitForWindowExposed(dump);
+    }
     QTemporaryDir dir;
-    SettingsFolder settings(dir.filePath("config"));
-    QFile file(dir.filePath("big.bin"));
-    if (file.open(QIODevice::WriteOnly))
-        file.write(fileBytes(state.range(0)));
-    file.close();
-    auto window = editorbench::ShownEditor();
-    DumpListWindow *dump = window->dumpListWindow;
-    dump->show();
-    double firstMs = 0, longestTurnMs = 0;
+    SettingsFolder settings;
+    QFile file;
+    std::unique_ptr<EditorWindow> window;
+    DumpListWindow *dump = nullptr;
+};
+
+void windowDump(benchmark::State &state) {
+    ShownDump shown(state.range(0));
     for (auto _ : state) {
+        shown.dump->dumpFile(shown.file.fileName());
+        QCoreApplication::processEvents(); // the first repaint
+    }
+    state.counters["peakRssMB"] = peakRssMb();
+}
+
+void windowTurns(benchmark::State &state) {
+    ShownDump shown(state.range(0));
+    shown.dump->dumpFile(shown.file.fileName());
+    DumpPane *pane = shown.dump->dumpPane;
+    pane->setFocus();
+    double pageMs = 0, endMs = 0, selectAllMs = 0, copyMs = 0;
+    for (auto _ : state) {
+        pane->setCaret(0);
         QElapsedTimer clock;
         clock.start();
-        dump->dumpFile(file.fileName());
-        firstMs = double(clock.nsecsElapsed()) / 1e6;
-        while (dump->filling()) {
-            QElapsedTimer turn;
-            turn.start();
-            QCoreApplication::processEvents();
-            longestTurnMs = std::max(longestTurnMs, double(turn.nsecsElapsed()) / 1e6);
+        for (int i = 0; i < 100; ++i) {
+            QTest::keyClick(pane, Qt::Key_PageDown);
+            pane->viewport()->repaint();
         }
+        pageMs = msSince(clock) / 100;
+        clock.restart();
+        QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+        pane->viewport()->repaint();
+        endMs = msSince(clock);
+        clock.restart();
+        QTest::keyClick(pane, Qt::Key_A, Qt::ControlModifier);
+        pane->viewport()->repaint();
+        selectAllMs = msSince(clock);
+        clock.restart();
+        QTest::keyClick(pane, Qt::Key_C, Qt::ControlModifier);
+        copyMs = msSince(clock);
     }
-    state.counters["firstLinesMs"] = firstMs;
-    state.counters["longestTurnMs"] = longestTurnMs;
+    state.counters["pageDownMs"] = pageMs;
+    state.counters["ctrlEndMs"] = endMs;
+    state.counters["selectAllMs"] = selectAllMs;
+    state.counters["copyAllMs"] = copyMs;
 }
 
 } // namespace
 
 BENCHMARK(buildText)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond);
 BENCHMARK(windowDump)->Arg(1)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(windowTurns)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 int main(int argc, char **argv) { return editorbench::RunWindowBenchmarks(argc, argv); }

@@ -1,26 +1,19 @@
 #include "dump_list_window.h"
 
-#include <QContextMenuEvent>
 #include <QDragEnterEvent>
 #include <QDropEvent>
-#include <QElapsedTimer>
-#include <QFontDatabase>
-#include <QFontMetrics>
+#include <QFontMetricsF>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QMenu>
 #include <QMimeData>
 #include <QPushButton>
-#include <QTextCursor>
-#include <QTimer>
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "cp932.h"
+#include "dump_pane.h"
 #include "main_commands.h"
 #include "model/dump_text.h"
 #include "model/editor_model.h"
-#include "rich_edit.h"
 #include "text_pane.h"
 
 namespace vexmora::editor {
@@ -40,14 +33,13 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     auto *layout = new QVBoxLayout(this);
     fileBox = new QGroupBox(QStringLiteral("File:"), this);
     auto *boxLayout = new QVBoxLayout(fileBox);
-    dumpPane = new ::RichEdit(fileBox);
-    dumpPane->setReadOnly(true);
-    dumpPane->setLineWrapMode(QPlainTextEdit::NoWrap);
+    dumpPane = new DumpPane(fileBox);
+    dumpPane->setObjectName(QStringLiteral("dumpPane"));
     // A whole line (offset, 16 hex items, 17 characters) fits the fixed width without scrolling.
-    QFont font = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    QFont font = columnFont();
     for (qreal size = font.pointSizeF(); size > 6; size -= 0.5) {
         font.setPointSizeF(size);
-        if (QFontMetrics(font).horizontalAdvance(QString(kDumpLineWidth, u'0')) <= kPaneTextWidth)
+        if (QFontMetricsF(font).horizontalAdvance(u'0') * kDumpLineWidth <= kPaneTextWidth)
             break;
     }
     dumpPane->setFont(font);
@@ -81,10 +73,6 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     openDialog.filter = QStringLiteral("すべてのファイル（*.*）|*.*|ＭＩＤＩファイル（*.mid）|*.mid|"
                                        "ＷＡＶファイル（*.wav）|*.wav|ＥＸＥファイル（*.exe）|*.exe");
     resize(608, 420);
-
-    fillTimer = new QTimer(this);
-    fillTimer->setInterval(0);
-    connect(fillTimer, &QTimer::timeout, this, &DumpListWindow::appendSlice);
 }
 
 void DumpListWindow::dumpFile(const QString &path) {
@@ -98,72 +86,13 @@ void DumpListWindow::dumpFile(const QString &path) {
             QStringLiteral("ダンプリスト"), Prompter::OkOnly, Prompter::Warning);
         return;
     }
+    // The old dump goes before the new one is made, and the file's bytes as soon as their text
+    // is: a long dump is held once.
+    dumpPane->clear();
     fileBox->setTitle(QStringLiteral("File:\"") + path + QStringLiteral("\""));
-    // The first lines at once, in one assignment while hidden; a long dump's other lines are
-    // built and added a short slice at a time, between which the window answers.
-    const bool wasFilling = filling();
-    fillTimer->stop();
-    builder = std::make_unique<DumpTextBuilder>(std::move(bytes));
-    dumpPane->hide();
-    dumpPane->setText(builder->next(kFirstLines));
-    dumpPane->show();
-    dumpPane->moveCursor(QTextCursor::Start);
-    if (builder->atEnd()) {
-        builder.reset();
-        if (wasFilling)
-            commands.setStatus(QString());
-    } else {
-        progressShownAt_ = -kStatusMilliseconds;
-        if (isVisible()) {
-            showProgress();
-            fillTimer->start();
-        }
-    }
-}
-
-void DumpListWindow::showEvent(QShowEvent *e) {
-    ToolWindow::showEvent(e);
-    if (builder && !fillTimer->isActive())
-        fillTimer->start();
-}
-
-void DumpListWindow::hideEvent(QHideEvent *e) {
-    if (fillTimer->isActive()) {
-        fillTimer->stop();
-        commands.setStatus(QString());
-    }
-    ToolWindow::hideEvent(e);
-}
-
-void DumpListWindow::showProgress() {
-    if (!progressClock_.isValid())
-        progressClock_.start();
-    if (builder && progressClock_.elapsed() - progressShownAt_ >= kStatusMilliseconds) {
-        progressShownAt_ = progressClock_.elapsed();
-        commands.setStatus(QStringLiteral("ダンプリストを表示しています… %1 / %2 行")
-                               .arg(builder->linesDone())
-                               .arg(builder->lineCount()));
-    }
-}
-
-bool DumpListWindow::filling() const { return builder != nullptr; }
-
-void DumpListWindow::appendSlice() {
-    // Lines end with a line feed, which never ends a two-byte character, so each slice decodes
-    // alone. A slice stops after a few milliseconds, so the window answers between them.
-    QElapsedTimer clock;
-    clock.start();
-    QTextCursor c(dumpPane->document());
-    c.movePosition(QTextCursor::End);
-    while (builder && clock.elapsed() < kSliceMilliseconds) {
-        c.insertText(Cp932::decode(builder->next(kLinesPerStep)));
-        if (builder->atEnd()) {
-            fillTimer->stop();
-            builder.reset();
-            commands.setStatus(QString());
-        }
-    }
-    showProgress();
+    QByteArray text = dumpText(bytes);
+    bytes = QByteArray();
+    dumpPane->setText(std::move(text));
 }
 
 void DumpListWindow::dumpPageSmf() {

@@ -7,15 +7,12 @@
 #include "prompter.h"
 
 #include "tool_window.h"
-#include <QElapsedTimer>
-#include <memory>
 
 class QGroupBox;
-class QMenu;
-class QTimer;
-class RichEdit;
 
 namespace vexmora::editor {
+
+class DumpPane;
 
 class DumpListWindow : public ToolWindow {
     Q_OBJECT
@@ -32,33 +29,13 @@ class DumpListWindow : public ToolWindow {
     // The files dropped onto the window: one is dumped, more are refused with a message.
     void dropFiles(const QStringList &paths);
 
-    // True while the lines of a long dump are still being added to the pane.
-    bool filling() const;
-    // Lines shown at once; the rest follow in slices of a few milliseconds each.
-    static constexpr int kFirstLines = 2048;
-
     QGroupBox *fileBox = nullptr; // its caption names the dumped file
-    ::RichEdit *dumpPane = nullptr;
+    DumpPane *dumpPane = nullptr;
     Prompter::FileDialog openDialog;
 
   protected:
     void dragEnterEvent(QDragEnterEvent *e) override;
     void dropEvent(QDropEvent *e) override;
-    // A hidden list is not filled: the fill waits while the window is hidden and goes on when it
-    // shows again.
-    void showEvent(QShowEvent *e) override;
-    void hideEvent(QHideEvent *e) override;
-
-  private:
-    static constexpr int kLinesPerStep = 256;
-    static constexpr int kSliceMilliseconds = 15;
-    static constexpr int kStatusMilliseconds = 100;
-    void appendSlice();
-    void showProgress();
-    QElapsedTimer progressClock_;
-    qint64 progressShownAt_ = -kStatusMilliseconds;
-    QTimer *fillTimer = nullptr;
-    std::unique_ptr<DumpTextBuilder> builder; // the dump being added to the pane, while it is
 };
 
 } // namespace vexmora::editor

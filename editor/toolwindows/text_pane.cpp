@@ -6,25 +6,41 @@
 #include <QKeyEvent>
 
 #include "cp932.h"
+#include "dump_pane.h"
 #include "rich_edit.h"
 
 namespace vexmora::editor {
 
-EdgeArrowFilter::EdgeArrowFilter(RichEdit *pane) : QObject(pane), pane_(pane) {
+namespace {
+
+template <typename Pane> EdgeArrowFilter::Caret caretOf(const Pane *pane) {
+    return {pane->selStart(), pane->lineFromChar(pane->selStart()), pane->lineCount(), pane->textLength()};
+}
+
+} // namespace
+
+EdgeArrowFilter::EdgeArrowFilter(QObject *pane, std::function<Caret()> caret)
+    : QObject(pane), pane_(pane), caret_(std::move(caret)) {
     pane->installEventFilter(this);
 }
 
-bool EdgeArrowFilter::swallows(const RichEdit *pane, int key) {
-    const int caret = pane->selStart();
-    const int line = pane->lineFromChar(caret);
-    const bool atEnd = caret >= pane->textLength();
+EdgeArrowFilter::EdgeArrowFilter(RichEdit *pane) : EdgeArrowFilter(pane, [pane] { return caretOf(pane); }) {}
+
+EdgeArrowFilter::EdgeArrowFilter(DumpPane *pane) : EdgeArrowFilter(pane, [pane] { return caretOf(pane); }) {}
+
+bool EdgeArrowFilter::swallows(const RichEdit *pane, int key) { return swallows(caretOf(pane), key); }
+
+bool EdgeArrowFilter::swallows(const DumpPane *pane, int key) { return swallows(caretOf(pane), key); }
+
+bool EdgeArrowFilter::swallows(const Caret &caret, int key) {
+    const bool atEnd = caret.at >= caret.textLength;
     switch (key) {
     case Qt::Key_Left:
-        return caret == 0;
+        return caret.at == 0;
     case Qt::Key_Up:
-        return line == 0;
+        return caret.line == 0;
     case Qt::Key_Down:
-        return line + 1 == pane->lineCount() || atEnd;
+        return caret.line + 1 == caret.lineCount || atEnd;
     case Qt::Key_Right:
         return atEnd;
     default:
@@ -36,7 +52,7 @@ bool EdgeArrowFilter::eventFilter(QObject *watched, QEvent *event) {
     if (watched == pane_ && event->type() == QEvent::KeyPress) {
         const auto *key = static_cast<QKeyEvent *>(event);
         if (key->modifiers() == Qt::NoModifier || key->modifiers() == Qt::KeypadModifier)
-            return swallows(pane_, key->key());
+            return swallows(caret_(), key->key());
     }
     return QObject::eventFilter(watched, event);
 }

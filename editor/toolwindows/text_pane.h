@@ -3,10 +3,13 @@
 
 #include <QFont>
 #include <QObject>
+#include <functional>
 
 class RichEdit;
 
 namespace vexmora::editor {
+
+class DumpPane;
 
 // Swallows the arrow keys that cannot move the caret of a pane: Left at position 0, Up on the
 // first line, Down on the last line or at the end of the text, Right at the end of the text.
@@ -15,14 +18,26 @@ class EdgeArrowFilter : public QObject {
     Q_OBJECT
   public:
     explicit EdgeArrowFilter(RichEdit *pane);
+    explicit EdgeArrowFilter(DumpPane *pane);
+    // Where a pane's caret stands: its position, its line, and the pane's line count and length.
+    struct Caret {
+        qsizetype at;
+        int line;
+        int lineCount;
+        qsizetype textLength;
+    };
     // True when the key would be swallowed with the pane's caret where it is.
+    static bool swallows(const Caret &caret, int key);
     static bool swallows(const RichEdit *pane, int key);
+    static bool swallows(const DumpPane *pane, int key);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
-    RichEdit *pane_;
+    EdgeArrowFilter(QObject *pane, std::function<Caret()> caret);
+    QObject *pane_;
+    std::function<Caret()> caret_;
 };
 
 // The copy command of the help texts: the selection goes to the clipboard only when it is shorter

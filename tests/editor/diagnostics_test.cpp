@@ -1,6 +1,7 @@
 // The converter diagnostics against the real libraries: the header check and the note-length
 // calculator through GM2, the conversion log, the return values, the error-code table and the dump
 // list.
+#include <QAccessible>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -12,6 +13,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QRegularExpression>
+#include <QScrollBar>
 #include <QSpinBox>
 #include <QStatusBar>
 #include <QTextCursor>
@@ -23,6 +25,7 @@
 #include "model/dump_text.h"
 #include "model/error_code_table.h"
 #include "toolwindows/dump_list_window.h"
+#include "toolwindows/dump_pane.h"
 #include "toolwindows/error_code_table_window.h"
 #include "toolwindows/phrase_check_window.h"
 #include "toolwindows/track_check_window.h"
@@ -325,7 +328,7 @@ TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
     DumpListWindow *dump = w->dumpListWindow;
     ASSERT_TRUE(dump->isVisible());
     EXPECT_EQ(dump->fileBox->title(), "File:\"" + w->pages.pageSmfPath[0] + "\"");
-    EXPECT_TRUE(dump->dumpPane->toPlainText().isEmpty());
+    EXPECT_TRUE(dump->dumpPane->plainText().isEmpty());
     run("dumpList");
     EXPECT_FALSE(dump->isVisible());
 
@@ -333,80 +336,235 @@ TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
     run("dumpList");
     const QByteArray smf = readFile(w->pages.pageSmfPath[0]);
     ASSERT_FALSE(smf.isEmpty());
-    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(smf));
-    EXPECT_TRUE(dump->dumpPane->toPlainText().startsWith("$000000  $4d $54 $68 $64 "));
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->plainText()), dumpText(smf));
+    EXPECT_TRUE(dump->dumpPane->plainText().startsWith("$000000  $4d $54 $68 $64 "));
 }
 
-// A long dump shows its first lines at once and adds the rest in slices: events are handled
-// before it is complete, and the text comes out whole. A new dump in between replaces it.
-TEST_F(Diagnostics, ALongDumpFillsWhileTheWindowAnswers) {
+// A long dump is shown whole at once, with the caret at 0 and the first line at the top, also
+// when the view stood at the end of the dump before; the scroll bar reaches its last line.
+TEST_F(Diagnostics, ALongDumpShowsWholeFromItsTop) {
     start();
     DumpListWindow *dump = w->dumpListWindow;
+    DumpPane *pane = dump->dumpPane;
     dump->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
     const QByteArray bytes = spreadBytes(2 * 1024 * 1024, 7, 255);
     const QString file = writeFile("long.bin", bytes);
-    const int lines = int(bytes.size() / 16) + 1;
-    int blocksWhenAnswered = -1;
-    QTimer::singleShot(0, dump, [&] { blocksWhenAnswered = dump->dumpPane->document()->blockCount(); });
+    const int lines = int(bytes.size() / 16) + 1; // the last one empty, after the last line feed
     dump->dumpFile(file);
-    EXPECT_GE(dump->dumpPane->document()->blockCount(), DumpListWindow::kFirstLines);
-    EXPECT_EQ(dump->dumpPane->firstVisibleLine(), 0);
-    QElapsedTimer clock;
-    clock.start();
-    while ((dump->filling() || blocksWhenAnswered < 0) && clock.elapsed() < 120000)
-        QCoreApplication::processEvents();
-    EXPECT_GT(blocksWhenAnswered, 0);
-    EXPECT_LT(blocksWhenAnswered, lines);
-    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(bytes));
-    EXPECT_EQ(dump->dumpPane->textCursor().position(), 0);
+    EXPECT_EQ(pane->text(), dumpText(bytes));
+    EXPECT_EQ(pane->lineCount(), lines);
+    EXPECT_EQ(pane->caret(), 0);
+    EXPECT_EQ(pane->firstVisibleLine(), 0);
+    EXPECT_EQ(pane->verticalScrollBar()->maximum(), lines - pane->visibleLines());
+    EXPECT_EQ(pane->horizontalScrollBar()->maximum(), 0) << "a whole line fits the window";
+
+    QTest::keyClick(pane, Qt::Key_End, Qt::ControlModifier);
+    EXPECT_EQ(pane->caret(), pane->textLength());
+    EXPECT_EQ(pane->firstVisibleLine(), lines - pane->visibleLines());
+    QTest::keyClick(pane, Qt::Key_PageUp);
+    EXPECT_EQ(pane->lineFromChar(pane->caret()), lines - 1 - pane->visibleLines());
+    EXPECT_EQ(pane->firstVisibleLine(), lines - 2 * pane->visibleLines());
 
     const QString small = writeFile("small.bin", "abc");
-    dump->dumpFile(file);
     dump->dumpFile(small);
-    for (int i = 0; i < 10; ++i)
-        QCoreApplication::processEvents();
-    EXPECT_FALSE(dump->filling());
-    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText("abc"));
+    EXPECT_EQ(pane->text(), dumpText("abc"));
+    EXPECT_EQ(pane->caret(), 0);
+    EXPECT_EQ(pane->firstVisibleLine(), 0);
+    EXPECT_EQ(pane->verticalScrollBar()->maximum(), 0);
 }
 
-// A closed list is not filled: closing it stops the fill and showing it again goes on where it
-// stopped. While it fills, the status says how far it is.
-TEST_F(Diagnostics, ADumpFillsOnlyWhileItsListShowsAndTellsHowFar) {
+// A dump whose two-byte character "あ" is split by the line end, and "い" after it: the caret
+// steps over whole characters and keeps its column from line to line; the arrows that cannot move
+// it are swallowed, with Shift they select; Home, End and Ctrl+Home/End go to the ends.
+TEST_F(Diagnostics, TheDumpPaneMovesAndSelectsByKeys) {
     start();
     DumpListWindow *dump = w->dumpListWindow;
+    DumpPane *pane = dump->dumpPane;
     dump->show();
-    const QByteArray bytes = spreadBytes(2 * 1024 * 1024, 5, 253);
-    const QString file = writeFile("long.bin", bytes);
-    const int lines = int(bytes.size() / 16);
-    dump->dumpFile(file);
-    ASSERT_TRUE(dump->filling());
-    const auto blocks = [dump] { return dump->dumpPane->document()->blockCount(); };
-    QElapsedTimer clock;
-    clock.start();
-    while (blocks() < 4 * DumpListWindow::kFirstLines && clock.elapsed() < 60000)
-        QCoreApplication::processEvents();
-    const QRegularExpression progress(QStringLiteral("^ダンプリストを表示しています… (\\d+) / (\\d+) 行$"));
-    const auto shown = progress.match(w->statusText(0));
-    ASSERT_TRUE(shown.hasMatch()) << w->statusText(0).toStdString();
-    EXPECT_GT(shown.captured(1).toInt(), 0);
-    EXPECT_LT(shown.captured(1).toInt(), lines);
-    EXPECT_EQ(shown.captured(2).toInt(), lines);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    dump->dumpFile(writeFile("kana.txt", QByteArray(15, 'a') + "\x82\xa0" + "\x82\xa2"));
+    ASSERT_EQ(pane->lineCount(), 2);
+    const qsizetype second = pane->lineIndex(1), end = pane->textLength();
+    ASSERT_EQ(second, 94);
+    const qsizetype kana = second + 75; // "あ": the carried lead byte and its trail byte
+    ASSERT_EQ(pane->text().mid(kana), "\x82\xa0\x82\xa2");
+    ASSERT_EQ(end, kana + 4);
 
-    dump->close();
-    const int whenClosed = blocks();
-    ASSERT_LT(whenClosed, lines);
-    clock.restart();
-    while (clock.elapsed() < 300)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(blocks(), whenClosed) << "the closed list went on filling";
-    EXPECT_TRUE(w->statusText(0).isEmpty()) << w->statusText(0).toStdString();
+    struct Case {
+        qsizetype from;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        qsizetype caret, selStart, selLength;
+    } cases[] = {
+        {kana, Qt::Key_Right, {}, kana + 2, kana + 2, 0},
+        {kana + 2, Qt::Key_Left, {}, kana, kana, 0},
+        {kana, Qt::Key_Left, {}, kana - 1, kana - 1, 0},
+        {kana, Qt::Key_Right, Qt::ShiftModifier, kana + 2, kana, 2},
+        {kana + 2, Qt::Key_Up, {}, 77, 77, 0}, // the column is kept
+        {77, Qt::Key_Down, {}, kana + 2, kana + 2, 0},
+        {second + 30, Qt::Key_Home, {}, second, second, 0},
+        {second + 30, Qt::Key_End, {}, end, end, 0},
+        {10, Qt::Key_End, Qt::ShiftModifier, 93, 10, 83},
+        {second, Qt::Key_Left, {}, 93, 93, 0}, // back over the line feed
+        {second + 30, Qt::Key_Home, Qt::ControlModifier, 0, 0, 0},
+        {30, Qt::Key_End, Qt::ControlModifier, end, end, 0},
+        // Swallowed: nothing to the left of 0, above the first line, below the last one or
+        // right of the end.
+        {0, Qt::Key_Left, {}, 0, 0, 0},
+        {10, Qt::Key_Up, {}, 10, 10, 0},
+        {second + 5, Qt::Key_Down, {}, second + 5, second + 5, 0},
+        {end, Qt::Key_Right, {}, end, end, 0},
+        // With Shift they pass, and the pane selects to the end or the start.
+        {second + 5, Qt::Key_Down, Qt::ShiftModifier, end, second + 5, end - second - 5},
+        {10, Qt::Key_Up, Qt::ShiftModifier, 0, 0, 10},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << "from " << c.from << " key " << c.key);
+        pane->setCaret(c.from);
+        QTest::keyClick(pane, c.key, c.modifiers);
+        EXPECT_EQ(pane->caret(), c.caret);
+        EXPECT_EQ(pane->selStart(), c.selStart);
+        EXPECT_EQ(pane->selLength(), c.selLength);
+    }
+    // A place inside a two-byte character means its start; a selection ends after it.
+    pane->select(kana + 1, kana + 3);
+    EXPECT_EQ(pane->selText(), "\x82\xa0\x82\xa2");
+    // Left without Shift leaves the selection at its start.
+    QTest::keyClick(pane, Qt::Key_Left);
+    EXPECT_EQ(pane->caret(), kana);
+    EXPECT_EQ(pane->selLength(), 0);
+}
 
+// The mouse places the caret, a drag selects, a double click takes the word; the context menu's
+// "総て選択(&A)" and "コピー(&C)" copy the whole dump, however long.
+TEST_F(Diagnostics, TheDumpPaneSelectsByMouseAndCopiesAnyLength) {
+    start();
+    DumpListWindow *dump = w->dumpListWindow;
+    DumpPane *pane = dump->dumpPane;
     dump->show();
-    clock.restart();
-    while (dump->filling() && clock.elapsed() < 120000)
-        QCoreApplication::processEvents();
-    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText(bytes));
-    EXPECT_TRUE(w->statusText(0).isEmpty()) << w->statusText(0).toStdString();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    const QByteArray bytes = spreadBytes(4096, 3, 7);
+    dump->dumpFile(writeFile("some.bin", bytes));
+    QWidget *view = pane->viewport();
+    const auto leftOf = [&](qsizetype pos) { return pane->charRect(pos).topLeft() + QPoint(1, 2); };
+    const qsizetype item = pane->lineIndex(2) + 13; // "$" of the second byte of the third line
+    QTest::mouseClick(view, Qt::LeftButton, {}, leftOf(item));
+    EXPECT_EQ(pane->caret(), item);
+    EXPECT_EQ(pane->selLength(), 0);
+
+    QTest::mousePress(view, Qt::LeftButton, {}, leftOf(item));
+    QMouseEvent move(QEvent::MouseMove, QPointF(leftOf(pane->lineIndex(3) + 9)),
+                     view->mapToGlobal(QPointF(leftOf(pane->lineIndex(3) + 9))), Qt::NoButton, Qt::LeftButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(view, &move);
+    QTest::mouseRelease(view, Qt::LeftButton, {}, leftOf(pane->lineIndex(3) + 9));
+    EXPECT_EQ(pane->selStart(), item);
+    EXPECT_EQ(pane->selStart() + pane->selLength(), pane->lineIndex(3) + 9);
+
+    QTest::mouseDClick(view, Qt::LeftButton, {}, leftOf(item + 1));
+    EXPECT_EQ(pane->selText(), pane->text().mid(item, 3));
+    EXPECT_TRUE(pane->selText().startsWith('$'));
+
+    const auto entry = [dump](const QString &caption) {
+        for (QAction *a : dump->contextMenu()->actions())
+            if (a->text() == caption)
+                return a;
+        return static_cast<QAction *>(nullptr);
+    };
+    QAction *selectAll = entry(QStringLiteral("総て選択(&A)"));
+    QAction *copy = entry(QStringLiteral("コピー(&C)"));
+    ASSERT_TRUE(selectAll && copy);
+    EXPECT_EQ(selectAll->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_A));
+    EXPECT_EQ(copy->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_C));
+    QApplication::clipboard()->setText("before");
+    selectAll->trigger();
+    EXPECT_EQ(pane->selLength(), pane->textLength());
+    copy->trigger();
+    EXPECT_EQ(Cp932::encode(QApplication::clipboard()->text()), dumpText(bytes));
+}
+
+// Assistive technology reads the painted pane: its characters (a two-byte character is one), where
+// each is drawn, which one is at a point, the caret and the selection. The columns line up: the
+// full-width character takes two of them, and its glyph is painted there.
+TEST_F(Diagnostics, TheDumpPaneTellsAssistiveTechnologyWhatItShows) {
+    start();
+    DumpListWindow *dump = w->dumpListWindow;
+    DumpPane *pane = dump->dumpPane;
+    dump->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    dump->dumpFile(writeFile("kana.txt", QByteArray(15, 'a') + "\x82\xa0" + "\x82\xa2"));
+    const qsizetype kanaByte = pane->lineIndex(1) + 75;
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(pane);
+    ASSERT_TRUE(a);
+    QAccessibleTextInterface *t = a->textInterface();
+    ASSERT_TRUE(t);
+    EXPECT_TRUE(a->state().readOnly);
+    EXPECT_TRUE(a->state().multiLine);
+    const QString shown = pane->plainText();
+    ASSERT_TRUE(shown.endsWith(QString::fromUtf8("あい")));
+    EXPECT_EQ(t->characterCount(), shown.size());
+    EXPECT_EQ(t->text(0, t->characterCount()), shown);
+    const int kana = int(shown.size()) - 2;
+    EXPECT_EQ(t->text(kana, kana + 1), QString::fromUtf8("あ"));
+
+    const QRect blank = t->characterRect(kana - 1), wide = t->characterRect(kana);
+    const QRect above = t->characterRect(int(shown.indexOf(u'\n')) - 18); // the carry column
+    EXPECT_NEAR(wide.width(), 2 * blank.width(), 1);
+    EXPECT_EQ(wide.left(), above.left());
+    EXPECT_GT(wide.top(), above.top());
+    EXPECT_EQ(t->offsetAtPoint(wide.center()), kana);
+    EXPECT_EQ(t->offsetAtPoint(wide.topRight() + QPoint(3 * wide.width(), 0)), -1); // past the line
+
+    t->setCursorPosition(kana + 1);
+    EXPECT_EQ(pane->caret(), kanaByte + 2);
+    EXPECT_EQ(t->cursorPosition(), kana + 1);
+    t->setSelection(0, kana, kana + 2);
+    EXPECT_EQ(pane->selText(), "\x82\xa0\x82\xa2");
+    int from = -1, to = -1;
+    t->selection(0, &from, &to);
+    EXPECT_EQ(from, kana);
+    EXPECT_EQ(to, kana + 2);
+    EXPECT_EQ(t->selectionCount(), 1);
+
+    // Painted: ink in the full-width character's two columns, none in the blank before it.
+    pane->setCaret(0);
+    const QImage image = pane->viewport()->grab().toImage();
+    const QPoint origin = pane->viewport()->mapToGlobal(QPoint(0, 0));
+    const auto inked = [&](const QRect &screenBox) {
+        const QRect box = screenBox.translated(-origin);
+        const QRgb base = image.pixel(box.topLeft() - QPoint(0, 0));
+        int count = 0;
+        for (int y = box.top(); y <= box.bottom(); ++y)
+            for (int x = box.left(); x <= box.right(); ++x)
+                count += image.pixel(x, y) != base;
+        return count;
+    };
+    EXPECT_EQ(inked(blank), 0);
+    EXPECT_GT(inked(wide.adjusted(0, 0, -wide.width() / 2, 0)), 0);
+    EXPECT_GT(inked(wide.adjusted(wide.width() / 2, 0, 0, 0)), 0);
+}
+
+// A pane narrower than a dump line scrolls sideways to follow the caret.
+TEST_F(Diagnostics, ANarrowDumpPaneScrollsSideways) {
+    start();
+    DumpListWindow *dump = w->dumpListWindow;
+    DumpPane *pane = dump->dumpPane;
+    dump->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    dump->dumpFile(writeFile("some.bin", spreadBytes(256, 3, 7)));
+    QFont large = pane->font();
+    large.setPointSizeF(large.pointSizeF() * 2);
+    pane->setFont(large);
+    QScrollBar *h = pane->horizontalScrollBar();
+    ASSERT_GT(h->maximum(), 0);
+    EXPECT_EQ(h->value(), 0);
+    QTest::keyClick(pane, Qt::Key_End);
+    EXPECT_EQ(h->value(), h->maximum());
+    const QRect caret = pane->charRect(pane->caret());
+    EXPECT_LE(caret.right(), pane->viewport()->width());
+    QTest::keyClick(pane, Qt::Key_Home);
+    EXPECT_EQ(h->value(), 0);
 }
 
 TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {
@@ -423,7 +581,7 @@ TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {
         ASSERT_EQ(script.requests().size(), 1u);
         EXPECT_EQ(script.requests()[0].kind, Prompter::OpenFile);
     }
-    const QStringList lines = dump->dumpPane->toPlainText().split('\n');
+    const QStringList lines = dump->dumpPane->plainText().split('\n');
     ASSERT_EQ(lines.size(), 2);
     EXPECT_TRUE(lines[1].endsWith(QString::fromUtf8("あい"))) << lines[1].toStdString();
 
@@ -435,7 +593,7 @@ TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {
         ASSERT_EQ(script.requests().size(), 1u);
         EXPECT_EQ(script.requests()[0].text, QString::fromUtf8("選択出来るファイルは１つです。"));
     }
-    EXPECT_EQ(lines, dump->dumpPane->toPlainText().split('\n'));
+    EXPECT_EQ(lines, dump->dumpPane->plainText().split('\n'));
 
     // One file dropped as the desktop drops it, however long its path.
     QString deep = dir.path();
@@ -453,7 +611,7 @@ TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(dump, &drop);
     EXPECT_EQ(dump->fileBox->title(), "File:\"" + longPath + "\"");
-    EXPECT_EQ(Cp932::encode(dump->dumpPane->toPlainText()), dumpText("xyz"));
+    EXPECT_EQ(Cp932::encode(dump->dumpPane->plainText()), dumpText("xyz"));
 
     // A file above the limit is refused with the limit named; nothing shown changes.
     const QString big = dir.filePath("big.bin");
