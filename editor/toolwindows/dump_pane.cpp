@@ -8,8 +8,8 @@
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QPaintEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyleHints>
 #include <cmath>
@@ -287,7 +287,7 @@ QString DumpPane::decoded(qsizetype from, qsizetype to) const {
 
 void DumpPane::paintEvent(QPaintEvent *e) {
     QPainter p(viewport());
-    const QPalette::ColorGroup group = !isEnabled()                  ? QPalette::Disabled
+    const QPalette::ColorGroup group = !isEnabled()                     ? QPalette::Disabled
                                        : hasFocus() || isActiveWindow() ? QPalette::Active
                                                                         : QPalette::Inactive;
     const QPalette &pal = palette();
@@ -310,17 +310,21 @@ void DumpPane::paintEvent(QPaintEvent *e) {
             const qsizetype from = std::max(selFrom, start) - start;
             const qsizetype to = std::min(selTo, start + length + 1) - start;
             const qreal left = columnX(from);
-            p.fillRect(QRectF(left, top, columnX(to) - left, lineHeight_), pal.brush(group, QPalette::Highlight));
+            p.fillRect(QRectF(left, top, columnX(to) - left, lineHeight_),
+                       pal.brush(group, QPalette::Highlight));
         }
         const Line l = layOut(line);
         const qsizetype count = l.chars.size();
-        for (qsizetype i = 0; i < count;) {
+        const auto selectedAt = [&](qsizetype i) {
             const qsizetype at = start + l.columns[size_t(i)];
-            const bool selected = at >= selFrom && at < selTo;
+            return at >= selFrom && at < selTo;
+        };
+        for (qsizetype i = 0; i < count;) {
+            const bool selected = selectedAt(i);
             qsizetype j = i + 1;
+            // A run of printable ASCII in one look is drawn as one string.
             if (asciiInColumns_ && printable(l.chars[i]))
-                while (j < count && printable(l.chars[j]) &&
-                       (start + l.columns[size_t(j)] >= selFrom && start + l.columns[size_t(j)] < selTo) == selected)
+                while (j < count && printable(l.chars[j]) && selectedAt(j) == selected)
                     ++j;
             p.setPen(selected ? selectedInk : ink);
             p.drawText(QPointF(columnX(l.columns[size_t(i)]), top + ascent_), l.chars.mid(i, j - i));
@@ -592,7 +596,8 @@ class DumpPaneAccessible : public QAccessibleWidget, public QAccessibleTextInter
 };
 
 QAccessibleInterface *dumpPaneInterface(const QString &className, QObject *object) {
-    if (className == QLatin1String(DumpPane::staticMetaObject.className()) && object && object->isWidgetType())
+    if (className == QLatin1String(DumpPane::staticMetaObject.className()) && object &&
+        object->isWidgetType())
         return new DumpPaneAccessible(static_cast<DumpPane *>(object));
     return nullptr;
 }

@@ -55,6 +55,19 @@ class FocusKeys : public RealXDesktop {
     bool windowGone(const QString &title) {
         return waitFor([&] { return !windowShown(title); });
     }
+    // A text as the probe wrote it on one line, back as it is.
+    static QString unescaped(const QString &line) {
+        QString out;
+        for (qsizetype i = 0; i < line.size(); ++i) {
+            if (line[i] != u'\\' || i + 1 == line.size()) {
+                out += line[i];
+                continue;
+            }
+            const QChar c = line[++i];
+            out += c == u'n' ? QChar(u'\n') : c == u'r' ? QChar(u'\r') : c == u't' ? QChar(u'\t') : c;
+        }
+        return out;
+    }
 };
 
 // A window opened by its key is activated and its first box takes the typing; a label's key
@@ -345,6 +358,73 @@ TEST_F(FocusKeys, ToolWindowCommandsLeaveTheKeysWhereTheyBelong) {
     EXPECT_TRUE(waitFor([&] { return shows("label", QString::fromUtf8("置換文字列が見つかりません")); }))
         << probe().join(" | ").toStdString();
     EXPECT_EQ(pageText(), "kxxabcxx Z");
+}
+
+// The dump list opened from its menu takes the keys; a click in its pane places the caret and the
+// keys stay in the pane: the arrows move the caret and those that cannot are swallowed, Shift
+// selects, Ctrl+A and Ctrl+C copy the whole dump (pasted into the page once Esc closed the list).
+TEST_F(FocusKeys, TheDumpListsPaneTakesItsKeys) {
+    const QByteArray song = "<smf>\r\n<mthd>\"MThd\" $00$00$00$06 $00$01 $00$01 $01$E0</mthd>\r\n"
+                            "<mtrk>\r\n<1>=cdefgab\r\n</mtrk>\r\n</smf>\r\n";
+    ASSERT_FALSE(startEditor(song).isEmpty()) << "the editor's window did not come up";
+    key("F7");
+    ASSERT_TRUE(waitFor([&] { return readFile(dir.filePath("page.mid")).startsWith("MThd"); }, 20000));
+    const QString title = QString::fromUtf8("ダンプリスト");
+    key("alt+d");
+    ASSERT_TRUE(waitFor([&] { return menuOpen(); }));
+    key("Up"); // the menu's last entry
+    key("Return");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << probe().join(" | ").toStdString();
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    QString text;
+    ASSERT_TRUE(waitFor([&] {
+        text = unescaped(RealX::value("pane", "dumpPane"));
+        return text.startsWith("$000000  $4d $54 $68 $64 ");
+    })) << text.toStdString();
+    ASSERT_LT(text.size(), 4000); // the probe has it whole
+    // The window itself has the keys, as a window without a box to type into; a click puts the
+    // caret into the pane, and the pane has the keys.
+    EXPECT_EQ(RealX::value("focus", QString(), 1), "Form19");
+    const auto caret = [&] { return RealX::value("caret", "dumpPane"); };
+    const auto caretIs = [&](qsizetype at, qsizetype length = 0) {
+        return waitFor([&] { return caret() == QStringLiteral("%1,%2").arg(at).arg(length); });
+    };
+    const qsizetype second = text.indexOf(u'\n') + 1;
+    ASSERT_GT(second, 80);
+    const QRect pane = rectOf(RealX::value("pane", "dumpPane", 3));
+    ASSERT_FALSE(pane.isNull());
+    click(pane.topLeft() + QPoint(6, 8)); // the start of the first line
+    EXPECT_TRUE(waitFor([&] { return RealX::value("focus", QString(), 1) == "dumpPane"; }));
+    EXPECT_TRUE(caretIs(0)) << caret().toStdString();
+
+    for (const char *k : {"Right", "Right", "Right"})
+        key(k);
+    EXPECT_TRUE(caretIs(3)) << caret().toStdString();
+    key("Up"); // the first line: swallowed, where the pane alone would go to its start
+    QThread::msleep(400);
+    EXPECT_EQ(caret(), "3,0");
+    key("Down");
+    EXPECT_TRUE(caretIs(second + 3)) << caret().toStdString();
+    key("End");
+    EXPECT_TRUE(caretIs(text.indexOf(u'\n', second))) << caret().toStdString();
+    key("shift+Home");
+    EXPECT_TRUE(caretIs(second, text.indexOf(u'\n', second) - second)) << caret().toStdString();
+    key("ctrl+End");
+    EXPECT_TRUE(caretIs(text.size())) << caret().toStdString();
+    key("Down"); // the end: swallowed
+    key("Left");
+    EXPECT_TRUE(caretIs(text.size() - 1)) << caret().toStdString();
+    key("ctrl+a");
+    EXPECT_TRUE(caretIs(0, text.size())) << caret().toStdString();
+    key("ctrl+c");
+    QThread::msleep(300);
+    key("Escape");
+    ASSERT_TRUE(windowGone(title));
+    ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << focusWindow().toStdString();
+    key("ctrl+Home");
+    key("ctrl+v");
+    EXPECT_TRUE(waitFor([&] { return unescaped(QString::fromStdString(pageText())).startsWith(text); }))
+        << pageText();
 }
 
 // Alt pressed and let go alone leaves the keys in the page: no menu bar navigation starts.

@@ -2,11 +2,14 @@
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
-// boxes (with a combo's text) and tabs, the texts of its buttons, the caret of its text panes, which window
-// is active and which widget has the focus, and the menus that are open.
+// boxes (with a combo's text) and tabs, the texts of its buttons, the caret of its text panes (also of a pane
+// that paints its text, through its accessibility), which window is active and which widget has the focus,
+// and the menus that are open.
 #include <QAbstractButton>
+#include <QAbstractScrollArea>
 #include <QAbstractSlider>
 #include <QAbstractSpinBox>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QLabel>
@@ -34,6 +37,14 @@ QString oneLine(QString text) {
 QString place(const QWidget *w) {
     const QPoint at = w->mapToGlobal(QPoint(0, 0));
     return QStringLiteral("%1,%2,%3,%4").arg(at.x()).arg(at.y()).arg(w->width()).arg(w->height());
+}
+
+// The text interface of a scroll area that draws its text itself (not a text edit of Qt's).
+QAccessibleTextInterface *paintedText(QWidget *w) {
+    if (!qobject_cast<QAbstractScrollArea *>(w))
+        return nullptr;
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a && a->role() == QAccessible::EditableText ? a->textInterface() : nullptr;
 }
 
 QString snapshot() {
@@ -68,6 +79,20 @@ QString snapshot() {
                              .arg(name)
                              .arg(c.selectionStart())
                              .arg(c.selectionEnd() - c.selectionStart());
+            } else if (QAccessibleTextInterface *t = paintedText(w)) {
+                // A pane that paints its own text: what assistive technology learns of it, and
+                // where it is.
+                int from = 0, to = 0;
+                t->selection(0, &from, &to);
+                if (t->selectionCount() == 0)
+                    from = to = t->cursorPosition();
+                lines << QStringLiteral("pane\t%1\t%2\t%3")
+                             .arg(name, oneLine(t->text(0, std::min(t->characterCount(), 4000))), place(w));
+                lines << QStringLiteral("caret\t%1\t%2,%3\t%4")
+                             .arg(name)
+                             .arg(std::min(from, to))
+                             .arg(std::abs(to - from))
+                             .arg(t->cursorPosition());
             } else if (auto *t = qobject_cast<QTabBar *>(w)) {
                 for (int i = 0; i < t->count(); ++i) {
                     const QRect r = t->tabRect(i);
