@@ -20,7 +20,8 @@ bool isDumpTrailByte(unsigned char b);
 // line feed). An empty input gives an empty text.
 QByteArray dumpText(const QByteArray &bytes);
 
-// Builds the dump text a number of lines at a time, so that a long dump can be shown as it comes.
+// Builds the dump text a number of lines at a time; a slice ends on a line, so slices joined give
+// the text dumpText() makes in one step.
 class DumpTextBuilder {
   public:
     explicit DumpTextBuilder(QByteArray bytes);

@@ -45,6 +45,7 @@ DumpListWindow::DumpListWindow(EditorModel &model, MainCommands &commands, QWidg
     dumpPane->setFont(font);
     dumpPane->setContextMenuPolicy(Qt::NoContextMenu); // the window's menu serves the pane
     dumpPane->setAcceptDrops(false);                   // drops go to the window
+    dumpPane->setFocus(); // the dump is what the window is opened to read: its keys scroll it
     new EdgeArrowFilter(dumpPane);
     boxLayout->addWidget(dumpPane);
     layout->addWidget(fileBox, 1);

@@ -382,13 +382,15 @@ TEST_F(FocusKeys, TheDumpListsPaneTakesItsKeys) {
         return text.startsWith("$000000  $4d $54 $68 $64 ");
     })) << text.toStdString();
     ASSERT_LT(text.size(), 4000); // the probe has it whole
-    // The window itself has the keys, as a window without a box to type into; a click puts the
-    // caret into the pane, and the pane has the keys.
-    EXPECT_EQ(RealX::value("focus", QString(), 1), "Form19");
+    // The pane has the keys as soon as the window opens; a click places its caret and leaves them
+    // there.
+    EXPECT_EQ(RealX::value("focus", QString(), 1), "dumpPane");
     const auto caret = [&] { return RealX::value("caret", "dumpPane"); };
     const auto caretIs = [&](qsizetype at, qsizetype length = 0) {
         return waitFor([&] { return caret() == QStringLiteral("%1,%2").arg(at).arg(length); });
     };
+    key("ctrl+End");
+    EXPECT_TRUE(caretIs(text.size())) << caret().toStdString();
     const qsizetype second = text.indexOf(u'\n') + 1;
     ASSERT_GT(second, 80);
     const QRect pane = rectOf(RealX::value("pane", "dumpPane", 3));
