@@ -4,6 +4,9 @@
 #include <cstring>
 #include <iconv.h>
 #include <memory>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -116,36 +119,69 @@ QString Cp932::decode(const char *bytes, qsizetype length) {
     QString out;
     if (!bytes || length <= 0)
         return out;
-    const Tables &t = tables();
     out.resize(length);
-    char16_t *o = reinterpret_cast<char16_t *>(out.data());
-    qsizetype k = 0;
+    out.truncate(decode(bytes, length, reinterpret_cast<char16_t *>(out.data())));
+    return out;
+}
+
+qsizetype Cp932::decode(const char *bytes, qsizetype length, char16_t *out) {
+    if (!bytes || length <= 0)
+        return 0;
+    const Tables &t = tables();
+    char16_t *o = out;
     const uchar *s = reinterpret_cast<const uchar *>(bytes);
-    qsizetype i = 0;
-    while (i < length) {
-        const uchar b = s[i];
+    const uchar *const end = s + length;
+    // A page is mostly ASCII, which (with the usual table) is its own character: eight bytes are
+    // tested at once.
+    const bool asciiAsIs = t.asciiAsIs;
+    while (s < end) {
+        if (asciiAsIs) {
+            while (end - s >= 8) {
+                quint64 eight;
+                std::memcpy(&eight, s, 8);
+                if (eight & 0x8080808080808080ull)
+                    break;
+#if defined(__SSE2__)
+                _mm_storeu_si128(reinterpret_cast<__m128i *>(o),
+                                 _mm_unpacklo_epi8(_mm_loadl_epi64(reinterpret_cast<const __m128i *>(s)),
+                                                   _mm_setzero_si128()));
+#else
+                for (int j = 0; j < 8; ++j)
+                    o[j] = s[j];
+#endif
+                o += 8;
+                s += 8;
+            }
+            if (s == end)
+                break;
+        }
+        const uchar b = *s;
+        if (b < 0x80 && asciiAsIs) {
+            *o++ = b;
+            ++s;
+            continue;
+        }
         if (isLeadByte(b)) {
-            if (i + 1 < length && isTrailByte(s[i + 1])) {
-                const char16_t u = t.pair[(b << 8) | s[i + 1]];
+            if (s + 1 < end && isTrailByte(s[1])) {
+                const char16_t u = t.pair[(b << 8) | s[1]];
                 if (u != kNone) {
-                    o[k++] = u;
+                    *o++ = u;
                 } else {
-                    o[k++] = char16_t(EscapeBase + b);
-                    o[k++] = char16_t(EscapeBase + s[i + 1]);
+                    *o++ = char16_t(EscapeBase + b);
+                    *o++ = char16_t(EscapeBase + s[1]);
                 }
-                i += 2;
+                s += 2;
             } else {
-                o[k++] = char16_t(EscapeBase + b);
-                ++i;
+                *o++ = char16_t(EscapeBase + b);
+                ++s;
             }
             continue;
         }
         const char16_t u = t.single[b];
-        o[k++] = u != kNone ? u : char16_t(EscapeBase + b);
-        ++i;
+        *o++ = u != kNone ? u : char16_t(EscapeBase + b);
+        ++s;
     }
-    out.truncate(k);
-    return out;
+    return o - out;
 }
 
 QByteArray Cp932::encode(const QString &text, int *replaced) {
@@ -235,7 +271,7 @@ QString Cp932::fitText(const QString &text, QChar replacement, int *replaced) {
     return out;
 }
 
-int Cp932::charByteLength(QChar c) {
+int Cp932::wideCharByteLength(QChar c) {
     const char16_t u = c.unicode();
     if (u >= EscapeBase && u <= EscapeBase + 0xFF)
         return 1;
@@ -249,13 +285,29 @@ qsizetype Cp932::byteLength(const QString &text) { return byteLength(text, text.
 
 qsizetype Cp932::byteLength(const QString &text, qsizetype n) {
     n = qBound(qsizetype(0), n, text.size());
+    const char16_t *s = reinterpret_cast<const char16_t *>(text.constData());
     qsizetype total = 0;
     for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        // The low half of a pair adds nothing: the pair becomes one '?'.
-        if (c.isLowSurrogate() && i > 0 && text[i - 1].isHighSurrogate())
+        // The line index counts every line of a page this way: four ASCII characters at once.
+        while (n - i >= 4) {
+            quint64 four;
+            std::memcpy(&four, s + i, 8);
+            if (four & 0xFF80FF80FF80FF80ull)
+                break;
+            total += 4;
+            i += 4;
+        }
+        if (i == n)
+            break;
+        const char16_t u = s[i];
+        if (u < 0x80) {
+            ++total;
             continue;
-        total += charByteLength(c);
+        }
+        // The low half of a pair adds nothing: the pair becomes one '?'.
+        if (isLowSurrogate(u) && i > 0 && isHighSurrogate(s[i - 1]))
+            continue;
+        total += wideCharByteLength(QChar(u));
     }
     return total;
 }

@@ -20,6 +20,9 @@
 #include <QString>
 
 class Cp932 {
+  private:
+    static int wideCharByteLength(QChar c);
+
   public:
     // The first escape code point: byte b is carried as QChar(EscapeBase + b).
     static constexpr char16_t EscapeBase = 0xF700;
@@ -27,6 +30,9 @@ class Cp932 {
     // Bytes -> text, lossless (see above).
     static QString decode(const QByteArray &bytes);
     static QString decode(const char *bytes, qsizetype length);
+    // The same into room for `length` characters at out (never more are written); returns the
+    // number written.
+    static qsizetype decode(const char *bytes, qsizetype length, char16_t *out);
     // Text -> bytes. Characters CP932 cannot hold become '?'; *replaced (when given) gets
     // their number.
     static QByteArray encode(const QString &text, int *replaced = nullptr);
@@ -48,7 +54,7 @@ class Cp932 {
     // Byte length of the first n UTF-16 units of the text.
     static qsizetype byteLength(const QString &text, qsizetype n);
     // Byte length of one character.
-    static int charByteLength(QChar c);
+    static int charByteLength(QChar c) { return c.unicode() < 0x80 ? 1 : wideCharByteLength(c); }
     // The UTF-16 index at which byte offset byteOffset falls (a byte offset inside a
     // two-byte character gives that character's index; past the end gives text.size()).
     static qsizetype indexOfByte(const QString &text, qsizetype byteOffset);

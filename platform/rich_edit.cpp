@@ -149,17 +149,52 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(false);
     rebuildAll();
     connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int removed, int added) {
-        textCacheValid_ = false;
-        textCache_.clear();
+        const int before = totalBytes_;
         contentsChanged(pos, removed, added);
+        // A change of format alone leaves the bytes as they are.
+        if (textCacheValid_ && !formatting_)
+            followChange(pos, added, before);
         if (!settingText_ && !formatting_ && (removed || added))
             modified_ = true;
     });
 }
 
-void RichEdit::rebuildAll() {
-    textCacheValid_ = false; // the line-break kinds may change without a change of the text
+void RichEdit::forgetText() {
+    textCacheValid_ = false;
     textCache_.clear();
+}
+
+void RichEdit::followChange(int pos, int added, int totalBefore) {
+    // Only the text between pos and pos + added differs from what it was; the bytes before and
+    // after it are the kept ones, so the change is spliced in at its byte position.
+    const int end = document()->characterCount() - 1;
+    const int from = std::clamp(pos, 0, end), to = std::clamp(pos + added, from, end);
+    const bool known = putting_ && putText_ && from == putAt_ && to - from == putChars_;
+    QByteArray now;
+    if (known) {
+        now = *putText_;
+    } else {
+        QTextCursor c(document());
+        c.setPosition(from);
+        c.setPosition(to, QTextCursor::KeepAnchor);
+        now = selectedBytes(c);
+    }
+    const int at = docToByte(from);
+    const int gone = totalBefore - totalBytes_ + int(now.size());
+    if (gone < 0 || qsizetype(at) + gone > textCache_.size() || (known && gone != putGone_)) {
+        forgetText();
+        return;
+    }
+    if (at == 0 && gone == textCache_.size())
+        textCache_ = now; // the whole text: shared, not copied
+    else
+        textCache_.replace(at, gone, now);
+    if (textCache_.size() != totalBytes_)
+        forgetText();
+}
+
+void RichEdit::rebuildAll() {
+    forgetText(); // the line-break kinds may change without a change of the text
     const QTextDocument *doc = document();
     blockBytes_.clear();
     blockBytes_.reserve(size_t(doc->blockCount()));
@@ -202,6 +237,11 @@ void RichEdit::contentsChanged(int pos, int removed, int added) {
     int delta = 0;
     for (int i = from; i < from + spanOld; ++i)
         delta -= blockBytes_[size_t(i)] + (i > from ? breakLength(breakBefore_[size_t(i)]) : 0);
+    // The lines inside text put in whole are its own lines, whose byte lengths are known: only
+    // the first and the last line of the change, which may hold text from before, are counted.
+    const bool wholeLinesKnown = putting_ && pos == putAt_ &&
+                                 (added == putChars_ || added == putChars_ + 1) &&
+                                 size_t(spanNew) == pendingLengths_.size();
     std::vector<int> fresh;
     std::vector<unsigned char> freshBreaks;
     fresh.reserve(size_t(spanNew));
@@ -217,7 +257,8 @@ void RichEdit::contentsChanged(int pos, int removed, int added) {
             else
                 kind = CrLf;
         }
-        fresh.push_back(int(Cp932::byteLength(b.text())));
+        fresh.push_back(wholeLinesKnown && i > 0 && i < spanNew - 1 ? pendingLengths_[size_t(i)]
+                                                                    : int(Cp932::byteLength(b.text())));
         freshBreaks.push_back(kind);
         delta += fresh.back() + (i > 0 ? breakLength(kind) : 0);
     }
@@ -321,36 +362,56 @@ QByteArray RichEdit::text() const {
     return out;
 }
 
-QString RichEdit::splitBreaks(const QString &text, std::vector<unsigned char> &kinds) {
-    QString out;
-    out.reserve(text.size());
-    const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const QChar c = text[i];
-        unsigned char kind = CrLf;
-        if (c == u'\r') {
-            kind = i + 1 < n && text[i + 1] == u'\n' ? CrLf : Cr;
+QString RichEdit::decodeLines(const QByteArray &bytes, std::vector<unsigned char> &kinds,
+                              std::vector<int> &lengths) {
+    // Line by line, each decoded in one piece: a whole page comes through here when it is put
+    // back. Neither CR nor LF is ever part of a two-byte character.
+    QString out(bytes.size(), Qt::Uninitialized);
+    char16_t *const begin = reinterpret_cast<char16_t *>(out.data());
+    char16_t *o = begin;
+    const char *p = bytes.constData();
+    const char *const end = p + bytes.size();
+    const auto next = [&](char c) {
+        const void *at = std::memchr(p, c, size_t(end - p));
+        return at ? static_cast<const char *>(at) : end;
+    };
+    // The next LF and the next CR from p on (end: none); each is looked for again only once p
+    // has passed it, so a page of lone CRs is read once too.
+    const char *lf = next('\n'), *cr = next('\r');
+    for (;;) {
+        if (lf < p)
+            lf = next('\n');
+        if (cr < p)
+            cr = next('\r');
+        const char *const lineEnd = std::min(lf, cr);
+        o += Cp932::decode(p, lineEnd - p, o);
+        lengths.push_back(int(lineEnd - p));
+        if (lineEnd == end)
+            break;
+        unsigned char kind = Lf;
+        p = lineEnd + 1;
+        if (*lineEnd == '\r') {
+            kind = p < end && *p == '\n' ? CrLf : Cr;
             if (kind == CrLf)
-                ++i;
-        } else if (c == u'\n') {
-            kind = Lf;
-        } else if (c != QChar::LineSeparator && c != QChar::ParagraphSeparator) {
-            out += c;
-            continue;
+                ++p;
         }
-        out += QChar(u'\n');
+        *o++ = u'\n';
         kinds.push_back(kind);
     }
+    out.truncate(o - begin);
     return out;
 }
 
-template <typename F> void RichEdit::putBreaks(std::vector<unsigned char> kinds, F change) {
+template <typename F>
+void RichEdit::putBreaks(std::vector<unsigned char> kinds, F change, std::vector<int> lengths) {
     pendingBreaks_ = std::move(kinds);
+    pendingLengths_ = std::move(lengths);
     pendingTaken_ = 0;
     putting_ = true;
     change();
     putting_ = false;
     pendingBreaks_.clear();
+    pendingLengths_.clear();
 }
 
 void RichEdit::putBytes(QTextCursor &c, const QByteArray &bytes) {
@@ -360,12 +421,22 @@ void RichEdit::putBytes(QTextCursor &c, const QByteArray &bytes) {
         return;
     }
     std::vector<unsigned char> kinds;
-    const QString t = splitBreaks(Cp932::decode(bytes), kinds);
-    putBreaks(std::move(kinds), [&] {
-        c.beginEditBlock();
-        c.insertText(t);
-        c.endEditBlock();
-    });
+    std::vector<int> lengths;
+    const QString t = decodeLines(bytes, kinds, lengths);
+    // The bytes put in are those the kept page bytes take in: decoding them loses nothing.
+    putText_ = &bytes;
+    putAt_ = c.selectionStart();
+    putChars_ = int(t.size());
+    putGone_ = docToByte(c.selectionEnd()) - docToByte(c.selectionStart());
+    putBreaks(
+        std::move(kinds),
+        [&] {
+            c.beginEditBlock();
+            c.insertText(t);
+            c.endEditBlock();
+        },
+        std::move(lengths));
+    putText_ = nullptr;
 }
 
 void RichEdit::clearWhole() {
@@ -373,27 +444,41 @@ void RichEdit::clearWhole() {
     // emptied at once drops them all together. The first paragraph's own format (its alignment)
     // is what a removal keeps, so it is put back on the empty line.
     const QTextBlockFormat kept = document()->firstBlock().blockFormat();
-    // The caret goes to the start first, through the control: emptying the document moves the
-    // cursors without a word, and those who show the caret and the selection must hear of it.
-    QTextCursor start = textCursor();
-    start.setPosition(0);
-    setTextCursor(start);
+    const bool caretMoves = textCursor().position() != 0;
     document()->setPlainText(QString());
     if (kept.propertyCount() > 0) {
         formatting_ = true;
         QTextCursor(document()).setBlockFormat(kept);
         formatting_ = false;
     }
+    // Emptying the document puts the caret at the start without a word (the end of the selection
+    // is told by the document's change), and those who show the caret must hear of it. Moving the
+    // caret there through the control before would first lay out the top of the old text, only
+    // to throw it away.
+    if (caretMoves) {
+        QMetaObject::invokeMethod(this, "_q_cursorPositionChanged", Qt::DirectConnection);
+        updateMicroFocus();
+    }
 }
 
 void RichEdit::setText(const QByteArray &bytes) {
     // Cleared first: handlers of the change signals already see the new text as unmodified.
     modified_ = false;
+    forgetText();
     settingText_ = true;
     std::vector<unsigned char> kinds;
-    const QString t = splitBreaks(Cp932::decode(bytes), kinds);
-    putBreaks(std::move(kinds), [&] { setPlainText(t); });
+    std::vector<int> lengths;
+    const QString t = decodeLines(bytes, kinds, lengths);
+    putAt_ = 0;
+    putChars_ = int(t.size());
+    putBreaks(
+        std::move(kinds), [&] { setPlainText(t); }, std::move(lengths));
     settingText_ = false;
+    // The page bytes are those given, unless the document could not hold them as they are.
+    textCache_ = bytes;
+    textCacheValid_ = totalBytes_ == bytes.size();
+    if (!textCacheValid_)
+        forgetText();
     QTextCursor c = textCursor();
     c.setPosition(0);
     setTextCursor(c);

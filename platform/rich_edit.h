@@ -152,15 +152,19 @@ class RichEdit : public QPlainTextEdit {
     unsigned char breakBeforeBlock(size_t block) const {
         return block < breakBefore_.size() ? breakBefore_[block] : static_cast<unsigned char>(CrLf);
     }
-    // The text with each line break as the widget's own, and the kind of each in *kinds.
-    static QString splitBreaks(const QString &text, std::vector<unsigned char> &kinds);
+    // The bytes as the document's text, each line break (CR LF, LF or a lone CR) as the widget's
+    // own: the kind of each goes into kinds, the byte length of each line into lengths.
+    static QString decodeLines(const QByteArray &bytes, std::vector<unsigned char> &kinds,
+                               std::vector<int> &lengths);
     // Empties the whole text as one change (the caret at 0, the first line's format kept).
     void clearWhole();
     // Inserts the bytes at the cursor (over its selection) with their own line breaks.
     void putBytes(QTextCursor &c, const QByteArray &bytes);
     // Runs a change of the document whose new line breaks are, in order, these kinds (CR LF for
-    // any beyond them).
-    template <typename F> void putBreaks(std::vector<unsigned char> kinds, F change);
+    // any beyond them); when it puts in whole text from putAt_ on (putChars_ characters), the
+    // byte lengths of its lines may come along.
+    template <typename F>
+    void putBreaks(std::vector<unsigned char> kinds, F change, std::vector<int> lengths = {});
     bool modified_ = false;
     int lockDepth_ = 0;
     int maxLength_ = 1048576;
@@ -172,13 +176,25 @@ class RichEdit : public QPlainTextEdit {
     std::vector<unsigned char> breakBefore_;
     // While putBreaks runs: the kinds of the breaks it inserts, and how many are taken.
     std::vector<unsigned char> pendingBreaks_;
+    std::vector<int> pendingLengths_;
     size_t pendingTaken_ = 0;
     bool putting_ = false;
     int totalBytes_ = 0;
-    // The page bytes as text() last made them, until the document changes: each find and each
-    // replace reads the whole page, and encoding a full page costs more than the search itself.
+    // The page bytes, kept in step with every change of the text once text() has made them (or
+    // setText() was given them): each find and each replace reads the whole page, and the undo
+    // record of a whole-page delete holds it; encoding a full page costs more than any of them.
     mutable QByteArray textCache_;
     mutable bool textCacheValid_ = false;
+    // Splices a change into the kept page bytes: the document's text from pos to pos + added is
+    // new, and the page held totalBefore bytes before it.
+    void followChange(int pos, int added, int totalBefore);
+    void forgetText();
+    // While putBytes() runs: the bytes it puts in, where (document position) and how many
+    // characters they make, and how many bytes they replace.
+    const QByteArray *putText_ = nullptr;
+    int putAt_ = 0;
+    int putChars_ = 0;
+    int putGone_ = 0;
     bool settingText_ = false;
     bool formatting_ = false;
     void applySelectionLook();

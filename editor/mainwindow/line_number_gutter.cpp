@@ -163,8 +163,12 @@ bool LineNumberGutter::isBookmarked(int line) const {
 
 void LineNumberGutter::lineCountChanged() {
     // With word wrap the rows of the lines not yet seen count one each until they are laid out;
-    // a paint that meets a wider number widens the gutter then.
-    fitDigits(std::max(editor_->document()->blockCount(), editor_->document()->lineCount()), true);
+    // a paint that meets a wider number widens the gutter then. The gutter narrows only for a new
+    // text: every change of its width changes the editor's, which lays out every line of the page
+    // again, and an edit and its undo (a page emptied and put back, Enter and Backspace at the
+    // ten-thousandth line) would pay for that twice.
+    fitDigits(std::max(editor_->document()->blockCount(), editor_->document()->lineCount()),
+              editor_->settingText());
     update();
     announceNumbers();
 }

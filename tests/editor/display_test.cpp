@@ -151,12 +151,27 @@ TEST_F(GutterAndHighlight, LongPageIsPaintedAsItComesIntoView) {
 }
 
 // Emptying the whole page at once: the text, caret, modified flag, status, gutter and colours all
-// follow, and undo gives back every byte (kana and each kind of line break), redo empties it again.
+// follow, and undo gives back every byte (kana, bytes the code page cannot map and each kind of
+// line break), in the page bytes and in the document alike; redo empties it again.
 TEST_F(GutterAndHighlight, DeleteOfTheWholePageUndoesByteForByte) {
     QByteArray page;
     for (int i = 0; i < 400; ++i)
         page += "<1>=c \x83\x81\x83\x8d // \x82\xb1\x82\xea\r\n";
+    // A stray byte, an unassigned pair, the duplicate code of another character and a lead byte
+    // cut off by a line break.
+    page += "odd \x80\xa0\xfd \x85\x40 \xed\x40 \x82\r\n";
     page += "lf only\nlone cr\rlast";
+    // The page as the document holds it, each line with its line break: not the kept page bytes.
+    const auto documentBytes = [&] {
+        QByteArray bytes;
+        for (int line = 0; line < w->editor->lineCount(); ++line) {
+            const int from = w->editor->lineIndex(line);
+            const int to =
+                line + 1 < w->editor->lineCount() ? w->editor->lineIndex(line + 1) : w->editor->textLength();
+            bytes += w->editor->textRange(from, to - from);
+        }
+        return bytes;
+    };
     open("whole.mml", page);
     w->editor->setParagraphAlignment(Qt::AlignRight);
     w->editor->setVScroll(200);
@@ -187,13 +202,41 @@ TEST_F(GutterAndHighlight, DeleteOfTheWholePageUndoesByteForByte) {
         w->undo();
     QApplication::processEvents();
     EXPECT_EQ(w->editor->text(), page);
+    EXPECT_EQ(documentBytes(), page);
     EXPECT_EQ(w->editor->textLength(), page.size());
     EXPECT_EQ(w->statusText(3), "Byte " + QString::number(page.size()));
     EXPECT_EQ(paintedNumbers().front(), w->editor->firstVisibleLine() + 1);
-    EXPECT_EQ(w->editor->lineCount(), 403);
+    EXPECT_EQ(w->editor->lineCount(), 404);
     EXPECT_EQ(lineLook(0), firstLook);
     w->redo();
     emptied("redo");
+}
+
+// The gutter widens as soon as a number needs it, but narrows only for a new text: each change of
+// its width lays out every line of the editor again, so an edit and its undo (here a whole page
+// emptied and put back) keep it as it is.
+TEST_F(GutterAndHighlight, GutterNarrowsOnlyForANewText) {
+    QByteArray page;
+    for (int i = 0; i < 12000; ++i)
+        page += "a\r\n";
+    start({writeFile("many.txt", page)});
+    QApplication::processEvents();
+    const int wide = w->lineNumberGutter->width();
+    key(Qt::Key_A, Qt::ControlModifier);
+    key(Qt::Key_Delete);
+    QApplication::processEvents();
+    EXPECT_EQ(w->editor->lineCount(), 1);
+    EXPECT_EQ(w->lineNumberGutter->width(), wide);
+    w->undo();
+    QApplication::processEvents();
+    EXPECT_EQ(w->editor->lineCount(), 12001);
+    EXPECT_EQ(w->lineNumberGutter->width(), wide);
+    w->editor->setText("short");
+    QApplication::processEvents();
+    EXPECT_LT(w->lineNumberGutter->width(), wide);
+    w->editor->setText(page);
+    QApplication::processEvents();
+    EXPECT_EQ(w->lineNumberGutter->width(), wide);
 }
 
 TEST_F(GutterAndHighlight, GutterNumbersEveryLineAndIsWideEnough) {

@@ -67,11 +67,13 @@ TEST(Cp932, EveryTwoByteSequenceRoundTrips) {
 }
 
 TEST(Cp932, RandomByteStringsRoundTrip) {
+    // Half of the strings are mostly ASCII, as pages are, so that runs of plain bytes long enough
+    // to be read several at a time meet the other bytes at every offset.
     QRandomGenerator rng(932);
-    for (int round = 0; round < 2000; ++round) {
+    for (int round = 0; round < 4000; ++round) {
         QByteArray in(int(rng.bounded(1, 64)), '\0');
         for (char &c : in)
-            c = char(rng.bounded(256));
+            c = char(round % 2 && rng.bounded(10) ? rng.bounded(0x80) : rng.bounded(256));
         const QString text = Cp932::decode(in);
         ASSERT_EQ(Cp932::encode(text), in) << in.toHex().constData();
         ASSERT_EQ(Cp932::byteLength(text), in.size());

@@ -221,6 +221,16 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
         ASSERT_EQ(shown, Cp932::encode(e.document()->toPlainText())) << round;
         ASSERT_EQ(e.textLength(), t.size()) << round;
         const std::vector<int> starts = lineStarts(t);
+        // The page bytes are kept in step with each change rather than made anew; read line by
+        // line from the document (each line with its break), they are the same.
+        if (starts.size() > 1) {
+            QByteArray lines;
+            for (size_t line = 0; line < starts.size(); ++line) {
+                const int end = line + 1 < starts.size() ? starts[line + 1] : int(t.size());
+                lines += e.textRange(starts[line], end - starts[line]);
+            }
+            ASSERT_EQ(lines, t) << round;
+        }
         ASSERT_EQ(e.lineCount(), int(starts.size()));
         // Ask from the end backwards too, so the lazily extended starts are read in any order.
         for (int line = int(starts.size()) - 1; line >= 0; --line) {
