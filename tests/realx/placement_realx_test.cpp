@@ -324,10 +324,13 @@ enum class SecondClose {
     BeforeFramed, // by the editor's key at once, while the manager, held up, has not framed it yet
 };
 
+// The frame the window manager gives tool windows: the main window's, a border only, or none.
+enum class ToolFrame { Full, BorderOnly, Bare };
+
 struct NeverMovedCase {
     const char *name;
     SecondClose close;
-    bool toolFramesBorderOnly; // the manager draws only a border around tool windows
+    ToolFrame toolFrame;
 };
 void PrintTo(const NeverMovedCase &c, std::ostream *os) { *os << c.name; }
 
@@ -337,12 +340,15 @@ void PrintTo(const NeverMovedCase &c, std::ostream *os) { *os << c.name; }
 class NeverMoved : public Placement, public ::testing::WithParamInterface<NeverMovedCase> {
   protected:
     void SetUp() override {
-        if (GetParam().toolFramesBorderOnly) {
-            // The user's openbox set-up: tool windows undecorated but for their border.
+        if (GetParam().toolFrame != ToolFrame::Full) {
+            // The user's openbox set-up: tool windows undecorated, with or without their border.
             QByteArray rc = readFile("/etc/xdg/openbox/rc.xml");
-            ASSERT_TRUE(rc.contains("<applications>")) << "openbox's rc.xml is not where it was looked for";
+            ASSERT_TRUE(rc.contains("<applications>") && rc.contains("<keepBorder>yes</keepBorder>"))
+                << "openbox's rc.xml is not where it was looked for";
             rc.replace("<applications>",
                        "<applications><application type=\"utility\"><decor>no</decor></application>");
+            if (GetParam().toolFrame == ToolFrame::Bare)
+                rc.replace("<keepBorder>yes</keepBorder>", "<keepBorder>no</keepBorder>");
             QDir().mkpath(dir.filePath(".config/openbox"));
             QFile f(dir.filePath(".config/openbox/rc.xml"));
             ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -355,6 +361,10 @@ class NeverMoved : public Placement, public ::testing::WithParamInterface<NeverM
         holdManager(false);
         qunsetenv("VEXMORA_UI_PROBE_SLOW_HIDE");
         Placement::TearDown();
+    }
+    // Whether the window manager has taken the window on (framed or not).
+    bool managed(const QString &id) const {
+        return xprop({"-id", id, "WM_STATE"}).contains("window state: Normal");
     }
     // Holds the window manager up (it sees nothing until let go) or lets it go again.
     void holdManager(bool hold) {
@@ -379,9 +389,8 @@ TEST_P(NeverMoved, TheFindWindowComesUpCentredThenStaysPut) {
             ASSERT_TRUE(waitFor([&] { return xdo({"getactivewindow"}) == main; }, 15000));
             key("ctrl+f");
             QString id;
-            ASSERT_TRUE(waitFor(
-                [&] { return !(id = windowOf(findTitle)).isEmpty() && frameOf(id) != QMargins(); }, 30000))
-                << "Ctrl+F brought up no framed find window";
+            ASSERT_TRUE(waitFor([&] { return !(id = windowOf(findTitle)).isEmpty() && managed(id); }, 30000))
+                << "Ctrl+F brought up no find window the manager took";
             QThread::msleep(500); // the frame is known and the window placed by it
             if (keep)
                 find.push_back(frame(id));
@@ -426,9 +435,11 @@ TEST_P(NeverMoved, TheFindWindowComesUpCentredThenStaysPut) {
 
 INSTANTIATE_TEST_SUITE_P(
     Placement, NeverMoved,
-    ::testing::Values(NeverMovedCase{"OpenedTwice", SecondClose::OpenedTwice, false},
-                      NeverMovedCase{"HiddenBeforeFramed", SecondClose::BeforeFramed, false},
-                      NeverMovedCase{"OpenedTwiceInABorderOnlyToolFrame", SecondClose::OpenedTwice, true}),
+    ::testing::Values(
+        NeverMovedCase{"OpenedTwice", SecondClose::OpenedTwice, ToolFrame::Full},
+        NeverMovedCase{"HiddenBeforeFramed", SecondClose::BeforeFramed, ToolFrame::Full},
+        NeverMovedCase{"OpenedTwiceInABorderOnlyToolFrame", SecondClose::OpenedTwice, ToolFrame::BorderOnly},
+        NeverMovedCase{"OpenedTwiceWithoutAToolFrame", SecondClose::OpenedTwice, ToolFrame::Bare}),
     [](const ::testing::TestParamInfo<NeverMovedCase> &info) { return std::string(info.param.name); });
 
 // The player and the keyboard, never moved by the user, come back where they were start after
