@@ -228,13 +228,19 @@ QPoint FramePosition(const QWidget *w) {
     if (!w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle())
         return w->pos(); // a place given before the window exists is the frame's already
     const QRect inner = w->isMaximized() || w->isFullScreen() ? w->normalGeometry() : w->geometry();
+    const FrameKeeper *keeper = FrameKeeper::of(w);
     QMargins m;
-    if (const std::optional<QMargins> shown = shownFrame(w))
+    if (const std::optional<QMargins> shown = shownFrame(w)) {
         m = *shown;
-    else if (const FrameKeeper *keeper = FrameKeeper::of(w))
-        m = keeper->frame(); // hidden, or not framed yet: as it was last seen or placed
-    else
-        m = FrameMargins(w);
+    } else if (keeper && keeper->known()) {
+        m = *keeper->known(); // hidden: as it was last seen on the screen
+    } else {
+        // Never seen framed: a frame Qt knows all the same (where no manager stands between), else
+        // the one the window was placed by.
+        m = w->windowHandle()->frameMargins();
+        if (m.isNull())
+            m = keeper ? keeper->frame() : FrameMargins(w);
+    }
     return inner.topLeft() - QPoint(m.left(), m.top());
 }
 
