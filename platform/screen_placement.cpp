@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <functional>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -41,11 +42,13 @@ QSize boundedSize(const QWidget *w, QSize s) {
     return QSize(std::clamp(s.width(), 1, kFar), std::clamp(s.height(), 1, kFar));
 }
 
-// The frame of a window the manager has shown; asked no earlier, as the answer is kept.
-QMargins framedMargins(const QWidget *w) {
-    if (!w || !w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle() ||
+// The frame of a window that is on the screen, as the manager draws it (none at all for a window
+// it leaves bare). Asked no earlier, as Qt keeps the answer; and no later: once the window is
+// hidden, the manager may already have taken its frame away, and Qt, asked anew, reports none.
+std::optional<QMargins> liveFrame(const QWidget *w) {
+    if (!w || !w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle() || !w->isVisible() ||
         !w->windowHandle()->isExposed())
-        return {};
+        return std::nullopt;
     return w->windowHandle()->frameMargins();
 }
 
@@ -64,38 +67,76 @@ void applyRule(QWidget *w, const FrameRule &rule, const QMargins &m) {
     }
 }
 
-// Applies a window's placement rule once more when the window is first shown framed: until then
-// its frame could only be guessed. The window's native window may be made anew before that (a
-// browser inside it does so), so the follower keeps to the current one.
-class FrameFollower : public QObject {
+// What the program knows of a placed window's frame, kept with the window for its life: the frame
+// the manager last showed it in, noted while it was on the screen, and until it was first shown
+// framed the frame it was placed by. A window's place is read back with that frame, also when the
+// window is hidden. The placement is applied once more when the window is first shown framed, as
+// until then its frame could only be guessed. The window's native window may be made anew before
+// that (a browser inside it does so), so the keeper keeps to the current one.
+class FrameKeeper : public QObject {
   public:
-    FrameFollower(QWidget *w, FrameRule rule, QMargins guessed)
-        : QObject(w), widget_(w), rule_(std::move(rule)), guessed_(guessed) {
-        setObjectName(QStringLiteral("FrameFollower"));
+    static FrameKeeper *of(const QWidget *w) {
+        for (QObject *c : w->children())
+            if (auto *k = dynamic_cast<FrameKeeper *>(c))
+                return k;
+        return nullptr;
+    }
+
+    explicit FrameKeeper(QWidget *w) : QObject(w), widget_(w), onScreen_(liveFrame(w).has_value()) {
         w->installEventFilter(this);
         watchWindow();
     }
 
+    // A placement by `rule`, made with the frame `guessed`, waiting for the window's real frame; it
+    // replaces one still waiting.
+    void place(FrameRule rule, const QMargins &guessed) {
+        rule_ = std::move(rule);
+        guessed_ = guessed;
+        waiting_ = true;
+    }
+
+    // The window's frame while it is on the screen. A window shown again is taken as on the screen
+    // only once it is exposed anew: until the program hears that its hiding went through, Qt still
+    // calls it exposed, and its frame may be gone.
+    std::optional<QMargins> shown() const { return onScreen_ ? liveFrame(widget_) : std::nullopt; }
+    std::optional<QMargins> known() const { return known_; }
+    QMargins frame() const { return known_.value_or(guessed_); }
+
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override {
-        if (!widget_ || done_)
+        if (!widget_)
             return false;
-        if (watched == widget_ && (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange)) {
-            watchWindow();
-        } else if (event->type() == QEvent::Expose && watched == widget_->windowHandle() &&
-                   widget_->windowHandle()->isExposed()) {
-            done_ = true;
-            QTimer::singleShot(0, this, [this] {
-                const QMargins real = framedMargins(widget_);
-                if (widget_ && !real.isNull() && real != guessed_)
-                    applyRule(widget_, rule_, real);
-                deleteLater();
-            });
+        if (watched == widget_) {
+            if (event->type() == QEvent::Show || event->type() == QEvent::WinIdChange) {
+                onScreen_ = false;
+                watchWindow();
+            } else if (event->type() == QEvent::Hide) {
+                onScreen_ = false;
+            } else if (event->type() == QEvent::Move || event->type() == QEvent::Resize) {
+                note(); // the manager may have drawn a new frame
+            }
+        } else if (watched == window_ && event->type() == QEvent::Expose) {
+            onScreen_ = window_->isExposed();
+            if (onScreen_)
+                QTimer::singleShot(0, this, [this] {
+                    if (!note() || !waiting_)
+                        return;
+                    waiting_ = false;
+                    if (*known_ != guessed_)
+                        applyRule(widget_, rule_, *known_);
+                });
         }
         return false;
     }
 
   private:
+    bool note() {
+        const std::optional<QMargins> m = shown();
+        if (m)
+            known_ = m;
+        return m.has_value();
+    }
+
     void watchWindow() {
         QWindow *now = widget_->windowHandle();
         if (now == window_)
@@ -111,17 +152,24 @@ class FrameFollower : public QObject {
     QPointer<QWindow> window_;
     FrameRule rule_;
     QMargins guessed_;
-    bool done_ = false;
+    bool waiting_ = false;
+    bool onScreen_;
+    std::optional<QMargins> known_;
 };
 
+std::optional<QMargins> shownFrame(const QWidget *w) {
+    if (const FrameKeeper *keeper = w ? FrameKeeper::of(w) : nullptr)
+        return keeper->shown();
+    return liveFrame(w);
+}
+
 void place(QWidget *w, const FrameRule &rule) {
-    // A later placement replaces one still waiting for the frame.
-    for (QObject *c : w->children())
-        if (c->objectName() == QLatin1String("FrameFollower"))
-            delete c;
+    FrameKeeper *keeper = FrameKeeper::of(w);
+    if (!keeper)
+        keeper = new FrameKeeper(w);
     const QMargins m = FrameMargins(w);
+    keeper->place(rule, m);
     applyRule(w, rule, m);
-    new FrameFollower(w, rule, m);
 }
 
 } // namespace
@@ -157,20 +205,21 @@ QRect OntoScreen(int left, int top, int width, int height, QSize minimum) {
 }
 
 QMargins FrameMargins(const QWidget *w) {
-    QMargins m = framedMargins(w);
-    if (!m.isNull())
-        return m;
-    if (w && w->parentWidget()) {
-        m = framedMargins(w->parentWidget()->window());
-        if (!m.isNull())
-            return m;
+    if (w) {
+        if (const std::optional<QMargins> m = shownFrame(w))
+            return *m;
+        if (const FrameKeeper *keeper = FrameKeeper::of(w); keeper && keeper->known())
+            return *keeper->known();
     }
-    for (const QWidget *top : QApplication::topLevelWidgets()) {
+    // The manager frames a program's windows alike, as a rule: the main window's first.
+    QList<QWidget *> others = QApplication::topLevelWidgets();
+    if (w && w->parentWidget())
+        others.prepend(w->parentWidget()->window());
+    for (const QWidget *top : others) {
         if (top == w || top->windowType() == Qt::Popup || top->windowType() == Qt::ToolTip)
             continue;
-        m = framedMargins(top);
-        if (!m.isNull())
-            return m;
+        if (const std::optional<QMargins> m = shownFrame(top); m && !m->isNull())
+            return *m;
     }
     return {};
 }
@@ -179,11 +228,19 @@ QPoint FramePosition(const QWidget *w) {
     if (!w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle())
         return w->pos(); // a place given before the window exists is the frame's already
     const QRect inner = w->isMaximized() || w->isFullScreen() ? w->normalGeometry() : w->geometry();
-    QMargins m = w->windowHandle()->frameMargins();
-    // A window hidden before the manager framed it (or whose frame went with its hiding) reports
-    // none; it was placed by the frame the program's other windows have, and is read back so.
-    if (m.isNull())
-        m = FrameMargins(w);
+    const FrameKeeper *keeper = FrameKeeper::of(w);
+    QMargins m;
+    if (const std::optional<QMargins> shown = shownFrame(w)) {
+        m = *shown;
+    } else if (keeper && keeper->known()) {
+        m = *keeper->known(); // hidden: as it was last seen on the screen
+    } else {
+        // Never seen framed: a frame Qt knows all the same (where no manager stands between), else
+        // the one the window was placed by.
+        m = w->windowHandle()->frameMargins();
+        if (m.isNull())
+            m = keeper ? keeper->frame() : FrameMargins(w);
+    }
     return inner.topLeft() - QPoint(m.left(), m.top());
 }
 

@@ -25,14 +25,17 @@ QRect OntoScreen(QRect r);
 QRect OntoScreen(int left, int top, int width, int height, QSize minimum = QSize(1, 1));
 
 // The frame a window manager puts around a top-level window (title bar and
-// borders): the window's own once it is shown framed; before that the frame of
-// another shown window of the program, since a manager frames a program's windows
-// alike; none where nothing is framed (no window manager, offscreen).
+// borders): the window's own while it is shown, and once it was shown the one it
+// last had; before that the frame of another shown window of the program, since a
+// manager frames a program's windows alike as a rule; none where nothing is framed
+// (no window manager, offscreen).
 QMargins FrameMargins(const QWidget *w);
 
 // A window's place as the programs store it, the same way both ways: the frame's
 // top-left corner (of the normal window when it is maximised), with the size of
-// the inside, the window's own size.
+// the inside, the window's own size. A window placed here and hidden again (or not
+// framed yet) is taken with the frame it last had on the screen (or was placed
+// by): by then the manager may have taken its frame away.
 QPoint FramePosition(const QWidget *w);
 
 // Places a top-level window: its frame's top-left corner at framePos, its inside

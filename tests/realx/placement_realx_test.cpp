@@ -7,6 +7,9 @@
 #include <QRect>
 #include <QRegularExpression>
 
+#include <algorithm>
+#include <csignal>
+
 namespace {
 
 using namespace realx;
@@ -314,11 +317,63 @@ TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
     EXPECT_TRUE(waitFor([&] { return inside(id) == left; })) << text(inside(id)) << " left at " << text(left);
 }
 
-// Windows the user never moves stay put start after start: the find window comes up centred on
-// the editor in its first two runs and from the third where the second left it, also when the
-// second run closed it again at once (before the window manager had framed it); the editor, the
-// player and the keyboard come back where they were.
-TEST_F(Placement, WindowsNeverMovedStayPutStartAfterStart) {
+// How the second editor start, whose stored place the third start reads, closes the find window.
+enum class SecondClose {
+    OpenedTwice,  // by the editor's key, then opened and closed again: the second hiding finds the
+                  // frame the manager gave the window on showing it again
+    BeforeFramed, // by the editor's key at once, while the manager, held up, has not framed it yet
+};
+
+// The frame the window manager gives tool windows: the main window's, a border only, or none.
+enum class ToolFrame { Full, BorderOnly, Bare };
+
+struct NeverMovedCase {
+    const char *name;
+    SecondClose close;
+    ToolFrame toolFrame;
+};
+void PrintTo(const NeverMovedCase &c, std::ostream *os) { *os << c.name; }
+
+// The find window, never moved by the user, over four editor starts on a loaded machine: the
+// programs take their time over each window they hide, so that the window manager has let go of
+// the window's frame before the program looks at the window again.
+class NeverMoved : public Placement, public ::testing::WithParamInterface<NeverMovedCase> {
+  protected:
+    void SetUp() override {
+        if (GetParam().toolFrame != ToolFrame::Full) {
+            // The user's openbox set-up: tool windows undecorated, with or without their border.
+            QByteArray rc = readFile("/etc/xdg/openbox/rc.xml");
+            ASSERT_TRUE(rc.contains("<applications>") && rc.contains("<keepBorder>yes</keepBorder>"))
+                << "openbox's rc.xml is not where it was looked for";
+            rc.replace("<applications>",
+                       "<applications><application type=\"utility\"><decor>no</decor></application>");
+            if (GetParam().toolFrame == ToolFrame::Bare)
+                rc.replace("<keepBorder>yes</keepBorder>", "<keepBorder>no</keepBorder>");
+            QDir().mkpath(dir.filePath(".config/openbox"));
+            QFile f(dir.filePath(".config/openbox/rc.xml"));
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(rc);
+        }
+        qputenv("VEXMORA_UI_PROBE_SLOW_HIDE", "300");
+        Placement::SetUp();
+    }
+    void TearDown() override {
+        holdManager(false);
+        qunsetenv("VEXMORA_UI_PROBE_SLOW_HIDE");
+        Placement::TearDown();
+    }
+    // Whether the window manager has taken the window on (framed or not).
+    bool managed(const QString &id) const {
+        return xprop({"-id", id, "WM_STATE"}).contains("window state: Normal");
+    }
+    // Holds the window manager up (it sees nothing until let go) or lets it go again.
+    void holdManager(bool hold) {
+        if (wm.state() == QProcess::Running)
+            ::kill(pid_t(wm.processId()), hold ? SIGSTOP : SIGCONT);
+    }
+};
+
+TEST_P(NeverMoved, TheFindWindowComesUpCentredThenStaysPut) {
     const QString findTitle = QString::fromUtf8("検索");
     std::vector<QRect> find, editor;
     for (int run = 1; run <= 4; ++run) {
@@ -328,35 +383,68 @@ TEST_F(Placement, WindowsNeverMovedStayPutStartAfterStart) {
         ASSERT_TRUE(waitFor([&] { return frameOf(main) != QMargins(); }));
         QThread::msleep(300);
         editor.push_back(frame(main));
-        if (run == 2) {
-            // Opened and closed again by the editor's key in one go.
-            key("ctrl+f ctrl+f");
-            ASSERT_TRUE(waitFor([&] { return !stored("Editor", "Form15", "InitPos").isEmpty(); }))
-                << "the find window did not open and close";
-        } else {
+        // Opens the find window by Ctrl+F and closes it by Ctrl+F to the editor once it is framed.
+        auto openAndClose = [&](bool keep) {
+            xdo({"windowactivate", "--sync", main});
+            ASSERT_TRUE(waitFor([&] { return xdo({"getactivewindow"}) == main; }, 15000));
             key("ctrl+f");
             QString id;
-            ASSERT_TRUE(waitFor(
-                [&] { return !(id = windowOf(findTitle)).isEmpty() && frameOf(id) != QMargins(); }, 30000))
-                << "Ctrl+F brought up no find window";
+            ASSERT_TRUE(waitFor([&] { return !(id = windowOf(findTitle)).isEmpty() && managed(id); }, 30000))
+                << "Ctrl+F brought up no find window the manager took";
             QThread::msleep(500); // the frame is known and the window placed by it
-            find.push_back(frame(id));
-            // Ctrl+F to the editor closes the window again.
+            if (keep)
+                find.push_back(frame(id));
             xdo({"windowactivate", "--sync", main});
             ASSERT_TRUE(waitFor([&] { return xdo({"getactivewindow"}) == main; }, 15000));
             key("ctrl+f");
             ASSERT_TRUE(waitFor([&] { return !windowShown(findTitle); }, 15000))
                 << "Ctrl+F left the find window open";
+        };
+        if (run != 2) {
+            openAndClose(true);
+        } else if (GetParam().close == SecondClose::OpenedTwice) {
+            openAndClose(false);
+            openAndClose(false);
+        } else {
+            xdo({"windowactivate", "--sync", main});
+            ASSERT_TRUE(waitFor([&] { return xdo({"getactivewindow"}) == main; }, 15000));
+            holdManager(true);
+            key("ctrl+f");
+            ASSERT_TRUE(waitFor([&] { return windowShown(findTitle); }, 15000)) << "Ctrl+F showed nothing";
+            key("ctrl+f"); // still to the editor: the manager has not given the find window the keys
+            ASSERT_TRUE(waitFor([&] { return !windowShown(findTitle); }, 15000))
+                << "Ctrl+F left the find window open";
+            holdManager(false);
         }
+        ASSERT_FALSE(HasFatalFailure());
+        ASSERT_TRUE(waitFor([&] {
+            return stored("Editor", "Form15", "InitPos") == QString::number(std::min(run, 2));
+        })) << "the find window's place was not written";
         ASSERT_TRUE(closeByManager(main));
         ASSERT_TRUE(ended()) << "the editor did not close";
     }
     for (size_t run = 1; run < editor.size(); ++run)
         EXPECT_EQ(text(editor[run]), text(editor[0])) << "start " << run + 1;
     ASSERT_EQ(find.size(), 3u);
+    // The first start centred the window's whole frame on the editor's.
+    EXPECT_LE((find[0].center() - editor[0].center()).manhattanLength(), 2)
+        << text(find[0]) << " not centred on " << text(editor[0]);
     EXPECT_EQ(text(find[1]), text(find[0])) << "third start";
     EXPECT_EQ(text(find[2]), text(find[0])) << "fourth start";
+}
 
+INSTANTIATE_TEST_SUITE_P(
+    Placement, NeverMoved,
+    ::testing::Values(
+        NeverMovedCase{"OpenedTwice", SecondClose::OpenedTwice, ToolFrame::Full},
+        NeverMovedCase{"HiddenBeforeFramed", SecondClose::BeforeFramed, ToolFrame::Full},
+        NeverMovedCase{"OpenedTwiceInABorderOnlyToolFrame", SecondClose::OpenedTwice, ToolFrame::BorderOnly},
+        NeverMovedCase{"OpenedTwiceWithoutAToolFrame", SecondClose::OpenedTwice, ToolFrame::Bare}),
+    [](const ::testing::TestParamInfo<NeverMovedCase> &info) { return std::string(info.param.name); });
+
+// The player and the keyboard, never moved by the user, come back where they were start after
+// start.
+TEST_F(Placement, ProgramsNeverMovedStayPutStartAfterStart) {
     for (const char *program : {"VexmoraPlayer", "VexmoraKeyboard"}) {
         SCOPED_TRACE(program);
         const QString title =

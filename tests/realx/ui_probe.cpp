@@ -4,7 +4,8 @@
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
 // boxes (with a combo's text) and tabs, the texts of its buttons, the caret of its text panes (also of a pane
 // that paints its text, through its accessibility), which window is active and which widget has the focus,
-// and the menus that are open.
+// and the menus that are open. With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program
+// slow over each window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -21,6 +22,7 @@
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextCursor>
+#include <QThread>
 #include <QTimer>
 #include <QWidget>
 
@@ -135,7 +137,29 @@ QString snapshot() {
     return lines.join(u'\n') + u'\n';
 }
 
+// Stands for a loaded machine: the program takes its time over each window it hides, so the
+// window manager has let go of the window's frame before the program looks at it.
+class SlowHide : public QObject {
+  public:
+    SlowHide(unsigned long ms, QObject *parent) : QObject(parent), ms_(ms) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() == QEvent::Hide && !event->spontaneous() && watched->isWidgetType()) {
+            const auto *w = static_cast<QWidget *>(watched);
+            if (w->isWindow() && w->windowType() != Qt::Popup && w->windowType() != Qt::ToolTip)
+                QThread::msleep(ms_);
+        }
+        return false;
+    }
+
+  private:
+    unsigned long ms_;
+};
+
 void startProbe() {
+    if (const int ms = qEnvironmentVariableIntValue("VEXMORA_UI_PROBE_SLOW_HIDE"); ms > 0)
+        QCoreApplication::instance()->installEventFilter(new SlowHide(ms, QCoreApplication::instance()));
     const QString path = qEnvironmentVariable("VEXMORA_UI_PROBE");
     if (path.isEmpty() || !qobject_cast<QApplication *>(QCoreApplication::instance()))
         return;
