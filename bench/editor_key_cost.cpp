@@ -16,8 +16,8 @@
 #include <ctime>
 #include <functional>
 #include <string>
-#include <vector>
 #include <valgrind/callgrind.h>
+#include <vector>
 
 #include "editor_bench_support.h"
 #include "mainwindow/editor_window.h"
@@ -153,8 +153,8 @@ int main(int argc, char **argv) {
     std::vector<Phase> phases;
     QTest::keyClick(e, Qt::Key_A, Qt::ControlModifier);
     phases.push_back(measure("delete-select-all", clock, [&] { QTest::keyClick(e, Qt::Key_Delete); }));
-    phases.push_back(
-        measure("undo-delete-select-all", clock, [&] { QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier); }));
+    phases.push_back(measure("undo-delete-select-all", clock,
+                             [&] { QTest::keyClick(e, Qt::Key_Z, Qt::ControlModifier); }));
     QTest::keyClick(e, Qt::Key_Home, Qt::ControlModifier);
     phases.push_back(measure("find-next-last-line", clock, [&] { QTest::keyClick(e, Qt::Key_F3); }));
     CALLGRIND_STOP_INSTRUMENTATION;
@@ -162,7 +162,8 @@ int main(int argc, char **argv) {
     const bool correct = e->textLength() == kMaxPageBytes - 4096 && e->selLength() == int(strlen(kLast));
     std::printf("%-26s %10s %10s %10s %8s\n", "phase", "key CPU", "after CPU", "busy", "events");
     for (const Phase &p : phases)
-        std::printf("%-26s %8.2fms %8.2fms %8.1fms %8d\n", p.name, p.keyCpu, p.afterCpu, p.busyMs, p.lateEvents);
+        std::printf("%-26s %8.2fms %8.2fms %8.1fms %8d\n", p.name, p.keyCpu, p.afterCpu, p.busyMs,
+                    p.lateEvents);
     if (!correct)
         std::printf("the page or the found text is not what it should be\n");
     return correct ? 0 : 1;
