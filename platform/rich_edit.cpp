@@ -4,6 +4,7 @@
 #include "rich_edit_accessible.h"
 
 #include <QApplication>
+#include <QFontMetrics>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QMimeData>
@@ -402,14 +403,32 @@ QString RichEdit::decodeLines(const QByteArray &bytes, std::vector<unsigned char
     return out;
 }
 
+bool RichEdit::needsBarFor(int lines) const {
+    if (!isVisible() || verticalScrollBarPolicy() != Qt::ScrollBarAsNeeded ||
+        verticalScrollBar()->isVisible())
+        return false;
+    // Lines are about the font's line spacing high: twice the lines the view holds surely bring
+    // the bar (and a wrong guess costs only the layout it meant to spare).
+    const int spacing = std::max(QFontMetrics(document()->defaultFont()).lineSpacing(), 1);
+    return lines > 2 * (viewport()->height() / spacing + 1);
+}
+
 template <typename F>
 void RichEdit::putBreaks(std::vector<unsigned char> kinds, F change, std::vector<int> lengths) {
+    // A text too long for the view brings the vertical scroll bar, and the narrower view then has
+    // every line laid out again; shown before the text comes in, it costs a layout of the short
+    // text that is still there (an emptied page put back by undo, a page opened over a short one).
+    const bool barFirst = needsBarFor(int(kinds.size()) + 1);
+    if (barFirst)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     pendingBreaks_ = std::move(kinds);
     pendingLengths_ = std::move(lengths);
     pendingTaken_ = 0;
     putting_ = true;
     change();
     putting_ = false;
+    if (barFirst)
+        setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     pendingBreaks_.clear();
     pendingLengths_.clear();
 }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTest>
@@ -16,6 +17,7 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <vector>
 
 #include "cp932.h"
 #include "rich_edit.h"
@@ -383,6 +385,99 @@ TEST(RichEdit, ScrollBarsFollowThePage) {
     e.setText("c");
     QCoreApplication::processEvents();
     EXPECT_FALSE(e.horizontalScrollBar()->isVisible());
+}
+
+// A page too long for the view brings the vertical scroll bar and narrows the view, which has
+// every line laid out again for the new width. A page put back into an emptied control (the undo
+// of a whole-page delete) or set over a short one is laid out for the narrower view at once: the
+// view narrows while the short text is still there. What shows is what the same page shows in a
+// control that had it before it opened: the bars, the view's width, the rows of a wrapped line
+// and where a right-aligned line stands.
+TEST(RichEdit, ALongPageComingInIsLaidOutForTheNarrowerViewOnce) {
+    // Notes the number of lines the control holds whenever its view changes width.
+    struct WidthChanges : QObject {
+        RichEdit *editor = nullptr;
+        std::vector<int> lines;
+        bool eventFilter(QObject *, QEvent *event) override {
+            if (event->type() == QEvent::Resize) {
+                const auto *resize = static_cast<QResizeEvent *>(event);
+                if (resize->oldSize().width() != resize->size().width())
+                    lines.push_back(editor->lineCount());
+            }
+            return false;
+        }
+    };
+    QByteArray page;
+    for (int i = 0; i < 40; ++i)
+        page += "c d e f g a b ";
+    page += "\r\n";
+    for (int i = 0; i < 300; ++i)
+        page += "c d e f g\r\n";
+    page += "\x82\xa0";
+
+    struct Case {
+        const char *name;
+        bool wrap;
+        bool undoOfDelete; // else the page is set over a short one
+    };
+    for (const Case &c :
+         {Case{"undo of a delete", false, true}, Case{"undo of a delete, wrapped", true, true},
+          Case{"set over a short page", false, false}, Case{"set over a short page, wrapped", true, false}}) {
+        SCOPED_TRACE(c.name);
+        RichEdit e;
+        e.resize(300, 200);
+        e.setWordWrap(c.wrap);
+        e.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+        if (c.undoOfDelete) {
+            e.setText(page);
+            e.setParagraphAlignment(Qt::AlignRight); // the first line's, which an emptied page keeps
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(e.verticalScrollBar()->isVisible());
+            e.replace(0, e.textLength(), {});
+        } else {
+            e.setText("c");
+        }
+        QCoreApplication::processEvents();
+        ASSERT_FALSE(e.verticalScrollBar()->isVisible());
+        WidthChanges changes;
+        changes.editor = &e;
+        e.viewport()->installEventFilter(&changes);
+        if (c.undoOfDelete)
+            e.replace(0, 0, page);
+        else
+            e.setText(page);
+        e.setVScroll(0);
+        QCoreApplication::processEvents();
+        e.viewport()->removeEventFilter(&changes);
+        EXPECT_EQ(e.text(), page);
+        ASSERT_FALSE(changes.lines.empty());
+        for (const int lines : changes.lines)
+            EXPECT_EQ(lines, 1);
+
+        RichEdit shown;
+        shown.resize(300, 200);
+        shown.setWordWrap(c.wrap);
+        shown.setText(page);
+        if (c.undoOfDelete)
+            shown.setParagraphAlignment(Qt::AlignRight);
+        shown.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&shown));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(e.verticalScrollBar()->isVisible());
+        EXPECT_EQ(e.horizontalScrollBar()->isVisible(), shown.horizontalScrollBar()->isVisible());
+        EXPECT_EQ(e.horizontalScrollBar()->maximum(), shown.horizontalScrollBar()->maximum());
+        EXPECT_EQ(e.viewport()->width(), shown.viewport()->width());
+        const QTextLayout *wide = e.document()->firstBlock().layout();
+        const QTextLayout *wanted = shown.document()->firstBlock().layout();
+        ASSERT_GT(wide->lineCount(), 0);
+        EXPECT_EQ(wide->lineCount(), wanted->lineCount());
+        EXPECT_EQ(wide->lineAt(0).x(), wanted->lineAt(0).x());
+        // Laid out for the view it shows in, not for the one it had before.
+        EXPECT_LE(wide->lineAt(0).width(), e.viewport()->width());
+        EXPECT_EQ(wide->lineAt(0).width(), wanted->lineAt(0).width());
+        EXPECT_EQ(e.displayLineCount(), shown.displayLineCount());
+    }
 }
 
 // Without the focus a hidden selection paints as plain text in the text's own colours; a shown
