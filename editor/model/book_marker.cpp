@@ -6,25 +6,31 @@ namespace vexmora::editor {
 
 BookMarker::BookMarker() : pages_(std::size_t(kMaxPages)) {}
 
-void BookMarker::clearAll() { std::fill(pages_.begin(), pages_.end(), Page{}); }
+void BookMarker::clearAll() {
+    for (auto &p : pages_)
+        p.reset();
+}
 
 void BookMarker::clearPage(int page) {
     if (valid(page))
-        pages_[std::size_t(page)] = Page{};
+        pages_[std::size_t(page)].reset();
 }
 
 bool BookMarker::find(int page, int line) const {
-    if (!valid(page) || line < 0)
+    const Page *p = marks(page);
+    if (!p || line < 0)
         return false;
-    const Page &p = pages_[std::size_t(page)];
-    return std::any_of(p.begin(), p.end(),
+    return std::any_of(p->begin(), p->end(),
                        [line](const BookMarkSlot &s) { return s.Used && s.Line == line; });
 }
 
 bool BookMarker::add(int page, int line, int start, int column, int topLine) {
     if (!valid(page) || line < 0 || find(page, line))
         return false;
-    Page &p = pages_[std::size_t(page)];
+    std::unique_ptr<Page> &held = pages_[std::size_t(page)];
+    if (!held)
+        held = std::make_unique<Page>();
+    Page &p = *held;
     auto free = std::find_if(p.begin(), p.end(), [](const BookMarkSlot &s) { return !s.Used; });
     if (free == p.end())
         return false;
@@ -34,9 +40,9 @@ bool BookMarker::add(int page, int line, int start, int column, int topLine) {
 }
 
 bool BookMarker::remove(int page, int line) {
-    if (!valid(page) || line < 0)
+    if (!marks(page) || line < 0)
         return false;
-    Page &p = pages_[std::size_t(page)];
+    Page &p = *pages_[std::size_t(page)];
     auto it =
         std::find_if(p.begin(), p.end(), [line](const BookMarkSlot &s) { return s.Used && s.Line == line; });
     if (it == p.end())
@@ -52,10 +58,11 @@ BookMarker::Toggle BookMarker::toggle(int page, int line, int start, int column,
 }
 
 std::optional<BookMarkSlot> BookMarker::previous(int page, int line) const {
-    if (!valid(page))
+    const Page *p = marks(page);
+    if (!p)
         return std::nullopt;
     const BookMarkSlot *top = nullptr, *above = nullptr;
-    for (const BookMarkSlot &s : pages_[std::size_t(page)]) {
+    for (const BookMarkSlot &s : *p) {
         if (!s.Used)
             continue;
         if (!top || s.Line < top->Line)
@@ -69,10 +76,11 @@ std::optional<BookMarkSlot> BookMarker::previous(int page, int line) const {
 }
 
 std::optional<BookMarkSlot> BookMarker::next(int page, int line) const {
-    if (!valid(page))
+    const Page *p = marks(page);
+    if (!p)
         return std::nullopt;
     const BookMarkSlot *bottom = nullptr, *below = nullptr;
-    for (const BookMarkSlot &s : pages_[std::size_t(page)]) {
+    for (const BookMarkSlot &s : *p) {
         if (!s.Used)
             continue;
         if (!bottom || s.Line >= bottom->Line)
@@ -86,17 +94,18 @@ std::optional<BookMarkSlot> BookMarker::next(int page, int line) const {
 }
 
 int BookMarker::count(int page) const {
-    if (!valid(page))
+    const Page *p = marks(page);
+    if (!p)
         return 0;
-    const Page &p = pages_[std::size_t(page)];
-    return int(std::count_if(p.begin(), p.end(), [](const BookMarkSlot &s) { return s.Used != 0; }));
+    return int(std::count_if(p->begin(), p->end(), [](const BookMarkSlot &s) { return s.Used != 0; }));
 }
 
 std::vector<int> BookMarker::lines(int page) const {
     std::vector<int> out;
-    if (!valid(page))
+    const Page *p = marks(page);
+    if (!p)
         return out;
-    for (const BookMarkSlot &s : pages_[std::size_t(page)])
+    for (const BookMarkSlot &s : *p)
         if (s.Used)
             out.push_back(s.Line);
     std::sort(out.begin(), out.end());
@@ -105,23 +114,24 @@ std::vector<int> BookMarker::lines(int page) const {
 
 const BookMarkSlot &BookMarker::slot(int page, int index) const {
     static const BookMarkSlot none;
-    if (!valid(page) || index < 0 || index >= kBookmarksPerPage)
+    const Page *p = marks(page);
+    if (!p || index < 0 || index >= kBookmarksPerPage)
         return none;
-    return pages_[std::size_t(page)][std::size_t(index)];
+    return (*p)[std::size_t(index)];
 }
 
 void BookMarker::pageInserted(int at, int count) {
     if (at < 0 || count >= kMaxPages || at > count)
         return;
     std::move_backward(pages_.begin() + at, pages_.begin() + count, pages_.begin() + count + 1);
-    pages_[std::size_t(at)] = Page{};
+    pages_[std::size_t(at)].reset();
 }
 
 void BookMarker::pageRemoved(int at, int count) {
     if (at < 0 || at >= count || count > kMaxPages)
         return;
     std::move(pages_.begin() + at + 1, pages_.begin() + count, pages_.begin() + at);
-    pages_[std::size_t(count - 1)] = Page{};
+    pages_[std::size_t(count - 1)].reset();
 }
 
 void BookMarker::pageMoved(int from, int to) {

@@ -1,9 +1,12 @@
 #pragma once
-// The bookmark table: for every page (tab index) up to 100 marked lines. Fixed size, built
-// cleared; the window toggles and searches it, the page commands keep it aligned with the tabs.
+// The bookmark table: for every page (tab index) up to 100 marked lines. A page's slots exist
+// from its first mark on (a page without them has no mark), so the editor does not build and
+// clear the slots of every possible page before its window shows; the window toggles and
+// searches the table, the page commands keep it aligned with the tabs.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -60,7 +63,9 @@ class BookMarker : public PageListener {
   private:
     using Page = std::array<BookMarkSlot, kBookmarksPerPage>;
     bool valid(int page) const { return page >= 0 && page < kMaxPages; }
-    std::vector<Page> pages_; // kMaxPages pages, allocated once
+    // The page's slots; null for a valid page that has never held a mark since it was cleared.
+    const Page *marks(int page) const { return valid(page) ? pages_[std::size_t(page)].get() : nullptr; }
+    std::vector<std::unique_ptr<Page>> pages_; // kMaxPages entries, each null until marked
 };
 
 // Where a move to a bookmark lands: its line, clamped to the lines the text has now (lines may

@@ -43,6 +43,8 @@ bool replaceWithin(TextTarget &text, int start, int count, const QByteArray &byt
 
 void EditStack::push(EditKind kind, int page, const QByteArray &replacedText, int start, int length,
                      const QByteArray &editText, unsigned char modified) {
+    if (size_t(current) >= records.size())
+        records.resize(size_t(current) + 1);
     EditRecord &r = records[size_t(current)];
     r.kind = kind;
     r.page = page;
@@ -56,7 +58,8 @@ void EditStack::push(EditKind kind, int page, const QByteArray &replacedText, in
     top = current;
     undoable = std::min(undoable + 1, kSize - 1);
     // The slot the next push writes is out of reach now; free its texts at once.
-    records[size_t(current)] = EditRecord{};
+    if (size_t(current) < records.size())
+        records[size_t(current)] = EditRecord{};
 }
 
 void EditStack::pushBlock(int page, int start, int length, const QByteArray &oldBlock,
@@ -70,8 +73,8 @@ void EditStack::clear() {
     top = 0;
     current = 0;
     undoable = 0;
-    for (EditRecord &r : records)
-        r = EditRecord{};
+    records.clear();
+    records.shrink_to_fit();
 }
 
 namespace {

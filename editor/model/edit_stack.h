@@ -63,7 +63,10 @@ struct EditStack {
     int top = 0;
     // The slot the next push writes; undo steps it back, redo forward; wraps 9999 -> 0.
     int current = 0;
-    std::vector<EditRecord> records = std::vector<EditRecord>(kSize);
+    // The slots written so far (at most kSize): the ring fills its slots in order from 0, so the
+    // slots undo and redo reach are always here, and a slot not here yet is an empty one. A start
+    // builds no 10,000 empty records.
+    std::vector<EditRecord> records;
     // How many records undo can still reach: those pushed and not undone, at most kSize - 1 once
     // the ring has wrapped (the slot current points to is always the free one).
     int undoable = 0;
@@ -89,7 +92,7 @@ struct EditStack {
     // The same for a block change: the old block goes into editText, the new one into blockText.
     void pushBlock(int page, int start, int length, const QByteArray &oldBlock, const QByteArray &newBlock,
                    unsigned char modified);
-    // Forgets every record: top = current = 0 and every slot empty.
+    // Forgets every record: top = current = 0 and every slot empty (freed).
     void clear();
 };
 

@@ -6,13 +6,14 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QLabel>
-#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+#include <vector>
 
 #include "main_commands.h"
 #include "mainwindow/tag_highlighter.h"
@@ -60,11 +61,21 @@ class TypingDiscarder : public QObject {
     }
 };
 
+// The colour framed in black. Drawn pixel by pixel: a painter for each of the boxes' many swatches
+// costs the editor's start more than the swatches themselves.
 QIcon swatch(quint32 c) {
-    QPixmap pm(16, 12);
-    pm.fill(colorFromRef(c));
-    QPainter(&pm).drawRect(0, 0, 15, 11);
-    return QIcon(pm);
+    QImage image(16, 12, QImage::Format_RGB32);
+    image.fill(colorFromRef(c));
+    const QRgb frame = qRgb(0, 0, 0);
+    for (int x = 0; x < image.width(); ++x) {
+        image.setPixel(x, 0, frame);
+        image.setPixel(x, image.height() - 1, frame);
+    }
+    for (int y = 0; y < image.height(); ++y) {
+        image.setPixel(0, y, frame);
+        image.setPixel(image.width() - 1, y, frame);
+    }
+    return QIcon(QPixmap::fromImage(image));
 }
 } // namespace
 
@@ -84,13 +95,20 @@ OptionsWindow::OptionsWindow(EditorModel &model, MainCommands &commands, QWidget
     auto *lower = new QHBoxLayout;
     auto *colorGroup = new QGroupBox(QStringLiteral("カラー設定"), this);
     auto *colorGrid = new QGridLayout(colorGroup);
+    // Every colour box lists the same colours: their swatches are made once and shared.
+    std::vector<QIcon> swatches;
+    for (const NamedColor &c : kColors)
+        swatches.push_back(swatch(c.value));
+    for (const SystemColor &c : kSystemColors)
+        swatches.push_back(swatch(c.value));
     for (size_t i = 0; i < kColorOptions.size(); ++i) {
         auto *box = new QComboBox(colorGroup);
         box->setObjectName(QStringLiteral("colorBox%1").arg(i + 1));
+        auto shared = swatches.begin();
         for (const NamedColor &c : kColors)
-            box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
+            box->addItem(*shared++, QString::fromLatin1(c.name), c.value);
         for (const SystemColor &c : kSystemColors)
-            box->addItem(swatch(c.value), QString::fromLatin1(c.name), c.value);
+            box->addItem(*shared++, QString::fromLatin1(c.name), c.value);
         connect(box, &QComboBox::currentIndexChanged, this, [this, i] { takeColor(i); });
         colorBoxes[i] = box;
         auto *label = new QLabel(QString::fromUtf8(kColorOptions[i].caption), colorGroup);

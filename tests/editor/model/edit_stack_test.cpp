@@ -408,8 +408,10 @@ TEST(EditStack, ClearEmptiesEverySlot) {
     f.stack->clear();
     EXPECT_EQ(f.stack->top, 0);
     EXPECT_EQ(f.stack->current, 0);
-    EXPECT_EQ(f.stack->records[0].kind, EditKind::None);
-    EXPECT_TRUE(f.stack->records[0].editText.isEmpty());
+    for (const EditRecord &r : f.stack->records) {
+        EXPECT_EQ(r.kind, EditKind::None);
+        EXPECT_TRUE(r.editText.isEmpty());
+    }
     EXPECT_EQ(f.redo().what, UndoStep::Nothing);
 }
 
