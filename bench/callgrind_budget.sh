@@ -10,15 +10,7 @@
 # 1 MB, or the heap grows with the document.
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build}"
-tool="$build/bin/reference_convert"
-if [ ! -x "$tool" ]; then
-  echo "missing $tool: build the target reference_convert first" >&2
-  exit 2
-fi
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/callgrind_common.sh" reference_convert "$@"
 
 # Instructions spent inside GS_Convert only (program start and the piece's
 # generation are left out).

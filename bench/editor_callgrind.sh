@@ -5,15 +5,7 @@
 #   bench/editor_callgrind.sh [build dir]   (default: build)
 set -euo pipefail
 here="$(cd "$(dirname "$0")" && pwd)"
-build="${1:-$here/../build}"
-tool="$build/bin/editor_key_cost"
-if [ ! -x "$tool" ]; then
-  echo "missing $tool: build the target editor_key_cost first" >&2
-  exit 2
-fi
-command -v valgrind >/dev/null || { echo "valgrind is not installed" >&2; exit 2; }
-work="$(mktemp -d)"
-trap 'rm -rf "$work"' EXIT
+source "$here/callgrind_common.sh" editor_key_cost "$@"
 mkdir -p "$work/run"
 chmod 700 "$work/run"
 QT_QPA_PLATFORM=offscreen XDG_RUNTIME_DIR="$work/run" \

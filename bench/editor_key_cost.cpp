@@ -31,26 +31,6 @@ namespace {
 
 constexpr const char *kLast = "zzlast";
 
-// The desktop benchmark's page: ASCII MML with a kana comment now and then, just under the page
-// limit, and the only "zzlast" on its last line.
-QByteArray mmlPage(int bytes) {
-    QByteArray page = "<smf>\r\n<mthd>\r\n00 01 00 10 01 E0\r\n</mthd>\r\n<mtrk>\r\n";
-    int channel = 0;
-    while (page.size() < bytes - 200) {
-        page += "<" + QByteArray::number(channel++ % 16) + ">=t120 @1 v100 o4 l8\r\n";
-        for (int i = 0; i < 40 && page.size() < bytes - 200; ++i) {
-            page += "c d e f v100 g a b >c< r4 c8.d16 e4 [f g a]2 // \x83\x81\x83\x8d\x83\x66\x83\x42\r\n";
-            if (i % 8 == 0)
-                page += "/* \x82\xb1\x82\xb1\x82\xcd\x82\xb3\x82\xd0 */ c1 \t\r\n";
-        }
-    }
-    page += "</mtrk>\r\n</smf>\r\n// ";
-    page += kLast;
-    while (page.size() < bytes)
-        page += ' ';
-    return page;
-}
-
 double cpuMs() {
     timespec t{};
     clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
@@ -135,7 +115,7 @@ int main(int argc, char **argv) {
     auto window = editorbench::ShownEditor({QStringLiteral("VexmoraEditor")});
     EditorWindow *w = window.get();
     ::RichEdit *e = w->editor;
-    e->setText(mmlPage(kMaxPageBytes - 4096));
+    e->setText(editorbench::MmlPage(kMaxPageBytes - 4096, kLast));
     w->undoRing.clear();
     w->activateWindow();
     e->setFocus();

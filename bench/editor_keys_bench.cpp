@@ -15,24 +15,6 @@ using vexmora::editor::kMaxPageBytes;
 
 namespace {
 
-// Channel blocks of note lines with a kana comment now and then, filled up to `bytes`.
-QByteArray mmlPage(int bytes) {
-    QByteArray page = "<smf>\r\n<mthd>\r\n00 01 00 10 01 E0\r\n</mthd>\r\n<mtrk>\r\n";
-    int channel = 0;
-    while (page.size() < bytes - 200) {
-        page += "<" + QByteArray::number(channel++ % 16) + ">=t120 @1 v100 o4 l8\r\n";
-        for (int i = 0; i < 40 && page.size() < bytes - 200; ++i) {
-            page += "c d e f g a b >c< r4 c8.d16 e4 [f g a]2 // \x83\x81\x83\x8d\x83\x66\x83\x42\r\n";
-            if (i % 8 == 0)
-                page += "/* \x82\xb1\x82\xb1\x82\xcd\x82\xb3\x82\xd0 */ c1 \t\r\n";
-        }
-    }
-    page += "</mtrk>\r\n</smf>\r\n";
-    while (page.size() < bytes)
-        page.insert(page.size() - 2, ' ');
-    return page;
-}
-
 struct Session {
     EditorWindow *w = nullptr;
     ::RichEdit *e = nullptr;
@@ -44,7 +26,7 @@ struct Session {
         (void)QTest::qWaitForWindowExposed(w);
         e = w->editor;
         // Room for the keys each round adds and takes back again.
-        e->setText(mmlPage(kMaxPageBytes - 8));
+        e->setText(editorbench::MmlPage(kMaxPageBytes - 8));
         w->undoRing.clear();
         middle = e->lineIndex(e->lineCount() / 2) + 10;
         e->setSelStart(middle);

@@ -63,6 +63,16 @@ class Diagnostics : public EditorSession {
         a->trigger();
     }
     QString field(ReturnValuesWindow::Field f) const { return w->returnValuesWindow->field(f)->text(); }
+    // The editor started without a file and its dump list shown.
+    void showDumpList() {
+        start();
+        dump = w->dumpListWindow;
+        pane = dump->dumpPane;
+        dump->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    }
+    DumpListWindow *dump = nullptr;
+    DumpPane *pane = nullptr;
 };
 
 TEST_F(Diagnostics, HeaderCheckCountsTracksThroughGm2) {
@@ -325,7 +335,7 @@ TEST_F(Diagnostics, ErrorCodeTableLinesUpItsSymptomsInOneColumn) {
 TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
     startWith("song.mml", song("cde"));
     run("dumpList"); // never converted: an empty pane under the SMF path
-    DumpListWindow *dump = w->dumpListWindow;
+    dump = w->dumpListWindow;
     ASSERT_TRUE(dump->isVisible());
     EXPECT_EQ(dump->fileBox->title(), "File:\"" + w->pages.pageSmfPath[0] + "\"");
     EXPECT_TRUE(dump->dumpPane->plainText().isEmpty());
@@ -343,11 +353,7 @@ TEST_F(Diagnostics, DumpListShowsThePageSmfFile) {
 // A long dump is shown whole at once, with the caret at 0 and the first line at the top, also
 // when the view stood at the end of the dump before; the scroll bar reaches its last line.
 TEST_F(Diagnostics, ALongDumpShowsWholeFromItsTop) {
-    start();
-    DumpListWindow *dump = w->dumpListWindow;
-    DumpPane *pane = dump->dumpPane;
-    dump->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    ASSERT_NO_FATAL_FAILURE(showDumpList());
     const QByteArray bytes = spreadBytes(2 * 1024 * 1024, 7, 255);
     const QString file = writeFile("long.bin", bytes);
     const int lines = int(bytes.size() / 16) + 1; // the last one empty, after the last line feed
@@ -378,11 +384,7 @@ TEST_F(Diagnostics, ALongDumpShowsWholeFromItsTop) {
 // steps over whole characters and keeps its column from line to line; the arrows that cannot move
 // it are swallowed, with Shift they select; Home, End and Ctrl+Home/End go to the ends.
 TEST_F(Diagnostics, TheDumpPaneMovesAndSelectsByKeys) {
-    start();
-    DumpListWindow *dump = w->dumpListWindow;
-    DumpPane *pane = dump->dumpPane;
-    dump->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    ASSERT_NO_FATAL_FAILURE(showDumpList());
     dump->dumpFile(writeFile("kana.txt", QByteArray(15, 'a') + "\x82\xa0" + "\x82\xa2"));
     ASSERT_EQ(pane->lineCount(), 2);
     const qsizetype second = pane->lineIndex(1), end = pane->textLength();
@@ -439,11 +441,7 @@ TEST_F(Diagnostics, TheDumpPaneMovesAndSelectsByKeys) {
 // The mouse places the caret, a drag selects, a double click takes the word; the context menu's
 // "総て選択(&A)" and "コピー(&C)" copy the whole dump, however long.
 TEST_F(Diagnostics, TheDumpPaneSelectsByMouseAndCopiesAnyLength) {
-    start();
-    DumpListWindow *dump = w->dumpListWindow;
-    DumpPane *pane = dump->dumpPane;
-    dump->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    ASSERT_NO_FATAL_FAILURE(showDumpList());
     const QByteArray bytes = spreadBytes(4096, 3, 7);
     dump->dumpFile(writeFile("some.bin", bytes));
     QWidget *view = pane->viewport();
@@ -466,7 +464,7 @@ TEST_F(Diagnostics, TheDumpPaneSelectsByMouseAndCopiesAnyLength) {
     EXPECT_EQ(pane->selText(), pane->text().mid(item, 3));
     EXPECT_TRUE(pane->selText().startsWith('$'));
 
-    const auto entry = [dump](const QString &caption) {
+    const auto entry = [this](const QString &caption) {
         for (QAction *a : dump->contextMenu()->actions())
             if (a->text() == caption)
                 return a;
@@ -488,11 +486,7 @@ TEST_F(Diagnostics, TheDumpPaneSelectsByMouseAndCopiesAnyLength) {
 // each is drawn, which one is at a point, the caret and the selection. The columns line up: the
 // full-width character takes two of them, and its glyph is painted there.
 TEST_F(Diagnostics, TheDumpPaneTellsAssistiveTechnologyWhatItShows) {
-    start();
-    DumpListWindow *dump = w->dumpListWindow;
-    DumpPane *pane = dump->dumpPane;
-    dump->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    ASSERT_NO_FATAL_FAILURE(showDumpList());
     dump->dumpFile(writeFile("kana.txt", QByteArray(15, 'a') + "\x82\xa0" + "\x82\xa2"));
     const qsizetype kanaByte = pane->lineIndex(1) + 75;
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(pane);
@@ -547,11 +541,7 @@ TEST_F(Diagnostics, TheDumpPaneTellsAssistiveTechnologyWhatItShows) {
 
 // A pane narrower than a dump line scrolls sideways to follow the caret.
 TEST_F(Diagnostics, ANarrowDumpPaneScrollsSideways) {
-    start();
-    DumpListWindow *dump = w->dumpListWindow;
-    DumpPane *pane = dump->dumpPane;
-    dump->show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(dump));
+    ASSERT_NO_FATAL_FAILURE(showDumpList());
     dump->dumpFile(writeFile("some.bin", spreadBytes(256, 3, 7)));
     QFont large = pane->font();
     large.setPointSizeF(large.pointSizeF() * 2);
@@ -569,7 +559,7 @@ TEST_F(Diagnostics, ANarrowDumpPaneScrollsSideways) {
 
 TEST_F(Diagnostics, DumpListOpensDropsAndRefuses) {
     start();
-    DumpListWindow *dump = w->dumpListWindow;
+    dump = w->dumpListWindow;
     dump->show();
     // Two-byte characters, one split by the line end.
     QByteArray bytes = QByteArray(15, 'a') + "\x82\xa0" + "\x82\xa2";
