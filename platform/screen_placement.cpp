@@ -163,6 +163,15 @@ std::optional<QMargins> shownFrame(const QWidget *w) {
     return liveFrame(w);
 }
 
+// The window's own frame: the one it has on the screen, else (hidden) the one it last had there.
+std::optional<QMargins> ownFrame(const QWidget *w) {
+    if (const std::optional<QMargins> m = shownFrame(w))
+        return m;
+    if (const FrameKeeper *keeper = FrameKeeper::of(w))
+        return keeper->known();
+    return std::nullopt;
+}
+
 void place(QWidget *w, const FrameRule &rule) {
     FrameKeeper *keeper = FrameKeeper::of(w);
     if (!keeper)
@@ -205,12 +214,9 @@ QRect OntoScreen(int left, int top, int width, int height, QSize minimum) {
 }
 
 QMargins FrameMargins(const QWidget *w) {
-    if (w) {
-        if (const std::optional<QMargins> m = shownFrame(w))
+    if (w)
+        if (const std::optional<QMargins> m = ownFrame(w))
             return *m;
-        if (const FrameKeeper *keeper = FrameKeeper::of(w); keeper && keeper->known())
-            return *keeper->known();
-    }
     // The manager frames a program's windows alike, as a rule: the main window's first.
     QList<QWidget *> others = QApplication::topLevelWidgets();
     if (w && w->parentWidget())
@@ -228,18 +234,17 @@ QPoint FramePosition(const QWidget *w) {
     if (!w->testAttribute(Qt::WA_WState_Created) || !w->windowHandle())
         return w->pos(); // a place given before the window exists is the frame's already
     const QRect inner = w->isMaximized() || w->isFullScreen() ? w->normalGeometry() : w->geometry();
-    const FrameKeeper *keeper = FrameKeeper::of(w);
     QMargins m;
-    if (const std::optional<QMargins> shown = shownFrame(w)) {
-        m = *shown;
-    } else if (keeper && keeper->known()) {
-        m = *keeper->known(); // hidden: as it was last seen on the screen
+    if (const std::optional<QMargins> own = ownFrame(w)) {
+        m = *own;
     } else {
         // Never seen framed: a frame Qt knows all the same (where no manager stands between), else
         // the one the window was placed by.
         m = w->windowHandle()->frameMargins();
-        if (m.isNull())
+        if (m.isNull()) {
+            const FrameKeeper *keeper = FrameKeeper::of(w);
             m = keeper ? keeper->frame() : FrameMargins(w);
+        }
     }
     return inner.topLeft() - QPoint(m.left(), m.top());
 }
