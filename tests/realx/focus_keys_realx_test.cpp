@@ -55,6 +55,23 @@ class FocusKeys : public RealXDesktop {
     bool windowGone(const QString &title) {
         return waitFor([&] { return !windowShown(title); });
     }
+    // Opens the window `title` from a menu as a user does: the menu's key, the arrow keys that
+    // reach the entry, Return. With `entry`, the open menu must show that entry. Succeeds once the
+    // window shows and has the keys.
+    ::testing::AssertionResult openFromMenu(const char *menuKey, const QStringList &arrows,
+                                            const QString &title, const QString &entry = QString()) {
+        key(menuKey);
+        if (!waitFor([&] { return entry.isEmpty() ? menuOpen() : shows("menu", entry); }))
+            return ::testing::AssertionFailure() << "no menu: " << probe().join(" | ").toStdString();
+        for (const QString &arrow : arrows)
+            key(arrow);
+        key("Return");
+        if (!waitFor([&] { return windowShown(title); }))
+            return ::testing::AssertionFailure() << "not shown: " << probe().join(" | ").toStdString();
+        if (!waitFor([&] { return focusWindow() == title; }, 15000))
+            return ::testing::AssertionFailure() << "the keys go to " << focusWindow().toStdString();
+        return ::testing::AssertionSuccess();
+    }
     // A text as the probe wrote it on one line, back as it is.
     static QString unescaped(const QString &line) {
         QString out;
@@ -237,12 +254,7 @@ TEST_F(FocusKeys, TheFileListerOpenedByItsCommandTakesItsKeys) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const QString title = QString::fromUtf8("ファイルダイアログ");
     // "ファイルダイアログ" is the last entry of the menu 検索(&S).
-    key("alt+s");
-    ASSERT_TRUE(waitFor([&] { return shows("menu", title); })) << probe().join(" | ").toStdString();
-    key("Up");
-    key("Return");
-    ASSERT_TRUE(waitFor([&] { return windowShown(title); }));
-    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    ASSERT_TRUE(openFromMenu("alt+s", {"Up"}, title, title));
     key("ctrl+m");
     EXPECT_TRUE(waitFor([&] {
         for (const QString &line : linesOf(title))
@@ -287,11 +299,7 @@ TEST_F(FocusKeys, ToolWindowCommandsLeaveTheKeysWhereTheyBelong) {
 
     // The file lister: Ctrl+E loads the selected file of the pattern.
     const QString lister = QString::fromUtf8("ファイルダイアログ");
-    key("alt+s");
-    ASSERT_TRUE(waitFor([&] { return shows("menu", lister); })) << probe().join(" | ").toStdString();
-    key("Up");
-    key("Return");
-    ASSERT_TRUE(waitFor([&] { return windowShown(lister); }));
+    ASSERT_TRUE(openFromMenu("alt+s", {"Up"}, lister, lister));
     ASSERT_TRUE(focusIn("entryList", lister)) << focusName().toStdString();
     key("alt+t");
     ASSERT_TRUE(focusIn("patternBox", lister)) << focusName().toStdString();
@@ -370,12 +378,7 @@ TEST_F(FocusKeys, TheDumpListsPaneTakesItsKeys) {
     key("F7");
     ASSERT_TRUE(waitFor([&] { return readFile(dir.filePath("page.mid")).startsWith("MThd"); }, 20000));
     const QString title = QString::fromUtf8("ダンプリスト");
-    key("alt+d");
-    ASSERT_TRUE(waitFor([&] { return menuOpen(); }));
-    key("Up"); // the menu's last entry
-    key("Return");
-    ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << probe().join(" | ").toStdString();
-    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    ASSERT_TRUE(openFromMenu("alt+d", {"Up"}, title)); // the menu's last entry
     QString text;
     ASSERT_TRUE(waitFor([&] {
         text = unescaped(RealX::value("pane", "dumpPane"));
@@ -489,14 +492,8 @@ TEST_F(FocusKeys, TheOptionBoxesDropTypedCharacters) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const std::string page = pageText();
     const QString title = QString::fromUtf8("エディタオプション");
-    key("alt+o");
-    ASSERT_TRUE(waitFor([&] { return menuOpen(); }));
     // The item follows the menu's four submenus.
-    for (int k = 0; k < 4; ++k)
-        key("Down");
-    key("Return");
-    ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << probe().join(" | ").toStdString();
-    ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+    ASSERT_TRUE(openFromMenu("alt+o", {"Down", "Down", "Down", "Down"}, title));
     auto width = [&] { return RealX::value("combo", "tabWidthBox", 3); };
     ASSERT_EQ(width(), "8");
 
