@@ -160,11 +160,11 @@ class RichEdit : public QPlainTextEdit {
     void clearWhole();
     // Inserts the bytes at the cursor (over its selection) with their own line breaks.
     void putBytes(QTextCursor &c, const QByteArray &bytes);
+    // Whether putting in this many lines surely brings the vertical scroll bar while it is hidden.
+    bool needsBarFor(int lines) const;
     // Runs a change of the document whose new line breaks are, in order, these kinds (CR LF for
     // any beyond them); when it puts in whole text from putAt_ on (putChars_ characters), the
     // byte lengths of its lines may come along.
-    // Whether putting in this many lines surely brings the vertical scroll bar while it is hidden.
-    bool needsBarFor(int lines) const;
     template <typename F>
     void putBreaks(std::vector<unsigned char> kinds, F change, std::vector<int> lengths = {});
     bool modified_ = false;

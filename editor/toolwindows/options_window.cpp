@@ -41,8 +41,8 @@ constexpr NamedColor kColors[] = {
 
 // The tab width and tag boxes take their values from their lists only: a typed character would
 // pick the item it starts (typing 9 in the tab width makes it 9), so every character typed into
-// a box or its open list is dropped. Keys that type nothing (arrows, Page keys, Tab, Enter, Esc) keep their
-// work.
+// a box or its open list is dropped. Keys that type nothing (arrows, Page keys, Tab, Enter, Esc)
+// keep their work.
 class TypingDiscarder : public QObject {
   public:
     explicit TypingDiscarder(QComboBox *box) : QObject(box) {

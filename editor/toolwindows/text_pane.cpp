@@ -30,8 +30,6 @@ EdgeArrowFilter::EdgeArrowFilter(DumpPane *pane) : EdgeArrowFilter(pane, [pane] 
 
 bool EdgeArrowFilter::swallows(const RichEdit *pane, int key) { return swallows(caretOf(pane), key); }
 
-bool EdgeArrowFilter::swallows(const DumpPane *pane, int key) { return swallows(caretOf(pane), key); }
-
 bool EdgeArrowFilter::swallows(const Caret &caret, int key) {
     const bool atEnd = caret.at >= caret.textLength;
     switch (key) {

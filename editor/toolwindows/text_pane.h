@@ -29,7 +29,6 @@ class EdgeArrowFilter : public QObject {
     // True when the key would be swallowed with the pane's caret where it is.
     static bool swallows(const Caret &caret, int key);
     static bool swallows(const RichEdit *pane, int key);
-    static bool swallows(const DumpPane *pane, int key);
 
   protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
