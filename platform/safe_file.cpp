@@ -8,11 +8,10 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdlib>
 #include <cstring>
-#include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -81,129 +80,105 @@ void syncFolder(const QByteArray &folder) {
     ::close(fd);
 }
 
-// A temporary file is named "." + the target's name + "." + one to seven base-36 digits + ".tmp".
-QByteArray temporaryName(const QByteArray &name, quint32 suffix) {
-    return '.' + name + '.' + QByteArray::number(suffix, 36) + ".tmp";
+// The longest name the folder takes, in bytes.
+qsizetype longestName(const QByteArray &folder) {
+    const long limit = ::pathconf(folder.constData(), _PC_NAME_MAX);
+    return limit > 0 ? qsizetype(limit) : qsizetype(NAME_MAX);
 }
 
-bool isTemporaryOf(const char *entry, const QByteArray &name) {
-    const size_t length = std::strlen(entry);
-    const size_t fixed = size_t(name.size()) + 6; // the two dots before and after the name, ".tmp"
-    if (length <= fixed || length > fixed + 7 || entry[0] != '.' ||
-        std::memcmp(entry + 1, name.constData(), size_t(name.size())) != 0 || entry[name.size() + 1] != '.' ||
-        std::memcmp(entry + length - 4, ".tmp", 4) != 0)
-        return false;
-    for (const char *c = entry + name.size() + 2; c < entry + length - 4; ++c)
-        if (!((*c >= '0' && *c <= '9') || (*c >= 'a' && *c <= 'z')))
-            return false;
-    return true;
-}
-
-// A save that was killed while it wrote leaves its temporary file behind; the next save of the same
-// target removes such files. A running save holds a lock on its temporary file for as long as the file
-// has its name (see createTemporary), so a file whose lock can be taken belongs to no running save.
-// Only regular files of the target's temporary names are looked at; any doubt leaves the file alone.
-void removeStaleTemporaries(const QByteArray &folder, const QByteArray &name) {
-    DIR *d = ::opendir(folder.constData());
-    if (!d)
-        return;
-    while (const dirent *entry = ::readdir(d)) {
-        if (!isTemporaryOf(entry->d_name, name))
-            continue;
-        const QByteArray path = folder + '/' + entry->d_name;
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat held {
-        }, named{};
-        // The name is removed while its lock is held, and only when it still names the file locked.
-        if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
-            ::lstat(path.constData(), &named) == 0 && named.st_dev == held.st_dev &&
-            named.st_ino == held.st_ino)
-            ::unlink(path.constData());
-        ::close(fd);
-    }
-    ::closedir(d);
-}
-
-// Creates a new, empty temporary file beside the target, locked against the removal of stale ones,
-// and a second descriptor of it in *lockFd that keeps the lock until the save is over; -1 with *err set
-// when it cannot.
-int createTemporary(FileOperations &ops, const QByteArray &folder, const QByteArray &name,
-                    QByteArray *tempPath, int *lockFd, int *err) {
+// Creates a new, empty file under a temporary name beside the target; -1 with *err set when it cannot.
+int createNamed(FileOperations &ops, const QByteArray &folder, const QByteArray &name, QByteArray *tempPath,
+                int *err) {
     for (int attempt = 0; attempt < 100; ++attempt) {
-        *tempPath = folder + '/' + temporaryName(name, QRandomGenerator::global()->generate());
+        *tempPath = folder + '/' + SafeFile::temporaryName(folder, name);
         const int fd = ops.createNew(tempPath->constData(), 0666);
-        if (fd < 0) {
-            if (errno != EEXIST && errno != EINTR) {
-                *err = errno;
-                return -1;
-            }
-            continue;
+        if (fd >= 0)
+            return fd;
+        if (errno != EEXIST && errno != EINTR) {
+            *err = errno;
+            return -1;
         }
-        // Between the creation and the lock another save may have found the file unlocked and removed
-        // it; then this save starts again with a new name. A file system without locks saves unguarded.
-        struct stat held {
-        }, named{};
-        if (::flock(fd, LOCK_EX) == 0 && ::fstat(fd, &held) == 0 &&
-            (::lstat(tempPath->constData(), &named) != 0 || named.st_dev != held.st_dev ||
-             named.st_ino != held.st_ino)) {
-            ops.close(fd);
-            continue;
-        }
-        *lockFd = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-        return fd;
     }
     *err = EEXIST;
     return -1;
 }
 
-// The usual road: temporary file, checked writes, sync, close, rename, folder sync.
+// Gives the unnamed file a temporary name beside the target (never one that is taken); 0 or the errno.
+int nameUnnamed(FileOperations &ops, int fd, const QByteArray &folder, const QByteArray &name,
+                QByteArray *tempPath) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        *tempPath = folder + '/' + SafeFile::temporaryName(folder, name);
+        if (ops.linkUnnamed(fd, tempPath->constData()) == 0)
+            return 0;
+        if (errno != EEXIST && errno != EINTR)
+            return errno;
+    }
+    return EEXIST;
+}
+
+// The usual road: the new content goes into a file of its own in the target's folder, every write
+// checked, synced, then renamed over the target and the folder synced. Where the file system allows it
+// the file has no name while it is written, so a save killed part-way leaves nothing behind; it takes a
+// temporary name only for the rename. Elsewhere it is made under that name from the start (a killed
+// save then leaves it). Nothing but this file and the target is touched.
 // Returns 0 on success, else the errno and what failed in *what.
 int writeBeside(FileOperations &ops, const QByteArray &target, const QByteArray &folder,
                 const QByteArray &name, const QByteArray &bytes, const struct stat *old, const char **what,
                 bool *noTemporary) {
-    removeStaleTemporaries(folder, name);
-    QByteArray temp;
-    int err = 0;
-    int lockFd = -1;
-    const int fd = createTemporary(ops, folder, name, &temp, &lockFd, &err);
-    if (fd < 0) {
-        *what = "creating a temporary file beside it";
-        *noTemporary = true;
-        return err;
-    }
-    if (old) {
-        // The new file keeps the old one's permissions and, where allowed, its owner.
-        ::fchmod(fd, old->st_mode & 07777);
-        if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
-            if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
-                // Not allowed for a plain user; the file then belongs to the one who saved it.
+    bool unnamed = true;
+    for (;;) {
+        QByteArray temp;
+        int err = 0;
+        int fd = unnamed ? ops.createUnnamed(folder.constData(), 0666) : -1;
+        if (fd < 0) {
+            unnamed = false;
+            fd = createNamed(ops, folder, name, &temp, &err);
+        }
+        if (fd < 0) {
+            *what = "creating a temporary file beside it";
+            *noTemporary = true;
+            return err;
+        }
+        if (old) {
+            // The new file keeps the old one's permissions and, where allowed, its owner.
+            ::fchmod(fd, old->st_mode & 07777);
+            if (old->st_uid != ::geteuid() || old->st_gid != ::getegid()) {
+                if (::fchown(fd, old->st_uid, old->st_gid) != 0) {
+                    // Not allowed for a plain user; the file then belongs to the one who saved it.
+                }
             }
         }
+        if (!writeAll(ops, fd, bytes.constData(), bytes.size(), &err)) {
+            *what = "writing";
+        } else if ((err = checkedSync(ops, fd)) != 0) {
+            *what = "flushing to disk";
+        } else if (unnamed && (err = nameUnnamed(ops, fd, folder, name, &temp)) != 0) {
+            if (err == ENOENT) {
+                // No /proc to name the file through: the save starts again on the named road.
+                ops.close(fd);
+                unnamed = false;
+                continue;
+            }
+            *what = "naming the new file beside it";
+            temp.clear();
+        }
+        const int closeErr = checkedClose(ops, fd);
+        if (!err && closeErr) {
+            err = closeErr;
+            *what = "closing";
+        }
+        if (!err && ops.rename(temp.constData(), target.constData()) != 0) {
+            err = errno;
+            *what = "replacing the file";
+        }
+        if (err) {
+            if (!temp.isEmpty())
+                ::unlink(temp.constData());
+            return err;
+        }
+        syncFolder(folder);
+        return 0;
     }
-    if (!writeAll(ops, fd, bytes.constData(), bytes.size(), &err)) {
-        *what = "writing";
-    } else if ((err = checkedSync(ops, fd)) != 0) {
-        *what = "flushing to disk";
-    }
-    const int closeErr = checkedClose(ops, fd);
-    if (!err && closeErr) {
-        err = closeErr;
-        *what = "closing";
-    }
-    if (!err && ops.rename(temp.constData(), target.constData()) != 0) {
-        err = errno;
-        *what = "replacing the file";
-    }
-    if (err)
-        ::unlink(temp.constData());
-    if (lockFd >= 0)
-        ::close(lockFd); // the temporary name is gone: renamed or removed
-    if (err)
-        return err;
-    syncFolder(folder);
-    return 0;
 }
 
 // The road for a writable file in a folder we may not write: the file is overwritten in
@@ -270,6 +245,13 @@ int writeInPlace(FileOperations &ops, const QByteArray &target, const QByteArray
 int FileOperations::createNew(const char *path, mode_t mode) {
     return ::open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode);
 }
+int FileOperations::createUnnamed(const char *folder, mode_t mode) {
+    return ::open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode);
+}
+int FileOperations::linkUnnamed(int fd, const char *path) {
+    const QByteArray self = "/proc/self/fd/" + QByteArray::number(fd);
+    return ::linkat(AT_FDCWD, self.constData(), AT_FDCWD, path, AT_SYMLINK_FOLLOW);
+}
 int FileOperations::openReadWrite(const char *path) { return ::open(path, O_RDWR | O_CLOEXEC); }
 ssize_t FileOperations::pwrite(int fd, const void *data, size_t size, off_t offset) {
     return ::pwrite(fd, data, size, offset);
@@ -283,6 +265,16 @@ int FileOperations::ftruncate(int fd, off_t size) { return ::ftruncate(fd, size)
 FileOperations &FileOperations::system() {
     static FileOperations calls;
     return calls;
+}
+
+QByteArray SafeFile::temporaryName(const QByteArray &folder, const QByteArray &name) {
+    const QByteArray suffix = '.' + QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+    qsizetype keep = std::min(name.size(), longestName(folder) - 1 - suffix.size());
+    // A cut name ends on a whole UTF-8 character where it is UTF-8.
+    for (int back = 0; back < 3 && keep > 0 && keep < name.size() && (uchar(name[keep]) & 0xc0) == 0x80;
+         ++back)
+        --keep;
+    return '.' + name.left(std::max<qsizetype>(keep, 0)) + suffix;
 }
 
 bool SafeFile::write(const QString &path, const QByteArray &bytes, QString *error) {

@@ -5,8 +5,11 @@
 // file exactly as it was and says why; it never leaves an empty or half-written file
 // behind a report of success.
 //
-// The usual road: a temporary file beside the target, every write checked, fsync, close
-// checked, rename over the target, fsync of the folder. When the folder does not let us
+// The usual road: a new file in the target's folder, every write checked, fsync, rename over the
+// target, fsync of the folder. The new file has no name while it is written where the file system
+// allows that (O_TMPFILE), so a save that is killed leaves nothing behind; it takes a temporary name
+// beside the target only for the rename. A save touches no file but the target and the one it made:
+// a name never tells who made a file. When the folder does not let us
 // make the temporary file but the target itself is writable, the file is written in place:
 // its space is reserved first, the old bytes are kept in memory and put back when a write
 // fails, and every step is still checked.
@@ -25,6 +28,10 @@
 class FileOperations {
   public:
     virtual ~FileOperations() = default;
+    // open(folder, O_TMPFILE | O_WRONLY | O_CLOEXEC, mode): a new file without a name in the folder.
+    virtual int createUnnamed(const char *folder, mode_t mode);
+    // linkat() through /proc/self/fd: gives the file of createUnnamed its first name, never one taken.
+    virtual int linkUnnamed(int fd, const char *path);
     // open(path, O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, mode): a new file that did not exist.
     virtual int createNew(const char *path, mode_t mode);
     // open(path, O_RDWR | O_CLOEXEC): an existing file to write in place.
@@ -47,4 +54,8 @@ class SafeFile {
     static bool write(const QString &path, const QByteArray &bytes, QString *error);
     // The same through the given system calls.
     static bool write(FileOperations &calls, const QString &path, const QByteArray &bytes, QString *error);
+    // A name for a temporary file beside the file `name` in `folder` (both as the system's bytes):
+    // "." + name + "." + a random base-36 number + ".tmp", the name cut so that the whole fits
+    // the longest name the folder takes.
+    static QByteArray temporaryName(const QByteArray &folder, const QByteArray &name);
 };

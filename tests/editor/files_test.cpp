@@ -563,6 +563,48 @@ TEST_F(Files, BackupCopyAndTrailingBlanksOptions) {
     EXPECT_FALSE(w->editor->modified());
 }
 
+// A save writes the page and its ".bak" and nothing else: files beside it whose names look like
+// temporary files (a user's notes and backups, another open page) stay as they were.
+TEST_F(Files, SavingAPageChangesNoFileButThePageAndItsBackup) {
+    const QStringList others = {".song.mml.bak.tmp", ".song.mml.1.tmp", ".song.mml.backup.tmp",
+                                ".song.bak.x.tmp"};
+    for (const QString &name : others)
+        writeFile(name, name.toUtf8());
+    open({writeFile("song.mml", "old"), writeFile(".song.mml.notes.tmp", "the other page")});
+    ASSERT_EQ(w->pageCount(), 2);
+    w->options().backupCopy = true;
+    w->selectPage(0);
+    edit("new");
+    ASSERT_TRUE(w->savePage());
+    EXPECT_EQ(readFile(dir.filePath("song.mml")), "new");
+    EXPECT_EQ(readFile(dir.filePath("song.bak")), "new");
+    EXPECT_EQ(readFile(dir.filePath(".song.mml.notes.tmp")), "the other page");
+    for (const QString &name : others)
+        EXPECT_EQ(readFile(dir.filePath(name)), name.toUtf8());
+    QStringList expected = others;
+    expected << ".song.mml.notes.tmp"
+             << "song.bak"
+             << "song.mml";
+    expected.sort();
+    QStringList left = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    left.sort();
+    EXPECT_EQ(left, expected);
+}
+
+// A page whose name is as long as the file system takes (255 bytes) saves, with its ".bak".
+TEST_F(Files, APageWithTheLongestNameSaves) {
+    const QString stem = QString(251, u's');
+    open({writeFile(stem + ".mml", "old")});
+    w->options().backupCopy = true;
+    edit("new");
+    ScriptedPrompter script;
+    EXPECT_TRUE(w->savePage());
+    EXPECT_EQ(boxes(script), QStringList{});
+    EXPECT_EQ(readFile(dir.filePath(stem + ".mml")), "new");
+    EXPECT_EQ(readFile(dir.filePath(stem + ".bak")), "new");
+    EXPECT_FALSE(w->editor->modified());
+}
+
 TEST_F(Files, AFailedWriteLeavesTheOldFileWholeAndThePageModified) {
     const QString path = writeFile("song.mml", "old text");
     open({path});

@@ -13,10 +13,10 @@
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-#include <utility>
 
 namespace {
 
@@ -40,7 +40,8 @@ QByteArray text(qint64 size, char seed) {
 }
 
 QStringList entries(const QString &folder) {
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot, QDir::Name);
+    return QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot,
+                                  QDir::Name);
 }
 
 class SafeFileTest : public ::testing::Test {
@@ -77,30 +78,36 @@ TEST_F(SafeFileTest, SavingThroughALinkChangesTheFileItPointsTo) {
     EXPECT_EQ(readFile(real), "new");
 }
 
-// Every step of both roads failing: the old file stays whole, nothing is left beside it,
-// and the error names the file and the cause.
-// On the in-place road a call fails once: the same calls put the old bytes back.
+// Every step of every road failing: the old file stays whole, nothing is left beside it, and the
+// error names the file and the cause. The named road is the one of a file system that refuses a file
+// without a name; on the in-place road a call fails once: the same calls put the old bytes back.
 TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileWholeAndSaysWhy) {
     using Call = FailingFileOperations::Call;
+    enum Road { Unnamed, Named, InPlace };
     struct Case {
         const char *name;
-        bool inPlace; // the temporary file cannot be made, so the file is written in place
+        Road road;
         Call call;
         off_t atByte;
         int err;
     };
     const Case cases[] = {
-        {"no temporary file, no folder", false, Call::CreateNew, 0, ENOSPC},
-        {"first write", false, Call::Write, 0, ENOSPC},
-        {"write part-way", false, Call::Write, 1 << 20, ENOSPC},
-        {"sync", false, Call::Sync, 0, EIO},
-        {"close", false, Call::Close, 0, EIO},
-        {"rename", false, Call::Rename, 0, EXDEV},
-        {"in place: open", true, Call::OpenReadWrite, 0, EACCES},
-        {"in place: reserve", true, Call::Reserve, 0, ENOSPC},
-        {"in place: write part-way", true, Call::Write, 1 << 20, EIO},
-        {"in place: length", true, Call::Truncate, 0, EIO},
-        {"in place: sync", true, Call::Sync, 0, EIO},
+        {"no temporary file, no folder", Named, Call::CreateNew, 0, ENOSPC},
+        {"first write", Unnamed, Call::Write, 0, ENOSPC},
+        {"write part-way", Unnamed, Call::Write, 1 << 20, ENOSPC},
+        {"sync", Unnamed, Call::Sync, 0, EIO},
+        {"naming", Unnamed, Call::LinkUnnamed, 0, EDQUOT},
+        {"close", Unnamed, Call::Close, 0, EIO},
+        {"rename", Unnamed, Call::Rename, 0, EXDEV},
+        {"named: write part-way", Named, Call::Write, 1 << 20, ENOSPC},
+        {"named: sync", Named, Call::Sync, 0, EIO},
+        {"named: close", Named, Call::Close, 0, EIO},
+        {"named: rename", Named, Call::Rename, 0, EXDEV},
+        {"in place: open", InPlace, Call::OpenReadWrite, 0, EACCES},
+        {"in place: reserve", InPlace, Call::Reserve, 0, ENOSPC},
+        {"in place: write part-way", InPlace, Call::Write, 1 << 20, EIO},
+        {"in place: length", InPlace, Call::Truncate, 0, EIO},
+        {"in place: sync", InPlace, Call::Sync, 0, EIO},
     };
     const QString p = path("page.txt");
     const QByteArray old = text(2 << 20, 'o'), fresh = text(3 << 20, 'n');
@@ -108,9 +115,11 @@ TEST_F(SafeFileTest, AFailingStepLeavesTheOldFileWholeAndSaysWhy) {
         SCOPED_TRACE(c.name);
         putFile(p, old);
         FailingFileOperations calls;
-        if (c.inPlace)
+        if (c.road != Unnamed)
+            calls.fail(Call::CreateUnnamed, c.road == Named ? EOPNOTSUPP : EACCES);
+        if (c.road == InPlace)
             calls.fail(Call::CreateNew, EACCES);
-        calls.fail(c.call, c.err, c.atByte, /*once=*/c.inPlace);
+        calls.fail(c.call, c.err, c.atByte, /*once=*/c.road == InPlace);
         QString error;
         EXPECT_FALSE(SafeFile::write(calls, p, fresh, &error));
         EXPECT_TRUE(error.contains(p)) << error.toStdString();
@@ -124,6 +133,7 @@ TEST_F(SafeFileTest, AFolderThatCannotTakeATemporaryFileStillSavesAWritableFileI
     const QString p = path("page.txt");
     putFile(p, text(5000, 'o'));
     FailingFileOperations calls;
+    calls.fail(FailingFileOperations::CreateUnnamed, EACCES);
     calls.fail(FailingFileOperations::CreateNew, EACCES);
     QString error;
     for (const QByteArray &fresh : {text(9000, 'l'), text(10, 's'), QByteArray()}) {
@@ -135,115 +145,148 @@ TEST_F(SafeFileTest, AFolderThatCannotTakeATemporaryFileStillSavesAWritableFileI
     EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(EACCES)))) << error.toStdString();
 }
 
-// A save killed (kill -9) while it writes its temporary file leaves that file behind; the next save of
-// the same file removes it. Nothing else goes: not the temporary file of a save that is writing at the
-// same moment, not another file's, not a name that only looks like one of ours.
-TEST_F(SafeFileTest, TheNextSaveRemovesOnlyTheTemporaryFilesThatKilledSavesLeft) {
-    const QString p = path("page.txt");
-    putFile(p, "old");
-    const QRegularExpression ours(QStringLiteral("^\\.page\\.txt\\.[0-9a-z]{1,7}\\.tmp$"));
-    // The temporary names of page.txt, less a folder and a link so named further down.
-    const auto temporaries = [&] {
-        QStringList found = entries(dir.path()).filter(ours);
-        found.removeAll(QStringLiteral(".page.txt.dir1.tmp"));
-        found.removeAll(QStringLiteral(".page.txt.lnk.tmp"));
-        return found;
-    };
+// A save changes no file but its own, whatever the names beside it look like: a user's notes and
+// backups named like temporary files, another open page's file, a hard link, a link, a folder, a
+// pipe. On both roads, also where the file system refuses a file without a name.
+TEST_F(SafeFileTest, ASaveTouchesNoFileButItsOwnWhateverTheNamesBesideIt) {
+    const QString p = path("song.mml");
+    const QString kept = path("kept.txt");
+    putFile(kept, "kept");
+    const QStringList notes = {".song.mml.bak.tmp", ".song.mml.1.tmp", ".song.mml.backup.tmp",
+                               ".song.mml.ro.tmp", ".song.mml.notes.tmp"};
+    for (const QString &name : notes)
+        putFile(dir.filePath(name), "a user's own " + name.toUtf8());
+    ASSERT_EQ(::chmod(QFile::encodeName(path(".song.mml.ro.tmp")).constData(), 0444), 0);
+    ASSERT_EQ(::link(QFile::encodeName(kept).constData(),
+                     QFile::encodeName(path(".song.mml.hard.tmp")).constData()),
+              0);
+    ASSERT_TRUE(QFile::link(kept, path(".song.mml.sym.tmp")));
+    ASSERT_TRUE(QDir().mkdir(path(".song.mml.dir.tmp")));
+    putFile(path(".song.mml.dir.tmp/inside"), "inside");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path(".song.mml.fifo.tmp")).constData(), 0600), 0);
 
-    // A save of the same file that is writing right now, held inside its write until released.
-    class HeldWhileWriting : public FileOperations {
-      public:
-        HeldWhileWriting(int tell, int wait) : tell_(tell), wait_(wait) {}
-        ssize_t pwrite(int fd, const void *data, size_t size, off_t offset) override {
-            char c = 0;
-            if (::write(tell_, "w", 1) != 1 || ::read(wait_, &c, 1) != 1)
-                return -1;
-            return FileOperations::pwrite(fd, data, size, offset);
+    // Each entry beside the page as the system has it: identity, kind and mode, links, size, content.
+    const auto snapshot = [&] {
+        QStringList out;
+        for (const QString &name : entries(dir.path())) {
+            if (name == QStringLiteral("song.mml"))
+                continue;
+            struct stat st {};
+            if (::lstat(QFile::encodeName(dir.filePath(name)).constData(), &st) != 0) {
+                out << name + QStringLiteral(" gone");
+                continue;
+            }
+            QString line = QStringLiteral("%1 %2 %3 %4 %5 ")
+                               .arg(name)
+                               .arg(quint64(st.st_ino))
+                               .arg(uint(st.st_mode), 0, 8)
+                               .arg(quint64(st.st_nlink))
+                               .arg(qint64(st.st_size));
+            if (S_ISREG(st.st_mode))
+                line += QString::fromUtf8(readFile(dir.filePath(name)));
+            else if (S_ISLNK(st.st_mode))
+                line += QFileInfo(dir.filePath(name)).symLinkTarget();
+            out << line;
         }
-
-      private:
-        int tell_, wait_;
+        return out;
     };
-    struct RunningSave {
-        int inWrite[2] = {-1, -1}, release[2] = {-1, -1};
-        pid_t pid = -1;
-        // Lets the save finish; true when it succeeded.
-        bool finish() {
-            if (pid <= 0)
-                return false;
-            int status = 0;
-            const bool released = ::write(release[1], "g", 1) == 1;
-            const bool waited = ::waitpid(std::exchange(pid, -1), &status, 0) > 0;
-            return released && waited && WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        }
-        ~RunningSave() {
-            finish();
-            for (int fd : {inWrite[0], inWrite[1], release[0], release[1]})
-                if (fd >= 0)
-                    ::close(fd);
-        }
-    } running;
-    ASSERT_EQ(::pipe(running.inWrite), 0);
-    ASSERT_EQ(::pipe(running.release), 0);
-    running.pid = ::fork();
-    ASSERT_GE(running.pid, 0);
-    if (running.pid == 0) {
-        HeldWhileWriting calls(running.inWrite[1], running.release[0]);
-        ::_exit(SafeFile::write(calls, p, "written last", nullptr) ? 0 : 1);
+    const QStringList before = snapshot();
+    ASSERT_EQ(before.size(), notes.size() + 5);
+
+    for (bool unnamedRefused : {false, true}) {
+        SCOPED_TRACE(unnamedRefused ? "no file without a name" : "file without a name");
+        putFile(p, "old");
+        FailingFileOperations calls;
+        if (unnamedRefused)
+            calls.fail(FailingFileOperations::CreateUnnamed, EOPNOTSUPP);
+        QString error;
+        ASSERT_TRUE(SafeFile::write(calls, p, "saved", &error)) << error.toStdString();
+        EXPECT_EQ(readFile(p), "saved");
+        EXPECT_EQ(snapshot().join('\n').toStdString(), before.join('\n').toStdString());
     }
-    char c = 0;
-    ASSERT_EQ(::read(running.inWrite[0], &c, 1), 1);
-    const QStringList runningOnes = temporaries();
-    ASSERT_EQ(runningOnes.size(), 1);
+    EXPECT_EQ(entries(path(".song.mml.dir.tmp")), QStringList{QStringLiteral("inside")});
+}
 
-    // A save that dies half-way through its write.
-    class KilledWhileWriting : public FileOperations {
+// A save killed (kill -9) while it writes leaves nothing behind where the file system has files
+// without a name (tmpfs here). Where it has none, the save writes under a temporary name, and a save
+// killed then leaves that file: the next save does not take it for its own.
+TEST_F(SafeFileTest, ASaveKilledWhileItWritesLeavesNothingBehindWhereTheFileSystemAllows) {
+    const int probe = ::open("/dev/shm", O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    if (probe < 0)
+        GTEST_SKIP() << "no tmpfs folder that takes a file without a name (O_TMPFILE) at /dev/shm: "
+                     << std::strerror(errno);
+    ::close(probe);
+    QTemporaryDir folder(QStringLiteral("/dev/shm/safe_file_test-XXXXXX"));
+    ASSERT_TRUE(folder.isValid());
+    const QString p = folder.filePath(QStringLiteral("page.txt"));
+
+    // Dies half-way through its write.
+    class KilledWhileWriting : public FailingFileOperations {
         ssize_t pwrite(int fd, const void *data, size_t size, off_t offset) override {
             FileOperations::pwrite(fd, data, size / 2, offset);
             ::raise(SIGKILL);
             return -1;
         }
     };
-    const pid_t killed = ::fork();
-    ASSERT_GE(killed, 0);
-    if (killed == 0) {
-        KilledWhileWriting calls;
-        SafeFile::write(calls, p, text(1 << 20, 'k'), nullptr);
-        ::_exit(0);
+    for (bool unnamedRefused : {false, true}) {
+        SCOPED_TRACE(unnamedRefused ? "no file without a name" : "file without a name");
+        putFile(p, "old");
+        const pid_t killed = ::fork();
+        ASSERT_GE(killed, 0);
+        if (killed == 0) {
+            KilledWhileWriting calls;
+            if (unnamedRefused)
+                calls.fail(FailingFileOperations::CreateUnnamed, EOPNOTSUPP);
+            SafeFile::write(calls, p, text(1 << 20, 'k'), nullptr);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(killed, &status, 0), killed);
+        ASSERT_TRUE(WIFSIGNALED(status));
+        EXPECT_EQ(readFile(p), "old");
+        const QStringList left = entries(folder.path());
+        if (!unnamedRefused) {
+            EXPECT_EQ(left, QStringList{QStringLiteral("page.txt")});
+            continue;
+        }
+        const QStringList temporaries =
+            left.filter(QRegularExpression(QStringLiteral("^\\.page\\.txt\\.[0-9a-z]{1,7}\\.tmp$")));
+        ASSERT_EQ(temporaries.size(), 1) << left.join(' ').toStdString();
+        EXPECT_EQ(left.size(), 2) << left.join(' ').toStdString();
+        QString error;
+        ASSERT_TRUE(SafeFile::write(p, "saved", &error)) << error.toStdString();
+        EXPECT_EQ(readFile(p), "saved");
+        EXPECT_EQ(entries(folder.path()), left);
     }
-    int status = 0;
-    ASSERT_EQ(::waitpid(killed, &status, 0), killed);
-    ASSERT_TRUE(WIFSIGNALED(status));
-    ASSERT_EQ(temporaries().size(), 2);
-    putFile(path(".page.txt.zz9.tmp"), "left by another killed save");
+}
 
-    // Names that are not this file's temporary files, and things that are not files.
-    const QStringList strangers = {".other.txt.abc.tmp", ".page.txt.ABC.tmp",     ".page.txt.abcdefgh.tmp",
-                                   "page.txt.abc.tmp",   ".page.txt.abc.tmp.bak", ".page.txt.a.b.tmp",
-                                   ".page.txt..tmp"};
-    for (const QString &name : strangers)
-        putFile(dir.filePath(name), "not ours");
-    ASSERT_TRUE(QDir().mkdir(path(".page.txt.dir1.tmp")));
-    putFile(path("elsewhere"), "kept");
-    ASSERT_TRUE(QFile::link(path("elsewhere"), path(".page.txt.lnk.tmp")));
-
-    QString error;
-    ASSERT_TRUE(SafeFile::write(p, "saved", &error)) << error.toStdString();
-    EXPECT_EQ(readFile(p), "saved");
-    EXPECT_EQ(temporaries().join(' ').toStdString(), runningOnes.join(' ').toStdString());
-
-    EXPECT_TRUE(running.finish());
-    EXPECT_EQ(readFile(p), "written last");
-    QStringList expected = strangers;
-    expected << ".page.txt.dir1.tmp"
-             << ".page.txt.lnk.tmp"
-             << "elsewhere"
-             << "page.txt";
-    expected.sort();
-    QStringList left = entries(dir.path());
-    left.sort();
-    EXPECT_EQ(left.join(' ').toStdString(), expected.join(' ').toStdString());
-    EXPECT_EQ(readFile(path("elsewhere")), "kept");
+// Any name the file system takes for the file saves (here up to 255 bytes, the most ext4 and tmpfs
+// take): a file without a name has no name to be too long, and a temporary name is cut to fit.
+TEST_F(SafeFileTest, ANameAsLongAsTheFileSystemTakesSaves) {
+    const QByteArray folder = QFile::encodeName(dir.path());
+    const QByteArray wide = QString(85, QChar(0x66f2)).toUtf8(); // 85 three-byte characters
+    ASSERT_EQ(wide.size(), 255);
+    const QByteArray names[] = {QByteArray(240, 'a') + ".mml", QByteArray(246, 'b') + ".mml",
+                                QByteArray(251, 'c') + ".mml", wide};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.size());
+        const QByteArray temporary = SafeFile::temporaryName(folder, name);
+        EXPECT_LE(temporary.size(), 255);
+        EXPECT_TRUE(temporary.endsWith(".tmp"));
+        EXPECT_TRUE(QString::fromUtf8(temporary).toUtf8() == temporary); // cut on a whole character
+        const QString p = dir.path() + u'/' + QString::fromUtf8(name);
+        for (bool unnamedRefused : {false, true}) {
+            SCOPED_TRACE(unnamedRefused ? "no file without a name" : "file without a name");
+            FailingFileOperations calls;
+            if (unnamedRefused)
+                calls.fail(FailingFileOperations::CreateUnnamed, EOPNOTSUPP);
+            QString error;
+            EXPECT_TRUE(SafeFile::write(calls, p, "saved " + name, &error)) << error.toStdString();
+            EXPECT_EQ(readFile(p), "saved " + name);
+            EXPECT_EQ(entries(dir.path()), QStringList{QString::fromUtf8(name)});
+        }
+        QFile::remove(p);
+    }
 }
 
 // The same on a real folder the saving user may not write (as root the save runs in a child
@@ -292,8 +335,10 @@ TEST_F(SafeFileTest, RefusedWritesOnBothRoads) {
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "beside");
         FailingFileOperations calls;
-        if (inPlace)
+        if (inPlace) {
+            calls.fail(FailingFileOperations::CreateUnnamed, EACCES);
             calls.fail(FailingFileOperations::CreateNew, EACCES);
+        }
         QString error;
         {
             FileSizeLimit full;
@@ -318,8 +363,10 @@ TEST_F(SafeFileTest, ARealFullFileSystem) {
     for (bool inPlace : {false, true}) {
         SCOPED_TRACE(inPlace ? "in place" : "beside");
         FailingFileOperations calls;
-        if (inPlace)
+        if (inPlace) {
+            calls.fail(FailingFileOperations::CreateUnnamed, EACCES);
             calls.fail(FailingFileOperations::CreateNew, EACCES);
+        }
         QString error;
         EXPECT_FALSE(SafeFile::write(calls, p, fresh, &error));
         EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENOSPC)))) << error.toStdString();

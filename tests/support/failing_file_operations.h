@@ -5,7 +5,9 @@
 //   calls.fail(FailingFileOperations::Write, ENOSPC, /*fromByte=*/1 << 20);
 //   EXPECT_FALSE(SafeFile::write(calls, path, bytes, &error));
 //
-// A failing call does nothing and returns as the system's call fails, with errno set.
+// A failing call does nothing and returns as the system's call fails, with errno set. A file system
+// that refuses a file without a name (O_TMPFILE) is CreateUnnamed failing with EOPNOTSUPP; a folder
+// that takes no new file at all fails both CreateUnnamed and CreateNew.
 #include "safe_file.h"
 
 #include <cerrno>
@@ -13,7 +15,18 @@
 
 class FailingFileOperations : public FileOperations {
   public:
-    enum Call { CreateNew, OpenReadWrite, Write, Sync, Close, Rename, Reserve, Truncate };
+    enum Call {
+        CreateUnnamed,
+        LinkUnnamed,
+        CreateNew,
+        OpenReadWrite,
+        Write,
+        Sync,
+        Close,
+        Rename,
+        Reserve,
+        Truncate
+    };
 
     // Fails every later `call` with err (a write only from byte `fromByte` of the file on);
     // `once`: only the first such call, the later ones go through again.
@@ -21,6 +34,12 @@ class FailingFileOperations : public FileOperations {
         rules_.push_back({call, err, fromByte, once, false});
     }
 
+    int createUnnamed(const char *folder, mode_t mode) override {
+        return failing(CreateUnnamed) ? -1 : FileOperations::createUnnamed(folder, mode);
+    }
+    int linkUnnamed(int fd, const char *path) override {
+        return failing(LinkUnnamed) ? -1 : FileOperations::linkUnnamed(fd, path);
+    }
     int createNew(const char *path, mode_t mode) override {
         return failing(CreateNew) ? -1 : FileOperations::createNew(path, mode);
     }
