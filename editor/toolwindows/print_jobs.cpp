@@ -6,7 +6,6 @@
 #include <QPaintEngine>
 #include <QPainter>
 #include <QPrinter>
-#include <QRandomGenerator>
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "cp932.h"
 #include "model/print_layout.h"
 #include "prompter.h"
+#include "safe_file.h"
 
 namespace vexmora::editor {
 
@@ -114,8 +114,7 @@ bool createTemporary(PdfTarget &t) {
     struct stat old {};
     t.existed = ::stat(t.path.constData(), &old) == 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        t.temporary = folder + "/." + name + '.' +
-                      QByteArray::number(QRandomGenerator::global()->generate(), 36) + ".tmp";
+        t.temporary = folder + '/' + SafeFile::temporaryName(folder, name);
         const int fd = ::open(t.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0) {
             if (t.existed)

@@ -399,6 +399,22 @@ TEST_F(Printing, APdfFileIsReplacedOnlyWhenAskedAndOnlyByAWholePrint) {
     EXPECT_EQ(folderEntries(), QStringList{});
 }
 
+// A PDF file whose name is as long as the file system takes (255 bytes) is printed: the file the
+// print goes into beside it has a name cut to fit.
+TEST_F(Printing, APdfFileWithTheLongestNameIsPrinted) {
+    start();
+    w->editor->setText(numberedLines(2));
+    const QString target = dir.filePath(QString(251, u'p') + ".pdf");
+    window()->printer().setOutputFormat(QPrinter::PdfFormat);
+    window()->printer().setOutputFileName(target);
+    PdfAnswerer answers(target);
+    printIn(window()->plainButton);
+    ASSERT_EQ(answers.requests.size(), 1u) << answers.requests.back().text.toStdString(); // the confirmation
+    EXPECT_TRUE(run("pdfinfo", {target}).contains(QRegularExpression("Pages:\\s+1\\n")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              QStringList{QFileInfo(target).fileName()});
+}
+
 // A folder whose file system has no free inode left takes no new file, though its disk has room:
 // the print says that the PDF file could not be written, where and why, and keeps an older file.
 TEST_F(Printing, APdfFileInAFolderWithoutFreeInodesIsNamedAsUnwritable) {
