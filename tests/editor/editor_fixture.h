@@ -10,6 +10,7 @@
 
 #include "mainwindow/editor_window.h"
 #include "mainwindow/line_number_gutter.h"
+#include "native_temporary_dir.h"
 #include "prompter.h"
 #include "recording_desktop.h"
 #include "rich_edit.h"
@@ -24,7 +25,7 @@ extern QString gConverterLoadError;
 
 class EditorSession : public ::testing::Test {
   protected:
-    QTemporaryDir dir;
+    NativeTemporaryDir dir; // some tests make files whose names are not UTF-8
     SettingsFolder settingsFolder;
     vexmora::editor::EditorWindow *w = nullptr;
     // Starts the companion programs and sounds the beep for the window, by recording them.

@@ -1,6 +1,7 @@
 #include "native_name.h"
 
 #include "media_player.h"
+#include "native_temporary_dir.h"
 #include "safe_file.h"
 #include "smf_file.h"
 #include "smf_fixture.h"
@@ -10,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // Any bytes come back as the same bytes; valid UTF-8 reads as the text it spells.
@@ -33,7 +35,7 @@ TEST(NativeName, BytesRoundTripThroughText) {
 
 // A file whose name is not UTF-8 is listed, opened, read, played and saved.
 TEST(NativeName, AFileWithANameThatIsNotUtf8CanBeReached) {
-    QTemporaryDir dir;
+    NativeTemporaryDir dir;
     const QByteArray folder = QFile::encodeName(dir.path());
     const QByteArray bytes = folder + "/song\xff\x82\xa0.mid";
     {
@@ -63,4 +65,22 @@ TEST(NativeName, AFileWithANameThatIsNotUtf8CanBeReached) {
     QFile back;
     ASSERT_TRUE(NativeName::openForReading(back, path));
     EXPECT_EQ(back.readAll(), "saved");
+}
+
+// A test's folder that holds names which are not UTF-8, in it and in a folder below, goes whole.
+TEST(NativeName, ATestFolderHoldingNamesThatAreNotUtf8IsRemovedWhole) {
+    QByteArray folder;
+    {
+        NativeTemporaryDir dir;
+        ASSERT_TRUE(dir.isValid());
+        folder = QFile::encodeName(dir.path());
+        ASSERT_EQ(::mkdir((folder + "/sub\xfe").constData(), 0755), 0);
+        for (const QByteArray &name : {folder + "/song\xff\x82\xa0.mid", folder + "/sub\xfe/x\x82.txt"}) {
+            const int fd = ::open(name.constData(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+            ASSERT_GE(fd, 0);
+            ::close(fd);
+        }
+    }
+    struct stat st {};
+    EXPECT_NE(::lstat(folder.constData(), &st), 0) << folder.toStdString() << " is left";
 }

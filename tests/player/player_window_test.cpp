@@ -33,6 +33,7 @@
 #include "full_disk.h"
 #include "media_player.h"
 #include "native_name.h"
+#include "native_temporary_dir.h"
 #include "options_window.h"
 #include "player_window.h"
 #include "prompter.h"
@@ -161,7 +162,8 @@ class PlayerWindowTest : public ::testing::Test {
             w->pauseTick();
     }
 
-    QTemporaryDir config, files;
+    QTemporaryDir config;
+    NativeTemporaryDir files; // one test makes a file whose name is not UTF-8
     SettingsFolder settingsFolder;
     QString dir, oldCurrent;
     ScriptedPrompter prompter;
