@@ -68,6 +68,31 @@ TEST_F(SafeFileTest, WritesNewAndReplacesOldKeepingPermissionsAndLeavingNothingE
     EXPECT_EQ(entries(dir.path()), QStringList{QStringLiteral("page.txt")});
 }
 
+// The new file keeps the old one's owner where the saver may give it (root), on both roads.
+TEST_F(SafeFileTest, TheOldFilesOwnerStaysWhereTheSaverMayKeepIt) {
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another owner";
+    const QString p = path("page.txt");
+    const QByteArray f = QFile::encodeName(p);
+    for (bool unnamedRefused : {false, true}) {
+        SCOPED_TRACE(unnamedRefused ? "no file without a name" : "file without a name");
+        putFile(p, "old");
+        ASSERT_EQ(::chown(f.constData(), 65534, 65534), 0);
+        ASSERT_EQ(::chmod(f.constData(), 0604), 0);
+        FailingFileOperations calls;
+        if (unnamedRefused)
+            calls.fail(FailingFileOperations::CreateUnnamed, EOPNOTSUPP);
+        QString error;
+        ASSERT_TRUE(SafeFile::write(calls, p, "new", &error)) << error.toStdString();
+        struct stat st {};
+        ASSERT_EQ(::stat(f.constData(), &st), 0);
+        EXPECT_EQ(st.st_uid, 65534u);
+        EXPECT_EQ(st.st_gid, 65534u);
+        EXPECT_EQ(st.st_mode & 07777, 0604u);
+        EXPECT_EQ(readFile(p), "new");
+    }
+}
+
 TEST_F(SafeFileTest, SavingThroughALinkChangesTheFileItPointsTo) {
     const QString real = path("real.txt"), link = path("link.txt");
     putFile(real, "old");
@@ -193,12 +218,20 @@ TEST_F(SafeFileTest, ASaveTouchesNoFileButItsOwnWhateverTheNamesBesideIt) {
     const QStringList before = snapshot();
     ASSERT_EQ(before.size(), notes.size() + 5);
 
-    for (bool unnamedRefused : {false, true}) {
-        SCOPED_TRACE(unnamedRefused ? "no file without a name" : "file without a name");
+    using Call = FailingFileOperations::Call;
+    struct Road {
+        const char *name;
+        Call refused; // CreateNew, never refused here, for none
+        int err;
+    };
+    for (const Road &road : {Road{"file without a name", Call::CreateNew, 0},
+                             Road{"no file without a name", Call::CreateUnnamed, EOPNOTSUPP},
+                             Road{"no /proc to name it through", Call::LinkUnnamed, ENOENT}}) {
+        SCOPED_TRACE(road.name);
         putFile(p, "old");
         FailingFileOperations calls;
-        if (unnamedRefused)
-            calls.fail(FailingFileOperations::CreateUnnamed, EOPNOTSUPP);
+        if (road.err)
+            calls.fail(road.refused, road.err);
         QString error;
         ASSERT_TRUE(SafeFile::write(calls, p, "saved", &error)) << error.toStdString();
         EXPECT_EQ(readFile(p), "saved");
