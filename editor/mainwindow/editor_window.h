@@ -245,8 +245,9 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     bool savePage() override;
     // Saves every modified page; false when one was cancelled or failed.
     bool saveAllPages() override;
-    // Writes page k's text (the editor's for the shown page) to its file, and its ".bak" copy.
-    bool writePageFile(int k);
+    // Writes page k's text (the editor's for the shown page) to its file, and its ".bak" copy. A failure
+    // is shown in a box, or with `failure` given, put there for the caller to tell.
+    bool writePageFile(int k, QString *failure = nullptr);
     bool savePageAs() override;
     // Asks for a file name for page k (empty name, or the page's path); false when cancelled.
     bool askSaveName(int k, const QString &fileName = QString());

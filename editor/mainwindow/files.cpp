@@ -249,23 +249,26 @@ QByteArray EditorWindow::textToSave(int k) {
     return k == pageIndex() ? editor->text() : pages.pageText[size_t(k)];
 }
 
-bool EditorWindow::writePageFile(int k) {
+bool EditorWindow::writePageFile(int k, QString *failure) {
     const size_t i = size_t(k);
     const bool backup = model_.options.backupCopy;
     QString message;
+    const auto fail = [&] {
+        if (failure)
+            *failure = message;
+        else
+            reportFileError(message);
+        return false;
+    };
     // A read-only file is refused before the text is touched, the trim included.
     if (refusedAsReadOnly(pages.pagePath[i], &message) ||
-        (backup && refusedAsReadOnly(pages.pageBackupPath[i], &message))) {
-        reportFileError(message);
-        return false;
-    }
+        (backup && refusedAsReadOnly(pages.pageBackupPath[i], &message)))
+        return fail();
     const QByteArray bytes = textToSave(k);
     // The flags are cleared only after every file is written: a page whose save failed stays modified.
     if (!writeChecked(pages.pagePath[i], bytes, &message) ||
-        (backup && !writeChecked(pages.pageBackupPath[i], bytes, &message))) {
-        reportFileError(message);
-        return false;
-    }
+        (backup && !writeChecked(pages.pageBackupPath[i], bytes, &message)))
+        return fail();
     if (k == pageIndex())
         editor->setModified(false);
     pages.pageModified[i] = 0;
@@ -334,7 +337,7 @@ bool EditorWindow::saveAllPages() {
     // Input is held only while the window is served, so a save dialog or an error box that a page brings
     // up takes its keys and clicks; the pages saved before Esc stay saved.
     ServedProgress progress(QStringLiteral("ファイルを保存しています"), total);
-    bool all = true, stopped = false;
+    bool all = true, stopped = false, asked = false;
     int saved = 0, written = 0, last = s;
     for (int k = 0; k < pageCount(); ++k) {
         const size_t i = size_t(k);
@@ -352,12 +355,30 @@ bool EditorWindow::saveAllPages() {
             continue;
         }
         // Every page but the shown one is written from its stored text: the editor keeps the shown page.
-        if (writePageFile(k))
-            ++written;
-        else
-            all = false;
+        QString failure;
+        const bool ok = writePageFile(k, &failure);
         if (k == s)
             storeShownPage();
+        if (ok) {
+            ++written;
+            continue;
+        }
+        all = false;
+        if (asked)
+            continue; // the user chose to go on: what fails now is told in the count at the end
+        // A disk that is full fails every page after this one too: the user is asked once, not once a page.
+        const int remaining = total - saved;
+        if (remaining == 0) {
+            reportFileError(failure);
+            continue;
+        }
+        asked = true;
+        if (Prompter::message(
+                this, failure + QStringLiteral("\n\n残り %1 個の保存を続けますか？").arg(remaining),
+                QStringLiteral("VexmoraEditor"), Prompter::YesNo, Prompter::Warning) != Prompter::Yes) {
+            stopped = true;
+            break;
+        }
     }
     if (!(saved == 1 && last == s))
         showCurrentPage();
@@ -367,6 +388,13 @@ bool EditorWindow::saveAllPages() {
         refreshStatusBar();
     if (stopped)
         setStatus(QStringLiteral("保存を中止しました（%1 / %2 個を保存しました）").arg(written).arg(total));
+    if (asked)
+        Prompter::message(
+            this,
+            QStringLiteral("%1 / %2 個を保存しました。\n保存していないページは変更されたまま残っています。")
+                .arg(written)
+                .arg(total),
+            QStringLiteral("VexmoraEditor"), Prompter::OkOnly, Prompter::Information);
     return all;
 }
 

@@ -4,6 +4,7 @@
 #include "rich_edit.h"
 
 #include <algorithm>
+#include <optional>
 
 #include <QAction>
 #include <QApplication>
@@ -121,13 +122,22 @@ void ToolWindow::loadPlacement() {
 void ToolWindow::takePlacement() {
     placementTaken_ = true;
     QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
-    QSize size(stored_.width.value_or(width()), stored_.height.value_or(height()));
-    if (!stored_.width || !stored_.height) {
+    // A stored side below the window's least size (zero or negative, where the window sets no least
+    // size of its own) was never a size the window had: it counts as none stored, so the window comes
+    // up at its design size rather than as a sliver nobody can use.
+    const QSize least = minimumSize().expandedTo(QSize(1, 1));
+    const auto fitting = [](std::optional<int> side, int atLeast) {
+        return side && *side >= atLeast ? side : std::nullopt;
+    };
+    const std::optional<int> storedWidth = fitting(stored_.width, least.width());
+    const std::optional<int> storedHeight = fitting(stored_.height, least.height());
+    QSize size(storedWidth.value_or(width()), storedHeight.value_or(height()));
+    if (!storedWidth || !storedHeight) {
         // With no size of the user's, the window comes up large enough to use.
         const QSize usable = usableSize();
-        if (!stored_.width)
+        if (!storedWidth)
             size.setWidth(std::max(size.width(), usable.width()));
-        if (!stored_.height)
+        if (!storedHeight)
             size.setHeight(std::max(
                 size.height(), hasHeightForWidth() ? std::max(usable.height(), heightForWidth(size.width()))
                                                    : usable.height()));

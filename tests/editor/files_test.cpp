@@ -652,11 +652,14 @@ TEST_F(Files, SaveAllWritesEveryModifiedPageAndKeepsTheShownOne) {
     w->selectPage(0);
     w->options().trimOnSave = true;
     ScriptedPrompter script;
-    script.push(Prompter::Answer::cancel()); // the untitled page's name
+    script.push(Prompter::Answer::press(Prompter::Yes)); // go on after the locked page
+    script.push(Prompter::Answer::cancel());             // the untitled page's name
     EXPECT_FALSE(w->saveAllPages());
     QStringList texts = boxes(script);
-    ASSERT_EQ(texts.size(), 1);
+    ASSERT_EQ(texts.size(), 2);
     EXPECT_TRUE(texts[0].contains(dir.filePath("locked.mml")));
+    EXPECT_EQ(texts[1],
+              QStringLiteral("2 / 4 個を保存しました。\n保存していないページは変更されたまま残っています。"));
     EXPECT_EQ(readFile(dir.filePath("a.mml")), "a");
     EXPECT_EQ(readFile(dir.filePath("b.mml")), "b");
     EXPECT_EQ(readFile(dir.filePath("locked.mml")), "locked");
@@ -680,6 +683,75 @@ TEST_F(Files, SaveAllWritesEveryModifiedPageAndKeepsTheShownOne) {
     EXPECT_EQ(w->pageIndex(), 0);
     EXPECT_EQ(w->editor->text(), "a  ");
     chmodFile(dir.filePath("locked.mml"), 0644);
+}
+
+// A disk that fills up during save all: at the first page that cannot be written the user is asked once
+// whether to go on with the rest (Esc, as No, stops), and told at the end how many were saved. No page
+// saved before is touched; every page not saved keeps its old file and stays modified.
+TEST_F(Files, SaveAllOnADiskThatFillsUpAsksOnceAndTellsHowManyWereSaved) {
+    // Pages 1 and 3 are too long for the disk's room, the others fit.
+    const QByteArray longText(64, 'x');
+    const auto textOf = [&](int k) {
+        return k % 2 ? longText + QByteArray::number(k) : "new " + QByteArray::number(k);
+    };
+    const QString question = QStringLiteral("残り 3 個の保存を続けますか？");
+    struct Case {
+        const char *name;
+        Prompter::Answer answer;
+        QList<int> saved;
+    } cases[] = {
+        {"go on", Prompter::Answer::press(Prompter::Yes), {0, 2, 4}},
+        {"stop", Prompter::Answer::press(Prompter::No), {0}},
+        {"closed", Prompter::Answer::cancel(), {0}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        discard();
+        start();
+        QStringList files;
+        for (int k = 0; k < 5; ++k)
+            files << writeFile(QStringLiteral("%1-%2.mml").arg(QString::fromUtf8(c.name)).arg(k), "old");
+        open(files);
+        ASSERT_EQ(w->pageCount(), 5);
+        w->selectPage(0);
+        edit(textOf(0));
+        for (int k = 1; k < 5; ++k) {
+            w->pages.pageText[size_t(k)] = textOf(k);
+            w->pages.pageModified[size_t(k)] = 1;
+        }
+        {
+            FileSizeLimit full(32);
+            ASSERT_TRUE(full.active());
+            ScriptedPrompter script;
+            script.push(c.answer);
+            EXPECT_FALSE(w->saveAllPages());
+            const QStringList texts = boxes(script);
+            ASSERT_EQ(texts.size(), 2) << texts.join(u'|').toStdString();
+            EXPECT_TRUE(texts[0].startsWith(QStringLiteral("ファイルを保存できません。\n") + files[1]))
+                << texts[0].toStdString();
+            EXPECT_TRUE(texts[0].endsWith(question)) << texts[0].toStdString();
+            EXPECT_EQ(texts[1],
+                      QStringLiteral(
+                          "%1 / 5 個を保存しました。\n保存していないページは変更されたまま残っています。")
+                          .arg(c.saved.size()));
+        }
+        for (int k = 0; k < 5; ++k) {
+            SCOPED_TRACE(k);
+            const bool done = c.saved.contains(k);
+            EXPECT_EQ(pages().pageModified[size_t(k)], done ? 0 : 1);
+            EXPECT_EQ(readFile(files[k]), done ? textOf(k) : QByteArray("old"));
+        }
+        EXPECT_EQ(w->pageIndex(), 0);
+        EXPECT_EQ(w->editor->text(), textOf(0));
+        EXPECT_TRUE(
+            QDir(dir.path()).entryList({QStringLiteral("*.tmp")}, QDir::Files | QDir::Hidden).isEmpty());
+        // With room again, a second save all saves the rest.
+        ScriptedPrompter script;
+        EXPECT_TRUE(w->saveAllPages());
+        EXPECT_TRUE(boxes(script).isEmpty());
+        for (int k = 0; k < 5; ++k)
+            EXPECT_EQ(readFile(files[k]), textOf(k)) << k;
+    }
 }
 
 // Saving many pages tells how far it is ("n / total") and Esc stops it between two pages: the pages saved

@@ -106,6 +106,47 @@ TEST_F(ToolWindows, ANegativeCountRisesOnePerRunAndAPlaceOffScreenComesBack) {
     EXPECT_TRUE(ini.ValueExists("Form24", "Left"));
 }
 
+// A stored size too small for the window's controls (zero, negative) is taken as none: the window comes
+// up at the size it has with nothing stored, and stores that size back. A stored side that fits is kept.
+TEST_F(ToolWindows, AStoredSizeBelowTheLeastComesUpAtTheDesignSize) {
+    start();
+    w->toggleFindWindow();
+    const QSize design = w->findWindow->size();
+    ASSERT_TRUE(closeWindow());
+    const int fits = design.height() + 20;
+    struct Case {
+        int initPos, width, height;
+        QSize shown;
+    } cases[] = {
+        {2, -5, -5, design},
+        {2, 0, 0, design},
+        {0, -5, 0, design}, // centred on the main window, with the stored size
+        {2, -5, fits, QSize(design.width(), fits)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.initPos << ": " << c.width << " x " << c.height);
+        {
+            SettingsStore ini(editorKey());
+            ini.WriteInteger("Form15", "InitPos", c.initPos);
+            ini.WriteInteger("Form15", "Left", 30);
+            ini.WriteInteger("Form15", "Top", 40);
+            ini.WriteInteger("Form15", "Width", c.width);
+            ini.WriteInteger("Form15", "Height", c.height);
+        }
+        start();
+        w->toggleFindWindow();
+        ASSERT_TRUE(w->findWindow->isVisible());
+        EXPECT_EQ(w->findWindow->size(), c.shown);
+        EXPECT_GE(w->findWindow->width(), w->findWindow->minimumSizeHint().width());
+        EXPECT_GE(w->findWindow->height(), w->findWindow->minimumSizeHint().height());
+        w->toggleFindWindow();
+        SettingsStore ini(editorKey());
+        EXPECT_EQ(ini.ReadInteger("Form15", "Width", 0), c.shown.width());
+        EXPECT_EQ(ini.ReadInteger("Form15", "Height", 0), c.shown.height());
+        ASSERT_TRUE(closeWindow());
+    }
+}
+
 TEST_F(ToolWindows, AStoredVisibleWindowComesUpWithTheEditor) {
     SettingsStore(editorKey()).WriteBool("Form12", "Visible", true);
     start();
