@@ -97,6 +97,21 @@ void letter(benchmark::State &state) {
     }
 }
 
+// The same with word wrap on: the status bar and the caret rules count the rows of the page.
+void letterWrapped(benchmark::State &state) {
+    Display d(int(state.range(0)));
+    d.window->toggleWordWrap();
+    d.editor->ensureCursorVisible();
+    d.frame_();
+    for (auto _ : state) {
+        d.key(Qt::Key_C, "c");
+        d.frame_();
+        state.PauseTiming();
+        d.key(Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
 void letterNoPaint(benchmark::State &state) {
     Display d(int(state.range(0)));
     for (auto _ : state) {
@@ -178,6 +193,7 @@ void scrollStep(benchmark::State &state) {
 
 BENCHMARK(wholeText)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(letter)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(letterWrapped)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(letterNoPaint)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paintOnly)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(enterNoPaint)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
