@@ -112,6 +112,18 @@ void letterWrapped(benchmark::State &state) {
     }
 }
 
+// Word wrap turned on over the page and off again: the rows of the whole page are counted for
+// the status bar once.
+void wordWrapOnAndOff(benchmark::State &state) {
+    Display d(int(state.range(0)));
+    for (auto _ : state) {
+        d.window->toggleWordWrap();
+        d.frame_();
+        d.window->toggleWordWrap();
+        d.frame_();
+    }
+}
+
 void letterNoPaint(benchmark::State &state) {
     Display d(int(state.range(0)));
     for (auto _ : state) {
@@ -194,6 +206,7 @@ void scrollStep(benchmark::State &state) {
 BENCHMARK(wholeText)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(letter)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(letterWrapped)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wordWrapOnAndOff)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(letterNoPaint)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paintOnly)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(enterNoPaint)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
