@@ -97,6 +97,33 @@ void letter(benchmark::State &state) {
     }
 }
 
+// The same with word wrap on: the status bar and the caret rules count the rows of the page.
+void letterWrapped(benchmark::State &state) {
+    Display d(int(state.range(0)));
+    d.window->toggleWordWrap();
+    d.editor->ensureCursorVisible();
+    d.frame_();
+    for (auto _ : state) {
+        d.key(Qt::Key_C, "c");
+        d.frame_();
+        state.PauseTiming();
+        d.key(Qt::Key_Backspace);
+        state.ResumeTiming();
+    }
+}
+
+// Word wrap turned on over the page and off again: the rows of the whole page are counted for
+// the status bar once.
+void wordWrapOnAndOff(benchmark::State &state) {
+    Display d(int(state.range(0)));
+    for (auto _ : state) {
+        d.window->toggleWordWrap();
+        d.frame_();
+        d.window->toggleWordWrap();
+        d.frame_();
+    }
+}
+
 void letterNoPaint(benchmark::State &state) {
     Display d(int(state.range(0)));
     for (auto _ : state) {
@@ -178,6 +205,8 @@ void scrollStep(benchmark::State &state) {
 
 BENCHMARK(wholeText)->Arg(64)->Arg(256)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(letter)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(letterWrapped)->Arg(1024)->Unit(benchmark::kMicrosecond);
+BENCHMARK(wordWrapOnAndOff)->Arg(1024)->Unit(benchmark::kMillisecond);
 BENCHMARK(letterNoPaint)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(paintOnly)->Arg(1024)->Unit(benchmark::kMicrosecond);
 BENCHMARK(enterNoPaint)->Arg(64)->Arg(1024)->Unit(benchmark::kMicrosecond);

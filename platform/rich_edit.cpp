@@ -559,24 +559,91 @@ void RichEdit::replace(int start, int length, const QByteArray &bytes) {
     replaceSelection(bytes);
 }
 
-int RichEdit::lineCount() const { return document()->blockCount(); }
+int RichEdit::paragraphCount() const { return document()->blockCount(); }
 
-int RichEdit::lineFromChar(int pos) const {
+int RichEdit::paragraphFromChar(int pos) const {
     if (pos < 0)
         return textCursor().blockNumber();
     return document()->findBlock(byteToDoc(pos)).blockNumber();
 }
 
-int RichEdit::lineIndex(int line) const {
-    if (line < 0)
-        line = textCursor().blockNumber();
-    if (line >= document()->blockCount())
+int RichEdit::paragraphIndex(int paragraph) const {
+    if (paragraph < 0)
+        paragraph = textCursor().blockNumber();
+    if (paragraph >= document()->blockCount())
         return -1;
-    return blockStart(line);
+    return blockStart(paragraph);
+}
+
+int RichEdit::paragraphLength(int paragraph) const {
+    return paragraph >= 0 && paragraph < int(blockBytes_.size()) ? blockBytes_[size_t(paragraph)] : 0;
+}
+
+int RichEdit::firstVisibleParagraph() const { return firstVisibleBlock().blockNumber(); }
+
+int RichEdit::lineCount() const {
+    if (!wordWrap())
+        return paragraphCount();
+    const QTextBlock last = document()->lastBlock();
+    return firstDisplayLine(last) + last.lineCount();
+}
+
+int RichEdit::lineFromChar(int pos) const {
+    if (!wordWrap())
+        return paragraphFromChar(pos);
+    const int docPos = pos < 0 ? textCursor().position() : byteToDoc(pos);
+    const QTextBlock block = document()->findBlock(docPos);
+    const int first = firstDisplayLine(block);
+    const QTextLine row = block.layout()->lineForTextPosition(docPos - block.position());
+    return first + (row.isValid() ? row.lineNumber() : 0);
+}
+
+QTextBlock RichEdit::rowOfLine(int line, int &row) const {
+    // The row counts are exact for the blocks laid out; laying out the block found can only
+    // move the line into an earlier block (an unseen block counts one row, its real count is at
+    // least that), so the search ends.
+    for (;;) {
+        const QTextBlock found = document()->findBlockByLineNumber(line);
+        const QTextBlock block = found.isValid() ? found : document()->lastBlock();
+        const int first = firstDisplayLine(block);
+        const QTextBlock exact = document()->findBlockByLineNumber(line);
+        if (!exact.isValid())
+            return {};
+        if (exact == block) {
+            row = line - first;
+            return block;
+        }
+    }
+}
+
+int RichEdit::lineIndex(int line) const {
+    if (!wordWrap())
+        return paragraphIndex(line);
+    if (line < 0)
+        line = lineFromChar(-1);
+    int row = 0;
+    const QTextBlock block = rowOfLine(line, row);
+    if (!block.isValid())
+        return -1;
+    const QTextLine l = block.layout()->lineAt(row);
+    return docToByte(block.position() + (l.isValid() ? l.textStart() : 0));
 }
 
 int RichEdit::lineLength(int line) const {
-    return line >= 0 && line < int(blockBytes_.size()) ? blockBytes_[size_t(line)] : 0;
+    if (!wordWrap())
+        return paragraphLength(line);
+    int row = 0;
+    const QTextBlock block = line >= 0 ? rowOfLine(line, row) : QTextBlock();
+    if (!block.isValid())
+        return 0;
+    const QTextLayout *layout = block.layout();
+    const QTextLine l = layout->lineAt(row);
+    const int start = docToByte(block.position() + (l.isValid() ? l.textStart() : 0));
+    if (!l.isValid() || row + 1 >= layout->lineCount()) { // the paragraph's last row ends at its break
+        const int n = block.blockNumber();
+        return blockStart(n) + blockBytes_[size_t(n)] - start;
+    }
+    return docToByte(block.position() + l.textStart() + l.textLength()) - start;
 }
 
 QByteArray RichEdit::textRange(int start, int count) const {
@@ -587,53 +654,30 @@ QByteArray RichEdit::textRange(int start, int count) const {
 }
 
 QByteArray RichEdit::lineText(int line) const {
+    if (wordWrap()) {
+        const int start = lineIndex(line);
+        return start < 0 ? QByteArray() : textRange(start, lineLength(line));
+    }
     const QTextBlock b = document()->findBlockByNumber(line);
     return b.isValid() ? Cp932::encode(b.text()) : QByteArray();
 }
 
-int RichEdit::firstVisibleLine() const { return firstVisibleBlock().blockNumber(); }
+int RichEdit::firstVisibleLine() const {
+    const QTextBlock top = firstVisibleBlock();
+    if (!wordWrap() || !top.isValid())
+        return top.blockNumber();
+    // With wrapping the view scrolls by rows: the bar stands at the top block's first row (as the
+    // rows are counted so far) plus the rows of that block scrolled past, which laying out the
+    // blocks above does not change.
+    const int past = std::clamp(vScroll() - top.firstLineNumber(), 0, std::max(top.lineCount() - 1, 0));
+    return firstDisplayLine(top) + past;
+}
 
 int RichEdit::firstDisplayLine(const QTextBlock &block) const {
     if (!wordWrap())
         return block.blockNumber();
     paragraphLayout()->layOutThrough(block.blockNumber());
     return block.firstLineNumber();
-}
-
-int RichEdit::displayLineCount() const {
-    return wordWrap() ? firstDisplayLine(document()->lastBlock()) + document()->lastBlock().lineCount()
-                      : lineCount();
-}
-
-int RichEdit::displayLineFromChar(int pos) const {
-    const int docPos = pos < 0 ? textCursor().position() : byteToDoc(pos);
-    const QTextBlock block = document()->findBlock(docPos);
-    const int first = firstDisplayLine(block);
-    if (!wordWrap())
-        return first;
-    const QTextLine row = block.layout()->lineForTextPosition(docPos - block.position());
-    return first + (row.isValid() ? row.lineNumber() : 0);
-}
-
-int RichEdit::displayLineIndex(int line) const {
-    if (!wordWrap())
-        return lineIndex(line);
-    if (line < 0)
-        return -1;
-    // The row counts are exact for the blocks laid out; laying out the block found can only
-    // move the line into an earlier block (an unseen block counts one row, its real count is at
-    // least that), so the search ends.
-    for (;;) {
-        const QTextBlock found = document()->findBlockByLineNumber(line);
-        const QTextBlock block = found.isValid() ? found : document()->lastBlock();
-        const int first = firstDisplayLine(block);
-        const QTextBlock exact = document()->findBlockByLineNumber(line);
-        if (!exact.isValid())
-            return -1;
-        if (exact != block)
-            continue;
-        return docToByte(block.position() + block.layout()->lineAt(line - first).textStart());
-    }
 }
 
 void RichEdit::setHideSelection(bool on) {

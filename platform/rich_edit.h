@@ -51,6 +51,10 @@ class RichEdit : public QPlainTextEdit {
     // Replaces length bytes at start by the bytes.
     void replace(int start, int length, const QByteArray &bytes);
 
+    // Lines are what the text shows: without word wrap each paragraph (a text line ended by a
+    // line break) is one line; with it each row of a wrapped paragraph is a line of its own. The
+    // count, the line of a position, a line's start and its length all follow the rows then, as
+    // the gutter numbers them and the status bar and the caret rules count them.
     // Number of lines; an empty text has 1.
     int lineCount() const;
     // The line that holds byte position pos (-1: the caret's line).
@@ -61,18 +65,18 @@ class RichEdit : public QPlainTextEdit {
     QByteArray lineText(int line) const;
     // Byte length of one line without its line break (0 past the last line).
     int lineLength(int line) const;
+    // The line shown at the top of the view.
+    int firstVisibleLine() const;
+    // The same queries for paragraphs, whatever the wrapping: what editing a whole text line needs.
+    int paragraphCount() const;
+    int paragraphFromChar(int pos) const;
+    int paragraphIndex(int paragraph) const;
+    int paragraphLength(int paragraph) const;
+    int firstVisibleParagraph() const;
     // Up to count bytes of the text from start (both clamped), line breaks as they are.
     QByteArray textRange(int start, int count) const;
-    int firstVisibleLine() const;
-    // Display lines: the rows the text shows. Without word wrap each line is one row; with it a
-    // long line shows as several, and each of them counts.
-    int displayLineCount() const;
-    // The display line of a block's first row.
+    // The line of a block's first row.
     int firstDisplayLine(const QTextBlock &block) const;
-    // The display line that holds byte position pos (-1: the caret's).
-    int displayLineFromChar(int pos) const;
-    // Byte position of the first character of a display line; -1 past the last one.
-    int displayLineIndex(int line) const;
     // The rectangle of a block's first display line in viewport coordinates, from the layout
     // alone (no text shaping, unlike cursorRect()).
     QRect firstLineRect(const QTextBlock &block) const;
@@ -123,6 +127,8 @@ class RichEdit : public QPlainTextEdit {
 
   private:
     ParagraphAlignedLayout *paragraphLayout() const;
+    // The block that shows line `line` (with word wrap) and the row of it; invalid past the end.
+    QTextBlock rowOfLine(int line, int &row) const;
     // Tells assistive technology where the characters are drawn, which needs the view's geometry.
     friend class RichEditAccessible;
 

@@ -8,7 +8,7 @@ namespace vexmora::editor {
 
 // A bookmark marks a display line, as the gutter numbers them: with word wrap each row of a long
 // line is a line of its own.
-void EditorWindow::toggleBookmark() { toggleBookmarkAt(editor->displayLineFromChar(-1)); }
+void EditorWindow::toggleBookmark() { toggleBookmarkAt(editor->lineFromChar(-1)); }
 
 void EditorWindow::gutterPressed(int line, Qt::MouseButton button) {
     if (button == Qt::LeftButton)
@@ -17,7 +17,7 @@ void EditorWindow::gutterPressed(int line, Qt::MouseButton button) {
 
 void EditorWindow::toggleBookmarkAt(int line) {
     editor->setFocus();
-    const int start = editor->displayLineIndex(line);
+    const int start = editor->lineIndex(line);
     if (start < 0)
         return;
     editor->setSelStart(start);
@@ -30,15 +30,15 @@ void EditorWindow::toggleBookmarkAt(int line) {
 
 void EditorWindow::goToBookmark(const BookMarkSlot &mark) {
     // Lines may have been deleted since the mark was set: the last line stands in for it.
-    const int line = bookmarkTargetLine(mark, editor->displayLineCount());
-    editor->setSelStart(editor->displayLineIndex(line));
+    const int line = bookmarkTargetLine(mark, editor->lineCount());
+    editor->setSelStart(editor->lineIndex(line));
     editor->ensureCursorVisible();
     editor->setFocus();
 }
 
 void EditorWindow::moveToBookmark(bool up) {
     const int page = pageIndex();
-    const int line = editor->displayLineFromChar(-1);
+    const int line = editor->lineFromChar(-1);
     if (const auto mark = up ? model_.bookmarks.previous(page, line) : model_.bookmarks.next(page, line))
         goToBookmark(*mark);
     if (options().caretLineMark)

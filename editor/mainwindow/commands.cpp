@@ -1166,7 +1166,8 @@ void EditorWindow::buildCommands() {
             m = new QMenu(this);
             popups_[id] = m;
         } else if (*h.parent) {
-            m = menus.at(QString::fromLatin1(h.parent))->addMenu(QString::fromUtf8(h.caption));
+            // Shown in its parent menu where the table first reaches it (below).
+            m = new QMenu(QString::fromUtf8(h.caption), menus.at(QString::fromLatin1(h.parent)));
         } else {
             m = mainMenu->addMenu(QString::fromUtf8(h.caption));
         }
@@ -1185,10 +1186,23 @@ void EditorWindow::buildCommands() {
         return nullptr;
     };
 
+    // A submenu takes its place among its parent's entries at its own first row, so each menu
+    // shows its entries and submenus in the order of the table.
+    auto placeSubmenu = [&menus](const char *id) {
+        const MenuHeading *h = menuHeading(id);
+        if (!h || !*h->parent || h->popup)
+            return;
+        QMenu *parent = menus.at(QString::fromLatin1(h->parent));
+        QAction *entry = menus.at(QString::fromLatin1(id))->menuAction();
+        if (!parent->actions().contains(entry))
+            parent->addAction(entry);
+    };
     for (const Command &c : commandTable()) {
         const QString place = QString::fromLatin1(c.place);
         const auto placed = menus.find(place);
         QMenu *menu = placed == menus.end() ? nullptr : placed->second;
+        if (menu)
+            placeSubmenu(c.place);
         if (qstrcmp(c.id, "-") == 0) {
             if (menu)
                 menu->addSeparator();

@@ -248,8 +248,7 @@ bool EditorWindow::removeTrailingBlanksOfPage(int k) {
         refreshStatusBar();
         // The view stays where it was, the caret at the start of its line.
         const int caret = editor->selStart();
-        const QTextBlock first = editor->document()->findBlockByNumber(top);
-        if (first.isValid())
+        if (editor->lineIndex(top) >= 0)
             editor->verticalScrollBar()->setValue(top);
         editor->setSelStart(caret);
     }
@@ -324,7 +323,8 @@ void EditorWindow::scrollPageDown() {
 void EditorWindow::scrollLineUp() {
     editor->verticalScrollBar()->triggerAction(QAbstractSlider::SliderSingleStepSub);
     const int first = editor->firstVisibleLine();
-    const int last = editor->cursorForPosition(QPoint(0, editor->viewport()->height() - 1)).blockNumber();
+    const QTextCursor bottom = editor->cursorForPosition(QPoint(0, editor->viewport()->height() - 1));
+    const int last = editor->lineFromChar(editor->docToByte(bottom.position()));
     const int b = editor->lineIndex(std::max(first, last - 1));
     if (editor->selStart() > b)
         editor->setSelStart(b);

@@ -28,12 +28,12 @@ class EditorText : public TextTarget {
 
     int length() const override { return e_.textLength(); }
     QByteArray mid(int start, int count) const override { return e_.textRange(start, count); }
-    int lineStartOf(int pos) const override { return e_.lineIndex(e_.lineFromChar(clamp(pos))); }
+    int lineStartOf(int pos) const override { return e_.paragraphIndex(e_.paragraphFromChar(clamp(pos))); }
     int lineEndOf(int pos) const override {
-        const int line = e_.lineFromChar(clamp(pos));
-        return e_.lineIndex(line) + e_.lineLength(line);
+        const int line = e_.paragraphFromChar(clamp(pos));
+        return e_.paragraphIndex(line) + e_.paragraphLength(line);
     }
-    int lineCount() const override { return e_.lineCount(); }
+    int lineCount() const override { return e_.paragraphCount(); }
     // The characters as the control holds them: a lead byte that came without its trail byte stays
     // a character of its own even when a typed byte now follows it.
     int charStartBefore(int pos) const override {

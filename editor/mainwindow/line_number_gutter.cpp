@@ -122,7 +122,7 @@ LineNumberGutter::LineNumberGutter(RichEdit *editor, QWidget *parent) : QWidget(
         if (editor_->wordWrap()) {
             // The caret may change rows inside one line; the numbers of the rows are repainted
             // whole, as wrapped rows are few on the screen.
-            const int row = editor_->displayLineFromChar(-1);
+            const int row = editor_->lineFromChar(-1);
             if (row != caretLine_ && markCaretLine_)
                 update();
             caretLine_ = row;
@@ -216,8 +216,8 @@ std::vector<LineNumberGutter::Number> LineNumberGutter::visibleNumbers() const {
     const int bottom = view->height();
     if (editor_->wordWrap()) {
         // A number for each row: a wrapped line counts once per row it shows.
-        const int caretRow = editor_->displayLineFromChar(-1);
-        QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleLine());
+        const int caretRow = editor_->lineFromChar(-1);
+        QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleParagraph());
         for (int row = b.isValid() ? editor_->firstDisplayLine(b) : 0; b.isValid(); b = b.next()) {
             if (!b.isVisible())
                 continue;
@@ -242,7 +242,7 @@ std::vector<LineNumberGutter::Number> LineNumberGutter::visibleNumbers() const {
         return out;
     }
     const int caretLine = editor_->textCursor().blockNumber();
-    for (QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleLine()); b.isValid();
+    for (QTextBlock b = editor_->document()->findBlockByNumber(editor_->firstVisibleParagraph()); b.isValid();
          b = b.next()) {
         if (!b.isVisible())
             continue;

@@ -110,7 +110,7 @@ void TagHighlighter::contentsChanged(int pos, int removed, int added) {
 void TagHighlighter::paintVisible() {
     QTextDocument *doc = editor_->document();
     const int rows = editor_->viewport()->height() / std::max(editor_->fontMetrics().lineSpacing(), 1) + 2;
-    QTextBlock b = doc->findBlockByNumber(editor_->firstVisibleLine());
+    QTextBlock b = doc->findBlockByNumber(editor_->firstVisibleParagraph());
     for (int i = 0; i < rows && b.isValid(); ++i, b = b.next())
         paintBlock(b);
 }

@@ -396,6 +396,27 @@ TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
         ASSERT_TRUE(parent && menu) << h.id << " in " << h.parent;
         EXPECT_TRUE(parent->actions().contains(menu->menuAction())) << h.id << " in " << h.parent;
     }
+    // Each menu shows its entries and submenus in the order of the table: a submenu stands where
+    // its entries come, not ahead of the menu's own entries.
+    const struct {
+        const char *menu;
+        QStringList entries;
+    } orders[] = {
+        {"fileMenu", {"newText", "newMusicTextMenu", "-", "open"}},
+        {"editMenu",
+         {"undo", "redo", "-", "cut", "copy", "duplicateLine", "paste", "deleteMenu", "-", "selectAll"}},
+        {"optionsMenu",
+         {"editorOptions", "-", "bookmark", "bookmarkJumpMenu", "indentMenu", "commentMenu",
+          "textConversionMenu", "-", "insertDate"}},
+    };
+    for (const auto &o : orders) {
+        QStringList shownOrder;
+        for (QAction *a : w->mainMenu->findChild<QMenu *>(o.menu)->actions())
+            shownOrder << (a->isSeparator() ? QStringLiteral("-")
+                           : a->menu()      ? a->menu()->objectName()
+                                            : a->objectName());
+        EXPECT_EQ(shownOrder.mid(0, o.entries.size()), o.entries) << o.menu;
+    }
     // The Help menu's support-page entry is left out: the kit has no web page, and nothing may need
     // the internet at run time.
     for (const QAction *a : w->findChildren<QAction *>())

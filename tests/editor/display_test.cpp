@@ -1,6 +1,7 @@
 // The gutter, the bookmarks and the tag highlighting in the real window, offscreen: what the
 // editor's lines show (colour and weight of each character) and which numbers the gutter paints.
 #include <QAccessible>
+#include <QComboBox>
 #include <QFontMetrics>
 #include <QLabel>
 #include <QPaintEvent>
@@ -12,6 +13,7 @@
 #include "editor_fixture.h"
 #include "mainwindow/tag_highlighter.h"
 #include "model/book_marker.h"
+#include "toolwindows/go_to_line_window.h"
 
 using namespace vexmora::editor;
 
@@ -339,13 +341,13 @@ TEST_F(GutterAndHighlight, WordWrapNumbersEveryRowOfAWrappedLine) {
     EXPECT_FALSE(painted(0)->bookmarked);
     EXPECT_FALSE(painted(2)->bookmarked);
     // F12 on "next" marks its own number, past the rows of the long line.
-    w->editor->setSelStart(w->editor->lineIndex(1) + 2);
+    w->editor->setSelStart(w->editor->paragraphIndex(1) + 2);
     key(Qt::Key_F12);
     EXPECT_TRUE(painted(rows)->bookmarked);
     // The moves go from row to row.
-    w->editor->setSelStart(w->editor->lineIndex(2));
+    w->editor->setSelStart(w->editor->paragraphIndex(2));
     key(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
-    EXPECT_EQ(w->editor->selStart(), w->editor->lineIndex(1));
+    EXPECT_EQ(w->editor->selStart(), w->editor->paragraphIndex(1));
     key(Qt::Key_Up, Qt::ControlModifier | Qt::AltModifier);
     EXPECT_EQ(w->editor->selStart(), first.layout()->lineAt(1).textStart());
 
@@ -363,6 +365,71 @@ TEST_F(GutterAndHighlight, WordWrapNumbersEveryRowOfAWrappedLine) {
     key(Qt::Key_Return);
     key(Qt::Key_End, Qt::ControlModifier);
     EXPECT_EQ(paintedNumbers().back(), 201 * perLine + 1);
+}
+
+// With word wrap the editor's lines are its rows everywhere, not only in the gutter: the status
+// bar counts them and places the caret by them, go to line goes to a row, and Up and Down go
+// from row to row inside the first and the last line. Without wrap the text lines count again.
+TEST_F(GutterAndHighlight, UnderWordWrapTheStatusGoToLineAndArrowsCountRows) {
+    QByteArray longLine;
+    while (longLine.size() < 400)
+        longLine += "abcdefgh ";
+    longLine.truncate(400);
+    start({writeFile("rows.txt", "top\r\n" + longLine + "\r\nsecond\r\nthird")});
+    w->action("wordWrap")->trigger();
+    QApplication::processEvents();
+    const QTextBlock block = w->editor->document()->findBlockByNumber(1);
+    const int rows = block.layout()->lineCount();
+    ASSERT_GE(rows, 3) << "the long line must wrap in this window";
+    const QString count = QStringLiteral("Count %1").arg(rows + 3);
+    EXPECT_EQ(status(1), count);
+
+    // A click on the sixth character of the long line's third row.
+    const int third = 5 + block.layout()->lineAt(2).textStart();
+    QTextCursor at(w->editor->document());
+    at.setPosition(block.position() + block.layout()->lineAt(2).textStart() + 5);
+    const QRect box = w->editor->cursorRect(at);
+    QTest::mouseClick(w->editor->viewport(), Qt::LeftButton, {}, box.center() + QPoint(2, 0));
+    ASSERT_EQ(w->editor->selStart(), third + 5);
+    EXPECT_EQ(status(1), count);
+    EXPECT_EQ(status(2), "Line 4 , 6");
+    ASSERT_TRUE(painted(3));
+    EXPECT_TRUE(painted(3)->marked);
+
+    // Go to line 4: the start of that row.
+    GoToLineWindow &go = *w->goToLineWindow;
+    w->editor->setSelStart(0);
+    go.show();
+    go.lineBox->setEditText("4");
+    go.go();
+    EXPECT_EQ(w->editor->selStart(), third);
+    EXPECT_EQ(status(2), "Line 4 , 1");
+
+    // Up and Down inside a wrapped first and last line; refused only on the first and last row.
+    w->editor->setText(longLine + "\r\nmid\r\n" + longLine);
+    QApplication::processEvents();
+    const auto row = [&] { return w->editor->lineFromChar(-1); };
+    const int last = w->editor->lineCount() - 1;
+    ASSERT_EQ(last, 2 * rows);
+    w->editor->setSelStart(w->editor->lineIndex(1) + 2);
+    key(Qt::Key_Up);
+    EXPECT_EQ(row(), 0);
+    EXPECT_TRUE(status(2).startsWith("Line 1 , ")) << status(2).toStdString();
+    key(Qt::Key_Up);
+    EXPECT_EQ(w->editor->selStart(), 2) << "Up on the first row is refused";
+    w->editor->setSelStart(w->editor->lineIndex(rows + 1) + 2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(row(), rows + 2);
+    w->editor->setSelStart(w->editor->lineIndex(last) + 2);
+    key(Qt::Key_Down);
+    EXPECT_EQ(w->editor->selStart(), w->editor->lineIndex(last) + 2) << "Down on the last row is refused";
+
+    // Without wrap the long line is one line again.
+    w->editor->setText("top\r\n" + longLine + "\r\nsecond\r\nthird");
+    w->action("wordWrap")->trigger();
+    EXPECT_EQ(status(1), "Count 4");
+    w->editor->setSelStart(third + 5);
+    EXPECT_EQ(status(2), QStringLiteral("Line 2 , %1").arg(third + 5 - 5 + 1));
 }
 
 TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {

@@ -251,6 +251,70 @@ TEST(RichEdit, ByteIndexFollowsEveryKindOfChange) {
     }
 }
 
+// With word wrap a line is a row of the view: the line queries count the rows, in bytes of the
+// page, while the paragraph queries keep to the text lines; without wrap both are the text lines.
+TEST(RichEdit, UnderWordWrapTheLinesAreTheRowsShown) {
+    // Two-byte words, so that a row's byte start is not its character start.
+    const QByteArray word("\x82\xa0\x82\xa2xy ");
+    const QByteArray longLine = word.repeated(70);
+    const QByteArray page = "top\r\n" + longLine + "\r\nend\r\n";
+    const int second = 5, third = second + int(longLine.size()) + 2;
+    RichEdit e;
+    e.resize(240, 90);
+    e.setWordWrap(true);
+    e.setText(page);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const int count = e.lineCount();
+    const QTextBlock block = e.document()->findBlockByNumber(1);
+    const QTextLayout *layout = block.layout();
+    const int rows = layout->lineCount();
+    ASSERT_GE(rows, 3) << "the long line must wrap";
+    EXPECT_EQ(count, rows + 3);
+    int next = second;
+    for (int row = 0; row < rows; ++row) {
+        SCOPED_TRACE(row);
+        const QTextLine l = layout->lineAt(row);
+        const int start = second + int(Cp932::encode(block.text().left(l.textStart())).size());
+        const int length = int(Cp932::encode(block.text().mid(l.textStart(), l.textLength())).size());
+        EXPECT_EQ(start, next);
+        next = start + length;
+        EXPECT_EQ(e.lineIndex(1 + row), start);
+        EXPECT_EQ(e.lineLength(1 + row), length);
+        EXPECT_EQ(e.lineText(1 + row), page.mid(start, length));
+        EXPECT_EQ(e.lineFromChar(start), 1 + row);
+        EXPECT_EQ(e.lineFromChar(start + length - 1), 1 + row);
+        EXPECT_EQ(e.paragraphFromChar(start), 1);
+    }
+    EXPECT_EQ(next, third - 2);
+    EXPECT_EQ(e.lineIndex(rows + 1), third);
+    EXPECT_EQ(e.lineLength(rows + 1), 3);
+    EXPECT_EQ(e.lineFromChar(e.textLength()), rows + 2);
+    EXPECT_EQ(e.lineLength(rows + 2), 0);
+    EXPECT_EQ(e.lineIndex(rows + 3), -1);
+    // The caret's line and the line at the top of the view are rows too.
+    e.setSelStart(e.lineIndex(3) + 5);
+    EXPECT_EQ(e.lineFromChar(-1), 3);
+    EXPECT_EQ(e.lineIndex(-1), e.lineIndex(3));
+    e.setVScroll(2);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.firstVisibleLine(), 2);
+    EXPECT_EQ(e.firstVisibleParagraph(), 1);
+    // The paragraphs are the text lines.
+    EXPECT_EQ(e.paragraphCount(), 4);
+    EXPECT_EQ(e.paragraphIndex(1), second);
+    EXPECT_EQ(e.paragraphLength(1), longLine.size());
+    EXPECT_EQ(e.paragraphIndex(2), third);
+
+    e.setWordWrap(false);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(e.lineCount(), 4);
+    EXPECT_EQ(e.lineIndex(2), third);
+    EXPECT_EQ(e.lineLength(1), longLine.size());
+    EXPECT_EQ(e.lineFromChar(e.textLength() - 3), 2);
+    EXPECT_EQ(e.lineText(1), longLine);
+}
+
 TEST(RichEdit, AnUnchangedPageIsEncodedOnce) {
     // Each find reads the whole page: a second read of the same text shares the first one's bytes.
     RichEdit e;
@@ -476,7 +540,7 @@ TEST(RichEdit, ALongPageComingInIsLaidOutForTheNarrowerViewOnce) {
         // Laid out for the view it shows in, not for the one it had before.
         EXPECT_LE(wide->lineAt(0).width(), e.viewport()->width());
         EXPECT_EQ(wide->lineAt(0).width(), wanted->lineAt(0).width());
-        EXPECT_EQ(e.displayLineCount(), shown.displayLineCount());
+        EXPECT_EQ(e.lineCount(), shown.lineCount());
     }
 }
 

@@ -451,6 +451,85 @@ TEST_F(FocusKeys, AltAloneKeepsTheKeysInTheEditor) {
     EXPECT_FALSE(menuOpen());
 }
 
+// With word wrap a wrapped line counts once per row it shows: the status bar counts the rows and
+// places the caret by them, and Up and Down go from row to row through a wrapped first and last
+// line, refused only on the first and the last row.
+TEST_F(FocusKeys, UnderWordWrapTheArrowsAndTheStatusBarGoByRows) {
+    QByteArray longLine;
+    while (longLine.size() < 400)
+        longLine += "abcdefgh ";
+    longLine.truncate(400);
+    ASSERT_FALSE(startEditor(longLine + "\r\nmid\r\n" + longLine).isEmpty())
+        << "the editor's window did not come up";
+    const auto panel = [&](const char *prefix) {
+        for (const QString &line : probe())
+            if (line.startsWith(QLatin1String("label\t")) && line.section(u'\t', 2).startsWith(prefix))
+                return line.section(u'\t', 2);
+        return QString();
+    };
+    ASSERT_TRUE(waitFor([&] { return panel("Count ") == "Count 3"; })) << panel("Count ").toStdString();
+    // "右端で折り返す", the View menu's second entry.
+    key("alt+v");
+    ASSERT_TRUE(waitFor([&] { return shows("menu", QString::fromUtf8("右端で折り返す")); }));
+    key("Down");
+    key("Return");
+    int count = 0;
+    ASSERT_TRUE(waitFor([&] { return (count = panel("Count ").mid(6).toInt()) > 3; }))
+        << panel("Count ").toStdString();
+    const int rows = (count - 1) / 2; // of each long line
+    ASSERT_EQ(count, 2 * rows + 1);
+    ASSERT_GE(rows, 3) << "the long lines must wrap in this window";
+    const auto line = [&](int row, int column) {
+        return QStringLiteral("Line %1 , %2").arg(row).arg(column);
+    };
+
+    key("ctrl+Home");
+    key("Down");
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") == line(2, 1); })) << panel("Line ").toStdString();
+    key("Down");
+    for (int i = 0; i < 5; ++i)
+        key("Right");
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == line(3, 6); })) << panel("Line ").toStdString();
+    key("Up");
+    key("Up");
+    EXPECT_TRUE(waitFor([&] { return panel("Line ").startsWith("Line 1 , "); }))
+        << panel("Line ").toStdString();
+    key("Up");
+    key("Home");
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == line(1, 1); })) << panel("Line ").toStdString();
+
+    // The last line: from its first row down to its second.
+    key("ctrl+End");
+    key("Home");
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") == line(count, 1); })) << panel("Line ").toStdString();
+    for (int i = 1; i < rows; ++i)
+        key("Up");
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") == line(rows + 2, 1); })) << panel("Line ").toStdString();
+    key("Down");
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == line(rows + 3, 1); })) << panel("Line ").toStdString();
+    key("ctrl+End");
+    ASSERT_TRUE(waitFor([&] { return panel("Line ").startsWith(line(count, 1).chopped(1)); }));
+    const QString atEnd = panel("Line ");
+    key("Down");
+    QThread::msleep(300);
+    EXPECT_EQ(panel("Line "), atEnd);
+    EXPECT_EQ(panel("Count "), QStringLiteral("Count %1").arg(count));
+}
+
+// The File menu shows "新規作成" first, then the submenu of the music templates.
+TEST_F(FocusKeys, TheFileMenuShowsNewTextBeforeTheTemplates) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    key("alt+f");
+    ASSERT_TRUE(waitFor([&] { return !RealX::value("menu", "fileMenu").isEmpty(); }))
+        << probe().join(" | ").toStdString();
+    EXPECT_TRUE(
+        RealX::value("menu", "fileMenu").startsWith(QString::fromUtf8("新規作成|新規ﾐｭｰｼﾞｯｸ作成|開く...")))
+        << RealX::value("menu", "fileMenu").toStdString();
+    // Return on the first entry empties the unchanged page for a new text.
+    key("Return");
+    EXPECT_TRUE(waitFor([&] { return pageText().empty(); })) << pageText();
+}
+
 // Esc closes the tool windows whose Esc item hides them, and only those: the all-pages window
 // has no Esc key and stays open.
 TEST_F(FocusKeys, EscClosesTheToolWindowsWithAnEscItem) {
@@ -492,8 +571,8 @@ TEST_F(FocusKeys, TheOptionBoxesDropTypedCharacters) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const std::string page = pageText();
     const QString title = QString::fromUtf8("エディタオプション");
-    // The item follows the menu's four submenus.
-    ASSERT_TRUE(openFromMenu("alt+o", {"Down", "Down", "Down", "Down"}, title));
+    // The menu's first entry.
+    ASSERT_TRUE(openFromMenu("alt+o", {}, title));
     auto width = [&] { return RealX::value("combo", "tabWidthBox", 3); };
     ASSERT_EQ(width(), "8");
 
