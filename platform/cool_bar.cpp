@@ -273,8 +273,8 @@ void moveLeftEdge(std::vector<CoolBand> &bands, const std::vector<CoolBar::Place
     }
 }
 
-// The bands after band `d` of the bar's rows was dragged by its grip with its left edge to `x` and
-// the pointer to height `y`, where `rows` is how they lay before.
+// Changes `bands`, which lay in `rows`, as dragging band `d` by its grip does when the band's left
+// edge is taken to `x` and the pointer to height `y`.
 void dragBand(std::vector<CoolBand> &bands, const std::vector<CoolBar::Row> &rows, int d, int x, int y,
               int barWidth, bool keepOrder) {
     size_t r = 0, pos = 0;

@@ -18,7 +18,7 @@ struct CoolBand {
     QWidget *control = nullptr;
     bool lineBreak = false;
     bool visible = true;
-    int width = 0;
+    int width = 0; // what the band asks for, its grip included
     // The control was hidden by its owner (an option), not by the band: the band shows nothing.
     bool controlHidden = false;
     // The handle at the band's left edge the user drags it by (shown where bands can be moved).
@@ -98,6 +98,7 @@ class CoolBar : public QWidget {
     struct PlacedBand {
         int band, x, w, natural;
     };
+    // A row of them, with its top and height.
     struct Row {
         int top, height;
         std::vector<PlacedBand> bands;

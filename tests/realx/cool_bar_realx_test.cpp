@@ -13,7 +13,9 @@ class CoolBarRealX : public RealXDesktop {
     // Where the band's grip is on the screen (null while the probe shows none).
     QRect grip(const QString &band) const { return rectOf(value("grip", band)); }
     // The grip's place relative to the grip of the menu bar band, which stays first.
-    QPoint fromMenuBar(const QString &band) const { return grip(band).topLeft() - grip("ToolBar6").topLeft(); }
+    QPoint fromMenuBar(const QString &band) const {
+        return grip(band).topLeft() - grip("ToolBar6").topLeft();
+    }
     // Presses the mouse in the middle of the band's grip, moves it by `by` in steps and lets go.
     void dragGrip(const QString &band, QPoint by) {
         const QPoint from = grip(band).center();
