@@ -84,6 +84,9 @@ void PlayerWindow::buildWidgets() {
     // The player keeps its two rows when narrowed: its bands squeeze, their tool bars showing
     // chevrons, so the window stays as high as it was.
     coolBar->setOverflow(CoolBar::Overflow::Squeeze);
+    // The user drags the bands' edges and rows; their order stays, since the settings keep each
+    // band's values by its place.
+    coolBar->setDragging(CoolBar::Dragging::KeepOrder);
     // The object names of the bars, panels and the list are the sections
     // their places are stored under.
     fileBar = makeToolBar(coolBar, QStringLiteral("ToolBar1"));

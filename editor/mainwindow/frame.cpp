@@ -160,6 +160,7 @@ void EditorWindow::buildWidgets() {
 void EditorWindow::buildToolBars() {
     coolBar = new CoolBar(this);
     coolBar->setObjectName("coolBar");
+    coolBar->setDragging(CoolBar::Dragging::Free); // "ToolBar.ini" keeps what the user makes of it
     for (int i = 1; i <= 13; ++i) {
         toolBars[i] = new QToolBar(QString::fromLatin1(kToolBarCaptions[i]));
         toolBars[i]->setObjectName(QStringLiteral("ToolBar%1").arg(i));

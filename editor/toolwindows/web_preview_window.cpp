@@ -136,6 +136,7 @@ void WebPreviewWindow::buildMenus() {
 
 void WebPreviewWindow::buildToolBars() {
     coolBar = new CoolBar(this);
+    coolBar->setDragging(CoolBar::Dragging::Free); // "ToolBar2.ini" keeps what the user makes of it
     auto *menus = new QToolBar(QStringLiteral("ToolBar1"), coolBar);
     for (QMenu *menu : {fileMenu, editMenu, viewMenu, toolMenu, helpMenu}) {
         auto *button = new QToolButton(menus);

@@ -619,6 +619,32 @@ TEST_F(PlayerWindowTest, SettingsRoundTrip) {
     EXPECT_EQ(w->width(), 400);
 }
 
+// The user drags the second row's band by its grip up into the first row; at the next start the
+// band is there again, the bands in their design order (their values are kept by place).
+TEST_F(PlayerWindowTest, ABandDraggedIntoTheRowAboveIsThereAtTheNextStart) {
+    StorePattern(dir + "*.*");
+    PlayerWindow *w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    CoolBar *bar = w->coolBar;
+    QWidget *grip = bar->band(4).grip;
+    ASSERT_TRUE(bar->bandBreak(4));
+    ASSERT_GT(grip->y(), 0);
+    const QPoint from = grip->rect().center();
+    QTest::mousePress(grip, Qt::LeftButton, {}, from);
+    QTest::mouseMove(grip, from - QPoint(0, grip->y()));
+    QTest::mouseRelease(grip, Qt::LeftButton, {}, from - QPoint(0, grip->y()));
+    EXPECT_FALSE(bar->bandBreak(4));
+    EXPECT_EQ(grip->y(), 0);
+    w->close();
+    window.reset();
+
+    w = Open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(w));
+    EXPECT_EQ(w->coolBar->bandChild(4), w->searchPanel);
+    EXPECT_FALSE(w->coolBar->bandBreak(4));
+    EXPECT_EQ(w->coolBar->band(4).grip->y(), 0);
+}
+
 TEST_F(PlayerWindowTest, StoredValuesOutOfRangeAreTakenIntoRange) {
     StorePattern(dir + "*.*");
     {

@@ -2,10 +2,10 @@
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
-// boxes (with a combo's text) and tabs, the texts of its buttons, the caret of its text panes (also of a pane
-// that paints its text, through its accessibility), which window is active and which widget has the focus,
-// and the menus that are open. With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program
-// slow over each window it hides.
+// boxes (with a combo's text) and tabs, and of its grips (by their accessible names), the texts of its
+// buttons, the caret of its text panes (also of a pane that paints its text, through its accessibility),
+// which window is active and which widget has the focus, and the menus that are open. With
+// VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program slow over each window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -47,6 +47,12 @@ QAccessibleTextInterface *paintedText(QWidget *w) {
         return nullptr;
     QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
     return a && a->role() == QAccessible::EditableText ? a->textInterface() : nullptr;
+}
+
+// A handle the user drags something by, as assistive technology learns of it.
+bool isGrip(QWidget *w) {
+    QAccessibleInterface *a = QAccessible::queryAccessibleInterface(w);
+    return a && a->role() == QAccessible::Grip;
 }
 
 QString snapshot() {
@@ -119,6 +125,8 @@ QString snapshot() {
                 lines << QStringLiteral("spin\t%1\t%2\t%3").arg(name, place(w), oneLine(sb->text()));
             else if (auto *c = qobject_cast<QComboBox *>(w); c && !name.isEmpty())
                 lines << QStringLiteral("combo\t%1\t%2\t%3").arg(name, place(w), oneLine(c->currentText()));
+            else if (isGrip(w))
+                lines << QStringLiteral("grip\t%1\t%2").arg(w->accessibleName(), place(w));
             else if (auto *b = qobject_cast<QAbstractButton *>(w)) {
                 if (!name.isEmpty())
                     lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
