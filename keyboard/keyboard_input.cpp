@@ -186,6 +186,11 @@ void KeyboardWindow::keysBackToCapture() {
         keyCapture->setFocus();
 }
 
+void KeyboardWindow::keysBackAfterPopup() {
+    if (focusWidget() != textField)
+        keysBackToCapture();
+}
+
 void KeyboardWindow::captureTextChanged() { clearKeyCapture(); }
 
 void KeyboardWindow::clearKeyCapture() {
@@ -211,10 +216,12 @@ void KeyboardWindow::changeEvent(QEvent *event) {
 bool KeyboardWindow::eventFilter(QObject *watched, QEvent *event) {
     const QEvent::Type type = event->type();
     auto *widget = qobject_cast<QWidget *>(watched);
-    // The device list closed without a choice leaves the focus on the combo.
-    if (type == QEvent::Hide && widget && widget->isWindow() && widget != this &&
-        widget->isAncestorOf(deviceBox->view()))
-        QMetaObject::invokeMethod(this, &KeyboardWindow::keysBackToCapture, Qt::QueuedConnection);
+    // A menu or the device list, closed without a choice, leaves the focus on the control that was
+    // right-clicked or opened: the keys go back to the capture field, unless the text line has
+    // them, which is there to be typed into.
+    if (type == QEvent::Hide && widget && widget->windowType() == Qt::Popup && widget->parentWidget() &&
+        widget->parentWidget()->window() == this)
+        QMetaObject::invokeMethod(this, &KeyboardWindow::keysBackAfterPopup, Qt::QueuedConnection);
     if (!widget || widget->window() != this || widget == this)
         return QWidget::eventFilter(watched, event);
 

@@ -103,10 +103,15 @@ void KeyboardWindow::buildWidgets() {
         l->setFont(f);
         return l;
     };
+    // The values of the number fields change only through their up-down buttons: their text takes
+    // no paste, drop or middle click, and a right click on them opens the window's menu, not an
+    // edit menu.
     auto spin = [this](int lo, int hi, int value) {
         auto *s = new QSpinBox(this);
         s->setRange(lo, hi);
         s->setValue(value);
+        s->findChild<QLineEdit *>()->setReadOnly(true);
+        s->setContextMenuPolicy(Qt::NoContextMenu);
         return s;
     };
     channelLabel = label("Ch");

@@ -104,6 +104,8 @@ class KeyboardWindow : public QWidget {
     void deviceBoxKeyUp();
     // Gives the computer keys back to the capture field after a click on a control.
     void keysBackToCapture();
+    // The same once a menu or the device list has closed, unless the text line has the focus.
+    void keysBackAfterPopup();
     void cutText();
     void copyText();
     void pasteText();

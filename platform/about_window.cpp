@@ -6,10 +6,11 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
+#include "screen_placement.h"
+
 void ShowCentredAndActive(QWidget *window, QWidget *over) {
     window->adjustSize();
-    const QPoint centre = over->frameGeometry().center();
-    window->move(centre.x() - window->width() / 2, centre.y() - window->height() / 2);
+    CentreWindow(window, over->frameGeometry());
     window->show();
     window->raise();
     window->activateWindow();

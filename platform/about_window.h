@@ -8,7 +8,8 @@
 
 class QPushButton;
 
-// Shows the window centred over `over` and activates it.
+// Shows the window with its whole frame centred on `over`'s frame (as the tool windows are placed)
+// and activates it.
 void ShowCentredAndActive(QWidget *window, QWidget *over);
 
 // What a program's version window says.

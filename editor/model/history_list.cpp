@@ -99,10 +99,4 @@ QStringList fromCommaText(const QString &text) {
     return list;
 }
 
-QStringList readHistory(const QString &commaText) {
-    QStringList list = fromCommaText(commaText);
-    trimHistory(list);
-    return list;
-}
-
 } // namespace vexmora::editor

@@ -14,7 +14,8 @@ enum class HistoryMode {
 
 // The longest walk through a list before a text is given up (neither found nor inserted).
 inline constexpr int kHistoryWalkLimit = 68000;
-// Entries kept when a window writes its list.
+// Entries kept when a window writes its list. A list read from the store is taken whole: the walk
+// limit above bounds the work on a long one until the window writes it back trimmed.
 inline constexpr int kHistoryKept = 50;
 
 // Records text in the list before a search or a jump uses it. Nothing happens for an empty text.
@@ -25,10 +26,6 @@ bool updateHistory(QStringList &list, const QString &text, HistoryMode mode);
 
 // Drops the entries from index kHistoryKept on.
 void trimHistory(QStringList &list);
-
-// A kept list as read from the store, cut to kHistoryKept entries: a damaged store cannot hand a
-// window a list that every later walk has to go through.
-QStringList readHistory(const QString &commaText);
 
 // A list as one settings value: the entries separated by commas, an entry that holds a blank, a
 // control character, a comma or a double quote written in double quotes with its double quotes

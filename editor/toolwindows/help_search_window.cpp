@@ -84,7 +84,8 @@ HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, Q
     // The window's own values follow its placement, each with the design value as default.
     SettingsStore ini(settingsKey());
     const QString s = section();
-    searchBox->addItems(vexmora::editor::readHistory(ini.ReadString(s, QStringLiteral("Items"), QString())));
+    searchBox->addItems(
+        vexmora::editor::fromCommaText(ini.ReadString(s, QStringLiteral("Items"), QString())));
     searchBox->setEditText(ini.ReadString(s, QStringLiteral("ComboBox1"), QString()));
     QCheckBox *boxes[] = {midiBox, mmlBox, matchCaseBox, wholeWordBox, commandCodeBox};
     for (int i = 0; i < 5; ++i)

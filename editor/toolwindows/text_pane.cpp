@@ -4,6 +4,7 @@
 #include <QClipboard>
 #include <QFontDatabase>
 #include <QKeyEvent>
+#include <QTextCursor>
 
 #include "cp932.h"
 #include "dump_pane.h"
@@ -56,7 +57,11 @@ bool EdgeArrowFilter::eventFilter(QObject *watched, QEvent *event) {
 }
 
 bool copyShortSelection(const RichEdit *pane) {
-    if (pane->selLength() >= kShortCopyLimit || pane->selLength() <= 0)
+    // The pane's own positions count characters, where its byte positions would count a
+    // full-width character twice.
+    const QTextCursor selection = pane->textCursor();
+    const int characters = selection.selectionEnd() - selection.selectionStart();
+    if (characters >= kShortCopyLimit || characters <= 0)
         return false;
     QApplication::clipboard()->setText(Cp932::decode(pane->selText()));
     return true;

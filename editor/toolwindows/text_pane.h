@@ -40,8 +40,9 @@ class EdgeArrowFilter : public QObject {
 };
 
 // The copy command of the help texts: the selection goes to the clipboard only when it is shorter
-// than 48 characters (bytes of the page, a two-byte character counting 2); a longer selection
-// copies nothing and leaves the clipboard as it was. Returns true when something was copied.
+// than 48 characters as the pane shows them (a full-width character and a line break count one
+// each); a longer selection copies nothing and leaves the clipboard as it was. Returns true when
+// something was copied.
 inline constexpr int kShortCopyLimit = 48;
 bool copyShortSelection(const RichEdit *pane);
 

@@ -256,7 +256,7 @@ bool ToolWindow::recordHistory(QComboBox *box, const QString &text, HistoryMode 
 void ToolWindow::readHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent,
                              const QString &textIdent) {
     box->clear();
-    box->addItems(vexmora::editor::readHistory(ini.ReadString(section(), itemsIdent, QString())));
+    box->addItems(fromCommaText(ini.ReadString(section(), itemsIdent, QString())));
     box->setCurrentIndex(-1);
     box->setEditText(ini.ReadString(section(), textIdent, box->currentText()));
 }

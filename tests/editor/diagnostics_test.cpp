@@ -283,9 +283,10 @@ TEST_F(Diagnostics, ErrorCodeTableIsMadeOnFirstUseAndCopiesShortSelections) {
     EXPECT_TRUE(table->isVisible());
     EXPECT_EQ(table->tablePane->toPlainText(), errorCodeTableText());
 
-    // Selections count as in the editor, a two-byte character two: on the line of 0x202, 38
-    // characters from its start are 47 bytes and copied; 38 from one further on are 48 and not.
-    const int line = int(table->tablePane->toPlainText().indexOf("0x202"));
+    // Selections count characters, a full-width one as one: the first 47 characters of the line of
+    // 0x202 (65 bytes, most of them full-width) are copied; 48 are not.
+    const QString text = table->tablePane->toPlainText();
+    const int line = int(text.indexOf("0x202"));
     auto selectAndCopy = [&](int from, int length) {
         QTextCursor c = table->tablePane->textCursor();
         c.setPosition(from);
@@ -294,10 +295,10 @@ TEST_F(Diagnostics, ErrorCodeTableIsMadeOnFirstUseAndCopiesShortSelections) {
         QApplication::clipboard()->setText("before");
         return table->copySelection();
     };
-    EXPECT_TRUE(selectAndCopy(line, 38));
-    EXPECT_EQ(QApplication::clipboard()->text(),
-              QString::fromUtf8("0x202(514):include･buff･init\t・・・インクルード"));
-    EXPECT_FALSE(selectAndCopy(line + 1, 38));
+    ASSERT_GT(Cp932::byteLength(text.mid(line, 47)), 60);
+    EXPECT_TRUE(selectAndCopy(line, 47));
+    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(line, 47));
+    EXPECT_FALSE(selectAndCopy(line, 48));
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
     run("errorCodeTable");
     EXPECT_FALSE(table->isVisible());

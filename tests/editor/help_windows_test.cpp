@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPushButton>
 #include <QStatusBar>
+#include <QTextCursor>
 
 #include "cp932.h"
 #include "editor_fixture.h"
@@ -262,6 +263,23 @@ TEST_F(HelpWindows, CopyTakesOnlyShortSelections) {
     mml()->pane->select(rule, 48);
     mml()->copySelection();
     EXPECT_EQ(QApplication::clipboard()->text(), "before");
+    // Characters count, not bytes: a run of 30 full-width characters (60 bytes) is copied.
+    const QString text = mml()->pane->toPlainText();
+    qsizetype wide = -1;
+    for (qsizetype at = 0, run = 0; at < text.size() && wide < 0; ++at) {
+        run = Cp932::charByteLength(text[at]) == 2 ? run + 1 : 0;
+        if (run == 30)
+            wide = at - 29;
+    }
+    ASSERT_GE(wide, 0) << "the MML help has no run of 30 full-width characters";
+    QTextCursor c = mml()->pane->textCursor();
+    c.setPosition(int(wide));
+    c.setPosition(int(wide) + 30, QTextCursor::KeepAnchor);
+    mml()->pane->setTextCursor(c);
+    mml()->copySelection();
+    EXPECT_EQ(QApplication::clipboard()->text(), text.mid(wide, 30));
+    QApplication::clipboard()->setText("before");
+    mml()->pane->select(rule, 48);
     // Ctrl+C in the pane follows the same rule.
     mml()->pane->setFocus();
     QTest::keyClick(mml()->pane, Qt::Key_C, Qt::ControlModifier);

@@ -461,6 +461,53 @@ TEST_F(ToolWindows, HistoryDropDownsRecordTrimAndKeepTheirLists) {
     EXPECT_EQ(back.currentText(), "kept text");
 }
 
+// A stored list longer than a window keeps is offered whole until the window hides and writes it
+// back with its first 50 entries.
+TEST_F(ToolWindows, StoredHistoriesAreOfferedWholeUntilTheNextHide) {
+    QStringList sixty;
+    for (int i = 0; i < 60; ++i)
+        sixty << QStringLiteral("entry %1").arg(i);
+    struct Case {
+        const char *section, *ident;
+        QComboBox *(*box)(EditorWindow *);
+        void (*toggle)(EditorWindow *);
+    };
+    const std::vector<Case> cases = {
+        {"Form15", "Items", [](EditorWindow *e) { return e->findWindow->searchBox; },
+         [](EditorWindow *e) { e->toggleFindWindow(); }},
+        {"Form16", "Items1", [](EditorWindow *e) { return e->replaceWindow->searchBox; },
+         [](EditorWindow *e) { e->toggleReplaceWindow(); }},
+        {"Form16", "Items2", [](EditorWindow *e) { return e->replaceWindow->replacementBox; },
+         [](EditorWindow *e) { e->toggleReplaceWindow(); }},
+        {"Form4", "Items1", [](EditorWindow *e) { return e->goToLineWindow->lineBox; },
+         [](EditorWindow *e) { e->toggleGoToLineWindow(); }},
+        {"Form11", "Items", [](EditorWindow *e) { return e->helpSearchWindow->searchBox; },
+         [](EditorWindow *e) { e->toggleHelpSearch(); }},
+    };
+    {
+        SettingsStore ini(editorKey());
+        for (const Case &c : cases)
+            ini.WriteString(c.section, c.ident, toCommaText(sixty));
+    }
+    start();
+    for (const Case &c : cases) {
+        QComboBox *box = c.box(w);
+        ASSERT_EQ(box->count(), 60) << c.section << " " << c.ident;
+        EXPECT_EQ(box->itemText(59), "entry 59");
+    }
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.ident);
+        QComboBox *box = c.box(w);
+        c.toggle(w);
+        if (box->window()->isVisible())
+            c.toggle(w);
+        ASSERT_FALSE(box->window()->isVisible());
+        EXPECT_EQ(fromCommaText(SettingsStore(editorKey()).ReadString(c.section, c.ident, QString())),
+                  sixty.mid(0, kHistoryKept))
+            << c.section;
+    }
+}
+
 // With nothing stored, every window comes up large enough to use: its controls at no less than
 // their least size, its whole title beside the title bar's buttons, and a list showing several
 // lines.

@@ -317,6 +317,53 @@ TEST_F(Placement, TheKeyboardComesBackWhereItWasLeft) {
     EXPECT_TRUE(waitFor([&] { return inside(id) == left; })) << text(inside(id)) << " left at " << text(left);
 }
 
+// The version windows of the keyboard and the player, and the player's options, come up with their
+// whole frame centred on their program's window, wherever the user has moved that window.
+TEST_F(Placement, VersionAndOptionsWindowsComeUpCentredOnTheirProgram) {
+    struct Case {
+        const char *program, *title;
+        const char *entry; // the key of the window menu's entry
+        const char *shown; // the window it opens
+    };
+    int moves = 0;
+    for (const Case &c : {Case{"VexmoraKeyboard", " Vexmora Keyboard", "a", "バージョン情報"},
+                          Case{"VexmoraPlayer", "Vexmora Player", "o", "オプション"},
+                          Case{"VexmoraPlayer", "Vexmora Player", "a", "バージョン情報"}}) {
+        SCOPED_TRACE(std::string(c.program) + " " + c.shown);
+        const QString title = QString::fromLatin1(c.title);
+        if (programs.empty() || windowOf(title).isEmpty()) {
+            ASSERT_FALSE(start(c.program, title.trimmed()).isEmpty()) << "no window came up";
+        }
+        const QString main = windowOf(title);
+        ASSERT_TRUE(waitFor([&] { return frameOf(main) != QMargins(); }));
+        const QRect before = frame(main);
+        ++moves;
+        xdo({"windowmove", main, QString::number(60 + 70 * moves), QString::number(200 + 50 * moves)});
+        ASSERT_TRUE(waitFor([&] { return frame(main) != before; })) << "the window did not move";
+        QThread::msleep(300);
+        xdo({"windowactivate", "--sync", main});
+        // A right click on the window (the keyboard's lowest key, the player's status line) opens
+        // its menu.
+        QRect inside;
+        ASSERT_TRUE(waitFor([&] { return !(inside = windowPlace(title)).isNull(); }));
+        click(c.program == QLatin1String("VexmoraKeyboard") ? inside.topLeft() + QPoint(40, 90)
+                                                            : QPoint(inside.left() + 20, inside.bottom() - 6),
+              3);
+        QThread::msleep(300);
+        key(c.entry);
+        const QString shown = QString::fromUtf8(c.shown);
+        QString id;
+        ASSERT_TRUE(waitFor([&] { return !(id = windowOf(shown)).isEmpty() && frameOf(id) != QMargins(); }))
+            << c.shown << " did not come up framed";
+        EXPECT_TRUE(waitFor([&] {
+            return (frame(id).center() - frame(main).center()).manhattanLength() <= 2;
+        })) << text(frame(id))
+            << " not centred on " << text(frame(main));
+        key("Escape");
+        ASSERT_TRUE(waitFor([&] { return windowOf(shown).isEmpty(); })) << "Esc did not close it";
+    }
+}
+
 // How the second editor start, whose stored place the third start reads, closes the find window.
 enum class SecondClose {
     OpenedTwice,  // by the editor's key, then opened and closed again: the second hiding finds the

@@ -166,8 +166,20 @@ TEST_F(RealX, KeyboardPlaysByAPunctuationKeyAndByAClick) {
     EXPECT_TRUE(windowShown(" Vexmora Keyboard"));
 }
 
-// A click on an up arrow of the channel, program, octave or shift field, or on the device list
-// closed again without a choice, leaves the computer keys playing: A sounds a note at once.
+// The top-level popups of a program that are open now (a combo's list, a menu): their places.
+QList<QRect> openPopups(const QStringList &probe) {
+    QList<QRect> places;
+    for (const QString &line : probe) {
+        const QStringList f = line.split(u'\t');
+        if (f.size() >= 4 && f[0] == "window" && f[2].isEmpty())
+            places << rectOf(f[3]);
+    }
+    return places;
+}
+
+// A click on an up arrow of the channel, program, octave or shift field, or on the device list's
+// arrow, closing the list again without a choice or choosing its entry, leaves the computer keys
+// playing: A sounds a note at once.
 TEST_F(RealX, KeyboardKeysPlayAfterAClickOnAnyControl) {
     const QString log = dir.filePath("midi.log");
     const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
@@ -197,14 +209,120 @@ TEST_F(RealX, KeyboardKeysPlayAfterAClickOnAnyControl) {
         aPlays(a.field);
     }
 
+    // The device list opens by its arrow; closed without a choice by Esc, or by a click on the
+    // arrow again or on the "Dev" caption, it leaves the keys playing; so does a click on its
+    // entry, which chooses the device again.
     const QRect device = rectOf(value("combo", "deviceBox"));
     ASSERT_FALSE(device.isNull()) << "the probe does not show the device list";
-    click(device.center());
-    QThread::msleep(400); // the list opens
-    key("Escape");
-    QThread::msleep(300);
-    aPlays("the device list");
+    QPoint arrow(device.right() - 6, device.center().y());
+    QRect window;
+    ASSERT_TRUE(waitFor([&] { return !(window = windowPlace(" Vexmora Keyboard")).isNull(); }));
+    const QPoint caption(device.left() - 12, device.center().y());
+    struct Close {
+        const char *how;
+        std::function<void()> close;
+    };
+    for (const Close &c : {Close{"by Esc", [&] { key("Escape"); }},
+                           Close{"by its arrow", [&] { click(arrow + QPoint(-1, 0)); }},
+                           Close{"by a click on the caption", [&] { click(caption); }}}) {
+        // The pointer moves at every click: a move to where it stands waits for ever.
+        arrow += QPoint(0, 1);
+        click(arrow);
+        ASSERT_TRUE(waitFor([&] { return !openPopups(probe()).isEmpty(); })) << "the arrow opened no list";
+        c.close();
+        ASSERT_TRUE(waitFor([&] { return openPopups(probe()).isEmpty(); }))
+            << "the list stayed open " << c.how;
+        aPlays(std::string("the device list closed ") + c.how);
+    }
+
+    const qsizetype opened = readFile(log).count("open 0");
+    click(arrow + QPoint(-1, 0));
+    QList<QRect> list;
+    ASSERT_TRUE(waitFor([&] { return !(list = openPopups(probe())).isEmpty(); }))
+        << "the arrow opened no list";
+    click(QPoint(list.first().center().x(), list.first().top() + 8));
+    ASSERT_TRUE(waitFor([&] { return readFile(log).count("open 0") > opened; })) << "no device was chosen";
+    ASSERT_TRUE(waitFor([&] { return openPopups(probe()).isEmpty(); }));
+    aPlays("an entry of the device list");
     EXPECT_TRUE(windowShown(" Vexmora Keyboard"));
+}
+
+// A right click on the velocity bar, on a number field's text or on its up-down arrows opens the
+// window's menu; once Esc has closed it, A sounds a note at once.
+TEST_F(RealX, KeyboardKeysPlayAfterAMenuCloses) {
+    const QString log = dir.filePath("midi.log");
+    const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    ASSERT_FALSE(keyboard.isEmpty()) << "the keyboard's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return readFile(log).contains("open 0"); }));
+    auto noteOns = [&] {
+        return QString::fromLatin1(readFile(log)).split(u'\n', Qt::SkipEmptyParts).filter("msg 9").size();
+    };
+    QRect window;
+    ASSERT_TRUE(waitFor([&] { return !(window = windowPlace(" Vexmora Keyboard")).isNull(); }));
+    const QRect channel = rectOf(value("spin", "channelBox")), program = rectOf(value("spin", "programBox"));
+    ASSERT_FALSE(channel.isNull() || program.isNull()) << "the probe does not show the number fields";
+    struct Place {
+        const char *what;
+        QPoint at;
+    };
+    // The velocity bar stands left of the keys, 20 by 73 pixels at 8, 24 inside the window.
+    for (const Place &p :
+         {Place{"the velocity bar", window.topLeft() + QPoint(18, 60)},
+          Place{"the text of the Ins field", QPoint(program.left() + 8, program.center().y())},
+          Place{"the up arrow of the Ch field", QPoint(channel.right() - 4, channel.top() + 4)},
+          Place{"the down arrow of the Ch field", QPoint(channel.right() - 4, channel.bottom() - 4)}}) {
+        SCOPED_TRACE(p.what);
+        click(p.at, 3);
+        ASSERT_TRUE(waitFor([&] { return shows("menu", QString::fromUtf8("終了")); }))
+            << "no window menu: " << probe().join(" | ").toStdString();
+        key("Escape");
+        ASSERT_TRUE(waitFor([&] { return !shows("menu", QString()); }));
+        const qsizetype before = noteOns();
+        key("a");
+        EXPECT_TRUE(waitFor([&] { return noteOns() == before + 1; }, 4000)) << "A plays nothing";
+    }
+    EXPECT_EQ(value("spin", "channelBox", 3), "1");
+}
+
+// "12" on the clipboard and as the selection does not reach the number fields: no entry of a menu
+// pastes it, nor does a middle click; the Ins field stays 0 and no program change is sent.
+TEST_F(RealX, KeyboardNumberFieldsTakeNoPaste) {
+    // The editor's page holds "12": selected by keys (so it is also the selection that a middle click
+    // pastes) and copied.
+    const QString page = dir.filePath("twelve.txt");
+    {
+        QFile f(page);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("12");
+    }
+    const QString editor = launch("VexmoraEditor", {page}, "^Vexmora EDITOR$");
+    ASSERT_FALSE(editor.isEmpty()) << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return value("pane", "editor") == "12"; }));
+    key("ctrl+Home");
+    key("shift+End");
+    key("ctrl+c");
+    QThread::msleep(300);
+
+    const QString log = dir.filePath("midi.log");
+    const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
+    ASSERT_FALSE(keyboard.isEmpty()) << "the keyboard's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return readFile(log).contains("msg c0 00"); }));
+    auto programChanges = [&] { return readFile(log).count("msg c"); };
+    ASSERT_EQ(programChanges(), 1);
+
+    const QRect program = rectOf(value("spin", "programBox"));
+    ASSERT_FALSE(program.isNull()) << "the probe does not show the Ins field";
+    const QPoint inText(program.left() + 8, program.center().y());
+    click(inText, 3);
+    ASSERT_TRUE(waitFor([&] { return shows("menu", QString()); })) << "no menu opened";
+    EXPECT_FALSE(shows("menu", QString::fromUtf8("貼り付け")) || shows("menu", "Paste"))
+        << probe().join(" | ").toStdString();
+    key("Escape");
+    ASSERT_TRUE(waitFor([&] { return !shows("menu", QString()); }));
+    click(inText + QPoint(1, 0), 2);
+    QThread::msleep(500);
+    EXPECT_EQ(value("spin", "programBox", 3), "0");
+    EXPECT_EQ(programChanges(), 1) << readFile(log).toStdString();
 }
 
 // Under a window manager the keyboard cannot be minimised: asked to iconify it (as its window

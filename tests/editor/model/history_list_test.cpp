@@ -79,16 +79,4 @@ TEST(HistoryList, CommaTextReadsBlanksAsSeparators) {
         EXPECT_EQ(fromCommaText(c.text), c.list) << c.text.toStdString();
 }
 
-// A list read from a damaged store holds at most the kept number of entries, so no later walk
-// goes through thousands of them.
-TEST(HistoryList, AStoredListIsReadCutToTheKeptLength) {
-    QStringList huge;
-    for (int i = 0; i < 68000; ++i)
-        huge << QString::number(i);
-    const QStringList read = readHistory(toCommaText(huge));
-    ASSERT_EQ(read.size(), kHistoryKept);
-    EXPECT_EQ(read.first(), "0");
-    EXPECT_EQ(read.last(), QString::number(kHistoryKept - 1));
-}
-
 } // namespace
