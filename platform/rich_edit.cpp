@@ -9,6 +9,8 @@
 #include <QKeyEvent>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
 #include <QStyle>
@@ -698,6 +700,58 @@ void RichEdit::applySelectionLook() {
     applyingLook_ = true;
     setPalette(look);
     applyingLook_ = false;
+}
+
+void RichEdit::setCaretSize(QSize size) {
+    if (size == caretSize_)
+        return;
+    caretSize_ = size;
+    // A caret of its own shape is drawn over the control's, which then draws none; the control
+    // still blinks it and repaints where it stands.
+    setCursorWidth(size.isEmpty() ? 1 : 0);
+    viewport()->update();
+}
+
+QRect RichEdit::caretRect() const {
+    if (caretSize_.isEmpty() || (isReadOnly() && !(textInteractionFlags() & Qt::TextSelectableByKeyboard)))
+        return {};
+    // The control's paint context tells whether the caret is on now and where it stands, also
+    // inside text being composed (a position below -1).
+    const int at = getPaintContext().cursorPosition;
+    if (at == -1)
+        return {};
+    QTextBlock block;
+    int inBlock = 0;
+    if (at < -1) {
+        block = textCursor().block();
+        if (!block.layout())
+            return {};
+        inBlock = block.layout()->preeditAreaPosition() - (at + 2);
+    } else {
+        block = document()->findBlock(at);
+        inBlock = at - block.position();
+    }
+    if (!block.isValid() || !block.isVisible() || !block.layout())
+        return {};
+    const QTextLine line = block.layout()->lineForTextPosition(inBlock);
+    if (!line.isValid())
+        return {};
+    const QPointF origin = blockBoundingGeometry(block).translated(contentOffset()).topLeft();
+    const int top = qRound(origin.y() + line.y());
+    const int lineHeight = qRound(line.height());
+    // The control repaints its caret's line and a pixel around it; the caret stays inside that.
+    const int height = std::min(caretSize_.height(), lineHeight + 2);
+    return QRect(qRound(origin.x() + line.cursorToX(inBlock)), top + (lineHeight - height) / 2,
+                 caretSize_.width(), height);
+}
+
+void RichEdit::paintEvent(QPaintEvent *e) {
+    QPlainTextEdit::paintEvent(e);
+    const QRect caret = caretRect();
+    if (caret.isEmpty() || !e->rect().intersects(caret))
+        return;
+    QPainter painter(viewport());
+    painter.fillRect(caret, palette().text());
 }
 
 void RichEdit::changeEvent(QEvent *e) {

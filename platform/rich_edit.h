@@ -107,6 +107,15 @@ class RichEdit : public QPlainTextEdit {
     void setHideSelection(bool on);
     bool hideSelection() const { return hideSelection_; }
 
+    // The caret's own shape: a solid bar of this width and height in pixels, centred on the caret
+    // line and blinking as the control's caret does. An empty size gives the control's own thin
+    // caret, as tall as the line.
+    void setCaretSize(QSize size);
+    QSize caretSize() const { return caretSize_; }
+    // Where the caret of its own shape is drawn now, in viewport coordinates; empty while it is
+    // not (no shape of its own, no focus, or the blink's dark half).
+    QRect caretRect() const;
+
     // Most bytes the text may hold; pasted or typed text beyond it is refused.
     void setMaxLength(int bytes) { maxLength_ = bytes; }
     int maxLength() const { return maxLength_; }
@@ -117,6 +126,7 @@ class RichEdit : public QPlainTextEdit {
 
   protected:
     void changeEvent(QEvent *e) override;
+    void paintEvent(QPaintEvent *e) override;
     void resizeEvent(QResizeEvent *e) override;
     void mousePressEvent(QMouseEvent *e) override;
     void mouseReleaseEvent(QMouseEvent *e) override;
@@ -208,4 +218,5 @@ class RichEdit : public QPlainTextEdit {
     void applySelectionLook();
     bool hideSelection_ = false;
     bool applyingLook_ = false;
+    QSize caretSize_;
 };

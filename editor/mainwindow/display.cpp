@@ -39,6 +39,8 @@ void EditorWindow::chooseFont() {
     setEditorTabStops(options().changeTabWidth ? options().tabWidth : 0);
     highlightPage();
     colorLineNumbers();
+    if (options().caretDesign)
+        updateCaret(); // the caret is as tall as the new font
     // The same first line stays in view.
     editor->setVScroll(editor->lineIndex(top) >= 0 ? top : 0);
     lockEditors(false);

@@ -402,8 +402,10 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void markCaretLine();
     // Redraw lock of editor and gutter: while locked neither repaints; calls pair without state.
     void lockEditors(bool on);
-    // The caret's shape: 1 pixel wide while an input method composes, else 2.
+    // The caret's shape, by the editor font's pixel height H: 1 by H + 2 pixels while an input
+    // method composes, else 2 by H.
     void updateCaret();
+    void shapeCaret(bool inputMethodOpen);
     bool isInputMethodOpen() const;
     // Editor and gutter keep one line height, so a number stays beside its line.
     void applyLineSpacing();

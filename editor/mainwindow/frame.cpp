@@ -320,7 +320,7 @@ void EditorWindow::closeEvent(QCloseEvent *e) {
     shutDown();
     e->accept();
     for (ToolWindow *w : toolWindows())
-        w->close(); // the help windows too: every tool window is a child of this one
+        w->closeWithApplication(); // the help windows too: every tool window is a child of this one
 }
 
 void EditorWindow::resizeEvent(QResizeEvent *e) {

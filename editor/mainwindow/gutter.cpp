@@ -1,5 +1,6 @@
 // The line-number gutter beside the editor and the display services the other commands use:
 // redraw locks, scroll positions, caret shape, line spacing and tab stops.
+#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QTextBlock>
 #include <QTextLayout>
@@ -83,7 +84,12 @@ bool EditorWindow::isInputMethodOpen() const {
     return layout && !layout->preeditAreaText().isEmpty();
 }
 
-void EditorWindow::updateCaret() { editor->setCursorWidth(isInputMethodOpen() ? 1 : 2); }
+void EditorWindow::updateCaret() { shapeCaret(isInputMethodOpen()); }
+
+void EditorWindow::shapeCaret(bool inputMethodOpen) {
+    const int height = QFontInfo(editor->font()).pixelSize();
+    editor->setCaretSize(inputMethodOpen ? QSize(1, height + 2) : QSize(2, height));
+}
 
 void EditorWindow::applyLineSpacing() {
     // The gutter draws each number at its editor line's own position, so it keeps step with any

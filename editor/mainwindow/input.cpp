@@ -283,6 +283,8 @@ bool EditorWindow::editorInputMethod(QInputMethodEvent *e) {
     if (forwardingInput_)
         return false;
     const bool composing = !e->preeditString().isEmpty();
+    if (options().caretDesign)
+        shapeCaret(composing); // the composition shows once the control has taken the event
     const QString commit = e->commitString();
     const bool input = composing || !commit.isEmpty() || e->replacementLength() > 0;
     if (input && refuseReadOnly())

@@ -64,7 +64,7 @@ void EditorWindow::applyOption(EditorOption option) {
         break;
     case EditorOption::CaretDesign:
         // Off: the control's own thin caret comes back.
-        o.caretDesign ? updateCaret() : editor->setCursorWidth(1);
+        o.caretDesign ? updateCaret() : editor->setCaretSize({});
         break;
     case EditorOption::TagStyle:
         applyDisplayOptions(); // the tag style of the highlighting's attributes

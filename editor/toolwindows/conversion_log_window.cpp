@@ -1,10 +1,13 @@
 #include "conversion_log_window.h"
 
+#include <algorithm>
+
 #include <QContextMenuEvent>
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QShowEvent>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -61,10 +64,20 @@ ConversionLogWindow::ConversionLogWindow(EditorModel &model, MainCommands &comma
         connect(esc, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
     resize(400, 420);
 
-    SettingsStore ini(settingsKey());
-    const int paneHeight = ini.ReadInteger(kSection, QStringLiteral("Splitter"), 0);
-    if (paneHeight > 0)
-        splitter->setSizes({paneHeight, 40});
+    storedPaneHeight_ =
+        std::max(0, SettingsStore(settingsKey()).ReadInteger(kSection, QStringLiteral("Splitter"), 0));
+}
+
+void ConversionLogWindow::showEvent(QShowEvent *e) {
+    ToolWindow::showEvent(e);
+    // Only in the window's final size does the pane get its stored height: the splitter gives
+    // the pane whatever a later resize adds or takes.
+    if (storedPaneHeight_ <= 0 || e->spontaneous())
+        return;
+    layout()->activate();
+    const int room = splitter->height() - splitter->handleWidth();
+    splitter->setSizes({storedPaneHeight_, std::max(0, room - storedPaneHeight_)});
+    storedPaneHeight_ = 0;
 }
 
 void ConversionLogWindow::refresh() {

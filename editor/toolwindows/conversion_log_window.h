@@ -22,9 +22,12 @@ class ConversionLogWindow : public ToolWindow {
 
   protected:
     void saveOwnValues(SettingsStore &ini) override;
+    void showEvent(QShowEvent *e) override;
 
   private:
     QSplitter *splitter = nullptr; // the pane above, the buttons below; its height is kept
+    // The stored height of the pane, given to it once the window has its size (0: none stored).
+    int storedPaneHeight_ = 0;
 };
 
 } // namespace vexmora::editor

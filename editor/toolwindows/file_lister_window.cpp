@@ -65,29 +65,38 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     connect(patternBox->lineEdit(), &QLineEdit::textEdited, this, &FileListerWindow::patternEdited);
     connect(patternBox, &QComboBox::activated, this, [this] { patternEdited(); });
     // The pattern box's own menu: cut, copy and delete only while part of its text is selected.
+    // Their keys act on the selection alone, so with nothing selected they do nothing.
     QLineEdit *edit = patternBox->lineEdit();
     edit->setContextMenuPolicy(Qt::CustomContextMenu);
     auto *boxMenu = new QMenu(this);
     boxMenu->setObjectName(QStringLiteral("patternBoxMenu"));
     auto boxItem = [&](const QString &caption, QKeyCombination key, auto slot) {
-        QAction *a = boxMenu->addAction(caption, edit, [edit, slot] { (edit->*slot)(); });
+        QAction *a = boxMenu->addAction(caption, edit, slot);
         a->setShortcut(QKeySequence(key));
-        a->setShortcutContext(Qt::WidgetShortcut);
-        edit->addAction(a);
         return a;
     };
-    QAction *cut = boxItem(QStringLiteral("切り取り(&T)"), Qt::CTRL | Qt::Key_X, &QLineEdit::cut);
-    QAction *copy = boxItem(QStringLiteral("コピー(&C)"), Qt::CTRL | Qt::Key_C, &QLineEdit::copy);
-    boxItem(QStringLiteral("貼り付け(&P)"), Qt::CTRL | Qt::Key_V, &QLineEdit::paste);
-    QAction *del = boxItem(QStringLiteral("削除(&D)"), Qt::CTRL | Qt::Key_D, &QLineEdit::del);
+    QAction *cut = boxItem(QStringLiteral("切り取り(&T)"), Qt::CTRL | Qt::Key_X, [edit] { edit->cut(); });
+    QAction *copy = boxItem(QStringLiteral("コピー(&C)"), Qt::CTRL | Qt::Key_C, [edit] { edit->copy(); });
+    QAction *paste = boxItem(QStringLiteral("貼り付け(&P)"), Qt::CTRL | Qt::Key_V, [edit] { edit->paste(); });
+    QAction *del = boxItem(QStringLiteral("削除(&D)"), Qt::CTRL | Qt::Key_D, [edit] {
+        if (edit->hasSelectedText())
+            edit->del();
+    });
     boxMenu->addSeparator();
-    boxItem(QStringLiteral("総て選択(&A)"), Qt::CTRL | Qt::Key_A, &QLineEdit::selectAll);
+    QAction *all =
+        boxItem(QStringLiteral("総て選択(&A)"), Qt::CTRL | Qt::Key_A, [edit] { edit->selectAll(); });
+    giveFieldKeys(edit, {cut, copy, paste, del, all});
     connect(edit, &QWidget::customContextMenuRequested, this,
             [edit, boxMenu, cut, copy, del](const QPoint &at) {
                 for (QAction *a : {cut, copy, del})
                     a->setEnabled(edit->hasSelectedText());
                 boxMenu->popup(edit->mapToGlobal(at));
             });
+    // The greyed entries' keys still act once the menu is closed.
+    connect(boxMenu, &QMenu::aboutToHide, this, [cut, copy, del] {
+        for (QAction *a : {cut, copy, del})
+            a->setEnabled(true);
+    });
     // Cut, paste and delete count as the user's edits (textEdited), so the list follows them.
     upButton = new QToolButton(this);
     upButton->setObjectName(QStringLiteral("upButton"));

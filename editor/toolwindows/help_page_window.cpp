@@ -30,8 +30,7 @@ QString HelpPageWindow::helpPagePath() {
 
 HelpPageWindow::HelpPageWindow(EditorModel &model, MainCommands &commands, QWidget *parent)
     : ToolWindow(model, commands, {.section = QStringLiteral("Form20"), .stayOnTop = false}, parent) {
-    // A sizeable window that does not stay on top, with no key of its own.
-    setWindowFlags(Qt::Window);
+    // A sizeable tool window of the editor that does not stay on top, with no key of its own.
     if (QAction *esc = escAction())
         removeAction(esc);
     setWindowTitle(QStringLiteral(" Vexmora EDITOR ヘルプ"));

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "settings_store.h"
+#include "tool_window.h"
 
 namespace vexmora::editor {
 
@@ -39,17 +40,25 @@ QComboBox *makeHistoryBox(QWidget *parent) {
 
 void addFieldEditMenu(QLineEdit *field, const QString &cutCaption) {
     auto *menu = new QMenu(field);
-    QObject::connect(
-        addItem(menu, QStringLiteral("テキストクリア"), QKeySequence(Qt::CTRL | Qt::Key_N), field),
-        &QAction::triggered, field, &QLineEdit::clear);
-    QObject::connect(menu->addAction(cutCaption), &QAction::triggered, field, &QLineEdit::cut);
-    // Copy takes the whole text, whatever part of it is selected.
-    QObject::connect(menu->addAction(QStringLiteral("コピー(&U)")), &QAction::triggered, field,
-                     [field] { QApplication::clipboard()->setText(field->text()); });
-    QObject::connect(menu->addAction(QStringLiteral("貼り付け(&V)")), &QAction::triggered, field,
-                     &QLineEdit::paste);
-    QObject::connect(menu->addAction(QStringLiteral("削除(&W)")), &QAction::triggered, field,
-                     &QLineEdit::del);
+    auto entry = [menu](const QString &caption, QKeyCombination key, auto slot) {
+        QAction *a = menu->addAction(caption);
+        a->setShortcut(QKeySequence(key));
+        QObject::connect(a, &QAction::triggered, menu, slot);
+        return a;
+    };
+    const QList<QAction *> keyed{
+        entry(QStringLiteral("テキストクリア"), Qt::CTRL | Qt::Key_N, [field] { field->clear(); }),
+        entry(cutCaption, Qt::CTRL | Qt::Key_X, [field] { field->cut(); }),
+        // Copy takes the whole text, whatever part of it is selected.
+        entry(QStringLiteral("コピー(&U)"), Qt::CTRL | Qt::Key_C,
+              [field] { QApplication::clipboard()->setText(field->text()); }),
+        entry(QStringLiteral("貼り付け(&V)"), Qt::CTRL | Qt::Key_V, [field] { field->paste(); }),
+    };
+    QObject::connect(menu->addAction(QStringLiteral("削除(&W)")), &QAction::triggered, field, [field] {
+        if (field->hasSelectedText())
+            field->del();
+    });
+    giveFieldKeys(field, keyed);
     field->setContextMenuPolicy(Qt::CustomContextMenu);
     QObject::connect(field, &QWidget::customContextMenuRequested, field,
                      [field, menu](const QPoint &at) { menu->popup(field->mapToGlobal(at)); });

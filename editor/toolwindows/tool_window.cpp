@@ -11,6 +11,8 @@
 #include <QComboBox>
 #include <QFontMetrics>
 #include <QHideEvent>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QMenu>
 #include <QShowEvent>
 #include <QSignalBlocker>
@@ -46,6 +48,27 @@ class HintGate : public QObject {
     }
 };
 
+// Leaves the keys of a field's menu entries to their shortcuts: a key the field would take for
+// itself (its own copy, cut, paste or delete) is not claimed for it.
+class FieldKeys : public QObject {
+  public:
+    FieldKeys(QWidget *holder, const QList<QAction *> &actions) : QObject(holder), actions_(actions) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *event) override {
+        if (event->type() != QEvent::ShortcutOverride)
+            return QObject::eventFilter(watched, event);
+        const QKeySequence pressed(static_cast<QKeyEvent *>(event)->keyCombination());
+        for (const QAction *a : actions_)
+            if (a->shortcut() == pressed)
+                return true; // not accepted: the entry's shortcut runs
+        return false;
+    }
+
+  private:
+    QList<QAction *> actions_;
+};
+
 QString escCaption(ToolWindow::EscItem item) {
     switch (item) {
     case ToolWindow::EscItem::VisibleClose:
@@ -59,6 +82,17 @@ QString escCaption(ToolWindow::EscItem item) {
 }
 
 } // namespace
+
+void giveFieldKeys(QLineEdit *field, const QList<QAction *> &actions) {
+    QWidget *holder = field;
+    if (auto *box = qobject_cast<QComboBox *>(field->parentWidget()); box && box->lineEdit() == field)
+        holder = box;
+    for (QAction *a : actions) {
+        a->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+        holder->addAction(a);
+    }
+    holder->installEventFilter(new FieldKeys(holder, actions));
+}
 
 QString ToolWindow::settingsKey() { return kEditorSettingsKey; }
 
@@ -217,13 +251,18 @@ void ToolWindow::showEditorSelection() {
         editor->setHideSelection(false);
 }
 
+void ToolWindow::closeWithApplication() {
+    endingWithApplication_ = true;
+    close();
+}
+
 void ToolWindow::hideEvent(QHideEvent *e) {
     QWidget::hideEvent(e);
     if (showsEditorSelection_ && !e->spontaneous())
         if (::RichEdit *editor = commands.editorControl())
             editor->setHideSelection(true);
-    if (e->spontaneous() || !placementTaken_)
-        return; // minimised with the desktop, not hidden by the user
+    if (e->spontaneous() || !placementTaken_ || endingWithApplication_)
+        return; // minimised with the desktop or gone with the editor, not hidden by the user
     SettingsStore ini(settingsKey());
     savePlacement(ini);
     saveOwnValues(ini);

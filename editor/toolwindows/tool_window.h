@@ -23,6 +23,7 @@
 
 class QAction;
 class QComboBox;
+class QLineEdit;
 class QMenu;
 class QPlainTextEdit;
 class SettingsStore;
@@ -72,6 +73,10 @@ class ToolWindow : public QWidget {
     QAction *escAction() const { return escAction_; }
     // Whether hints (tool tips) show in this window; taken from the main window at activation.
     bool hintsShown() const { return hintsShown_; }
+
+    // Hides the window as the editor ends: that is no hide of the user's, so the window writes
+    // nothing (a window left open keeps the values of its last hide).
+    void closeWithApplication();
 
     // The entries of a history drop-down, newest first.
     static QStringList historyOf(const QComboBox *box);
@@ -132,8 +137,14 @@ class ToolWindow : public QWidget {
     bool showsAtStart_ = false;
     bool hintsShown_ = true;
     bool showsEditorSelection_ = false;
+    bool endingWithApplication_ = false;
     QMenu *contextMenu_ = nullptr;
     QAction *escAction_ = nullptr;
 };
+
+// Gives the keys of a one-line field's menu entries to the field while it, or the drop-down that
+// holds it (which has the focus for it), has the focus, ahead of the field's own keys: a key does
+// what its entry does (Ctrl+C, for one, copies as the entry does, not as the field would).
+void giveFieldKeys(QLineEdit *field, const QList<QAction *> &actions);
 
 } // namespace vexmora::editor

@@ -15,6 +15,7 @@
 #include <QRegularExpression>
 #include <QScrollBar>
 #include <QSpinBox>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTextCursor>
 #include <QTimer>
@@ -201,6 +202,43 @@ TEST_F(Diagnostics, ConversionLogEndsAtItsZeroByteThenShowsTheSummary) {
     w->conversion.trackSummary = "summary";
     w->conversionLogWindow->refresh();
     EXPECT_EQ(w->conversionLogWindow->logPane->toPlainText(), "first\n \nsummary");
+}
+
+// The log pane's height comes back as "Splitter" stored it, and a height the user dragged the
+// splitter to is the one kept.
+TEST_F(Diagnostics, TheConversionLogKeepsItsPaneHeight) {
+    {
+        SettingsStore ini(ToolWindow::settingsKey());
+        ini.WriteInteger("Form10", "InitPos", 2);
+        ini.WriteInteger("Form10", "Width", 400);
+        ini.WriteInteger("Form10", "Height", 420);
+        ini.WriteInteger("Form10", "Splitter", 123);
+    }
+    start();
+    auto *log = static_cast<ToolWindow *>(w->conversionLogWindow);
+    log->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(log));
+    EXPECT_EQ(w->conversionLogWindow->logPane->height(), 123);
+
+    // The user drags the splitter's handle down.
+    auto *splitter = log->findChild<QSplitter *>();
+    ASSERT_TRUE(splitter);
+    QSplitterHandle *handle = splitter->handle(1);
+    const QPoint grip = handle->rect().center();
+    QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+    QTest::mouseMove(handle, grip + QPoint(0, 74));
+    QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(0, 74));
+    ASSERT_EQ(w->conversionLogWindow->logPane->height(), 197);
+    log->hide();
+    EXPECT_EQ(SettingsStore(ToolWindow::settingsKey()).ReadInteger("Form10", "Splitter", 0), 197);
+    discard();
+
+    start();
+    log = w->conversionLogWindow;
+    log->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(log));
+    EXPECT_EQ(w->conversionLogWindow->logPane->height(), 197);
+    EXPECT_EQ(log->height(), 420);
 }
 
 TEST_F(Diagnostics, ReturnValuesFieldByField) {

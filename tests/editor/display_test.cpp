@@ -2,7 +2,10 @@
 // editor's lines show (colour and weight of each character) and which numbers the gutter paints.
 #include <QAccessible>
 #include <QComboBox>
+#include <QElapsedTimer>
+#include <QFontInfo>
 #include <QFontMetrics>
+#include <QInputMethodEvent>
 #include <QLabel>
 #include <QPaintEvent>
 #include <QScreen>
@@ -71,6 +74,56 @@ class GutterAndHighlight : public EditorSession {
     }
     void key(int k, Qt::KeyboardModifiers m = Qt::NoModifier) { QTest::keyClick(w->editor, Qt::Key(k), m); }
 };
+
+// The caret with the first start's options (caret design on), as the editor's view paints it: a
+// bar 2 pixels wide and as tall as the font's pixel size H, not as its line; while an input method
+// composes, 1 pixel wide and H + 2 high; once the text is committed, 2 by H again. For the small
+// font and for a large one.
+TEST_F(GutterAndHighlight, TheCaretIsAsTallAsTheFontAndThinWhileComposing) {
+    // The pixels of the view that change while the caret blinks.
+    auto blinking = [&] {
+        const QImage first = w->editor->viewport()->grab().toImage();
+        QRect box;
+        QElapsedTimer t;
+        t.start();
+        while (box.isEmpty() && t.elapsed() < 3000) { // the caret shows or goes all at once
+            QTest::qWait(50);
+            const QImage now = w->editor->viewport()->grab().toImage();
+            for (int y = 0; y < now.height(); ++y)
+                for (int x = 0; x < now.width(); ++x)
+                    if (now.pixel(x, y) != first.pixel(x, y))
+                        box |= QRect(x, y, 1, 1);
+        }
+        return box;
+    };
+    auto size = [](const QRect &r) {
+        return QStringLiteral("%1x%2").arg(r.width()).arg(r.height()).toStdString();
+    };
+    for (int points : {9, 24}) {
+        SCOPED_TRACE(points);
+        {
+            SettingsStore ini(kEditorSettingsKey);
+            ini.WriteInteger("RichEdit1->Font", "Size", points);
+        }
+        open("page.txt", "\r\nab\r\n"); // the caret at the start of an empty line
+        ASSERT_TRUE(w->options().caretDesign);
+        w->editor->setFocus();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return w->editor->hasFocus(); }));
+        const int h = QFontInfo(w->editor->font()).pixelSize();
+        ASSERT_LT(h + 2, w->editor->cursorRect().height()) << "the line is no taller than the caret";
+        EXPECT_EQ(size(blinking()), size(QRect(0, 0, 2, h)));
+
+        QInputMethodEvent preedit(QStringLiteral("\u306b"),
+                                  {QInputMethodEvent::Attribute(QInputMethodEvent::Cursor, 0, 1)});
+        QApplication::sendEvent(w->editor, &preedit);
+        EXPECT_EQ(size(blinking()), size(QRect(0, 0, 1, h + 2)));
+        QInputMethodEvent commit;
+        commit.setCommitString(QStringLiteral("\u306b"));
+        QApplication::sendEvent(w->editor, &commit);
+        EXPECT_EQ(size(blinking()), size(QRect(0, 0, 2, h)));
+        discard();
+    }
+}
 
 TEST_F(GutterAndHighlight, MmlPageShowsTagsButNotOctaveSigns) {
     // The extension in capitals is an MML page too.

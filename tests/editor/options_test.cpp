@@ -3,6 +3,7 @@
 #include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -130,11 +131,13 @@ TEST_F(OptionsSession, EffectsOnTheEditor) {
     EXPECT_FALSE(w->lineNumberGutter->marksCaretLine());
     o()->checkBoxes[3]->click();
     EXPECT_TRUE(w->lineNumberGutter->marksCaretLine());
-    EXPECT_EQ(w->editor->cursorWidth(), 2); // the caret design
+    const QSize designed(2, QFontInfo(w->editor->font()).pixelSize());
+    EXPECT_EQ(w->editor->caretSize(), designed); // the caret design
     o()->checkBoxes[13]->click();
+    EXPECT_TRUE(w->editor->caretSize().isEmpty());
     EXPECT_EQ(w->editor->cursorWidth(), 1);
     o()->checkBoxes[13]->click();
-    EXPECT_EQ(w->editor->cursorWidth(), 2);
+    EXPECT_EQ(w->editor->caretSize(), designed);
 
     w->editor->setModified(true);
     o()->setColor(o()->colorBoxes[0], 0x0000FF);

@@ -61,6 +61,7 @@ TEST_F(ToolWindows, FirstTwoRunsCentredThenTheStoredPlace) {
         start();
         w->toggleFindWindow();
         EXPECT_TRUE(centredOnMain(w->findWindow)) << "run " << run;
+        w->toggleFindWindow(); // the user's hide writes the values
         ASSERT_TRUE(closeWindow());
         SettingsStore ini(editorKey());
         EXPECT_EQ(ini.ReadInteger("Form15", "InitPos", -1), run);
@@ -99,6 +100,8 @@ TEST_F(ToolWindows, ANegativeCountRisesOnePerRunAndAPlaceOffScreenComesBack) {
     const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     EXPECT_TRUE(screen.intersects(w->optionsWindow->geometry()));
     EXPECT_NE(w->optionsWindow->width(), 50);
+    w->toggleGoToLineWindow();
+    w->toggleOptionsWindow();
     ASSERT_TRUE(closeWindow());
     SettingsStore ini(editorKey());
     EXPECT_EQ(ini.ReadInteger("Form4", "InitPos", 0), -2);
@@ -214,6 +217,37 @@ TEST_F(ToolWindows, ARunWithoutOpeningThemLeavesTheirSectionsAsTheyWere) {
     EXPECT_TRUE(after.contains("[Form1]")); // the main window wrote its own sections
     for (const QString &s : sections)
         EXPECT_EQ(sectionText(after, s).toStdString(), sectionText(stored, s).toStdString());
+}
+
+// Windows still open when the editor ends write nothing: their sections keep the values of their
+// last hide, while a window the user hid in the same run writes its own.
+TEST_F(ToolWindows, WindowsOpenWhenTheEditorEndsWriteNothing) {
+    const QStringList open{"Form13", "Form14", "Form15", "Form19"};
+    {
+        SettingsStore ini(editorKey());
+        for (const QString &s : open + QStringList{"Form4"}) {
+            ini.WriteInteger(s, "InitPos", 0);
+            ini.WriteInteger(s, "Left", 10);
+            ini.WriteInteger(s, "Top", 20);
+        }
+    }
+    start();
+    for (ToolWindow *t :
+         {static_cast<ToolWindow *>(w->helpViewer(HelpBook::Midi)),
+          static_cast<ToolWindow *>(w->helpViewer(HelpBook::Mml)), static_cast<ToolWindow *>(w->findWindow),
+          static_cast<ToolWindow *>(w->dumpListWindow), static_cast<ToolWindow *>(w->goToLineWindow)})
+        t->show();
+    w->goToLineWindow->hide(); // hidden by the user: written
+    ASSERT_TRUE(closeWindow());
+    SettingsStore ini(editorKey());
+    for (const QString &s : open) {
+        EXPECT_EQ(ini.ReadInteger(s, "InitPos", -1), 0) << s.toStdString();
+        EXPECT_EQ(ini.ReadInteger(s, "Left", -1), 10) << s.toStdString();
+        EXPECT_EQ(ini.ReadInteger(s, "Top", -1), 20) << s.toStdString();
+        EXPECT_FALSE(ini.ValueExists(s, "Width")) << s.toStdString();
+    }
+    EXPECT_EQ(ini.ReadInteger("Form4", "InitPos", -1), 1);
+    EXPECT_TRUE(ini.ValueExists("Form4", "Width"));
 }
 
 // Every tool window of the main window, each made now: toolWindows() alone lists only the windows

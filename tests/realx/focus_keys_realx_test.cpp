@@ -432,6 +432,112 @@ TEST_F(FocusKeys, TheDumpListsPaneTakesItsKeys) {
         << pageText();
 }
 
+// The caret as the screen shows it, with the first start's options (caret design on): a solid bar
+// 2 pixels wide and as tall as the editor font's pixel size, not as its line.
+TEST_F(FocusKeys, TheCaretShowsAsTallAsTheFont) {
+    ASSERT_FALSE(startEditor("\r\nab\r\n").isEmpty()) << "the editor's window did not come up";
+    QString shown;
+    ASSERT_TRUE(waitFor([&] {
+        shown = RealX::value("caretshown", "editor");
+        return !shown.isEmpty() && shown != "0x0";
+    })) << "no caret shows: "
+        << probe().join(" | ").toStdString();
+    const int font = RealX::value("caretshown", "editor", 3).toInt();
+    ASSERT_GT(font, 0);
+    ASSERT_LT(font, RealX::value("caretshown", "editor", 4).toInt()) << "the line is no taller than the font";
+    EXPECT_EQ(shown, QStringLiteral("2x%1").arg(font));
+}
+
+// The edit menu keys of the search fields act while the field has the keys: Ctrl+C copies the
+// field's whole text, whatever is selected, and Ctrl+N empties the field; the menus show each key.
+TEST_F(FocusKeys, TheSearchFieldsKeysDoWhatTheirMenuEntriesDo) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const std::string page = pageText();
+    // The texts of the window's fields, in order, and the place of the one that holds `text`.
+    auto fields = [&](const QString &title, const QString &text, QString *place = nullptr) {
+        QStringList texts;
+        bool inside = false;
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f[0] == "window" || f[0] == "focus" || f[0] == "active" || f[0] == "menu")
+                inside = f[0] == "window" && f.value(2) == title;
+            else if (inside && f[0] == "edit") {
+                texts << f.value(2);
+                if (place && f.value(2) == text)
+                    *place = f.value(3);
+            }
+        }
+        return texts.join(u'|');
+    };
+    struct Case {
+        const char *open, *title, *toField; // the window's key, its title, the key to the field
+        int field;                          // which of the window's fields it is
+        const char *typed, *cutCaption;
+    } cases[] = {
+        {"ctrl+f", "検索", nullptr, 0, "qzx", "切り取り(&T)"},
+        {"ctrl+r", "置換", nullptr, 0, "qzx", "切り取り(&T)"},
+        {"ctrl+r", "置換", "alt+r", 1, "pqr", "切り取り(&X)"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.title) + " " + c.typed);
+        const QString title = QString::fromUtf8(c.title);
+        const QString typed = QString::fromUtf8(c.typed);
+        auto holds = [&](const QString &text) {
+            return waitFor([&] { return fields(title, {}).split(u'|').value(c.field, "-") == text; });
+        };
+        key(c.open);
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << focusWindow().toStdString();
+        if (c.toField)
+            key(c.toField);
+        type(typed);
+        ASSERT_TRUE(holds(typed)) << fields(title, {}).toStdString();
+        key("shift+Left"); // the last letter selected
+        key("ctrl+c");
+        key("ctrl+n");
+        EXPECT_TRUE(holds("")) << fields(title, {}).toStdString();
+        key("ctrl+v");
+        EXPECT_TRUE(holds(typed)) << fields(title, {}).toStdString();
+
+        // The field's menu, opened by a right click on it, shows the keys.
+        QString place;
+        fields(title, QString::fromUtf8(c.typed), &place);
+        ASSERT_FALSE(place.isEmpty());
+        click(rectOf(place).center(), 3);
+        const QString menu = QString::fromUtf8("テキストクリア [Ctrl+N]|%1 [Ctrl+X]|コピー(&U) [Ctrl+C]|"
+                                               "貼り付け(&V) [Ctrl+V]|削除(&W)")
+                                 .arg(QString::fromUtf8(c.cutCaption));
+        EXPECT_TRUE(waitFor([&] { return shows("menu", menu); })) << probe().join(" | ").toStdString();
+        key("Escape");
+        EXPECT_TRUE(waitFor([&] { return !menuOpen(); }));
+        key("Escape");
+        ASSERT_TRUE(windowGone(title));
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000));
+    }
+    EXPECT_EQ(pageText(), page);
+}
+
+// Ctrl+D in the file lister's pattern box deletes the selected part, and with nothing selected
+// does nothing.
+TEST_F(FocusKeys, CtrlDInTheListersPatternBoxDeletesOnlyASelection) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString lister = QString::fromUtf8("ファイルダイアログ");
+    ASSERT_TRUE(openFromMenu("alt+s", {"Up"}, lister, lister));
+    key("alt+t");
+    ASSERT_TRUE(waitFor([&] { return RealX::value("focus", QString(), 1) == "patternBox"; }, 15000));
+    const QString pattern = dir.filePath("*.txt");
+    key("ctrl+a");
+    type(pattern);
+    auto box = [&] { return RealX::value("combo", "patternBox", 3); };
+    ASSERT_TRUE(waitFor([&] { return box() == pattern; })) << box().toStdString();
+    key("Home");
+    key("ctrl+d");
+    QThread::msleep(500);
+    EXPECT_EQ(box(), pattern) << "Ctrl+D deleted without a selection";
+    key("shift+Right");
+    key("ctrl+d");
+    EXPECT_TRUE(waitFor([&] { return box() == pattern.mid(1); })) << box().toStdString();
+}
+
 // Alt pressed and let go alone leaves the keys in the page: no menu bar navigation starts.
 TEST_F(FocusKeys, AltAloneKeepsTheKeysInTheEditor) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";

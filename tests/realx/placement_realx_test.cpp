@@ -225,6 +225,35 @@ TEST_F(Placement, EveryToolWindowKeepsThePlaceTheUserGaveIt) {
     }
 }
 
+// Every tool window is a utility window of the editor's main window, the help page's too; only the
+// web preview is a window of its own.
+TEST_F(Placement, ToolWindowsAreUtilityWindowsOfTheEditor) {
+    QByteArray ini;
+    for (const ToolCase &c : toolCases())
+        if (c.keys.isEmpty())
+            ini += QByteArray("[") + c.section + "]\nInitPos=2\nVisible=1\n";
+    writeSettings("Editor", ini);
+    const QString main = start("VexmoraEditor", "^Vexmora EDITOR$");
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    for (const ToolCase &c : toolCases()) {
+        if (!c.keys.isEmpty())
+            continue;
+        SCOPED_TRACE(c.section);
+        QString id;
+        ASSERT_TRUE(waitFor([&] { return !(id = windowOf(QString::fromUtf8(c.title))).isEmpty(); }, 30000))
+            << c.title << " did not come up";
+        const QString type = xprop({"-id", id, "_NET_WM_WINDOW_TYPE"});
+        const QString owner = xprop({"-id", id, "WM_TRANSIENT_FOR"}).section(u'#', 1).trimmed();
+        if (c.section == QLatin1String("Form21")) {
+            EXPECT_TRUE(type.contains("_NET_WM_WINDOW_TYPE_NORMAL")) << type.toStdString();
+            continue;
+        }
+        EXPECT_TRUE(type.contains("_NET_WM_WINDOW_TYPE_UTILITY")) << type.toStdString();
+        bool ok = false;
+        EXPECT_EQ(owner.toULongLong(&ok, 0), main.toULongLong()) << owner.toStdString();
+    }
+}
+
 // Sizes in the settings far larger than the screen: every program's window, and a tool window,
 // come up with the whole frame, title bar included, on the screen.
 TEST_F(Placement, StoredSizesLargerThanTheScreenKeepTheWholeFrameOnIt) {

@@ -4,7 +4,9 @@
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
 // boxes (with a combo's text) and tabs, and of its grips (by their accessible names), the texts of its
 // buttons, the caret of its text panes (also of a pane that paints its text, through its accessibility),
-// which window is active and which widget has the focus, and the menus that are open. With
+// which window is active and which widget has the focus, the menus that are open with each entry's key,
+// and the caret of the focused text pane as the screen shows it (the size of what stands out from the
+// pane's background around the caret). With
 // VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program slow over each window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -13,12 +15,15 @@
 #include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
+#include <QFontInfo>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QSaveFile>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTextCursor>
@@ -55,6 +60,28 @@ bool isGrip(QWidget *w) {
     return a && a->role() == QAccessible::Grip;
 }
 
+// The caret of a text pane as the screen shows it, from a shot of the screen around the caret's
+// place: the size of the pixels that differ from the pane's background ("0x0" while the blink hides
+// it), then the pixel size of the pane's font and the height of the caret's line.
+QString shownCaret(QPlainTextEdit *p) {
+    const QRect line = p->cursorRect();
+    const QRect around = line.adjusted(-4, -4, 6, 4) & p->viewport()->rect();
+    const QPoint at = p->viewport()->mapToGlobal(around.topLeft()) - p->screen()->geometry().topLeft();
+    const QImage shot = p->screen()->grabWindow(0, at.x(), at.y(), around.width(), around.height()).toImage();
+    const QRgb background = p->viewport()->palette().color(QPalette::Base).rgb() & 0xffffff;
+    QRect shown;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if ((shot.pixel(x, y) & 0xffffff) != background)
+                shown |= QRect(x, y, 1, 1);
+    return QStringLiteral("caretshown\t%1\t%2x%3\t%4\t%5")
+        .arg(p->objectName())
+        .arg(shown.width())
+        .arg(shown.height())
+        .arg(QFontInfo(p->font()).pixelSize())
+        .arg(line.height());
+}
+
 QString snapshot() {
     QStringList lines;
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -64,7 +91,9 @@ QString snapshot() {
             QStringList items;
             for (QAction *a : menu->actions())
                 if (a->isVisible() && !a->isSeparator())
-                    items << a->text();
+                    items << (a->shortcut().isEmpty()
+                                  ? a->text()
+                                  : a->text() + QStringLiteral(" [%1]").arg(a->shortcut().toString()));
             lines << QStringLiteral("menu\t%1\t%2").arg(menu->objectName(), oneLine(items.join(u'|')));
             continue;
         }
@@ -138,6 +167,8 @@ QString snapshot() {
     }
     if (QWidget *a = QApplication::activeWindow())
         lines << QStringLiteral("active\t%1\t%2").arg(a->objectName(), oneLine(a->windowTitle()));
+    if (auto *p = qobject_cast<QPlainTextEdit *>(QApplication::focusWidget()))
+        lines << shownCaret(p);
     if (QWidget *f = QApplication::focusWidget())
         lines << QStringLiteral("focus\t%1\t%2\t%3")
                      .arg(f->objectName(), f->window()->windowTitle(),
