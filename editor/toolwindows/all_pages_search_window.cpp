@@ -66,6 +66,7 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
     replaceButton = new QPushButton(QStringLiteral("置換"), this);
     replaceAllButton = new QPushButton(QStringLiteral("総て置換"), this);
     replacePagesButton = new QPushButton(QStringLiteral("全タブ置換"), this);
+    replacePagesButton->setObjectName(QStringLiteral("replacePagesButton"));
     closeButton = new QPushButton(QStringLiteral("閉じる"), this);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b :

@@ -237,6 +237,49 @@ TEST_F(FocusKeys, TheHintSwitchCoversTheMainWindowsButtons) {
     EXPECT_FALSE(hintShows()) << "hints stored off";
 }
 
+// Esc held down through "全タブ置換" (downwards) does not stop the walk: each page's replacements end
+// early, the walk goes through to the last page, and there the key still down ends the page after
+// its first replacement.
+TEST_F(FocusKeys, EscHeldDownThroughTheReplacementOverAllPages) {
+    QStringList more;
+    QByteArray text;
+    for (int i = 0; i < 150000; ++i)
+        text += "a ";
+    for (const char *name : {"two.txt", "three.txt", "four.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        more << f.fileName();
+    }
+    ASSERT_FALSE(startEditor(text, more).isEmpty()) << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/4"); })) << probe().join(" | ").toStdString();
+    const QString title = QString::fromUtf8("全タブ検索／置換");
+    key("ctrl+t");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title) && focusWindow() == title; }, 15000));
+    type("a");
+    key("alt+r");
+    type("X");
+    ASSERT_TRUE(waitFor([&] { return linesOf(title).contains("pane\t\tX"); }))
+        << linesOf(title).join(" | ").toStdString();
+    const QString button = RealX::value("button", "replacePagesButton");
+    ASSERT_FALSE(button.isEmpty());
+    xdo({"keydown", "Escape"});
+    QThread::msleep(1200); // the key repeats by now
+    click(button);
+    const bool ended =
+        waitFor([&] { return shows("label", QString::fromUtf8("個の置換を終了しました")); }, 60000);
+    xdo({"keyup", "Escape"});
+    ASSERT_TRUE(ended) << probe().join(" | ").toStdString();
+    EXPECT_TRUE(shows("label", "Page 4/4")) << "the walk did not reach the last page";
+    EXPECT_TRUE(pageText().starts_with("X a a ")) << pageText().substr(0, 40);
+    int total = 0;
+    for (const QString &line : probe())
+        if (line.contains(QString::fromUtf8("個の置換を終了しました")))
+            total = line.section(u'\t', 2).section(QString::fromUtf8("個"), 0, 0).toInt();
+    EXPECT_GE(total, 4) << "each page has a replacement";
+    EXPECT_LT(total, 4 * 150000) << "Esc ended no page";
+}
+
 // F2 opens the help search; Return in its box searches, and the viewer that found the text takes
 // the keys, so F3 goes on in the viewer, not in the page: when the viewer comes up and when it was
 // already open behind the main window.
