@@ -53,7 +53,7 @@ bool InputHold::pollEscape() {
         QCoreApplication::processEvents();
         clock_.restart();
     }
-    const bool pressed = escape_;
+    const bool pressed = escape_ || escapeDown_;
     escape_ = false;
     return pressed;
 }
@@ -68,11 +68,16 @@ bool InputHold::eventFilter(QObject *watched, QEvent *event) {
     if (!isUserInput(type))
         return false;
     if (type == QEvent::KeyPress && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        escape_ = true;
+        escape_ = escapeDown_ = true;
         return true;
     }
-    if (type == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape)
+    if (type == QEvent::KeyRelease && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        // A key held down repeats as releases and presses marked as repeats; it is up only when
+        // really let go.
+        if (!static_cast<QKeyEvent *>(event)->isAutoRepeat())
+            escapeDown_ = false;
         return true;
+    }
     held_.push_back({QPointer<QObject>(watched), std::unique_ptr<QEvent>(event->clone())});
     return true;
 }

@@ -27,8 +27,10 @@ class InputHold : public QObject {
     InputHold &operator=(const InputHold &) = delete;
 
     // Serves the pending events when due; true when Esc was pressed since the last answer that
-    // said so (each press is answered once).
+    // said so (each press is answered once) or is still held down.
     bool pollEscape();
+    // Whether Esc is held down as far as the events served so far tell; serves nothing.
+    bool escapeDown() const { return escapeDown_; }
     // Events held so far.
     int heldCount() const { return int(held_.size()); }
 
@@ -42,6 +44,7 @@ class InputHold : public QObject {
     };
     std::vector<Held> held_;
     bool escape_ = false;
+    bool escapeDown_ = false;
     bool polled_ = false;
     int intervalMs_;
     QElapsedTimer clock_;

@@ -381,6 +381,8 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     // Routes the editor's keys, input-method text and double clicks through the recorded
     // commands; installed once on the editor and its viewport.
     void installEditorInput();
+    // The hint switch ("ShowHint") decides whether the main window's own widgets show tool tips.
+    void installHintSwitch();
     bool editorKeyPress(QKeyEvent *e);
     bool editorShortcutOverride(QKeyEvent *e);
     bool editorInputMethod(QInputMethodEvent *e);

@@ -54,6 +54,7 @@ EditorWindow::EditorWindow(QWidget *parent, Desktop &desktop)
     buildWidgets();
     buildToolBars();
     buildCommands();
+    installHintSwitch();
     coolBar->relayout(width());
     createToolWindows();
     createHelpWindows();

@@ -14,6 +14,7 @@
 #include "editor_window.h"
 #include "model/text_transforms.h"
 #include "rich_edit.h"
+#include "toolwindows/tool_window.h"
 
 namespace vexmora::editor {
 
@@ -29,13 +30,11 @@ class EditorInputFilter : public QObject {
         case QEvent::ShortcutOverride:
             return w_->editorShortcutOverride(static_cast<QKeyEvent *>(e));
         case QEvent::KeyPress:
-            w_->editor->setHideSelection(true);
+            hideSelectionWithoutFocus();
             return w_->editorKeyPress(static_cast<QKeyEvent *>(e));
         case QEvent::FocusIn:
-            // The search windows show the selection while they are open; back in the editor it
-            // hides again whenever the editor loses the focus.
             if (watched == w_->editor)
-                w_->editor->setHideSelection(true);
+                hideSelectionWithoutFocus();
             return false;
         case QEvent::KeyRelease:
             w_->editorKeyRelease(static_cast<QKeyEvent *>(e));
@@ -54,6 +53,13 @@ class EditorInputFilter : public QObject {
     }
 
   private:
+    // The editor hides its selection when it loses the focus, except while a search window is
+    // shown: the match it found stays visible while the user works in the window.
+    void hideSelectionWithoutFocus() {
+        if (!ToolWindow::editorSelectionWanted())
+            w_->editor->setHideSelection(true);
+    }
+
     EditorWindow *w_;
 };
 

@@ -91,6 +91,37 @@ void EditorWindow::applyOption(EditorOption option) {
 
 // ---- the customise window's parts ----------------------------------------------------------------
 
+namespace {
+
+// Keeps the tool tips of the main window's own widgets (its tool buttons, bars and menus) away while
+// its hint switch is off. A tool tip goes to the widget under the mouse, so the filter is on the
+// application; the tool windows follow the switch on their own terms.
+class MainWindowHints : public QObject {
+  public:
+    explicit MainWindowHints(EditorWindow *window) : QObject(window), w_(window) {}
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if (e->type() != QEvent::ToolTip || !watched->isWidgetType() ||
+            w_->partShown(QStringLiteral("ShowHint")))
+            return false;
+        for (QWidget *at = static_cast<QWidget *>(watched); at; at = at->parentWidget()) {
+            if (at == w_)
+                return true;
+            if (qobject_cast<ToolWindow *>(at))
+                return false;
+        }
+        return false;
+    }
+
+  private:
+    EditorWindow *w_;
+};
+
+} // namespace
+
+void EditorWindow::installHintSwitch() { qApp->installEventFilter(new MainWindowHints(this)); }
+
 bool EditorWindow::partShown(const QString &part) const {
     if (part == QLatin1String("CoolBar1"))
         return coolBar->isVisibleTo(this);

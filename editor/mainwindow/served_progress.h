@@ -4,13 +4,13 @@
 #include <QString>
 #include <utility>
 
-#include "editor_window.h"
 #include "input_hold.h"
+#include "toolwindows/main_commands.h"
 
 namespace vexmora::editor {
 
-// A command that works through many files serves the window about every 30 ms: the status bar shows
-// how far it is ("<what it does>… n / total（Esc で中止）") and Esc asks it to stop. The caller
+// A command that works through many files or pages serves the window about every 30 ms: the status
+// bar shows how far it is ("<what it does>… n / total（Esc で中止）") and Esc asks it to stop. The caller
 // chooses how long input is held: for the whole command, or only while the window is served.
 class ServedProgress {
   public:
@@ -21,7 +21,7 @@ class ServedProgress {
 
     // Shows `done` of the total in the window's status bar and reads the held input; true when Esc
     // asked to stop.
-    bool serve(EditorWindow &window, int done, InputHold &hold) {
+    bool serve(MainCommands &window, int done, InputHold &hold) {
         shown_ = true;
         window.setStatus(QStringLiteral("%1… %2 / %3（Esc で中止）").arg(doing_).arg(done).arg(total_));
         const bool stop = hold.pollEscape();
@@ -31,7 +31,7 @@ class ServedProgress {
 
     // The same, with input held only while the window is served: a dialog that the work brings up
     // between two servings takes its keys and clicks.
-    bool serve(EditorWindow &window, int done) {
+    bool serve(MainCommands &window, int done) {
         InputHold hold(0);
         return serve(window, done, hold);
     }

@@ -9,10 +9,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <algorithm>
+#include <utility>
 
 #include "find_window.h"
 #include "input_hold.h"
 #include "main_commands.h"
+#include "mainwindow/served_progress.h"
 #include "rich_edit.h"
 #include "search_fields.h"
 #include "settings_store.h"
@@ -64,6 +66,7 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
     replaceButton = new QPushButton(QStringLiteral("置換"), this);
     replaceAllButton = new QPushButton(QStringLiteral("総て置換"), this);
     replacePagesButton = new QPushButton(QStringLiteral("全タブ置換"), this);
+    replacePagesButton->setObjectName(QStringLiteral("replacePagesButton"));
     closeButton = new QPushButton(QStringLiteral("閉じる"), this);
     auto *buttons = new QVBoxLayout;
     for (QPushButton *b :
@@ -165,36 +168,36 @@ void AllPagesSearchWindow::replaceAllPages() {
         return;
     running_ = true;
     // The texts and options of the whole walk are taken now; the user's input waits until it
-    // ends. Esc stops the walk: within the page being worked on (downwards) or before the next
-    // page; the pages done keep their replacements, each page one undo record of its own.
+    // ends. Each page is one replace-all of its own, with its own undo record, and tells its
+    // result in the status bar as it ends: the total so far, or that the page had no match.
+    // Downwards, Esc ends the page being worked on and the walk goes on with the next page; Esc
+    // pressed between two pages, or still held down, ends the next page after its first
+    // replacement. Upwards, as in one page, nothing stops the replacements.
     const QByteArray from = pattern();
     const QByteArray to = replacement();
     const SearchOptions opts = boxes.options();
     const bool up = boxes.upward();
     const int pages = up ? commands.shownPage() + 1 : commands.pageCount() - commands.shownPage();
     int total = 0, done = 0;
-    bool anyFound = false, limitReached = false, stopped = false;
     {
-        InputHold hold;
+        InputHold hold(0);
+        ServedProgress progress(QStringLiteral("ページを置換しています"), pages);
+        bool escapeWaiting = false;
         do {
-            commands.setStatus(QStringLiteral("置換中 %1 / %2 ページ").arg(++done).arg(pages));
-            const ReplaceAllResult result = search_.replaceAll(from, to, opts, up, up ? nullptr : &hold);
+            escapeWaiting = progress.serve(commands, done, hold) || escapeWaiting;
+            const StopCheck stop = [&] {
+                if (std::exchange(escapeWaiting, false))
+                    return true;
+                return progress.due() ? progress.serve(commands, done, hold) : hold.escapeDown();
+            };
+            const ReplaceAllResult result = search_.replaceAll(from, to, opts, up, up ? StopCheck() : stop);
+            ++done;
             total += result.count;
-            anyFound = anyFound || result.found;
-            limitReached = limitReached || result.limitReached;
+            commands.setStatus(result.found ? searchText::replaceCount(total, result.limitReached)
+                                            : searchText::replaceNotFound());
             commands.updateEditCommands();
-            const bool lastPage = done == pages;
-            stopped = result.stopped || (!lastPage && hold.pollEscape());
-        } while (!stopped && stepPage(up));
+        } while (done < pages && stepPage(up));
     }
-    // A stopped walk names the page it ended on, so that the pages it never reached are not taken
-    // for done; the last page alone would say "not found" after replacements on the pages before.
-    if (stopped)
-        commands.setStatus(searchText::replaceStopped(total, commands.shownPage() + 1) +
-                           (limitReached ? searchText::pageFull() : QString()));
-    else
-        commands.setStatus(anyFound ? searchText::replaceCount(total, limitReached)
-                                    : searchText::replaceNotFound());
     commands.updateEditCommands();
     running_ = false;
 }

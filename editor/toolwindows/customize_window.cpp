@@ -71,6 +71,8 @@ void CustomizeWindow::boxClicked(size_t i) {
     const bool on = checkBoxes[i]->isChecked();
     if (commands.partShown(part) != on)
         commands.setPartShown(part, on);
+    if (part == QLatin1String("ShowHint"))
+        setHintsShown(on); // the switch is this window's own as well
 }
 
 void CustomizeWindow::closeKeepingParts() {

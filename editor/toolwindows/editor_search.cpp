@@ -17,12 +17,6 @@ QString searchText::replaceCount(int count, bool limitReached) {
     return text;
 }
 
-QString searchText::replaceStopped(int count, int pageNumber) {
-    return QStringLiteral("%1ページ目で置換を中止しました（%2個を置換、残りのページはそのままです）")
-        .arg(pageNumber)
-        .arg(count);
-}
-
 QByteArray searchBytes(const QString &fieldText) {
     QString t = fieldText;
     t.replace(QStringLiteral("\r\n"), QStringLiteral("\n"));
@@ -125,7 +119,7 @@ EditorSearch::ReplaceStep EditorSearch::replaceNext(const QByteArray &pattern, c
 }
 
 ReplaceAllResult EditorSearch::replaceAll(const QByteArray &pattern, const QByteArray &replacement,
-                                          SearchOptions options, bool up, InputHold *hold) {
+                                          SearchOptions options, bool up, const StopCheck &stop) {
     RichEdit *editor = commands_.editorControl();
     const int page = commands_.shownPage();
     ReplaceAllRequest request;
@@ -136,8 +130,7 @@ ReplaceAllResult EditorSearch::replaceAll(const QByteArray &pattern, const QByte
     request.from = editor->selStart();
     request.maxBytes = kMaxPageBytes;
     const QByteArray before = editor->text();
-    const ReplaceAllResult result = vexmora::editor::replaceAll(
-        before, request, {}, hold ? StopCheck([hold] { return hold->pollEscape(); }) : StopCheck());
+    const ReplaceAllResult result = vexmora::editor::replaceAll(before, request, {}, stop);
     if (result.count > 0) {
         // The whole run is one record over the part between the first and the last replacement,
         // so that one undo takes back any number of replacements and the ring keeps the edits
@@ -164,7 +157,8 @@ void EditorSearch::replaceAllReporting(const QByteArray &pattern, const QByteArr
     ReplaceAllResult result;
     {
         InputHold hold;
-        result = replaceAll(pattern, replacement, options, up, up ? nullptr : &hold);
+        result = replaceAll(pattern, replacement, options, up,
+                            up ? StopCheck() : StopCheck([&hold] { return hold.pollEscape(); }));
     }
     commands_.setStatus(result.found ? searchText::replaceCount(result.count, result.limitReached)
                                      : searchText::replaceNotFound());

@@ -10,8 +10,6 @@
 #include "model/page_table.h"
 #include "model/text_search.h"
 
-class InputHold;
-
 namespace vexmora::editor {
 
 struct EditorModel;
@@ -34,9 +32,6 @@ inline const QString unusableReplacement() {
 inline QString pageFull() { return vexmora::editor::pageSizeLimitMessage(); }
 // "N個の置換を終了しました", and why it stopped when a replacement would have grown the page too far.
 QString replaceCount(int count, bool limitReached = false);
-// A replacement over the pages stopped by the user on page `pageNumber` (counted from 1) after
-// `count` replacements; the pages after it in the walk are as they were.
-QString replaceStopped(int count, int pageNumber);
 } // namespace searchText
 
 // A search field's text in page bytes: line ends become CR LF.
@@ -75,10 +70,10 @@ class EditorSearch {
 
     // Replaces every match in the shown page, downward from the selection start or upward before
     // it, with one undo record on the shown page for the whole run. The texts, options and page are
-    // the ones given here, taken when the run starts. With a hold, the run serves the event queue
-    // while the user's input waits, and Esc stops it. Sets no status text.
+    // the ones given here, taken when the run starts. `stop` is asked after each replacement
+    // whether the run ends there (Esc); none: the run goes through. Sets no status text.
     ReplaceAllResult replaceAll(const QByteArray &pattern, const QByteArray &replacement,
-                                SearchOptions options, bool up, InputHold *hold);
+                                SearchOptions options, bool up, const StopCheck &stop);
     // The replace-all of a window's button on the shown page: the user's input waits until the
     // run ends (Esc stops a downward run), then the status tells the count or that nothing was
     // found and the commands' states are brought up to date.

@@ -4,16 +4,19 @@
 #include "rich_edit.h"
 
 #include <algorithm>
+#include <memory>
 #include <optional>
 
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QFontMetrics>
 #include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QShowEvent>
 #include <QSignalBlocker>
 #include <QTimer>
@@ -67,6 +70,89 @@ class FieldKeys : public QObject {
 
   private:
     QList<QAction *> actions_;
+};
+
+// Hands the keys over to a tool window that a command opened: until the window manager has made
+// it the active window, the keys typed behind the command still reach the window the user was in.
+// They belong to the opened window, whose first field takes the typing, however fast it comes.
+// The handover ends once the window is active or hidden, when the user clicks in the other window,
+// or after a while in case the window manager never activates it.
+class KeyHandover : public QObject {
+  public:
+    static void start(ToolWindow *opened, QWidget *from) {
+        static QPointer<KeyHandover> handover;
+        if (!handover && qApp) {
+            handover = new KeyHandover;
+            handover->setParent(qApp);
+        }
+        if (!handover)
+            return;
+        handover->to_ = opened;
+        handover->from_ = from;
+        handover->since_.start();
+        qApp->removeEventFilter(handover);
+        qApp->installEventFilter(handover);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        const QEvent::Type type = e->type();
+        if ((type == QEvent::WindowActivate || type == QEvent::Hide) && watched == to_) {
+            qApp->removeEventFilter(this);
+            return false;
+        }
+        const bool key = type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
+                         type == QEvent::KeyRelease || type == QEvent::InputMethod;
+        if (!key && type != QEvent::MouseButtonPress)
+            return false;
+        if (!to_ || !from_ || !to_->isVisible() || to_->isActiveWindow() ||
+            since_.elapsed() > kLongestWaitMs) {
+            qApp->removeEventFilter(this);
+            return false;
+        }
+        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != from_)
+            return false;
+        if (type == QEvent::MouseButtonPress) {
+            qApp->removeEventFilter(this); // the user went back to the other window
+            return false;
+        }
+        if (type == QEvent::ShortcutOverride) {
+            e->accept(); // no key of the other window's commands runs; the key press comes here
+            return true;
+        }
+        QWidget *target = to_->focusWidget() ? to_->focusWidget() : to_.data();
+        if (type == QEvent::KeyPress && runsOwnCommand(target, static_cast<QKeyEvent *>(e)))
+            return true;
+        const std::unique_ptr<QEvent> copy(e->clone());
+        QCoreApplication::sendEvent(target, copy.get());
+        return true;
+    }
+
+  private:
+    // A key of the opened window's own commands (Esc, the fields' menu keys) runs the command, as
+    // it would had the window been active, unless the focus widget takes the key for itself.
+    bool runsOwnCommand(QWidget *target, QKeyEvent *e) {
+        QKeyEvent over(QEvent::ShortcutOverride, e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
+                       ushort(e->count()));
+        over.ignore();
+        QCoreApplication::sendEvent(target, &over);
+        if (over.isAccepted())
+            return false;
+        const QKeySequence pressed(e->keyCombination());
+        for (QWidget *w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
+            for (QAction *a : w->actions())
+                if (a->isEnabled() && a->shortcuts().contains(pressed) &&
+                    (w == target || a->shortcutContext() != Qt::WidgetShortcut)) {
+                    a->trigger();
+                    return true;
+                }
+        return false;
+    }
+
+    static constexpr qint64 kLongestWaitMs = 3000;
+    QPointer<ToolWindow> to_;
+    QPointer<QWidget> from_;
+    QElapsedTimer since_;
 };
 
 QString escCaption(ToolWindow::EscItem item) {
@@ -232,6 +318,8 @@ void ToolWindow::showEvent(QShowEvent *e) {
         takePlacement();
     if (!e->spontaneous())
         takeFocusWhenOpened();
+    if (showsEditorSelection_ && !e->spontaneous())
+        showEditorSelection();
 }
 
 // A window the user opens is the one typed into next: it becomes the active window (on a desktop
@@ -239,10 +327,13 @@ void ToolWindow::showEvent(QShowEvent *e) {
 // rather than the main window. While another program has the user, a window this one shows on its
 // own stays in the background.
 void ToolWindow::takeFocusWhenOpened() {
-    if (!QApplication::activeWindow())
+    QWidget *from = QApplication::activeWindow();
+    if (!from)
         return;
     raise();
     activateWindow();
+    if (from != this && !isActiveWindow())
+        KeyHandover::start(this, from);
 }
 
 void ToolWindow::showEditorSelection() {
@@ -256,9 +347,17 @@ void ToolWindow::closeWithApplication() {
     close();
 }
 
+bool ToolWindow::editorSelectionWanted() {
+    const QWidgetList windows = QApplication::topLevelWidgets();
+    return std::any_of(windows.begin(), windows.end(), [](QWidget *w) {
+        auto *tool = qobject_cast<ToolWindow *>(w);
+        return tool && tool->showsEditorSelection_ && tool->isVisible();
+    });
+}
+
 void ToolWindow::hideEvent(QHideEvent *e) {
     QWidget::hideEvent(e);
-    if (showsEditorSelection_ && !e->spontaneous())
+    if (showsEditorSelection_ && !e->spontaneous() && !editorSelectionWanted())
         if (::RichEdit *editor = commands.editorControl())
             editor->setHideSelection(true);
     if (e->spontaneous() || !placementTaken_ || endingWithApplication_)

@@ -73,6 +73,9 @@ class ToolWindow : public QWidget {
     QAction *escAction() const { return escAction_; }
     // Whether hints (tool tips) show in this window; taken from the main window at activation.
     bool hintsShown() const { return hintsShown_; }
+    // Whether a search window is shown, which keeps the main editor's selection shown while the
+    // focus is elsewhere (so that a match found from the window can be seen).
+    static bool editorSelectionWanted();
 
     // Hides the window as the editor ends: that is no hide of the user's, so the window writes
     // nothing (a window left open keeps the values of its last hide).
@@ -93,6 +96,8 @@ class ToolWindow : public QWidget {
   protected:
     // Hides the window and gives the focus back to the main editor, as its close button does.
     void closeToEditor();
+    // Switches the window's own hints at once (the customise window's hint box does).
+    void setHintsShown(bool shown) { hintsShown_ = shown; }
     // The actions stand greyed in the window's context menu while the pane has no selection;
     // their keys work on their own terms once the menu is closed.
     void enableOnSelection(QPlainTextEdit *pane, const QList<QAction *> &actions);
@@ -105,8 +110,8 @@ class ToolWindow : public QWidget {
         addAction(a);
         return a;
     }
-    // For the search windows, from their creation: the main editor's selection stays shown while
-    // the focus is elsewhere; it hides again when the window hides.
+    // For the search windows, from their creation and whenever they show: the main editor's
+    // selection stays shown while the focus is elsewhere; it hides again when the last of them hides.
     void showEditorSelection();
     // Writes the window's own values after its placement, each time the user hides the window.
     virtual void saveOwnValues(SettingsStore &ini) { Q_UNUSED(ini); }

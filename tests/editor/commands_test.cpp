@@ -334,7 +334,17 @@ TEST(CommandTable, KeyLookupFollowsTheFocus) {
     EXPECT_STREQ(alt->id, "editorKeyAlt");
 }
 
-class Commands : public EditorSession {};
+class Commands : public EditorSession {
+  protected:
+    // The user goes back to the main window after a command opened a tool window, which took the
+    // keys once it became the active window.
+    void backToTheEditor() {
+        QCoreApplication::processEvents();
+        w->activateWindow();
+        w->editor->setFocus();
+        QCoreApplication::processEvents();
+    }
+};
 
 TEST_F(Commands, MenusPopupsAndButtonsAreBuiltFromTheTable) {
     start();
@@ -506,6 +516,7 @@ TEST_F(Commands, KeysInTheEditorAndOnTheTabs) {
     QTest::keyClick(w->editor, Qt::Key_T, Qt::ControlModifier);
     EXPECT_TRUE(w->allPagesSearchWindow->isVisible());
     EXPECT_EQ(w->editor->text(), before);
+    backToTheEditor();
     QTest::keyClick(w->editor, Qt::Key_T, Qt::ControlModifier);
     EXPECT_FALSE(w->allPagesSearchWindow->isVisible());
 
@@ -603,6 +614,7 @@ TEST_F(Commands, SearchOverAllPagesFromTheEditorKeepsNoReturnPlace) {
     EXPECT_EQ(w->allPagesSearchWindow->searchText(), "three");
     EXPECT_EQ(w->allPagesSearchWindow->returnPlace().page, 0);
     EXPECT_EQ(w->allPagesSearchWindow->returnPlace().selStart, 8);
+    backToTheEditor();
 
     // F3 hands a selection to the find window before it searches.
     w->editor->select(0, 3);

@@ -17,6 +17,24 @@ void postKey(QWidget *to, Qt::Key key, const QString &text = {}) {
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
+// Esc still held down answers every poll until it is let go; its repeats do not let it go.
+TEST(InputHold, EscapeHeldDownAnswersUntilLetGo) {
+    QLineEdit field;
+    InputHold hold(0);
+    QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_TRUE(hold.pollEscape());
+    EXPECT_TRUE(hold.escapeDown());
+    EXPECT_TRUE(hold.pollEscape()) << "still down";
+    for (QEvent::Type t : {QEvent::KeyRelease, QEvent::KeyPress})
+        QCoreApplication::postEvent(&field,
+                                    new QKeyEvent(t, Qt::Key_Escape, Qt::NoModifier, QString(), true));
+    EXPECT_TRUE(hold.pollEscape()) << "a repeat";
+    EXPECT_TRUE(hold.pollEscape());
+    QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    EXPECT_FALSE(hold.pollEscape()) << "let go";
+    EXPECT_FALSE(hold.escapeDown());
+}
+
 TEST(InputHold, KeysWaitAndEscapeStops) {
     QLineEdit field;
     field.show();

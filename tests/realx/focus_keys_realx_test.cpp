@@ -122,6 +122,164 @@ TEST_F(FocusKeys, AWindowOpenedByItsKeyTakesTheTyping) {
     EXPECT_EQ(pageText(), page);
 }
 
+// Keys typed right behind the command that opens a tool window, with no pause (as a busy machine
+// hands over keys that queued while the window was coming up), go to the window's first field, never
+// into the page; in fresh starts, where each window is made by its command.
+TEST_F(FocusKeys, KeysTypedRightAfterTheCommandReachTheOpenedWindow) {
+    struct Case {
+        const char *key, *title, *typed;
+    } cases[] = {{"F6", "”MTｒｋ” チェック", "c4"},
+                 {"ctrl+f", "検索", "c4"},
+                 {"ctrl+r", "置換", "c4"},
+                 {"ctrl+g", "指定行に移動", "12"}};
+    for (const char *run : {"first start", "second start"}) {
+        if (!programs.empty()) {
+            programs.back()->kill();
+            programs.back()->waitForFinished(5000);
+            programs.pop_back();
+            // A fresh start: no window keeps its fields from the first one.
+            QDir config(dir.filePath("config"));
+            ASSERT_TRUE(config.removeRecursively() && config.mkpath("."));
+        }
+        ASSERT_FALSE(startEditor().isEmpty()) << run << ": the editor's window did not come up";
+        const std::string page = pageText();
+        for (const Case &c : cases) {
+            const QString title = QString::fromUtf8(c.title), typed = QString::fromLatin1(c.typed);
+            QStringList keys{"key", "--clearmodifiers", "--delay", "0", QString::fromLatin1(c.key)};
+            for (const QChar ch : typed)
+                keys << QString(ch);
+            xdo(keys);
+            ASSERT_TRUE(waitFor([&] { return windowShown(title); })) << run << ", " << c.key;
+            const auto fieldHolds = [&] {
+                const QStringList lines = linesOf(title);
+                return lines.contains("edit\t\t" + typed) || RealX::value("pane", "fragmentPane") == typed;
+            };
+            EXPECT_TRUE(waitFor(fieldHolds))
+                << run << ", " << c.key << ": " << linesOf(title).join(" | ").toStdString();
+            EXPECT_EQ(pageText(), page) << run << ", " << c.key;
+            ASSERT_TRUE(waitFor([&] { return focusWindow() == title; }, 15000)) << run << ", " << c.key;
+            key("Escape");
+            ASSERT_TRUE(windowGone(title)) << run << ", " << c.key;
+            ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << run << ", " << c.key;
+        }
+    }
+}
+
+// While a search window is shown, the editor shows its selection: Enter in the replace window's
+// search field finds the match and leaves the keys on the find button, and the match stands
+// highlighted in the page behind; also when the window is opened a second time.
+TEST_F(FocusKeys, TheMatchFoundFromTheReplaceWindowStaysHighlighted) {
+    ASSERT_FALSE(startEditor("xxabcxx abc").isEmpty()) << "the editor's window did not come up";
+    const QString replace = QString::fromUtf8("置換");
+    for (const char *round : {"first opening", "second opening"}) {
+        key("ctrl+Home");
+        ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; })) << round;
+        key("ctrl+r");
+        ASSERT_TRUE(waitFor([&] { return windowShown(replace) && focusWindow() == replace; }, 15000))
+            << round;
+        key("ctrl+a");
+        type("abc");
+        ASSERT_TRUE(waitFor([&] { return linesOf(replace).contains("edit\t\tabc"); })) << round;
+        key("Return");
+        ASSERT_TRUE(waitFor(
+            [&] {
+                return RealX::value("caret", "editor") == "2,3" && focusWindow() == replace &&
+                       RealX::value("focus", QString(), 1) == "findButton";
+            },
+            15000))
+            << round << ": " << RealX::value("caret", "editor").toStdString() << " "
+            << RealX::value("focus", QString(), 1).toStdString();
+        EXPECT_TRUE(waitFor([&] { return RealX::value("selection", "editor") == "shown"; }))
+            << round << ": the match is not highlighted";
+        key("Escape");
+        ASSERT_TRUE(windowGone(replace)) << round;
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == mainTitle(); }, 15000)) << round;
+    }
+}
+
+// The hint switch ﾋﾝﾄ of the customise window decides whether the main window's buttons show their
+// hints: the mouse resting on 新 shows "テキスト新規作成" with hints on, nothing once they are
+// switched off, and nothing after a start with "ShowHint" stored off.
+TEST_F(FocusKeys, TheHintSwitchCoversTheMainWindowsButtons) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString hint = QString::fromUtf8("テキスト新規作成");
+    const auto hover = [&] {
+        const QRect button = rectOf(RealX::value("button", "newTextButton"));
+        if (button.isNull())
+            return false;
+        xdo({"mousemove", "--sync", "0", "0"});
+        QThread::msleep(300);
+        xdo({"mousemove", "--sync", QString::number(button.center().x()),
+             QString::number(button.center().y())});
+        return true;
+    };
+    const auto hintShows = [&] { return waitFor([&] { return shows("label", hint); }, 4000); };
+    ASSERT_TRUE(hover()) << "the probe does not show the button";
+    ASSERT_TRUE(hintShows()) << "no hint with hints on: " << probe().join(" | ").toStdString();
+
+    const QString customize = QString::fromUtf8("カスタマイズ");
+    ASSERT_TRUE(openFromMenu("alt+v", {"Up"}, customize, customize));
+    click(RealX::value("button", "partShownBox3"));
+    key("Escape");
+    ASSERT_TRUE(windowGone(customize));
+    ASSERT_TRUE(hover());
+    EXPECT_FALSE(hintShows()) << "hints switched off";
+
+    programs.back()->kill();
+    programs.back()->waitForFinished(5000);
+    programs.pop_back();
+    QFile ini(dir.filePath("config/VexmoraEditor/Editor.ini"));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[Form1]\nShowHint=0\n");
+    ini.close();
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up again";
+    ASSERT_TRUE(hover());
+    EXPECT_FALSE(hintShows()) << "hints stored off";
+}
+
+// Esc held down through "全タブ置換" (downwards) does not stop the walk: each page's replacements end
+// early, the walk goes through to the last page, and there the key still down ends the page after
+// its first replacement.
+TEST_F(FocusKeys, EscHeldDownThroughTheReplacementOverAllPages) {
+    QStringList more;
+    QByteArray text;
+    for (int i = 0; i < 150000; ++i)
+        text += "a ";
+    for (const char *name : {"two.txt", "three.txt", "four.txt"}) {
+        QFile f(dir.filePath(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(text);
+        more << f.fileName();
+    }
+    ASSERT_FALSE(startEditor(text, more).isEmpty()) << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return shows("label", "Page 1/4"); })) << probe().join(" | ").toStdString();
+    const QString title = QString::fromUtf8("全タブ検索／置換");
+    key("ctrl+t");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title) && focusWindow() == title; }, 15000));
+    type("a");
+    key("alt+r");
+    type("X");
+    ASSERT_TRUE(waitFor([&] { return linesOf(title).contains("pane\t\tX"); }))
+        << linesOf(title).join(" | ").toStdString();
+    const QString button = RealX::value("button", "replacePagesButton");
+    ASSERT_FALSE(button.isEmpty());
+    xdo({"keydown", "Escape"});
+    QThread::msleep(1200); // the key repeats by now
+    click(button);
+    const bool ended =
+        waitFor([&] { return shows("label", QString::fromUtf8("個の置換を終了しました")); }, 60000);
+    xdo({"keyup", "Escape"});
+    ASSERT_TRUE(ended) << probe().join(" | ").toStdString();
+    EXPECT_TRUE(shows("label", "Page 4/4")) << "the walk did not reach the last page";
+    EXPECT_TRUE(pageText().starts_with("X a a ")) << pageText().substr(0, 40);
+    int total = 0;
+    for (const QString &line : probe())
+        if (line.contains(QString::fromUtf8("個の置換を終了しました")))
+            total = line.section(u'\t', 2).section(QString::fromUtf8("個"), 0, 0).toInt();
+    EXPECT_GE(total, 4) << "each page has a replacement";
+    EXPECT_LT(total, 4 * 150000) << "Esc ended no page";
+}
+
 // F2 opens the help search; Return in its box searches, and the viewer that found the text takes
 // the keys, so F3 goes on in the viewer, not in the page: when the viewer comes up and when it was
 // already open behind the main window.

@@ -397,7 +397,7 @@ TEST_F(Placement, VersionAndOptionsWindowsComeUpCentredOnTheirProgram) {
 enum class SecondClose {
     OpenedTwice,  // by the editor's key, then opened and closed again: the second hiding finds the
                   // frame the manager gave the window on showing it again
-    BeforeFramed, // by the editor's key at once, while the manager, held up, has not framed it yet
+    BeforeFramed, // by Esc at once, while the manager, held up, has not framed it yet
 };
 
 // The frame the window manager gives tool windows: the main window's, a border only, or none.
@@ -487,9 +487,11 @@ TEST_P(NeverMoved, TheFindWindowComesUpCentredThenStaysPut) {
             holdManager(true);
             key("ctrl+f");
             ASSERT_TRUE(waitFor([&] { return windowShown(findTitle); }, 15000)) << "Ctrl+F showed nothing";
-            key("ctrl+f"); // still to the editor: the manager has not given the find window the keys
+            // The keys typed behind the command belong to the find window, although the manager has
+            // not given it the keys yet: Esc closes it before it is framed.
+            key("Escape");
             ASSERT_TRUE(waitFor([&] { return !windowShown(findTitle); }, 15000))
-                << "Ctrl+F left the find window open";
+                << "Esc left the find window open";
             holdManager(false);
         }
         ASSERT_FALSE(HasFatalFailure());

@@ -3,10 +3,10 @@
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
 // boxes (with a combo's text) and tabs, and of its grips (by their accessible names), the texts of its
-// buttons, the caret of its text panes (also of a pane that paints its text, through its accessibility),
-// which window is active and which widget has the focus, the menus that are open with each entry's key,
-// and the caret of the focused text pane as the screen shows it (the size of what stands out from the
-// pane's background around the caret). With
+// buttons, the caret of its text panes (also of a pane that paints its text, through its accessibility)
+// and whether a pane's selection is painted, which window is active and which widget has the focus, the
+// menus that are open with each entry's key, and the caret of the focused text pane as the screen shows it
+// (the size of what stands out from the pane's background around the caret). With
 // VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program slow over each window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
@@ -82,6 +82,27 @@ QString shownCaret(QPlainTextEdit *p) {
         .arg(line.height());
 }
 
+// Whether the selection of a text pane is painted as one, as the user sees it now: the selected
+// text of its first line stands on a background other than the pane's own.
+bool selectionPainted(QPlainTextEdit *p) {
+    const QTextCursor c = p->textCursor();
+    QTextCursor from(c), to(c);
+    from.setPosition(c.selectionStart());
+    to.setPosition(c.selectionEnd());
+    const QRect start = p->cursorRect(from), end = p->cursorRect(to);
+    const int right = end.top() == start.top() ? end.left() : p->viewport()->width();
+    const QRect inside(start.right() + 1, start.top(), right - start.right() - 1, start.height());
+    if (inside.width() <= 0 || inside.height() <= 0)
+        return false;
+    const QImage image = p->viewport()->grab(inside).toImage();
+    const QRgb base = p->palette().color(QPalette::Base).rgb();
+    qsizetype plain = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            plain += (image.pixel(x, y) & 0xffffff) == (base & 0xffffff);
+    return plain * 2 < qsizetype(image.width()) * image.height();
+}
+
 QString snapshot() {
     QStringList lines;
     for (QWidget *top : QApplication::topLevelWidgets()) {
@@ -99,6 +120,8 @@ QString snapshot() {
         }
         lines << QStringLiteral("window\t%1\t%2\t%3")
                      .arg(top->objectName(), oneLine(top->windowTitle()), place(top));
+        if (auto *l = qobject_cast<QLabel *>(top)) // a tool tip
+            lines << QStringLiteral("label\t%1\t%2").arg(top->objectName(), oneLine(l->text()));
         for (QWidget *w : top->findChildren<QWidget *>()) {
             if (!w->isVisible())
                 continue;
@@ -116,6 +139,9 @@ QString snapshot() {
                              .arg(name)
                              .arg(c.selectionStart())
                              .arg(c.selectionEnd() - c.selectionStart());
+                if (c.hasSelection())
+                    lines << QStringLiteral("selection\t%1\t%2")
+                                 .arg(name, selectionPainted(p) ? "shown" : "hidden");
             } else if (QAccessibleTextInterface *t = paintedText(w)) {
                 // A pane that paints its own text: what assistive technology learns of it, and
                 // where it is.
