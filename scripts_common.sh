@@ -37,7 +37,7 @@ build_all() {
 }
 
 build_debug_sanitized() {
-  cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DVEXMORA_SANITIZE=ON >/dev/null
+  cmake -S . -B build-debug -DCMAKE_BUILD_TYPE=Debug -DVEXMORA_SANITIZE=ON -DVEXMORA_REALX_TESTS=OFF >/dev/null
   cmake --build build-debug -j "$JOBS"
 }
 

@@ -5,10 +5,15 @@ a program's threads read from /proc. Run by bench/desktop_bench.sh, which instal
 
     bench/desktop_bench.py [--build DIR] [--runs N] [--out FILE]
 
+The programs compared take turns run by run (the order swapped every run), so that a load that
+comes and goes on the machine falls on both alike; each figure is set against the other program's
+of the same round, and the median of those ratios is reported with their lowest and highest.
+
 CPU time is the sum over the process's threads of /proc/PID/task/*/schedstat (nanoseconds: the
 same run time that /proc/PID/stat counts in clock ticks, fine enough for one key; a thread that
 ends keeps what it ran). A program is
-idle when its CPU time has not grown for a while; a step's time runs to its last growth.
+idle when its CPU time has not grown for a while (long enough to take in the repaint a program
+puts off until after a key); a step's time runs to its last growth.
 """
 import argparse
 import os
@@ -21,7 +26,7 @@ import tempfile
 import time
 
 QUIET_START = 0.4  # seconds without CPU growth that end a start or an open
-QUIET_STEP = 0.15  # the same after a key
+QUIET_STEP = 0.4  # the same after a key: a repaint comes up to a quarter of a second after it
 PAGE_BYTES = 1048576 - 4096  # under the editor's page limit, with room for every key of the run
 MATCHES = 50000
 TERM, REPLACEMENT = "v100", "v101"
@@ -93,7 +98,7 @@ def wait_idle(pid, quiet, limit=120.0):
             last_cpu, last_change = c, now
         elif now - last_change >= quiet:
             return last_change, last_cpu
-    raise RuntimeError("no idle within %.0f s" % limit)
+    raise RuntimeError("no quiet %.1f s within %.0f s" % (quiet, limit))
 
 
 class Display:
@@ -287,81 +292,118 @@ def median(values):
     return statistics.median(values) if values else float("nan")
 
 
-def measure_start(display, argv, runs, work):
+def turns(items, i):
+    """The order of the programs in round i: swapped every round."""
+    return list(items) if i % 2 == 0 else list(reversed(items))
+
+
+def ratios(ours, theirs):
+    """Round by round, ours over theirs (a round where theirs is 0 is left out)."""
+    return [a / b for a, b in zip(ours, theirs) if b]
+
+
+def spread(values, fmt="%.2f"):
+    """Median and lowest-highest of a list, as "m (lo-hi)"."""
+    if not values:
+        return "n/a"
+    return (fmt + " (" + fmt + "-" + fmt + ")") % (median(values), min(values), max(values))
+
+
+def start_once(display, argv, work):
     """Start to idle (s) and VmHWM (MB) with an empty settings folder and after one run."""
-    out = {"empty": ([], []), "again": ([], [])}
-    for i in range(runs):
-        home = tempfile.mkdtemp(dir=work)
+    out = {}
+    home = tempfile.mkdtemp(dir=work)
+    try:
         for kind in ("empty", "again"):
             run = Program(display, argv, home)
             try:
                 seconds, _ = run.wait_started()
-                out[kind][0].append(seconds)
-                out[kind][1].append(vm_hwm_kb(run.pid) / 1024)
+                out[kind] = (seconds, vm_hwm_kb(run.pid) / 1024)
             finally:
                 run.close()
+    finally:
         shutil.rmtree(home, ignore_errors=True)
-    return {k: (median(v[0]), median(v[1])) for k, v in out.items()}
+    return out
 
 
-def measure_editing(display, editor, page, runs, work):
-    """Open to idle and the keys, over `runs` sessions each on a fresh copy of the page."""
+def measure_start(display, programs, runs, work):
+    """{name: {kind: ([seconds per round], [MB per round])}}, the programs taking turns."""
+    out = {name: {"empty": ([], []), "again": ([], [])} for name, _ in programs}
+    for i in range(runs):
+        for name, argv in turns(programs, i):
+            for kind, (seconds, mb) in start_once(display, argv, work).items():
+                out[name][kind][0].append(seconds)
+                out[name][kind][1].append(mb)
+    return out
+
+
+def edit_once(display, editor, page, work):
+    """Open to idle and the keys in one session on a fresh copy of the page: {name: median}."""
     samples = {}
 
     def add(name, value):
         samples.setdefault(name, []).append(value)
 
-    for i in range(runs):
-        home = tempfile.mkdtemp(dir=work)
-        path = os.path.join(home, "page.mml")
-        with open(path, "wb") as f:
-            f.write(page)
-        # A first run leaves the settings a user has; the measured one opens the page.
-        first = Program(display, editor.argv, home)
-        try:
-            first.wait_started()
-        finally:
-            first.close()
-        run = Program(display, editor.argv + [path], home)
-        try:
-            seconds, cpu = run.wait_started()
-            add("open 1 MB to idle (s)", seconds)
-            add("open 1 MB CPU (ms)", cpu)
-            run.focus()
-            run.keys("ctrl+Home")
-            run.d.xdotool("key", "--delay", "1", "--repeat", "160", "Page_Down")
-            run.keys("End")
-            for _ in range(3):
-                add("letter (ms)", run.step("x")[0])
-                add("undo (ms)", run.step("ctrl+z")[0])
-                add("Enter (ms)", run.step("Return")[0])
-                add("Backspace (ms)", run.step("BackSpace")[0])
-            add("burst 50 letters, per key (ms)", run.step(*["x"] * 50)[0] / 50)
-            add("burst 50 Backspace, per key (ms)", run.step(*["BackSpace"] * 50)[0] / 50)
-            add("burst 50 Enter, per key (ms)", run.step(*["Return"] * 50)[0] / 50)
-            add("burst 50 Backspace, per key (ms)", run.step(*["BackSpace"] * 50)[0] / 50)
-            run.keys("ctrl+a")
-            cpu, busy = run.step("Delete")
-            add("Delete of select-all CPU (ms)", cpu)
-            add("Delete of select-all busy (ms)", busy)
-            cpu, busy = run.step("ctrl+z")
-            add("undo select-all Delete CPU (ms)", cpu)
-            add("undo select-all Delete busy (ms)", busy)
-            run.keys("ctrl+Home")
-            editor.find_next_setup(run)
-            cpu, busy = editor.find_next(run)
-            add("find-next to last line CPU (ms)", cpu)
-            add("find-next to last line busy (ms)", busy)
-            cpu, busy = editor.replace_all(run)
-            add("replace-all 50,000 CPU (ms)", cpu)
-            add("replace-all 50,000 busy (ms)", busy)
-            cpu, busy = run.step("ctrl+z")
-            add("undo replace-all CPU (ms)", cpu)
-            add("undo replace-all busy (ms)", busy)
-        finally:
-            run.kill()  # the page is modified: no save question
-        shutil.rmtree(home, ignore_errors=True)
+    home = tempfile.mkdtemp(dir=work)
+    path = os.path.join(home, "page.mml")
+    with open(path, "wb") as f:
+        f.write(page)
+    # A first run leaves the settings a user has; the measured one opens the page.
+    first = Program(display, editor.argv, home)
+    try:
+        first.wait_started()
+    finally:
+        first.close()
+    run = Program(display, editor.argv + [path], home)
+    try:
+        seconds, cpu = run.wait_started()
+        add("open 1 MB to idle (s)", seconds)
+        add("open 1 MB CPU (ms)", cpu)
+        run.focus()
+        run.keys("ctrl+Home")
+        run.d.xdotool("key", "--delay", "1", "--repeat", "160", "Page_Down")
+        run.keys("End")
+        for _ in range(3):
+            add("letter (ms)", run.step("x")[0])
+            add("undo (ms)", run.step("ctrl+z")[0])
+            add("Enter (ms)", run.step("Return")[0])
+            add("Backspace (ms)", run.step("BackSpace")[0])
+        add("burst 50 letters, per key (ms)", run.step(*["x"] * 50)[0] / 50)
+        add("burst 50 Backspace, per key (ms)", run.step(*["BackSpace"] * 50)[0] / 50)
+        add("burst 50 Enter, per key (ms)", run.step(*["Return"] * 50)[0] / 50)
+        add("burst 50 Backspace, per key (ms)", run.step(*["BackSpace"] * 50)[0] / 50)
+        run.keys("ctrl+a")
+        cpu, busy = run.step("Delete")
+        add("Delete of select-all CPU (ms)", cpu)
+        add("Delete of select-all busy (ms)", busy)
+        cpu, busy = run.step("ctrl+z")
+        add("undo select-all Delete CPU (ms)", cpu)
+        add("undo select-all Delete busy (ms)", busy)
+        run.keys("ctrl+Home")
+        editor.find_next_setup(run)
+        cpu, busy = editor.find_next(run)
+        add("find-next to last line CPU (ms)", cpu)
+        add("find-next to last line busy (ms)", busy)
+        cpu, busy = editor.replace_all(run)
+        add("replace-all 50,000 CPU (ms)", cpu)
+        add("replace-all 50,000 busy (ms)", busy)
+        cpu, busy = run.step("ctrl+z")
+        add("undo replace-all CPU (ms)", cpu)
+        add("undo replace-all busy (ms)", busy)
+    finally:
+        run.kill()  # the page is modified: no save question
+    shutil.rmtree(home, ignore_errors=True)
     return {k: median(v) for k, v in samples.items()}
+
+
+def measure_editing(display, editors, page, runs, work):
+    """{editor name: {figure: [value per round]}}, the editors taking turns session by session."""
+    out = {e.name: {} for e in editors}
+    for i in range(runs):
+        for editor in turns(editors, i):
+            for k, v in edit_once(display, editor, page, work).items():
+                out[editor.name].setdefault(k, []).append(v)
+    return out
 
 
 def main():
@@ -384,44 +426,52 @@ def main():
         lines.append(text)
 
     try:
-        say("medians of %d runs; Xvfb + openbox; CPU of all threads" % args.runs)
-        starts = {name: measure_start(display, argv, args.runs, work)
-                  for name, argv in (("VexmoraEditor", editor.argv), ("VexmoraPlayer", player),
-                                     ("FeatherPad", feather.argv))}
+        say("medians of %d rounds, the programs taking turns; ratios: median (lowest-highest) of the "
+            "rounds' own ratios; Xvfb + openbox; CPU of all threads" % args.runs)
+        names = ("VexmoraEditor", "VexmoraPlayer", "FeatherPad")
+        starts = measure_start(display, list(zip(names, (editor.argv, player, feather.argv))),
+                               args.runs, work)
         say("")
-        say("%-36s %14s %14s %14s" % ("start", "VexmoraEditor", "VexmoraPlayer", "FeatherPad"))
+        say("%-30s %14s %14s %14s %18s %18s" % ("start", "VexmoraEditor", "VexmoraPlayer", "FeatherPad",
+                                               "editor/player", "editor/FeatherPad"))
         for kind, label in (("empty", "empty settings"), ("again", "after one run")):
-            say("%-36s %14s %14s %14s" % (("to idle (s), " + label,) + tuple(
-                "%.3f" % starts[n][kind][0] for n in ("VexmoraEditor", "VexmoraPlayer", "FeatherPad"))))
-            say("%-36s %14s %14s %14s" % (("VmHWM (MB), " + label,) + tuple(
-                "%.1f" % starts[n][kind][1] for n in ("VexmoraEditor", "VexmoraPlayer", "FeatherPad"))))
+            for index, (what, fmt) in enumerate((("to idle (s), ", "%.3f"), ("VmHWM (MB), ", "%.1f"))):
+                row = [starts[n][kind][index] for n in names]
+                say("%-30s %14s %14s %14s %18s %18s" % ((what + label,) + tuple(fmt % median(v) for v in row)
+                                                        + (spread(ratios(row[0], row[1])),
+                                                           spread(ratios(row[0], row[2])))))
         page = page_bytes()
-        ours = measure_editing(display, editor, page, args.runs, work)
-        theirs = measure_editing(display, feather, page, args.runs, work)
+        edits = measure_editing(display, [editor, feather], page, args.runs, work)
+        ours, theirs = edits[editor.name], edits[feather.name]
         say("")
-        say("%-36s %14s %14s %9s" % ("1 MB page", "VexmoraEditor", "FeatherPad", "ratio"))
+        say("%-36s %14s %14s %18s" % ("1 MB page", "VexmoraEditor", "FeatherPad", "ratio"))
         for name in ours:
-            a, b = ours[name], theirs.get(name, float("nan"))
-            say("%-36s %14.3f %14.3f %9.2f" % (name, a, b, a / b if b else float("nan")))
+            say("%-36s %14.3f %14.3f %18s" % (name, median(ours[name]), median(theirs.get(name, [])),
+                                              spread(ratios(ours[name], theirs.get(name, [])))))
+
+        def ratio(name):
+            return median(ratios(ours[name], theirs[name]))
+
         e, p = starts["VexmoraEditor"]["empty"], starts["VexmoraPlayer"]["empty"]
+        start_ratio = median(ratios(e[0], p[0]))
         say("")
         say("targets: start within 1.2x of the player: %s (%.2fx); at most 70 MB at start: %s"
-            % ("met" if e[0] <= 1.2 * p[0] else "NOT met", e[0] / p[0],
-               "met" if e[1] <= 70 else "NOT met"))
+            % ("met" if start_ratio <= 1.2 else "NOT met", start_ratio,
+               "met" if median(e[1]) <= 70 else "NOT met"))
         single = ["letter (ms)", "Enter (ms)", "Backspace (ms)", "undo (ms)"]
-        worst = max(ours[k] / theirs[k] for k in single)
+        worst = max(ratio(k) for k in single)
+        find = ratio("find-next to last line CPU (ms)")
         say("targets: each single key and undo at most 1.2x FeatherPad: %s (worst %.2fx); "
             "find-next at most FeatherPad's: %s (%.2fx)"
-            % ("met" if worst <= 1.2 else "NOT met", worst,
-               "met" if ours["find-next to last line CPU (ms)"] <= theirs["find-next to last line CPU (ms)"]
-               else "NOT met",
-               ours["find-next to last line CPU (ms)"] / theirs["find-next to last line CPU (ms)"]))
+            % ("met" if worst <= 1.2 else "NOT met", worst, "met" if find <= 1.0 else "NOT met", find))
         cpu = ["find-next to last line CPU (ms)", "Delete of select-all CPU (ms)",
                "undo select-all Delete CPU (ms)"]
-        worst = max(ours[k] / theirs[k] for k in cpu)
+        worst = max(ratio(k) for k in cpu)
         # The busy time holds the window system's round trips as well, so it is set against
-        # FeatherPad's for the same key: what lies beyond that is work put off until after it.
-        later = max(ours[k.replace("CPU", "busy")] - theirs[k.replace("CPU", "busy")] for k in cpu)
+        # FeatherPad's for the same key in the same round: what lies beyond that is work put off
+        # until after it.
+        busy = [k.replace("CPU", "busy") for k in cpu]
+        later = max(median([a - b for a, b in zip(ours[k], theirs[k])]) for k in busy)
         say("targets: find-next and select-all Delete (and its undo) at most 1.2x FeatherPad: %s "
             "(worst %.2fx); busy at most 50 ms beyond FeatherPad's after those keys: %s (%+.0f ms)"
             % ("met" if worst <= 1.2 else "NOT met", worst, "met" if later <= 50 else "NOT met",
