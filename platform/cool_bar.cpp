@@ -131,10 +131,14 @@ bool CoolBar::eventFilter(QObject *watched, QEvent *event) {
                 break;
             }
     }
-    if (auto *grip = qobject_cast<CoolBandGrip *>(watched); grip && dragging_ != Dragging::Off) {
+    const QEvent::Type type = event->type();
+    const bool mouseEvent =
+        type == QEvent::MouseButtonPress || type == QEvent::MouseMove || type == QEvent::MouseButtonRelease;
+    if (auto *grip = qobject_cast<CoolBandGrip *>(watched);
+        mouseEvent && grip && dragging_ != Dragging::Off) {
         auto *mouse = static_cast<QMouseEvent *>(event);
         const auto barPoint = [&] { return mapFromGlobal(mouse->globalPosition().toPoint()); };
-        switch (event->type()) {
+        switch (type) {
         case QEvent::MouseButtonPress:
             if (mouse->button() == Qt::LeftButton)
                 startDrag(grip, barPoint());
