@@ -86,8 +86,14 @@ void wholeText(benchmark::State &state) {
     }
 }
 
-void letter(benchmark::State &state) {
+// A letter typed and taken back (the taking back untimed), with word wrap on or off.
+void typeLetters(benchmark::State &state, bool wrapped) {
     Display d(int(state.range(0)));
+    if (wrapped) {
+        d.window->toggleWordWrap();
+        d.editor->ensureCursorVisible();
+        d.frame_();
+    }
     for (auto _ : state) {
         d.key(Qt::Key_C, "c");
         d.frame_();
@@ -97,20 +103,10 @@ void letter(benchmark::State &state) {
     }
 }
 
+void letter(benchmark::State &state) { typeLetters(state, false); }
+
 // The same with word wrap on: the status bar and the caret rules count the rows of the page.
-void letterWrapped(benchmark::State &state) {
-    Display d(int(state.range(0)));
-    d.window->toggleWordWrap();
-    d.editor->ensureCursorVisible();
-    d.frame_();
-    for (auto _ : state) {
-        d.key(Qt::Key_C, "c");
-        d.frame_();
-        state.PauseTiming();
-        d.key(Qt::Key_Backspace);
-        state.ResumeTiming();
-    }
-}
+void letterWrapped(benchmark::State &state) { typeLetters(state, true); }
 
 // Word wrap turned on over the page and off again: the rows of the whole page are counted for
 // the status bar once.

@@ -167,6 +167,11 @@ TEST_F(RealX, KeyboardPlaysByAPunctuationKeyAndByAClick) {
 }
 
 // The top-level popups of a program that are open now (a combo's list, a menu): their places.
+// The note-ons the keyboard's recorder has written to its log so far.
+qsizetype noteOnsIn(const QString &log) {
+    return QString::fromLatin1(readFile(log)).split(u'\n', Qt::SkipEmptyParts).filter("msg 9").size();
+}
+
 QList<QRect> openPopups(const QStringList &probe) {
     QList<QRect> places;
     for (const QString &line : probe) {
@@ -185,9 +190,7 @@ TEST_F(RealX, KeyboardKeysPlayAfterAClickOnAnyControl) {
     const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
     ASSERT_FALSE(keyboard.isEmpty()) << "the keyboard's window did not come up";
     ASSERT_TRUE(waitFor([&] { return readFile(log).contains("open 0"); }));
-    auto noteOns = [&] {
-        return QString::fromLatin1(readFile(log)).split(u'\n', Qt::SkipEmptyParts).filter("msg 9").size();
-    };
+    auto noteOns = [&] { return noteOnsIn(log); };
     auto aPlays = [&](const std::string &after) {
         const qsizetype before = noteOns();
         key("a");
@@ -254,9 +257,7 @@ TEST_F(RealX, KeyboardKeysPlayAfterAMenuCloses) {
     const QString keyboard = launch("VexmoraKeyboard", {}, "Vexmora Keyboard");
     ASSERT_FALSE(keyboard.isEmpty()) << "the keyboard's window did not come up";
     ASSERT_TRUE(waitFor([&] { return readFile(log).contains("open 0"); }));
-    auto noteOns = [&] {
-        return QString::fromLatin1(readFile(log)).split(u'\n', Qt::SkipEmptyParts).filter("msg 9").size();
-    };
+    auto noteOns = [&] { return noteOnsIn(log); };
     QRect window;
     ASSERT_TRUE(waitFor([&] { return !(window = windowPlace(" Vexmora Keyboard")).isNull(); }));
     const QRect channel = rectOf(value("spin", "channelBox")), program = rectOf(value("spin", "programBox"));
