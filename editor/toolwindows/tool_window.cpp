@@ -150,7 +150,9 @@ class KeyHandover : public QObject {
     }
 
     static constexpr qint64 kLongestWaitMs = 3000;
-    QPointer<ToolWindow> to_;
+    // Held as a widget: the window is looked at also while it is being destroyed (its hiding then),
+    // when it is no longer a tool window.
+    QPointer<QWidget> to_;
     QPointer<QWidget> from_;
     QElapsedTimer since_;
 };
