@@ -1,5 +1,6 @@
 // libFuzzer target: arbitrary text through the reader of the stored history lists. It must end
-// on any text, read no more entries than the text has separators, and read back what it writes.
+// on any text, read no more entries than the text has separators, trim to the kept length, and read
+// back what it writes.
 #include <QString>
 #include <QStringList>
 
@@ -19,7 +20,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
     const QStringList list = fromCommaText(text);
     if (list.size() > text.size() + 1)
         std::abort();
-    const QStringList kept = readHistory(text);
+    // A list read whole keeps at most the kept length once trimmed.
+    QStringList kept = list;
+    trimHistory(kept);
     if (kept.size() > kHistoryKept)
         std::abort();
     // A list without NULs survives its own comma text.
