@@ -87,16 +87,8 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
         boxItem(QStringLiteral("総て選択(&A)"), Qt::CTRL | Qt::Key_A, [edit] { edit->selectAll(); });
     giveFieldKeys(edit, {cut, copy, paste, del, all});
     connect(edit, &QWidget::customContextMenuRequested, this,
-            [edit, boxMenu, cut, copy, del](const QPoint &at) {
-                for (QAction *a : {cut, copy, del})
-                    a->setEnabled(edit->hasSelectedText());
-                boxMenu->popup(edit->mapToGlobal(at));
-            });
-    // The greyed entries' keys still act once the menu is closed.
-    connect(boxMenu, &QMenu::aboutToHide, this, [cut, copy, del] {
-        for (QAction *a : {cut, copy, del})
-            a->setEnabled(true);
-    });
+            [edit, boxMenu](const QPoint &at) { boxMenu->popup(edit->mapToGlobal(at)); });
+    enableOnSelection(boxMenu, [edit] { return edit->hasSelectedText(); }, {cut, copy, del});
     // Cut, paste and delete count as the user's edits (textEdited), so the list follows them.
     upButton = new QToolButton(this);
     upButton->setObjectName(QStringLiteral("upButton"));

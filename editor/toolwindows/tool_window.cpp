@@ -291,11 +291,18 @@ void ToolWindow::savePlacement(SettingsStore &ini) {
 }
 
 void ToolWindow::enableOnSelection(QPlainTextEdit *pane, const QList<QAction *> &actions) {
-    connect(contextMenu_, &QMenu::aboutToShow, this, [pane, actions] {
+    enableOnSelection(
+        contextMenu_, [pane] { return pane->textCursor().hasSelection(); }, actions);
+}
+
+void ToolWindow::enableOnSelection(QMenu *menu, std::function<bool()> selected,
+                                   const QList<QAction *> &actions) {
+    connect(menu, &QMenu::aboutToShow, this, [selected = std::move(selected), actions] {
+        const bool enabled = selected();
         for (QAction *a : actions)
-            a->setEnabled(pane->textCursor().hasSelection());
+            a->setEnabled(enabled);
     });
-    connect(contextMenu_, &QMenu::aboutToHide, this, [actions] {
+    connect(menu, &QMenu::aboutToHide, this, [actions] {
         for (QAction *a : actions)
             a->setEnabled(true);
     });

@@ -18,6 +18,8 @@
 #include <QStringList>
 #include <QWidget>
 
+#include <functional>
+
 #include "model/history_list.h"
 #include "screen_placement.h"
 
@@ -101,6 +103,8 @@ class ToolWindow : public QWidget {
     // The actions stand greyed in the window's context menu while the pane has no selection;
     // their keys work on their own terms once the menu is closed.
     void enableOnSelection(QPlainTextEdit *pane, const QList<QAction *> &actions);
+    // The same for any menu and whatever holds the selection.
+    void enableOnSelection(QMenu *menu, std::function<bool()> selected, const QList<QAction *> &actions);
     // Adds an entry to one of the window's menus whose key works anywhere in the window.
     template <typename Slot>
     QAction *addWindowEntry(QMenu *menu, const QString &caption, const QKeySequence &key, Slot slot) {
