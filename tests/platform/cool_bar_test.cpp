@@ -196,6 +196,18 @@ TEST(CoolBarDrag, AGripDragMovesTheBandAlongItsRowIntoAnotherOrANewRow) {
          "B1",
          {-160, 21},
          "B0 0 1 150;B2 0 1 0;B1 1 1 150;B3 0 1 150;B4 0 1 0"},
+        // A row's first band carries the row's break: leaving the row, it hands the break to the
+        // band after it, which then starts the row (instead of joining the row above).
+        {"a row's first band up",
+         D::Free,
+         "B3",
+         {200, -21},
+         "B0 0 1 150;B1 0 1 150;B3 0 1 150;B2 0 1 0;B4 1 1 0"},
+        {"a row's first band below the last row",
+         D::Free,
+         "B3",
+         {0, 50},
+         "B0 0 1 150;B1 0 1 150;B2 0 1 0;B4 1 1 0;B3 1 1 150"},
         // Below the last row or above the first: a row of its own.
         {"below the last row", D::Free, "B0", {0, 50}, "B1 0 1 150;B2 0 1 0;B3 1 1 150;B4 0 1 0;B0 1 1 150"},
         {"above the first row",

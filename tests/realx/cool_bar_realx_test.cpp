@@ -3,6 +3,10 @@
 // left at the next start.
 #include "x_session.h"
 
+#include <QMap>
+
+#include <algorithm>
+
 namespace {
 
 using namespace realx;
@@ -12,10 +16,6 @@ class CoolBarRealX : public RealXDesktop {
     QString startEditor() { return launch("VexmoraEditor", {}, "^Vexmora EDITOR$", QString(), 120000); }
     // Where the band's grip is on the screen (null while the probe shows none).
     QRect grip(const QString &band) const { return rectOf(value("grip", band)); }
-    // The grip's place relative to the grip of the menu bar band, which stays first.
-    QPoint fromMenuBar(const QString &band) const {
-        return grip(band).topLeft() - grip("ToolBar6").topLeft();
-    }
     // Presses the mouse in the middle of the band's grip, moves it by `by` in steps and lets go.
     void dragGrip(const QString &band, QPoint by) {
         const QPoint from = grip(band).center();
@@ -26,6 +26,33 @@ class CoolBarRealX : public RealXDesktop {
             xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
         }
         xdo({"mouseup", "1"});
+    }
+    // Every shown band's grip, by band, relative to the grip of the menu bar band, which stays
+    // first: its row and its place in the row.
+    QMap<QString, QPoint> places() const {
+        QMap<QString, QPoint> all;
+        const QPoint menuBar = grip("ToolBar6").topLeft();
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == "grip" && !f[1].isEmpty()) // (the status bar's has no name)
+                all.insert(f[1], rectOf(f[2]).topLeft() - menuBar);
+        }
+        return all;
+    }
+    // The row a band is in, counted from the top.
+    static int rowOf(const QMap<QString, QPoint> &places, const QString &band) {
+        QList<int> tops;
+        for (const QPoint &p : places)
+            if (!tops.contains(p.y()))
+                tops << p.y();
+        std::sort(tops.begin(), tops.end());
+        return int(tops.indexOf(places.value(band).y()));
+    }
+    static std::string describe(const QMap<QString, QPoint> &places) {
+        QStringList out;
+        for (auto it = places.begin(); it != places.end(); ++it)
+            out << QStringLiteral("%1 %2,%3").arg(it.key()).arg(it.value().x()).arg(it.value().y());
+        return out.join(QStringLiteral("; ")).toStdString();
     }
     bool closeEditor(const QString &id) {
         xdo({"windowactivate", "--sync", id});
@@ -43,6 +70,8 @@ TEST_F(CoolBarRealX, DraggedBandsStayWhereTheUserLeftThem) {
     ASSERT_TRUE(waitFor([&] { return !grip("ToolBar2").isNull() && !grip("ToolBar8").isNull(); }))
         << "no grips shown: " << probe().join(u'\n').toStdString();
     ASSERT_TRUE(waitFor([&] { return keysInEditor(); }));
+    const QMap<QString, QPoint> atStart = places();
+    ASSERT_EQ(atStart.size(), 15) << describe(atStart);
 
     // Along its row: the band's left edge follows the pointer, its left neighbour widening.
     const QPoint before = grip("ToolBar2").topLeft() - grip("ToolBar1").topLeft();
@@ -62,18 +91,24 @@ TEST_F(CoolBarRealX, DraggedBandsStayWhereTheUserLeftThem) {
     EXPECT_GT(grip("ToolBar8").x(), grip("ToolBar6").x());
     EXPECT_TRUE(keysInEditor()) << "the drag took the keys from the editor";
     waitFor([] { return false; }, 300); // the probe's report settles
-    const QPoint alongRow = grip("ToolBar2").topLeft() - grip("ToolBar1").topLeft();
-    const QPoint intoRow = fromMenuBar("ToolBar8");
+    // Every band but the one moved up keeps its row (the rows' heights may change with it).
+    const QMap<QString, QPoint> left = places();
+    ASSERT_EQ(left.size(), 15) << describe(left);
+    for (const QString &band : atStart.keys())
+        if (band != "ToolBar8") {
+            EXPECT_EQ(rowOf(left, band), rowOf(atStart, band))
+                << band.toStdString() << " changed rows: " << describe(left)
+                << "\nat start: " << describe(atStart);
+        }
 
     // The next start brings both back.
     ASSERT_TRUE(closeEditor(id)) << "the editor did not close";
     id = startEditor();
     ASSERT_FALSE(id.isEmpty()) << "the editor's window did not come up again";
     ASSERT_TRUE(waitFor([&] { return !grip("ToolBar2").isNull() && !grip("ToolBar8").isNull(); }));
-    EXPECT_TRUE(waitFor([&] { return fromMenuBar("ToolBar8") == intoRow; }))
-        << "ToolBar8 at " << fromMenuBar("ToolBar8").x() << "," << fromMenuBar("ToolBar8").y() << ", left at "
-        << intoRow.x() << "," << intoRow.y();
-    EXPECT_EQ(grip("ToolBar2").topLeft() - grip("ToolBar1").topLeft(), alongRow);
+    // Every band, the two dragged and all the others, in its row and at its place in it.
+    EXPECT_TRUE(waitFor([&] { return places() == left; }))
+        << "now:  " << describe(places()) << "\nleft: " << describe(left);
 }
 
 } // namespace
