@@ -182,7 +182,9 @@ std::vector<std::vector<Placed>> rowsOf(const std::vector<CoolBand> &bands, Cool
         if (!b.visible || b.controlHidden)
             continue;
         const QSize hint = b.control->sizeHint();
-        const int natural = hint.width() + grip;
+        // A control is never narrower than its least width, whatever the band asks for: a band
+        // made narrower would have the control reach over the band after it.
+        const int natural = std::max(hint.width(), b.control->minimumWidth()) + grip;
         const int w = std::max(b.width, natural);
         const bool noRoom = overflow == CoolBar::Overflow::NewRow && x + w > width;
         if (rows.empty() || (x > 0 && (b.lineBreak || noRoom))) {

@@ -146,8 +146,9 @@ void WebPreviewWindow::buildToolBars() {
         menus->addWidget(button);
     }
     auto *open = new QToolBar(QStringLiteral("ToolBar2"), coolBar);
-    open->addAction(QStringLiteral("開く"), this, [this] { openFile(false); })
-        ->setToolTip(QStringLiteral("ファイルを開きます"));
+    QAction *openAction = open->addAction(QStringLiteral("開く"), this, [this] { openFile(false); });
+    openAction->setToolTip(QStringLiteral("ファイルを開きます"));
+    open->widgetForAction(openAction)->setObjectName(QStringLiteral("openButton"));
     auto *moves = new QToolBar(QStringLiteral("ToolBar3"), coolBar);
     moves->addAction(QStringLiteral("戻る"), this, &WebPreviewWindow::goBack)
         ->setToolTip(QStringLiteral("履歴リストの前の項目に戻る"));
@@ -164,9 +165,11 @@ void WebPreviewWindow::buildToolBars() {
     search->addAction(QStringLiteral("検索"), this, &WebPreviewWindow::loadAddress)
         ->setToolTip(QStringLiteral("現在の検索ページをロードする"));
     // The address band is a plain row, not a tool bar: a tool bar hides what does not fit behind
-    // its overflow mark, and the box is the one thing of this band that must always be seen.
+    // its overflow mark, and the box is the one thing of this band that must always be seen. The
+    // box takes what the label leaves of the band's width: where the band ends its row, the rest
+    // of the row, as wide as the window lets it; where another band follows it, the width the
+    // band keeps, so that the band after it is never laid under the box.
     auto *address = new QWidget(coolBar);
-    addressBand_ = address;
     auto *addressRow = new QHBoxLayout(address);
     addressRow->setContentsMargins(4, 1, 2, 1);
     auto *label = new QLabel(QStringLiteral("ＵＲＬ(&H):"), address);
@@ -175,6 +178,8 @@ void WebPreviewWindow::buildToolBars() {
     addressBox->setInsertPolicy(QComboBox::NoInsert);
     addressBox->setToolTip(QStringLiteral("URLを指定してください"));
     addressBox->setMinimumWidth(kAddressBoxMinimum);
+    // What the band asks for does not grow with a long address in the list.
+    addressBox->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     addressBox->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     addressBox->setObjectName(QStringLiteral("addressBox"));
     addressBox->lineEdit()->setObjectName(QStringLiteral("address"));
@@ -374,13 +379,6 @@ void WebPreviewWindow::showEvent(QShowEvent *e) {
 void WebPreviewWindow::saveOwnValues(SettingsStore &ini) {
     SettingsStore::writeOwnFile(toolBarLayoutPath(), coolBar->saveLayout());
     ini.WriteString(section(), QStringLiteral("ComboBox1"), addressBox->currentText());
-}
-
-void WebPreviewWindow::resizeEvent(QResizeEvent *e) {
-    ToolWindow::resizeEvent(e);
-    // The address band fills its row, the box taking what the label leaves.
-    addressBand_->setFixedWidth(qMax(addressBand_->minimumSizeHint().width(), width() - 4));
-    coolBar->relayout();
 }
 
 bool WebPreviewWindow::eventFilter(QObject *watched, QEvent *event) {

@@ -81,7 +81,6 @@ class WebPreviewWindow : public ToolWindow {
   protected:
     void showEvent(QShowEvent *e) override;
     void saveOwnValues(SettingsStore &ini) override;
-    void resizeEvent(QResizeEvent *e) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
   private:
@@ -94,7 +93,6 @@ class WebPreviewWindow : public ToolWindow {
     QString shownPageExt() const;
 
     QWidget *browserHolder_ = nullptr;
-    QWidget *addressBand_ = nullptr;
     Browser *browser_ = nullptr; // deleted with its widget, a child of browserHolder_
     QLabel *refusal_ = nullptr;  // why there is no browser
     int loadsUnderway_ = 0;

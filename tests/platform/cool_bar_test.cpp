@@ -82,6 +82,23 @@ TEST(CoolBar, ARowWithoutRoomWrapsOrSqueezesAsItsOwnerChose) {
     }
 }
 
+// A control that cannot be narrowed to what its band asks for widens its band, in either way
+// with a full row: no band is laid under it.
+TEST(CoolBar, NoBandLiesUnderAControlThatCannotNarrow) {
+    for (const CoolBar::Overflow overflow : {CoolBar::Overflow::NewRow, CoolBar::Overflow::Squeeze}) {
+        CoolBar bar;
+        bar.setOverflow(overflow);
+        auto *wide = new Block;
+        wide->setMinimumWidth(300);
+        auto *next = new Block;
+        bar.addBand(QStringLiteral("Wide"), wide, false, 60);
+        bar.addBand(QStringLiteral("Next"), next, false, 60);
+        bar.relayout(600);
+        EXPECT_EQ(wide->geometry(), QRect(0, 0, 300, 20)) << int(overflow);
+        EXPECT_EQ(next->geometry(), QRect(302, 0, 298, 20)) << int(overflow);
+    }
+}
+
 // A squeezing bar tells its window how narrow it may go: its widest row at its bands' least. A
 // bar that wraps can always take a new row and asks nothing.
 TEST(CoolBar, OnlyASqueezingBarHasALeastWidth) {

@@ -97,6 +97,44 @@ class BrowserWindowsRealX : public RealXDesktop {
     // The width of the preview's address box as shown; 0 when it is not shown.
     int addressWidth() const { return fields("edit", "address").value(3).section(u',', 2, 2).toInt(); }
 
+    // The probe's lines of the web preview's window alone (the editor's own bar has grips of the
+    // same names).
+    QStringList previewLines() const {
+        QStringList lines;
+        bool inPreview = false;
+        for (const QString &line : probe()) {
+            if (line.startsWith(QLatin1String("window\t")))
+                inPreview = line.section(u'\t', 2, 2) == QLatin1String("WebBrowser");
+            else if (inPreview)
+                lines << line;
+        }
+        return lines;
+    }
+    // Where a thing of the preview is on the screen, by kind and name (null while not shown).
+    QRect previewPlace(const QString &kind, const QString &name) const {
+        for (const QString &line : previewLines()) {
+            const QStringList f = line.split(u'\t');
+            if (f.size() >= 3 && f[0] == kind && f[1] == name)
+                return rectOf(f[2]);
+        }
+        return {};
+    }
+    // The preview's address box, its open button and its window as the screen shows them.
+    QRect addressBoxPlace() const { return previewPlace("combo", "addressBox"); }
+    QRect openButtonPlace() const { return previewPlace("button", "openButton"); }
+    // The open band (開く) shares the address band's row, its button shown whole beside the box,
+    // and both end inside the window.
+    bool openBandBesideTheBox() const {
+        const QRect box = addressBoxPlace(), button = openButtonPlace(), frame = windowPlace("WebBrowser");
+        return !box.isNull() && !button.isNull() &&
+               previewPlace("grip", "ToolBar2").y() == previewPlace("grip", "ToolBar5").y() &&
+               !box.intersects(button) && frame.contains(box) && frame.contains(button);
+    }
+    std::string previewReport() const {
+        return previewLines().filter(QRegularExpression("^(grip|combo|button)\t")).join(" | ").toStdString() +
+               " in " + probe().filter("WebBrowser").join(" ").toStdString();
+    }
+
     QString writePage(const QString &name, const QByteArray &html) {
         QFile f(dir.filePath(name));
         f.open(QIODevice::WriteOnly);
@@ -249,6 +287,74 @@ TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
     type("Q");
     EXPECT_TRUE(waitFor([&] { return value("pane", "editor").startsWith("Q"); }, kEngineWait))
         << value("pane", "editor").toStdString();
+}
+
+// The address box takes its band's width: a band dragged onto its row stays uncovered and can
+// be clicked, at the next start too, and the box ends inside the window at every width.
+TEST_F(BrowserWindowsRealX, TheAddressBoxCoversNoBandAndEndsInsideTheWindow) {
+    const QString page = writePage("page.html", "<title>P</title>");
+    QString main = startEditor(page, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
+    const QString preview = window("^WebBrowser$");
+    ASSERT_FALSE(preview.isEmpty());
+    const auto sizeTo = [&](const QString &id, int width) {
+        xdo({"windowsize", "--sync", id, QString::number(width), "480"});
+        return waitFor([&] { return windowPlace("WebBrowser").width() == width; });
+    };
+    for (int width : {900, 640}) {
+        ASSERT_TRUE(sizeTo(preview, width)) << width;
+        // Alone on its row, the box fills it up to the window's edge, and no further.
+        EXPECT_TRUE(waitFor([&] {
+            const QRect box = addressBoxPlace(), frame = windowPlace("WebBrowser");
+            return frame.contains(box) && frame.right() - box.right() <= 8;
+        })) << width
+            << ": " << previewReport();
+    }
+
+    // The open band's grip dragged 30 pixels down, onto the address row.
+    const QPoint from = previewPlace("grip", "ToolBar2").center();
+    ASSERT_FALSE(from.isNull()) << previewReport();
+    xdo({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
+    for (int step = 1; step <= 5; ++step)
+        xdo({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y() + 6 * step)});
+    xdo({"mouseup", "1"});
+    ASSERT_TRUE(waitFor([&] {
+        return previewPlace("grip", "ToolBar2").y() == previewPlace("grip", "ToolBar5").y();
+    })) << "the band did not move onto the address row: "
+        << previewReport();
+    EXPECT_TRUE(waitFor([&] { return openBandBesideTheBox(); })) << previewReport();
+    // Its button takes the click: the open dialog comes up.
+    click(openButtonPlace().center());
+    EXPECT_TRUE(waitFor([&] { return windowShown("ＨＴＭＬを開く"); }, kEngineWait))
+        << "no open dialog; the focus is on " << probe().filter("focus").join(" ").toStdString();
+    if (windowShown("ＨＴＭＬを開く")) {
+        key("Escape");
+        ASSERT_TRUE(waitFor([&] { return !windowShown("ＨＴＭＬを開く"); }));
+    }
+    // Wider, the band stays uncovered.
+    ASSERT_TRUE(sizeTo(preview, 900));
+    EXPECT_TRUE(waitFor([&] { return openBandBesideTheBox(); })) << previewReport();
+
+    // Closed (the layout is kept in "ToolBar2.ini") and shown at the next start: as it was left.
+    activate(preview);
+    key("alt+F4");
+    ASSERT_TRUE(waitFor([&] { return !windowShown("WebBrowser"); }));
+    activate(main);
+    key("alt+F4");
+    ASSERT_TRUE(editor.waitForFinished(30000)) << "the editor did not close";
+    QFile::remove(probeFile); // what the closed editor showed last
+    main = startEditor(page, /*sandboxOff=*/true);
+    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up again";
+    activate(main);
+    key("F11");
+    ASSERT_TRUE(waitFor([&] { return windowShown("WebBrowser"); }, 60000));
+    EXPECT_TRUE(waitFor([&] { return openBandBesideTheBox(); })) << previewReport();
+    ASSERT_TRUE(sizeTo(window("^WebBrowser$"), 640));
+    EXPECT_TRUE(waitFor([&] { return openBandBesideTheBox(); })) << previewReport();
 }
 
 } // namespace
