@@ -274,11 +274,13 @@ TEST_F(SmfWriteFaults, ALongNameIsWrittenBesideAndNeverTearsThePreviousFile) {
                 EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
                 EXPECT_TRUE(ReadFile(target) == old) << Torn(ReadFile(target), old);
                 // Where the folder takes files without a name, a killed conversion leaves none.
-                if (unnamedFiles)
+                if (unnamedFiles) {
                     EXPECT_EQ(Entries(dir), 1);
-                for (const auto &e : fs::directory_iterator(dir))
+                }
+                for (const auto &e : fs::directory_iterator(dir)) {
                     if (e.path() != target)
                         fs::remove(e.path());
+                }
                 continue;
             }
             gWritesSeen = 0;
