@@ -19,6 +19,7 @@
 #include "core.h"
 #include "flavour.h"
 #include "stages.h"
+#include "whole_file.h"
 
 // Under AddressSanitizer the slack in front of each buffer is marked as
 // unusable, so even a one-byte run before a buffer is reported.
@@ -205,106 +206,44 @@ bool WriteAll(int fd, const uint8_t *data, long length) {
     return true;
 }
 
-// Writes the file beside its final name and renames it over the old one once every byte is on
-// disk, so a full disk or a failed write leaves the previous SMF file as it was. Returns 1 on
-// success, 0 when the file was not written, -1 when no file could be made beside it or the name
-// is not an ordinary file (the caller then writes in place, with care).
-int WriteBesideAndRename(const char *fileName, const uint8_t *data, long length) {
-    struct stat info;
-    // A device, a pipe or a link is written where it is, as before: renaming over it would replace
-    // the link or the device node with an ordinary file.
-    const bool exists = lstat(fileName, &info) == 0;
-    if (exists && !S_ISREG(info.st_mode))
-        return -1;
-    static unsigned counter = 0;
-    std::string temp;
-    int fd = -1;
-    for (int attempt = 0; attempt < 16 && fd < 0; ++attempt) {
-        temp = std::string(fileName) + ".tmp" + std::to_string(getpid()) + "_" + std::to_string(++counter);
-        fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            return -1;
-    }
-    if (fd < 0)
-        return -1;
-    // The new file keeps the permissions the old one had.
-    if (exists)
-        (void)::fchmod(fd, info.st_mode & 07777);
-    bool ok = WriteAll(fd, data, length) && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
-    ok = ok && std::rename(temp.c_str(), fileName) == 0;
-    if (!ok)
-        std::remove(temp.c_str());
-    return ok ? 1 : 0;
-}
-
-} // namespace
-
-namespace {
-
-// The file could not be made beside its final name (a read-only folder, no inodes left), or the
-// name is a link: the file is written where it is, but only once the room for every byte is
-// taken, so that a failure leaves the previous file exactly as it was. Without a way to take the
-// room, only a file at least as long as the new one is overwritten (its blocks are there).
-long WriteInPlace(const char *fileName, const uint8_t *data, long length) {
-    struct stat before;
-    const bool existed = ::stat(fileName, &before) == 0;
-    const int fd = ::open(fileName, O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
+// A device or a pipe has no old content to keep and cannot be replaced by a rename (that would put
+// an ordinary file where the device node was): it takes the bytes where it is.
+long WriteToDevice(const char *fileName, const uint8_t *data, long length) {
+    const int fd = ::open(fileName, O_WRONLY | O_CLOEXEC);
     if (fd < 0)
         Raise("file write open err!");
-    struct stat info;
-    if (::fstat(fd, &info) != 0) {
-        ::close(fd);
-        Raise("file write open err!");
-    }
-    // A device or a pipe has no old content to keep (and no room to take).
-    if (!S_ISREG(info.st_mode)) {
-        const bool ok = length > 0 && WriteAll(fd, data, length);
-        if (::close(fd) != 0 || !ok)
-            Raise("file write data err!");
-        return length;
-    }
-    const off_t oldSize = info.st_size;
-    // A file made here holds nothing yet: on a failure it goes again.
-    auto fail = [&] {
-        struct stat now;
-        if (!existed)
-            ::unlink(fileName);
-        else if (::fstat(fd, &now) == 0 && now.st_size != oldSize)
-            (void)::ftruncate(fd, oldSize);
-        ::close(fd);
-        Raise("file write data err!");
-    };
-    if (length <= 0)
-        fail();
-    if (::fallocate(fd, 0, 0, length) != 0) {
-        const bool noWayToReserve = errno == EOPNOTSUPP || errno == ENOSYS;
-        if (!(noWayToReserve && oldSize >= length))
-            fail();
-    }
-    if (!WriteAll(fd, data, length))
-        fail();
-    if (oldSize > length && ::ftruncate(fd, length) != 0)
-        fail();
-    const bool synced = ::fsync(fd) == 0;
-    if (::close(fd) != 0 || !synced)
+    const bool ok = length > 0 && WriteAll(fd, data, length);
+    if (::close(fd) != 0 || !ok)
         Raise("file write data err!");
     return length;
 }
 
 } // namespace
 
+// The file goes through the kit's one writer: written beside its final name (without a name until
+// then, where the file system allows it) and renamed over the old one once every byte is on disk, so
+// a full disk, a failed write or a killed conversion leaves the previous SMF file exactly as it was.
+// Where no file can be made beside it (a read-only folder, no inodes left) an existing file is
+// written in place, only once the room for every byte is taken, and its old bytes are put back when
+// a write fails.
 long WriteSmfFile(const char *fileName, const uint8_t *data, long length) {
     if (fileName == nullptr || fileName[0] == 0 || fileName[0] == ' ')
         return 0;
-    if (length > 0) {
-        const int beside = WriteBesideAndRename(fileName, data, length);
-        if (beside == 1)
-            return length;
-        if (beside == 0)
-            Raise("file write data err!");
-    }
-    return WriteInPlace(fileName, data, length);
+    struct stat info;
+    if (::stat(fileName, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+        return WriteToDevice(fileName, data, length);
+    if (length <= 0)
+        Raise("file write data err!"); // no byte could be written
+    using rendix_wholefile::Step;
+    const rendix_wholefile::Outcome out = rendix_wholefile::writeWholeFile(
+        rendix_wholefile::FileOperations::system(), fileName, data, static_cast<size_t>(length),
+        rendix_wholefile::InPlace::WhenNoFileBeside);
+    if (out.error == 0)
+        return length;
+    // Nothing could be opened to write into: neither a new file beside it nor the file itself.
+    if (out.step == Step::IsFolder || out.step == Step::Creating || out.step == Step::OpeningInPlace)
+        Raise("file write open err!");
+    Raise("file write data err!");
 }
 
 int Convert(const char *smfFileName, const char *mmlText, long mmlLength, std::string &log) {

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -98,57 +99,31 @@ Layout layOut(QPrinter *printer, const QByteArray &text, const TextPrintStyle &s
     return l;
 }
 
-// A PDF file named by the printer, as the print goes to it: the finished print is renamed over it.
-struct PdfTarget {
-    QByteArray path;      // the file, a link followed to the file it names
-    QByteArray temporary; // the file the print goes into, beside it
-    bool existed = false;
-};
-
-// Makes the empty file the print goes into, beside the target and with its permissions; errno
-// says why when it cannot.
-bool createTemporary(PdfTarget &t) {
-    const qsizetype slash = t.path.lastIndexOf('/');
-    const QByteArray folder = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : t.path.left(slash);
-    const QByteArray name = t.path.mid(slash + 1);
-    struct stat old {};
-    t.existed = ::stat(t.path.constData(), &old) == 0;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        t.temporary = folder + '/' + SafeFile::temporaryName(folder, name);
-        const int fd = ::open(t.temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd >= 0) {
-            if (t.existed)
-                ::fchmod(fd, old.st_mode & 07777);
-            ::close(fd);
-            return true;
-        }
-        if (errno != EEXIST && errno != EINTR)
-            return false;
-    }
-    errno = EEXIST;
-    return false;
-}
-
 // A PDF file that could not be written: which file, and why (the system's reason when it gave one).
 QString unwritablePdf(const QString &name, const QString &reason) {
     return QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。").arg(name, reason);
 }
 
-// True when the file holds a whole PDF: the engine writes the end-of-file mark last, so a file cut
-// short by a full disk lacks it. The file is flushed to the disk before it may replace another.
-bool isCompletePdf(const QByteArray &path) {
-    const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool complete = false;
+// True when the bytes are a whole PDF: the engine writes the end-of-file mark last, so a print cut
+// short lacks it.
+bool isCompletePdf(const QByteArray &pdf) { return pdf.size() > 16 && pdf.right(32).contains("%%EOF"); }
+
+// The whole content of a file held open as fd.
+bool readWhole(int fd, QByteArray &out) {
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && st.st_size > 16) {
-        char tail[32] = {};
-        const off_t from = std::max<off_t>(0, st.st_size - off_t(sizeof tail));
-        const ssize_t got = ::pread(fd, tail, sizeof tail, from);
-        complete = got > 0 && QByteArray(tail, int(got)).contains("%%EOF") && ::fsync(fd) == 0;
+    if (::fstat(fd, &st) != 0)
+        return false;
+    out.resize(qsizetype(st.st_size));
+    qsizetype done = 0;
+    while (done < out.size()) {
+        const ssize_t n = ::pread(fd, out.data() + done, size_t(out.size() - done), off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
     }
-    return ::close(fd) == 0 && complete;
+    return true;
 }
 
 } // namespace
@@ -211,51 +186,45 @@ bool printPageTextSafely(QWidget *parent, QPrinter *printer, const QByteArray &t
 
     const QString name = printer->outputFileName();
     const QFileInfo info(name);
-    PdfTarget target;
-    target.path = QFile::encodeName(info.isSymLink() && info.exists() ? info.canonicalFilePath()
-                                                                      : info.absoluteFilePath());
-    if (info.exists()) {
-        if (info.isDir()) {
-            if (error)
-                *error = QStringLiteral("「%1」はフォルダのため、PDF ファイルを印刷できません。").arg(name);
-            return false;
-        }
-        if (replace == ReplaceQuestion::Ask &&
-            Prompter::message(parent, QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(name),
-                              QStringLiteral("印刷"), Prompter::YesNo, Prompter::Question,
-                              Prompter::No) != Prompter::Yes)
-            return false;
-    }
-    // The print cannot start where its file cannot be made (a full disk, no free inodes, no
-    // right to write in the folder): that is the file's fault, not the printer's.
-    if (!createTemporary(target)) {
+    if (info.isDir()) {
         if (error)
-            *error = unwritablePdf(name, QString::fromLocal8Bit(std::strerror(errno))) +
-                     (target.existed ? QStringLiteral("「%1」は以前のまま残っています。").arg(name)
-                                     : QStringLiteral("「%1」は作られていません。").arg(name));
+            *error = QStringLiteral("「%1」はフォルダのため、PDF ファイルを印刷できません。").arg(name);
         return false;
     }
-    printer->setOutputFileName(QFile::decodeName(target.temporary));
+    const bool existed = info.exists();
+    if (existed && replace == ReplaceQuestion::Ask &&
+        Prompter::message(parent, QStringLiteral("「%1」は既に存在します。置き換えますか？").arg(name),
+                          QStringLiteral("印刷"), Prompter::YesNo, Prompter::Question,
+                          Prompter::No) != Prompter::Yes)
+        return false;
+    const auto fail = [&](const QString &reason) {
+        if (error)
+            *error = unwritablePdf(name, reason) +
+                     (existed ? QStringLiteral("「%1」は以前のまま残っています。").arg(name)
+                              : QStringLiteral("「%1」は作られていません。").arg(name));
+        return false;
+    };
+    // The print goes into a file in memory that only this process holds, and the whole PDF is then
+    // saved by the writer of every other file: beside the old file, renamed over it once every byte
+    // is on disk. A failed or killed print leaves an older file of that name whole and nothing
+    // beside it, and a disk that cannot take the file is named as the cause.
+    const int memory = ::memfd_create("print.pdf", MFD_CLOEXEC);
+    if (memory < 0)
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    printer->setOutputFileName(QStringLiteral("/proc/self/fd/%1").arg(memory));
     QString failure;
-    bool done = printPageText(printer, text, style, &failure);
+    const bool printed = printPageText(printer, text, style, &failure);
     printer->setOutputFileName(name);
-    if (done && !isCompletePdf(target.temporary)) {
-        // The engine does not say why a write failed; a file cut short had its disk filled up or
-        // reached the size a file may have.
-        done = false;
-        failure = unwritablePdf(name, QStringLiteral("途中で書き込みが止まりました"));
-    }
-    if (done && ::rename(target.temporary.constData(), target.path.constData()) != 0) {
-        done = false;
-        failure = QStringLiteral("印刷した PDF ファイルを「%1」に置けませんでした。").arg(name);
-    }
-    if (!done) {
-        ::unlink(target.temporary.constData());
-        if (error)
-            *error = failure + (target.existed ? QStringLiteral("「%1」は以前のまま残っています。").arg(name)
-                                               : QStringLiteral("「%1」は作られていません。").arg(name));
-        return false;
-    }
+    QByteArray pdf;
+    const bool read = printed && readWhole(memory, pdf);
+    ::close(memory);
+    // The engine does not say why its writes stopped (it writes into memory here, so it is not the
+    // printer, and hardly ever the disk).
+    if (!read || !isCompletePdf(pdf))
+        return fail(QStringLiteral("途中で書き込みが止まりました"));
+    int cause = 0;
+    if (!SafeFile::write(name, pdf, nullptr, &cause))
+        return fail(QString::fromLocal8Bit(std::strerror(cause)));
     return true;
 }
 

@@ -442,6 +442,35 @@ TEST_F(Printing, APdfFileInAFolderWithoutFreeInodesIsNamedAsUnwritable) {
     EXPECT_EQ(readFile(target), "older print");
 }
 
+// A disk that has no room for the PDF file: the print says that the file could not be written
+// because the disk is full (the system's words), keeps an older file whole and leaves nothing beside it.
+TEST_F(Printing, APdfPrintOnAFullDiskSaysTheDiskIsFull) {
+    FullFileSystem disk(dir.filePath("full"), 256);
+    if (!disk.mounted())
+        GTEST_SKIP() << disk.skipReason();
+    start();
+    w->editor->setText(numberedLines(400));
+    const QString target = disk.path("out.pdf");
+    {
+        QFile old(target);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("older print");
+    }
+    disk.fill();
+    window()->printer().setOutputFormat(QPrinter::PdfFormat);
+    window()->printer().setOutputFileName(target);
+    PdfAnswerer answers(target);
+    printIn(window()->plainButton);
+    ASSERT_EQ(answers.requests.size(), 3u); // the confirmation, the replacement, the failure
+    EXPECT_EQ(
+        answers.requests[2].text,
+        QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は以前のまま残っています。")
+            .arg(target, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+    EXPECT_EQ(readFile(target), "older print");
+    EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("filler"), QStringLiteral("out.pdf")}));
+}
+
 // The user is asked once whether to replace a PDF file that exists: by the dialog that names it
 // (the save dialog, or the print dialog, which asks before it accepts), never again by the print.
 TEST_F(Printing, ReplacingAPdfFileIsAskedOnce) {

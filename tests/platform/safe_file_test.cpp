@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -293,20 +294,53 @@ TEST_F(SafeFileTest, ASaveKilledWhileItWritesLeavesNothingBehindWhereTheFileSyst
     }
 }
 
-// Any name the file system takes for the file saves (here up to 255 bytes, the most ext4 and tmpfs
-// take): a file without a name has no name to be too long, and a temporary name is cut to fit.
-TEST_F(SafeFileTest, ANameAsLongAsTheFileSystemTakesSaves) {
+// A temporary name is cut to fit the longest name the folder takes (255 bytes here), and a cut name
+// ends on a whole UTF-8 character. The random number's digits (1 to 7 in base 36) move the cut: each
+// length is tried, so that a cut falls inside a three-byte character every time the test runs.
+TEST_F(SafeFileTest, ATemporaryNameIsCutToFitOnAWholeCharacter) {
     const QByteArray folder = QFile::encodeName(dir.path());
     const QByteArray wide = QString(85, QChar(0x66f2)).toUtf8(); // 85 three-byte characters
     ASSERT_EQ(wide.size(), 255);
     const QByteArray names[] = {QByteArray(240, 'a') + ".mml", QByteArray(246, 'b') + ".mml",
+                                QByteArray(251, 'c') + ".mml", wide, "page.mml"};
+    bool cutMidCharacter = false;
+    quint32 number = 1;
+    for (int digits = 1; digits <= 7; ++digits, number *= 36) {
+        const QByteArray suffix = '.' + QByteArray::number(number, 36) + ".tmp";
+        ASSERT_EQ(suffix.size(), digits + 5);
+        for (const QByteArray &name : names) {
+            SCOPED_TRACE((QByteArray::number(name.size()) + " bytes, " + suffix).toStdString());
+            const qsizetype room = 255 - 1 - suffix.size();
+            qsizetype keep = std::min(name.size(), room);
+            const bool midCharacter = keep < name.size() && (uchar(name[keep]) & 0xc0) == 0x80;
+            cutMidCharacter = cutMidCharacter || midCharacter;
+            while (keep < name.size() && (uchar(name[keep]) & 0xc0) == 0x80)
+                --keep;
+            const QByteArray temporary = SafeFile::temporaryName(folder, name, number);
+            EXPECT_EQ(temporary, '.' + name.left(keep) + suffix);
+            EXPECT_LE(temporary.size(), 255);
+            EXPECT_TRUE(QString::fromUtf8(temporary).toUtf8() == temporary); // cut on a whole character
+        }
+    }
+    EXPECT_TRUE(cutMidCharacter);
+    // The random ones have that form too.
+    const QByteArray temporary = SafeFile::temporaryName(folder, wide);
+    EXPECT_LE(temporary.size(), 255);
+    EXPECT_TRUE(QString::fromUtf8(temporary).toUtf8() == temporary);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\.(\\x{66f2})+\\.[0-9a-z]{1,7}\\.tmp$"))
+                    .match(QString::fromUtf8(temporary))
+                    .hasMatch())
+        << temporary.toStdString();
+}
+
+// Any name the file system takes for the file saves (here up to 255 bytes, the most ext4 and tmpfs
+// take): a file without a name has no name to be too long, and a temporary name is cut to fit.
+TEST_F(SafeFileTest, ANameAsLongAsTheFileSystemTakesSaves) {
+    const QByteArray wide = QString(85, QChar(0x66f2)).toUtf8(); // 85 three-byte characters
+    const QByteArray names[] = {QByteArray(240, 'a') + ".mml", QByteArray(246, 'b') + ".mml",
                                 QByteArray(251, 'c') + ".mml", wide};
     for (const QByteArray &name : names) {
         SCOPED_TRACE(name.size());
-        const QByteArray temporary = SafeFile::temporaryName(folder, name);
-        EXPECT_LE(temporary.size(), 255);
-        EXPECT_TRUE(temporary.endsWith(".tmp"));
-        EXPECT_TRUE(QString::fromUtf8(temporary).toUtf8() == temporary); // cut on a whole character
         const QString p = dir.path() + u'/' + QString::fromUtf8(name);
         for (bool unnamedRefused : {false, true}) {
             SCOPED_TRACE(unnamedRefused ? "no file without a name" : "file without a name");
@@ -319,6 +353,33 @@ TEST_F(SafeFileTest, ANameAsLongAsTheFileSystemTakesSaves) {
             EXPECT_EQ(entries(dir.path()), QStringList{QString::fromUtf8(name)});
         }
         QFile::remove(p);
+    }
+}
+
+// The folder is synced after the rename, on both roads beside the file, so that the new name is on
+// disk; a folder that cannot be synced does not fail the save, as the new content is in place.
+TEST_F(SafeFileTest, TheFolderIsSyncedAfterTheRename) {
+    using Call = FailingFileOperations::Call;
+    const QString p = path("page.txt");
+    for (bool unnamedRefused : {false, true}) {
+        for (bool syncFails : {false, true}) {
+            SCOPED_TRACE(std::string(unnamedRefused ? "named" : "unnamed") +
+                         (syncFails ? ", sync fails" : ""));
+            putFile(p, "old");
+            FailingFileOperations calls;
+            if (unnamedRefused)
+                calls.fail(Call::CreateUnnamed, EOPNOTSUPP);
+            if (syncFails)
+                calls.fail(Call::SyncFolder, EINVAL);
+            QString error;
+            EXPECT_TRUE(SafeFile::write(calls, p, "new", &error)) << error.toStdString();
+            EXPECT_EQ(readFile(p), "new");
+            const std::vector<Call> &made = calls.made();
+            ASSERT_GE(made.size(), 2u);
+            EXPECT_EQ(made[made.size() - 2], Call::Rename);
+            EXPECT_EQ(made.back(), Call::SyncFolder);
+            EXPECT_EQ(std::count(made.begin(), made.end(), Call::SyncFolder), 1);
+        }
     }
 }
 

@@ -7,7 +7,8 @@
 //
 // A failing call does nothing and returns as the system's call fails, with errno set. A file system
 // that refuses a file without a name (O_TMPFILE) is CreateUnnamed failing with EOPNOTSUPP; a folder
-// that takes no new file at all fails both CreateUnnamed and CreateNew.
+// that takes no new file at all fails both CreateUnnamed and CreateNew. Every call made is listed in
+// made(), in order.
 #include "safe_file.h"
 
 #include <cerrno>
@@ -25,7 +26,8 @@ class FailingFileOperations : public FileOperations {
         Close,
         Rename,
         Reserve,
-        Truncate
+        Truncate,
+        SyncFolder
     };
 
     // Fails every later `call` with err (a write only from byte `fromByte` of the file on);
@@ -68,6 +70,12 @@ class FailingFileOperations : public FileOperations {
     int ftruncate(int fd, off_t size) override {
         return failing(Truncate) ? -1 : FileOperations::ftruncate(fd, size);
     }
+    int syncFolder(const char *folder) override {
+        return failing(SyncFolder) ? -1 : FileOperations::syncFolder(folder);
+    }
+
+    // The calls made so far, in order.
+    const std::vector<Call> &made() const { return made_; }
 
   private:
     struct Rule {
@@ -78,6 +86,7 @@ class FailingFileOperations : public FileOperations {
         bool spent;
     };
     bool failing(Call call, off_t offset = 0, int *err = nullptr) {
+        made_.push_back(call);
         for (Rule &r : rules_) {
             if (r.call != call || r.spent || offset < r.fromByte)
                 continue;
@@ -90,4 +99,5 @@ class FailingFileOperations : public FileOperations {
         return false;
     }
     std::vector<Rule> rules_;
+    std::vector<Call> made_;
 };

@@ -1,15 +1,17 @@
 // The SMF file on a disk that cannot take it: a previous file is never lost. Where no file can be
 // made beside the target (no inodes left, a read-only folder), the converter may write in place
-// only when the room for every byte is taken first.
+// only when the room for every byte is taken first, and puts the old bytes back when a write fails.
 //
 // Two ways to the fault: a real small tmpfs with its inodes and blocks used up (needs root to
-// mount), and, everywhere, the system calls themselves failing through the open() and
-// fallocate() of this program, which stand in for the C library's (the program exports them, so
-// the converter library loaded with dlopen calls them).
+// mount), and, everywhere, the system calls themselves failing through the open(), fallocate(),
+// write() and pwrite() of this program, which stand in for the C library's (the program exports
+// them, so the converter library loaded with dlopen calls them).
+#include <csignal>
 #include <gtest/gtest.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -28,7 +30,50 @@ namespace {
 // 0: the call does what it always does; else it fails with this error number.
 std::atomic<int> gNewFileFault{0}; // an open that must make a new file (O_CREAT | O_EXCL)
 std::atomic<int> gReserveFault{0}; // fallocate
+// What a write into a file does: 0 as always; else the first such write takes only half its bytes,
+// and the next one fails with this error number (the ones after it go through), or, with kKillWrite,
+// the process is killed there.
+constexpr int kKillWrite = -1;
+std::atomic<int> gWriteFault{0};
+std::atomic<int> gWritesSeen{0};
+
+// True when a write of n bytes into fd is to be cut or stopped, with *take the bytes to write.
+bool CutWrite(int fd, size_t n, size_t *take) {
+    struct stat st;
+    const int fault = gWriteFault.load();
+    if (fault == 0 || ::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode))
+        return false;
+    const int seen = gWritesSeen++;
+    if (seen == 0) {
+        *take = n / 2;
+        return false;
+    }
+    if (seen > 1)
+        return false; // a disk that was full for a moment: later writes go through
+    if (fault == kKillWrite)
+        ::kill(::getpid(), SIGKILL);
+    errno = fault;
+    return true;
+}
 } // namespace
+
+extern "C" ssize_t write(int fd, const void *data, size_t n) {
+    size_t take = n;
+    if (CutWrite(fd, n, &take))
+        return -1;
+    return ::syscall(SYS_write, fd, data, take);
+}
+
+extern "C" ssize_t pwrite(int fd, const void *data, size_t n, off_t offset) {
+    size_t take = n;
+    if (CutWrite(fd, n, &take))
+        return -1;
+    return ::syscall(SYS_pwrite64, fd, data, take, offset);
+}
+
+extern "C" ssize_t pwrite64(int fd, const void *data, size_t n, off_t offset) {
+    return pwrite(fd, data, n, offset);
+}
 
 extern "C" int open(const char *path, int flags, ...) {
     mode_t mode = 0;
@@ -38,7 +83,9 @@ extern "C" int open(const char *path, int flags, ...) {
         mode = va_arg(ap, mode_t);
         va_end(ap);
     }
-    if (const int fault = gNewFileFault.load(); fault != 0 && (flags & O_CREAT) && (flags & O_EXCL)) {
+    // A file made new, under a name or without one (O_TMPFILE).
+    const bool makesAFile = ((flags & O_CREAT) && (flags & O_EXCL)) || (flags & O_TMPFILE) == O_TMPFILE;
+    if (const int fault = gNewFileFault.load(); fault != 0 && makesAFile) {
         errno = fault;
         return -1;
     }
@@ -63,12 +110,24 @@ namespace {
 const std::string kDataError = "\x81\xf4\x81\xf3\x81\xf2 CONVERTER ERR! \x81\xf2\x81\xf3\x81\xf4\n "
                                "\xa5Message: file write data err!\n\n";
 
+const std::string kOpenError = "\x81\xf4\x81\xf3\x81\xf2 CONVERTER ERR! \x81\xf2\x81\xf3\x81\xf4\n "
+                               "\xa5Message: file write open err!\n\n";
+
 std::string ReadFile(const fs::path &p) {
     std::ifstream in(p, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 void WriteFile(const fs::path &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+
+// How a file differs from what it should hold, in a line (the bytes themselves would fill pages).
+std::string Torn(const std::string &got, const std::string &want) {
+    size_t same = 0;
+    while (same < got.size() && same < want.size() && got[same] == want[same])
+        ++same;
+    return "holds " + std::to_string(got.size()) + " bytes for " + std::to_string(want.size()) +
+           ", the first " + std::to_string(same) + " alike";
+}
 
 int Entries(const fs::path &dir) {
     int n = 0;
@@ -92,6 +151,7 @@ class SmfWriteFaults : public ::testing::Test {
     void TearDown() override {
         gNewFileFault = 0;
         gReserveFault = 0;
+        gWriteFault = 0;
         fs::remove_all(dir);
     }
 
@@ -101,24 +161,29 @@ class SmfWriteFaults : public ::testing::Test {
     std::string expected;
 };
 
-// No file can be made beside the target; what the disk has room for decides.
+// No file can be made beside the target; what the disk has room for decides. A previous file is
+// written in place only once the room is taken, and gets its old bytes back when a write fails;
+// without a previous file there is nothing to write into.
 TEST_F(SmfWriteFaults, NoFileBesideTheTargetNeverCostsThePreviousFile) {
     struct Case {
         const char *name;
-        int reserveFault; // what taking the room fails with (0: it succeeds)
-        size_t oldSize;   // bytes of the previous file (0: there is none)
-        bool written;     // the new file replaces it
+        int reserveFault;       // what taking the room fails with (0: it succeeds)
+        int writeFault;         // what the second write fails with, after a first one took half (0: none)
+        size_t oldSize;         // bytes of the previous file (0: there is none)
+        const std::string *log; // the error report (nullptr: the new file replaces the old one)
     };
     const Case cases[] = {
-        {"full disk, shorter previous file", ENOSPC, 10, false},
-        {"full disk, longer previous file", ENOSPC, 4000, false},
-        {"full disk, no previous file", ENOSPC, 0, false},
-        {"size limit, shorter previous file", EFBIG, 10, false},
-        {"no way to take room, shorter previous file", EOPNOTSUPP, 10, false},
-        {"no way to take room, longer previous file", EOPNOTSUPP, 4000, true},
-        {"room taken, shorter previous file", 0, 10, true},
-        {"room taken, longer previous file", 0, 4000, true},
-        {"room taken, no previous file", 0, 0, true},
+        {"full disk, shorter previous file", ENOSPC, 0, 10, &kDataError},
+        {"full disk, longer previous file", ENOSPC, 0, 4000, &kDataError},
+        {"full disk, no previous file", ENOSPC, 0, 0, &kOpenError},
+        {"size limit, shorter previous file", EFBIG, 0, 10, &kDataError},
+        {"no fallocate, shorter previous file", EOPNOTSUPP, 0, 10, nullptr},
+        {"no fallocate, longer previous file", EOPNOTSUPP, 0, 4000, nullptr},
+        {"room taken, shorter previous file", 0, 0, 10, nullptr},
+        {"room taken, longer previous file", 0, 0, 4000, nullptr},
+        {"room taken, no previous file", 0, 0, 0, &kOpenError},
+        {"a write fails part-way, shorter previous file", 0, EIO, 10, &kDataError},
+        {"a write fails part-way, longer previous file", 0, EIO, 4000, &kDataError},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
@@ -131,22 +196,108 @@ TEST_F(SmfWriteFaults, NoFileBesideTheTargetNeverCostsThePreviousFile) {
             WriteFile(target, old);
         gNewFileFault = ENOSPC; // no inode left for a new file
         gReserveFault = c.reserveFault;
+        gWritesSeen = 0;
+        gWriteFault = c.writeFault;
         std::string log;
         const int result = gs.ConvertText(target.string(), mml, log);
         gNewFileFault = 0;
         gReserveFault = 0;
-        if (c.written) {
+        gWriteFault = 0;
+        if (!c.log) {
             EXPECT_EQ(result, static_cast<int>(expected.size())) << log;
             EXPECT_EQ(ReadFile(target), expected);
         } else {
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(log, kDataError);
+            EXPECT_EQ(log, *c.log);
             if (c.oldSize > 0)
                 EXPECT_EQ(ReadFile(target), old);
             else
                 EXPECT_FALSE(fs::exists(target));
         }
         EXPECT_EQ(Entries(dir), fs::exists(target) ? 1 : 0);
+    }
+}
+
+// A name so long that "<name>.tmp<pid>_1" no longer fits the folder (the longest name is 255 bytes)
+// is written beside and renamed all the same: a write that fails part-way, or a conversion killed
+// while it writes, leaves the previous file exactly as it was and nothing beside it, and a new file
+// shorter than the old one keeps none of the old tail.
+TEST_F(SmfWriteFaults, ALongNameIsWrittenBesideAndNeverTearsThePreviousFile) {
+    int probe = ::open(dir.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0600);
+    const bool unnamedFiles = probe >= 0;
+    if (probe >= 0)
+        ::close(probe);
+    // The new file is big enough to be written in more than one piece.
+    std::string longMml = "<1>=";
+    for (int i = 0; i < 3000; ++i)
+        longMml += "c16";
+    longMml = Document(longMml);
+    const fs::path scratch = dir / "long.mid";
+    std::string log;
+    ASSERT_GT(gs.ConvertText(scratch.string(), longMml, log), 4096) << log;
+    const std::string longExpected = ReadFile(scratch);
+    fs::remove(scratch);
+
+    struct Case {
+        const char *name;
+        size_t oldSize;
+        int writeFault; // as gWriteFault
+    };
+    const Case cases[] = {
+        {"no fault, longer previous file", 300000, 0},
+        {"no fault, shorter previous file", 10, 0},
+        {"a write fails, longer previous file", 300000, ENOSPC},
+        {"a write fails, shorter previous file", 10, ENOSPC},
+        {"killed while writing, longer previous file", 300000, kKillWrite},
+        {"killed while writing, shorter previous file", 10, kKillWrite},
+    };
+    for (const size_t base : {size_t(240), size_t(251)}) {
+        const fs::path target = dir / (std::string(base, 'n') + ".mid");
+        for (const Case &c : cases) {
+            SCOPED_TRACE(std::to_string(base + 4) + " bytes, " + c.name);
+            std::string old;
+            for (size_t i = 0; i < c.oldSize; ++i)
+                old += static_cast<char>('A' + i % 26);
+            WriteFile(target, old);
+            if (c.writeFault == kKillWrite) {
+                const pid_t child = ::fork();
+                ASSERT_GE(child, 0);
+                if (child == 0) {
+                    gWritesSeen = 0;
+                    gWriteFault = kKillWrite;
+                    std::string childLog;
+                    gs.ConvertText(target.string(), longMml, childLog);
+                    ::_exit(0);
+                }
+                int status = 0;
+                ASSERT_EQ(::waitpid(child, &status, 0), child);
+                EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+                EXPECT_TRUE(ReadFile(target) == old) << Torn(ReadFile(target), old);
+                // Where the folder takes files without a name, a killed conversion leaves none.
+                if (unnamedFiles) {
+                    EXPECT_EQ(Entries(dir), 1);
+                }
+                for (const auto &e : fs::directory_iterator(dir)) {
+                    if (e.path() != target)
+                        fs::remove(e.path());
+                }
+                continue;
+            }
+            gWritesSeen = 0;
+            gWriteFault = c.writeFault;
+            const int result = gs.ConvertText(target.string(), longMml, log);
+            gWriteFault = 0;
+            if (c.writeFault == 0) {
+                EXPECT_EQ(result, static_cast<int>(longExpected.size())) << log;
+                EXPECT_TRUE(ReadFile(target) == longExpected) << Torn(ReadFile(target), longExpected);
+            } else {
+                EXPECT_EQ(result, 0);
+                EXPECT_EQ(log, kDataError);
+                EXPECT_TRUE(ReadFile(target) == old) << Torn(ReadFile(target), old);
+            }
+            EXPECT_EQ(Entries(dir), 1);
+        }
+        fs::remove(target);
     }
 }
 
