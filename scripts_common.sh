@@ -11,6 +11,7 @@ VEXMORA_PACKAGES=(
   libgtest-dev googletest libbenchmark-dev
   clang libclang-rt-14-dev
   python3 python3-mido midicsv valgrind xvfb xauth xdotool openbox x11-utils qt6-translations-l10n
+  dbus at-spi2-core
   clang-format
   fonts-ipafont-gothic poppler-utils
 )

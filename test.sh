@@ -12,7 +12,8 @@ ctest --test-dir build --output-on-failure -j "$JOBS"
 
 # The whole tree once more in Debug (Qt's own checks on: a slot reached after its object's
 # destructor, a wrong cast) under AddressSanitizer and UndefinedBehaviorSanitizer, every test but
-# the real-X group (which drives the same windows through the window system). Leaks and reports in
+# the real-X group (which drives the same windows through the window system); the real-window group
+# that runs the editor while assistive technology reads it (label Accessibility) does run here. Leaks and reports in
 # third-party code that must not fail the run are listed, with the reason, in tests/sanitizer/.
 # verify_asan_link_order=0: the start tests preload their probe into the programs ahead of the
 # sanitizer's runtime, which the programs load themselves.

@@ -319,6 +319,8 @@ int RichEdit::byteToDoc(int bytePos, bool roundUp) const {
     bytePos = clampByte(bytePos);
     const int blockNo = blockAtByte(bytePos);
     const QTextBlock b = document()->findBlockByNumber(blockNo);
+    if (!b.isValid()) // asked while the document changes, before the byte index follows it
+        return std::clamp(bytePos, 0, std::max(document()->characterCount() - 1, 0));
     const QString t = b.text();
     const int offset = bytePos - blockStart(blockNo);
     const int blockBytes = int(Cp932::byteLength(t));
@@ -566,7 +568,7 @@ int RichEdit::paragraphCount() const { return document()->blockCount(); }
 int RichEdit::paragraphFromChar(int pos) const {
     if (pos < 0)
         return textCursor().blockNumber();
-    return document()->findBlock(byteToDoc(pos)).blockNumber();
+    return std::max(document()->findBlock(byteToDoc(pos)).blockNumber(), 0);
 }
 
 int RichEdit::paragraphIndex(int paragraph) const {
@@ -581,22 +583,30 @@ int RichEdit::paragraphLength(int paragraph) const {
     return paragraph >= 0 && paragraph < int(blockBytes_.size()) ? blockBytes_[size_t(paragraph)] : 0;
 }
 
-int RichEdit::firstVisibleParagraph() const { return firstVisibleBlock().blockNumber(); }
+int RichEdit::firstVisibleParagraph() const { return std::max(firstVisibleBlock().blockNumber(), 0); }
 
 int RichEdit::lineCount() const {
     if (!wordWrap())
         return paragraphCount();
     const QTextBlock last = document()->lastBlock();
-    return firstDisplayLine(last) + last.lineCount();
+    if (!last.isValid())
+        return 1;
+    return firstDisplayLine(last) + std::max(last.lineCount(), 1);
 }
 
 int RichEdit::lineFromChar(int pos) const {
     if (!wordWrap())
         return paragraphFromChar(pos);
-    const int docPos = pos < 0 ? textCursor().position() : byteToDoc(pos);
+    // While the whole text is replaced the control holds no caret (its position is -1); the
+    // caret then goes to the start.
+    const int docPos = std::clamp(pos < 0 ? textCursor().position() : byteToDoc(pos), 0,
+                                  std::max(document()->characterCount() - 1, 0));
     const QTextBlock block = document()->findBlock(docPos);
+    if (!block.isValid())
+        return 0;
     const int first = firstDisplayLine(block);
-    const QTextLine row = block.layout()->lineForTextPosition(docPos - block.position());
+    const QTextLayout *layout = block.layout();
+    const QTextLine row = layout ? layout->lineForTextPosition(docPos - block.position()) : QTextLine();
     return first + (row.isValid() ? row.lineNumber() : 0);
 }
 
@@ -607,6 +617,8 @@ QTextBlock RichEdit::rowOfLine(int line, int &row) const {
     for (;;) {
         const QTextBlock found = document()->findBlockByLineNumber(line);
         const QTextBlock block = found.isValid() ? found : document()->lastBlock();
+        if (!block.isValid() || !block.layout())
+            return {};
         const int first = firstDisplayLine(block);
         const QTextBlock exact = document()->findBlockByLineNumber(line);
         if (!exact.isValid())
@@ -643,7 +655,7 @@ int RichEdit::lineLength(int line) const {
     const int start = docToByte(block.position() + (l.isValid() ? l.textStart() : 0));
     if (!l.isValid() || row + 1 >= layout->lineCount()) { // the paragraph's last row ends at its break
         const int n = block.blockNumber();
-        return blockStart(n) + blockBytes_[size_t(n)] - start;
+        return std::max(blockStart(n) + paragraphLength(n) - start, 0);
     }
     return docToByte(block.position() + l.textStart() + l.textLength()) - start;
 }
@@ -667,7 +679,7 @@ QByteArray RichEdit::lineText(int line) const {
 int RichEdit::firstVisibleLine() const {
     const QTextBlock top = firstVisibleBlock();
     if (!wordWrap() || !top.isValid())
-        return top.blockNumber();
+        return std::max(top.blockNumber(), 0);
     // With wrapping the view scrolls by rows: the bar stands at the top block's first row (as the
     // rows are counted so far) plus the rows of that block scrolled past, which laying out the
     // blocks above does not change.
@@ -676,10 +688,12 @@ int RichEdit::firstVisibleLine() const {
 }
 
 int RichEdit::firstDisplayLine(const QTextBlock &block) const {
+    if (!block.isValid())
+        return 0;
     if (!wordWrap())
         return block.blockNumber();
     paragraphLayout()->layOutThrough(block.blockNumber());
-    return block.firstLineNumber();
+    return std::max(block.firstLineNumber(), 0);
 }
 
 void RichEdit::setHideSelection(bool on) {

@@ -266,6 +266,22 @@ QString LineNumberGutter::numbersText() const {
 void LineNumberGutter::announceNumbers() {
     // Only the lines in view are counted, so this costs no more than painting them; and nothing
     // at all while no assistive technology listens.
+    if (!QAccessible::isActive() || announcing_)
+        return;
+    // The editor asks for repaints and tells of new line counts while its document is in the
+    // middle of a change (a whole text being replaced has no caret and blocks not laid out yet):
+    // the numbers are read once the change is done, once for all the requests it made.
+    announcing_ = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            announcing_ = false;
+            announceNow();
+        },
+        Qt::QueuedConnection);
+}
+
+void LineNumberGutter::announceNow() {
     if (!QAccessible::isActive())
         return;
     const QString now = numbersText();

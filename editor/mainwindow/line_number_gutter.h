@@ -71,8 +71,11 @@ class LineNumberGutter : public QWidget {
     int viewportShift() const;
     // Repaints the number of this line only (nothing when it is not a line of the page).
     void updateLine(int line);
-    // Tells assistive technology when the numbers in view have changed.
+    // Tells assistive technology when the numbers in view have changed, after the change of the
+    // text under way (announceNow() tells at once).
     void announceNumbers();
+    void announceNow();
+    bool announcing_ = false;
     QString announced_;
     int digits_ = 0;
     int caretLine_ = 0; // the line whose number carries the caret-line mark

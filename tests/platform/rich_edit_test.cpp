@@ -315,6 +315,57 @@ TEST(RichEdit, UnderWordWrapTheLinesAreTheRowsShown) {
     EXPECT_EQ(e.lineText(1), longLine);
 }
 
+// Whoever hears of a change while the document makes it (the view's repaint request, the change
+// signals; an assistive-technology client reading the gutter does so) may ask any line query: every
+// one answers, with or without word wrap, whatever the change, also while the whole text is
+// replaced and the control holds no caret at all.
+TEST(RichEdit, LineQueriesAnswerInTheMiddleOfAnyChange) {
+    RichEdit e;
+    e.resize(120, 90);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    int asked = 0;
+    const auto askAll = [&] {
+        ++asked;
+        const int lines = e.lineCount();
+        EXPECT_GE(lines, 1);
+        for (int line : {-1, 0, 1, lines - 1, lines, lines + 5}) {
+            e.lineIndex(line);
+            e.lineLength(line);
+            e.lineText(line);
+        }
+        for (int pos : {-1, 0, 1, e.textLength(), e.textLength() + 3})
+            EXPECT_GE(e.lineFromChar(pos), 0);
+        e.firstVisibleLine();
+        e.paragraphFromChar(-1);
+        e.paragraphIndex(-1);
+        for (QTextBlock b : {e.document()->firstBlock(), e.document()->lastBlock(), QTextBlock()})
+            e.firstDisplayLine(b);
+    };
+    QObject::connect(&e, &QPlainTextEdit::updateRequest, &e, askAll);
+    QObject::connect(&e, &QPlainTextEdit::blockCountChanged, &e, askAll);
+    QObject::connect(&e, &QPlainTextEdit::cursorPositionChanged, &e, askAll);
+    QObject::connect(e.document(), &QTextDocument::contentsChange, &e, askAll);
+    const QByteArray page = "a  \r\nb\r\n" + QByteArray("word ").repeated(40) + "\r\nend";
+    for (bool wrap : {true, false}) {
+        SCOPED_TRACE(wrap ? "wrapped" : "not wrapped");
+        e.setWordWrap(wrap);
+        e.setText(page);
+        e.setSelStart(e.textLength());
+        e.setText("a\r\nb\r\n"); // the whole text replaced, the caret far past the new end
+        e.setSelStart(e.textLength());
+        e.replace(0, e.textLength(), page); // and replaced through a selection
+        e.select(0, e.textLength());
+        e.replaceSelection({}); // emptied at once
+        e.replace(0, 0, page);
+        e.setSelStart(e.textLength());
+        e.clear();
+        e.setText(page);
+        QCoreApplication::processEvents();
+    }
+    EXPECT_GT(asked, 20);
+}
+
 TEST(RichEdit, AnUnchangedPageIsEncodedOnce) {
     // Each find reads the whole page: a second read of the same text shares the first one's bytes.
     RichEdit e;

@@ -346,9 +346,3 @@ TEST_F(RealXDesktop, TheKeyboardCannotBeMinimised) {
 }
 
 } // namespace
-
-int main(int argc, char **argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

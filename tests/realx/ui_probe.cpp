@@ -5,9 +5,10 @@
 // boxes (with a combo's text) and tabs, and of its grips (by their accessible names), the texts of its
 // buttons, the caret of its text panes (also of a pane that paints its text, through its accessibility)
 // and whether a pane's selection is painted, which window is active and which widget has the focus, the
-// menus that are open with each entry's key, and the caret of the focused text pane as the screen shows it
-// (the size of what stands out from the pane's background around the caret). With
-// VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program slow over each window it hides.
+// menus that are open with each entry's key (and the place of each entry that takes a click), and the caret
+// of the focused text pane as the screen shows it (the size of what stands out from the pane's background
+// around the caret). With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program slow over each
+// window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -116,6 +117,18 @@ QString snapshot() {
                                   ? a->text()
                                   : a->text() + QStringLiteral(" [%1]").arg(a->shortcut().toString()));
             lines << QStringLiteral("menu\t%1\t%2").arg(menu->objectName(), oneLine(items.join(u'|')));
+            // Where each entry that takes a click is, for a test that picks it with the mouse.
+            for (QAction *a : menu->actions())
+                if (a->isVisible() && !a->isSeparator() && a->isEnabled()) {
+                    const QRect r = menu->actionGeometry(a);
+                    const QPoint at = menu->mapToGlobal(r.topLeft());
+                    lines << QStringLiteral("menuentry\t%1\t%2,%3,%4,%5")
+                                 .arg(oneLine(a->text()))
+                                 .arg(at.x())
+                                 .arg(at.y())
+                                 .arg(r.width())
+                                 .arg(r.height());
+                }
             continue;
         }
         lines << QStringLiteral("window\t%1\t%2\t%3")

@@ -17,6 +17,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace realx {
@@ -145,6 +146,8 @@ class RealX : public ::testing::Test {
         env.remove("QT_IM_MODULE");
         env.remove("XMODIFIERS");
         env.remove("SESSION_MANAGER");
+        for (const auto &[name, value] : extraEnvironment)
+            env.insert(name, value);
         return env;
     }
 
@@ -250,6 +253,8 @@ class RealX : public ::testing::Test {
     // The title of the window that holds the keyboard focus, "" when none of the program's has it.
     QString focusWindow() const { return value("focus", QString()); }
 
+    // Set for the programs on top of the session's own (a test's session may need more).
+    std::vector<std::pair<QString, QString>> extraEnvironment;
     QTemporaryDir dir;
     QProcess xvfb;
     QProcess wm;
