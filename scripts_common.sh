@@ -5,7 +5,7 @@ cd "$(dirname "${BASH_SOURCE[0]}")"
 
 VEXMORA_PACKAGES=(
   build-essential cmake pkg-config
-  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev
+  qt6-base-dev qt6-base-dev-tools libgl-dev libxkbcommon-dev libxcb1-dev
   qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
   libfluidsynth-dev fluid-soundfont-gm libsndfile1-dev libasound2-dev
   libgtest-dev googletest libbenchmark-dev

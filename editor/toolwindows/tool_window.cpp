@@ -21,6 +21,7 @@
 #include <QSignalBlocker>
 #include <QTimer>
 
+#include "keyboard_focus.h"
 #include "main_commands.h"
 #include "screen_placement.h"
 #include "settings_store.h"
@@ -72,33 +73,46 @@ class FieldKeys : public QObject {
     QList<QAction *> actions_;
 };
 
-// Hands the keys over to a tool window that a command opened: until the window manager has made
-// it the active window, the keys typed behind the command still reach the window the user was in.
-// They belong to the opened window, whose first field takes the typing, however fast it comes.
-// The handover ends once the window is active or hidden, when the user clicks in the other window,
-// or after a while in case the window manager never activates it.
+// Hands the keys over from one window to another while the window manager has not yet moved them:
+//  - to a tool window that a command opened: until the window manager has made it the active
+//    window, the keys typed behind the command still reach the window the user was in. They belong
+//    to the opened window, whose first field takes the typing, however fast it comes;
+//  - back from a tool window that hid while it had the keys (its Esc, its close button, a search
+//    that closes it): until the window behind it is active again, the keys typed behind still
+//    reach the hidden window. They belong to the window the keys go back to, its editor as a rule.
+// The handover ends once the receiving window is active or hidden, when the window the keys come
+// from shows again or the user clicks in it, or after a while in case the window manager never
+// activates the receiving window.
 class KeyHandover : public QObject {
   public:
-    static void start(ToolWindow *opened, QWidget *from) {
-        static QPointer<KeyHandover> handover;
-        if (!handover && qApp) {
-            handover = new KeyHandover;
-            handover->setParent(qApp);
-        }
+    static void start(QWidget *to, QWidget *from) {
+        KeyHandover *handover = instance();
         if (!handover)
             return;
-        handover->to_ = opened;
+        handover->to_ = to;
         handover->from_ = from;
         handover->since_.start();
         qApp->removeEventFilter(handover);
         qApp->installEventFilter(handover);
+        handover->running_ = true;
+    }
+
+    // A tool window that has the keys is hiding: the keys still on their way to it go to `to`, unless
+    // they are being handed on to a window it opened. Whether they go to `to`.
+    static bool handBack(QWidget *hiding, QWidget *to) {
+        KeyHandover *handover = instance();
+        if (!handover || (handover->running_ && handover->from_ == hiding))
+            return false;
+        start(to, hiding);
+        return true;
     }
 
   protected:
     bool eventFilter(QObject *watched, QEvent *e) override {
         const QEvent::Type type = e->type();
-        if ((type == QEvent::WindowActivate || type == QEvent::Hide) && watched == to_) {
-            qApp->removeEventFilter(this);
+        if (((type == QEvent::WindowActivate || type == QEvent::Hide) && watched == to_) ||
+            (type == QEvent::Show && watched == from_)) {
+            stop();
             return false;
         }
         const bool key = type == QEvent::ShortcutOverride || type == QEvent::KeyPress ||
@@ -107,13 +121,13 @@ class KeyHandover : public QObject {
             return false;
         if (!to_ || !from_ || !to_->isVisible() || to_->isActiveWindow() ||
             since_.elapsed() > kLongestWaitMs) {
-            qApp->removeEventFilter(this);
+            stop();
             return false;
         }
         if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != from_)
             return false;
         if (type == QEvent::MouseButtonPress) {
-            qApp->removeEventFilter(this); // the user went back to the other window
+            stop(); // the user went back to the other window
             return false;
         }
         if (type == QEvent::ShortcutOverride) {
@@ -129,8 +143,22 @@ class KeyHandover : public QObject {
     }
 
   private:
-    // A key of the opened window's own commands (Esc, the fields' menu keys) runs the command, as
-    // it would had the window been active, unless the focus widget takes the key for itself.
+    static KeyHandover *instance() {
+        static QPointer<KeyHandover> handover;
+        if (!handover && qApp) {
+            handover = new KeyHandover;
+            handover->setParent(qApp);
+        }
+        return handover;
+    }
+    void stop() {
+        qApp->removeEventFilter(this);
+        running_ = false;
+    }
+
+    // A key of the receiving window's own commands (Esc, the fields' menu keys, the editor's
+    // commands) runs the command, as it would had the window been active, unless the focus widget
+    // takes the key for itself.
     bool runsOwnCommand(QWidget *target, QKeyEvent *e) {
         QKeyEvent over(QEvent::ShortcutOverride, e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
                        ushort(e->count()));
@@ -150,11 +178,12 @@ class KeyHandover : public QObject {
     }
 
     static constexpr qint64 kLongestWaitMs = 3000;
-    // Held as a widget: the window is looked at also while it is being destroyed (its hiding then),
+    // Held as widgets: a window is looked at also while it is being destroyed (its hiding then),
     // when it is no longer a tool window.
     QPointer<QWidget> to_;
     QPointer<QWidget> from_;
     QElapsedTimer since_;
+    bool running_ = false;
 };
 
 QString escCaption(ToolWindow::EscItem item) {
@@ -374,6 +403,18 @@ void ToolWindow::hideEvent(QHideEvent *e) {
     SettingsStore ini(settingsKey());
     savePlacement(ini);
     saveOwnValues(ini);
+}
+
+// A window hidden while it has the keys gives them back to the main window at once, so that the
+// keys typed behind the hiding command reach the page: those the window system already queued for
+// this window are handed over, the later ones go to the main window straight away.
+void ToolWindow::setVisible(bool visible) {
+    if (!visible && isVisible() && QApplication::activeWindow() == this && !endingWithApplication_) {
+        QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+        if (mainWindow && mainWindow->isVisible() && KeyHandover::handBack(this, mainWindow))
+            giveKeysNow(mainWindow);
+    }
+    QWidget::setVisible(visible);
 }
 
 bool ToolWindow::event(QEvent *e) {

@@ -82,6 +82,8 @@ class ToolWindow : public QWidget {
     // Hides the window as the editor ends: that is no hide of the user's, so the window writes
     // nothing (a window left open keeps the values of its last hide).
     void closeWithApplication();
+    // Hiding the window while it has the keys gives them back to the main window at once.
+    void setVisible(bool visible) override;
 
     // The entries of a history drop-down, newest first.
     static QStringList historyOf(const QComboBox *box);

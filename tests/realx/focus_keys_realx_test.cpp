@@ -165,6 +165,62 @@ TEST_F(FocusKeys, KeysTypedRightAfterTheCommandReachTheOpenedWindow) {
     }
 }
 
+// Keys typed right behind the Esc that closes a tool window, with no pause, go into the page, not
+// into the hidden window that had the keys (its field shows them when it opens again) nor into no
+// window while the window manager has not yet moved the keys. Each window a few times, as where a
+// key lands depends on how far the window manager and the program have come when it is typed.
+TEST_F(FocusKeys, KeysTypedRightAfterEscClosesAToolWindowReachThePage) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString main = mainTitle();
+    struct Case {
+        const char *key, *title, *typed;
+    } cases[] = {{"F6", "”MTｒｋ” チェック", "c4"},
+                 {"ctrl+f", "検索", "c4"},
+                 {"ctrl+r", "置換", "c4"},
+                 {"ctrl+g", "指定行に移動", "12"}};
+    // The window's first field: the fragment of F6's window, else the first box.
+    const auto fieldText = [&](const QString &title) {
+        if (title == QString::fromUtf8(cases[0].title))
+            return RealX::value("pane", "fragmentPane");
+        for (const QString &line : linesOf(title))
+            if (line.startsWith(QLatin1String("edit\t\t")))
+                return line.section(u'\t', 2);
+        return QString();
+    };
+    const auto open = [&](const Case &c) {
+        const QString title = QString::fromUtf8(c.title);
+        key(QString::fromLatin1(c.key));
+        return waitFor([&] { return windowShown(title) && focusWindow() == title; }, 15000);
+    };
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        for (int round = 1; round <= 3; ++round) {
+            key("ctrl+Home");
+            ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; }))
+                << c.key << ", round " << round;
+            const std::string before = pageText();
+            ASSERT_TRUE(open(c)) << c.key << ", round " << round << ": " << focusWindow().toStdString();
+            key("ctrl+a");
+            type(QString::fromLatin1(c.typed));
+            ASSERT_TRUE(waitFor([&] { return fieldText(title) == QString::fromLatin1(c.typed); }))
+                << c.key << ", round " << round << ": " << linesOf(title).join(" | ").toStdString();
+            xdo({"key", "--clearmodifiers", "--delay", "0", "Escape", "x", "y"});
+            ASSERT_TRUE(windowGone(title)) << c.key << ", round " << round;
+            EXPECT_TRUE(waitFor([&] { return pageText() == "xy" + before; }, 4000))
+                << c.key << ", round " << round << ": the page begins \"" << pageText().substr(0, 12) << '"';
+            ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000))
+                << c.key << ", round " << round << ": the keys go to " << focusWindow().toStdString();
+        }
+        // Opened again, the window's field holds what was typed into it, and nothing of the page's.
+        ASSERT_TRUE(open(c)) << c.key << ": " << focusWindow().toStdString();
+        const QString field = fieldText(title);
+        EXPECT_FALSE(field.contains(u'x') || field.contains(u'y')) << c.key << ": " << field.toStdString();
+        key("Escape");
+        ASSERT_TRUE(windowGone(title)) << c.key;
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000)) << c.key;
+    }
+}
+
 // While a search window is shown, the editor shows its selection: Enter in the replace window's
 // search field finds the match and leaves the keys on the find button, and the match stands
 // highlighted in the page behind; also when the window is opened a second time.

@@ -1,0 +1,12 @@
+#pragma once
+// Moving the keyboard between a program's own windows at once. A window manager moves the keys
+// when it gets round to it; a window hidden before then leaves the keys typed in between with no
+// window at all, and the window system drops them. Where the window system lets a program hand the
+// keys to one of its own windows itself (X11, while one of the program's windows has them), it is
+// done here, before the window that has them hides; elsewhere the window system moves them itself.
+
+class QWidget;
+
+// Gives the keyboard to `window` (a shown, not minimised top-level window of this program) now:
+// every key typed from here on goes to it. Does nothing where the window system has no such step.
+void giveKeysNow(QWidget *window);
