@@ -14,9 +14,9 @@
 #include "find_window.h"
 #include "input_hold.h"
 #include "main_commands.h"
-#include "mainwindow/served_progress.h"
 #include "rich_edit.h"
 #include "search_fields.h"
+#include "served_progress.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
