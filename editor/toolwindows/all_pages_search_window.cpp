@@ -46,7 +46,8 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
       search_(model, commands) {
     showEditorSelection();
     auto *grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
+    // The window is never smaller than its controls need: a smaller stored size comes up at that.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     auto *searchLabel = new QLabel(QStringLiteral("検索文字列（&T）"), this);
     grid->addWidget(searchLabel, 0, 0);
     searchMemo = makeMemo(this);

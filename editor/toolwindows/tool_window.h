@@ -5,7 +5,8 @@
 //    the window is made and taken when it is first shown, written each time the user hides it (not
 //    when it goes with the minimised desktop); the first two runs bring the window up centred on
 //    the main window, later runs where it was left, its whole frame on the screen; a stored
-//    "Visible" of true shows it;
+//    "Visible" of true shows it; a stored size below what its controls need comes up at that
+//    least size, one of zero or less at the design size;
 //  - staying on top, the Esc item of its context menu, hints that follow the main window's switch;
 //  - taking the keys when a command opens it (typing that comes before the window manager has
 //    activated it goes to it), the keys of its fields' edit menus, menu entries greyed while
