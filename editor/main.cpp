@@ -4,8 +4,8 @@
 #include <QDir>
 #include <cstdio>
 
-#include "mainwindow/converter_set.h"
 #include "mainwindow/editor_window.h"
+#include "model/converter_set.h"
 #include "prompter.h"
 #include "qt_translation.h"
 #include "single_instance.h"

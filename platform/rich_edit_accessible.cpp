@@ -7,6 +7,7 @@
 #include <QMimeData>
 #include <QScrollBar>
 #include <QTextBlock>
+#include <QTextCharFormat>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
@@ -149,30 +150,53 @@ class RichEditAccessible : public QAccessibleWidget,
             h->setValue(h->value() + (moved.right() - view.right()));
     }
 
-    // The page shows one font; only the highlighting colours a run of characters.
+    // A run drawn alike, as the view draws it: the page's font (family, size, style flags) under
+    // the formats of the text and the display formats of its line, with which the highlighting
+    // gives a run its colour and weight. The line break is a run of its own in the page's font.
     QString attributes(int offset, int *startOffset, int *endOffset) const override {
         *startOffset = *endOffset = offset;
         if (offset < 0 || offset >= characterCount())
             return {};
         const QTextBlock block = edit()->document()->findBlock(offset);
+        if (!block.isValid())
+            return {};
+        QTextCharFormat format;
+        format.setFont(edit()->font());
+        const int breakAt = block.position() + block.length() - 1;
+        if (offset >= breakAt) {
+            *endOffset = offset + 1;
+            return describe(format);
+        }
+        int from = block.position(), to = breakAt;
         for (QTextBlock::iterator it = block.begin(); !it.atEnd(); ++it) {
             const QTextFragment f = it.fragment();
             if (!f.contains(offset))
                 continue;
-            *startOffset = f.position();
-            *endOffset = f.position() + f.length();
-            const QTextCharFormat format = f.charFormat();
-            QString a = QStringLiteral("font-family:\"%1\";").arg(edit()->font().family());
-            if (format.hasProperty(QTextFormat::ForegroundBrush))
-                a += QStringLiteral("color:%1;").arg(format.foreground().color().name());
-            if (format.hasProperty(QTextFormat::BackgroundBrush))
-                a += QStringLiteral("background-color:%1;").arg(format.background().color().name());
-            return a;
+            from = std::max(from, f.position());
+            to = std::min(to, f.position() + f.length());
+            format.merge(f.charFormat());
+            break;
         }
-        // The line break ends its block with no fragment of its own.
-        *startOffset = offset;
-        *endOffset = offset + 1;
-        return QStringLiteral("font-family:\"%1\";").arg(edit()->font().family());
+        // The display formats may still be those of the line before an edit: they count only
+        // within the line's text.
+        if (const QTextLayout *layout = block.layout())
+            for (const QTextLayout::FormatRange &r : layout->formats()) {
+                const int a = block.position() + r.start, b = a + r.length;
+                if (b <= a)
+                    continue;
+                if (offset >= a && offset < b) {
+                    format.merge(r.format);
+                    from = std::max(from, a);
+                    to = std::min(to, b);
+                } else if (a > offset) {
+                    to = std::min(to, a);
+                } else {
+                    from = std::max(from, b);
+                }
+            }
+        *startOffset = from;
+        *endOffset = std::max(to, offset + 1);
+        return describe(format);
     }
 
     // ---- editing: as a paste, so the page's code page and size limit hold ----
@@ -196,6 +220,33 @@ class RichEditAccessible : public QAccessibleWidget,
 
   private:
     RichEdit *edit() const { return static_cast<RichEdit *>(widget()); }
+    // The attributes in the "name:value;" form that Qt's own text views give assistive technology.
+    static QString describe(const QTextCharFormat &format) {
+        const QFont font = format.font();
+        QString family = font.families().value(0, font.family());
+        for (const QChar c : {u'\\', u':', u',', u'=', u';', u'"'})
+            family.replace(c, QString(u'\\') + c);
+        QString a = QStringLiteral("font-family:\"%1\";").arg(family);
+        if (font.pointSizeF() > 0)
+            a += QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
+        else if (font.pixelSize() > 0)
+            a += QStringLiteral("font-size:%1px;").arg(font.pixelSize());
+        a += QStringLiteral("font-weight:%1;").arg(font.bold() ? u"bold" : u"normal");
+        a += QStringLiteral("font-style:%1;")
+                 .arg(font.style() == QFont::StyleItalic    ? u"italic"
+                      : font.style() == QFont::StyleOblique ? u"oblique"
+                                                            : u"normal");
+        const bool underline = format.underlineStyle() != QTextCharFormat::NoUnderline || font.underline();
+        a += underline ? QStringLiteral("text-underline-style:solid;text-underline-type:single;")
+                       : QStringLiteral("text-underline-style:none;text-underline-type:none;");
+        a += font.strikeOut() ? QStringLiteral("text-line-through-style:solid;text-line-through-type:single;")
+                              : QStringLiteral("text-line-through-style:none;text-line-through-type:none;");
+        if (format.hasProperty(QTextFormat::ForegroundBrush))
+            a += QStringLiteral("color:%1;").arg(format.foreground().color().name());
+        if (format.hasProperty(QTextFormat::BackgroundBrush))
+            a += QStringLiteral("background-color:%1;").arg(format.background().color().name());
+        return a;
+    }
     QTextCursor cursorOver(int start, int end) const {
         const int last = characterCount();
         QTextCursor c(edit()->document());

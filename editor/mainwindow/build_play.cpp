@@ -9,10 +9,10 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include "converter_set.h"
 #include "cp932.h"
 #include "editor_window.h"
 #include "media_player.h"
+#include "model/converter_set.h"
 #include "prompter.h"
 #include "rich_edit.h"
 #include "toolwindows/conversion_log_window.h"

@@ -1,25 +1,34 @@
 #pragma once
 // VexmoraEditor's main window. One class split over files by concern:
-//   frame.cpp        widgets, start-up, show, close, status bar, edit-command enabling
-//   commands.cpp     the command table: menus, pop-up menus, tool buttons and keys
-//   settings.cpp     the window's sections of the settings store and the tool-bar layout file
-//   pages.cpp        page switching and the page commands
-//   files.cpp        loading and saving page files, the command line
-//   build_play.cpp   converting through the converter libraries and playing the result
-//   editing.cpp      the editing commands: undo, clipboard, deletes, blocks, conversions, caret moves
-//   bookmarks.cpp    the bookmarks
-//   display.cpp      font, word wrap, paragraph alignment
-//   highlighting.cpp the tag highlighting
-//   search.cpp       find, replace, go to line, search over all pages
-//   help.cpp         the help viewers, the help and code searches, the web preview, the help page
-//   gutter.cpp       the line-number gutter, redraw locks, scrolling, caret, line spacing, tabs
-//   display.cpp      font, word wrap, paragraph alignment
-//   bookmarks.cpp    the bookmark commands
-//   highlighting.cpp the tag highlighting of the shown page and the text refresh
-//   diagnostics.cpp  the converter checks, the error-code table and the dump list
-//   tools.cpp        the tool windows of the main window, the companion programs, the Alt key
+//   frame.cpp         widgets, start-up, show, close, status bar, edit-command enabling
+//   commands.cpp      the command table: menus, pop-up menus, tool buttons and keys (commands.h
+//                     the table's rows, command_target.h what they run)
+//   settings.cpp      the window's sections of the settings store and the tool-bar layout file
+//   pages.cpp         page switching and the page commands
+//   files.cpp         the steps of loading and saving page files, new text, templates, save
+//   file_open.cpp     opening files into pages: the open dialog, drops, projects, the command line
+//   build_play.cpp    converting through the converter libraries and playing the result
+//   editing.cpp       the editing commands: undo, clipboard, deletes, blocks, conversions, caret
+//                     moves (editor_text.h the editor control as the text they act on)
+//   input.cpp         the editor's keys, input-method text and double clicks
+//   bookmarks.cpp     the bookmark commands
+//   display.cpp       font, word wrap, paragraph alignment
+//   gutter.cpp        the line-number gutter, redraw locks, scrolling, caret, line spacing, tabs
+//                     (line_number_gutter.* the gutter's own widget)
+//   highlighting.cpp  the tag highlighting of the shown page and the text refresh
+//                     (tag_highlighter.* the painting)
+//   search.cpp        find, replace, go to line, search over all pages
+//   help.cpp          the help viewers, the help and code searches, the web preview, the help page
+//   diagnostics.cpp   the converter checks, the error-code table and the dump list
+//   options.cpp       the options, customise, sound-device and file-lister windows' commands and
+//                     the effect of each option
+//   printing.cpp      the print command
+//   tools.cpp         the tool windows of the main window, the companion programs, the Alt key
+//                     (tool_window_slot.h where a tool window made on first use is kept)
 // The window owns the editor model (pages, undo ring, last conversion) and the tool windows,
-// which reach it only through the model and the MainCommands interface.
+// which reach it only through the model and the MainCommands interface: no tool window includes
+// a header of this folder. What both sides use lives beside the tool windows or in the model (the
+// converter libraries, the options' colours, the progress of a long command).
 
 #include <QList>
 #include <QMainWindow>

@@ -17,7 +17,7 @@
 #include "model/page_files.h"
 #include "prompter.h"
 #include "rich_edit.h"
-#include "served_progress.h"
+#include "toolwindows/served_progress.h"
 
 namespace vexmora::editor {
 

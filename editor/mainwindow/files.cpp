@@ -15,8 +15,8 @@
 #include "prompter.h"
 #include "rich_edit.h"
 #include "safe_file.h"
-#include "served_progress.h"
 #include "toolwindows/file_lister_window.h"
+#include "toolwindows/served_progress.h"
 
 namespace vexmora::editor {
 

@@ -9,6 +9,7 @@
 #include "line_number_gutter.h"
 #include "rich_edit.h"
 #include "tag_highlighter.h"
+#include "toolwindows/option_colors.h"
 
 namespace vexmora::editor {
 

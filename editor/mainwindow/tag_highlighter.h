@@ -23,10 +23,6 @@ class QTextBlock;
 
 namespace vexmora::editor {
 
-// A colour as the options store it (0x00BBGGRR, or a role of the desktop's palette as the user's
-// theme colours it now) for Qt.
-QColor colorFromRef(quint32 c);
-
 class TagHighlighter : public QObject {
     Q_OBJECT
   public:

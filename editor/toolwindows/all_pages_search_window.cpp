@@ -14,9 +14,9 @@
 #include "find_window.h"
 #include "input_hold.h"
 #include "main_commands.h"
-#include "mainwindow/served_progress.h"
 #include "rich_edit.h"
 #include "search_fields.h"
+#include "served_progress.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
@@ -46,7 +46,8 @@ AllPagesSearchWindow::AllPagesSearchWindow(EditorModel &model, MainCommands &com
       search_(model, commands) {
     showEditorSelection();
     auto *grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
+    // The window is never smaller than its controls need: a smaller stored size comes up at that.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     auto *searchLabel = new QLabel(QStringLiteral("検索文字列（&T）"), this);
     grid->addWidget(searchLabel, 0, 0);
     searchMemo = makeMemo(this);

@@ -30,7 +30,8 @@ FindWindow::FindWindow(EditorModel &model, MainCommands &commands, QWidget *pare
       boxes(this, QStringLiteral("上へ検索"), QStringLiteral("下へ検索")), search_(model, commands) {
     showEditorSelection();
     auto *grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
+    // The window is never smaller than its controls need: a smaller stored size comes up at that.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     auto *label = new QLabel(QStringLiteral("検索文字列(&T):"), this);
     searchBox = makeHistoryBox(this);
     label->setBuddy(searchBox);

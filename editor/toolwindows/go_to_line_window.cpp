@@ -32,7 +32,8 @@ GoToLineWindow::GoToLineWindow(EditorModel &model, MainCommands &commands, QWidg
     : ToolWindow(model, commands, kStyle, parent) {
     showEditorSelection();
     auto *layout = new QVBoxLayout(this);
-    layout->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
+    // The window is never smaller than its controls need: a smaller stored size comes up at that.
+    layout->setSizeConstraint(QLayout::SetMinimumSize);
     auto *label = new QLabel(QStringLiteral("移動先の行番号(&E):"), this);
     lineBox = makeHistoryBox(this);
     lineBox->setEditText(QStringLiteral("0"));

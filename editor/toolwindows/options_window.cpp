@@ -16,8 +16,8 @@
 #include <vector>
 
 #include "main_commands.h"
-#include "mainwindow/tag_highlighter.h"
 #include "model/editor_model.h"
+#include "option_colors.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {

@@ -12,8 +12,8 @@
 
 #include "cp932.h"
 #include "main_commands.h"
-#include "mainwindow/converter_set.h"
 #include "model/converter_checks.h"
+#include "model/converter_set.h"
 #include "model/editor_model.h"
 #include "settings_store.h"
 

@@ -33,7 +33,8 @@ ReplaceWindow::ReplaceWindow(EditorModel &model, MainCommands &commands, FindWin
       search_(model, commands) {
     showEditorSelection();
     auto *grid = new QGridLayout(this);
-    grid->setSizeConstraint(QLayout::SetNoConstraint); // a stored size is taken as it is
+    // The window is never smaller than its controls need: a smaller stored size comes up at that.
+    grid->setSizeConstraint(QLayout::SetMinimumSize);
     auto *searchLabel = new QLabel(QStringLiteral("検索文字列(&T):"), this);
     searchBox = makeHistoryBox(this);
     searchLabel->setBuddy(searchBox);

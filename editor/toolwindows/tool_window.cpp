@@ -273,15 +273,12 @@ void ToolWindow::loadPlacement() {
 void ToolWindow::takePlacement() {
     placementTaken_ = true;
     QWidget *main = parentWidget() ? parentWidget()->window() : nullptr;
-    // A stored side below the window's least size (zero or negative, where the window sets no least
-    // size of its own) was never a size the window had: it counts as none stored, so the window comes
-    // up at its design size rather than as a sliver nobody can use.
-    const QSize least = minimumSize().expandedTo(QSize(1, 1));
-    const auto fitting = [](std::optional<int> side, int atLeast) {
-        return side && *side >= atLeast ? side : std::nullopt;
-    };
-    const std::optional<int> storedWidth = fitting(stored_.width, least.width());
-    const std::optional<int> storedHeight = fitting(stored_.height, least.height());
+    // A stored side of zero or less was never a size the window had: it counts as none stored, so the
+    // window comes up at its design size. A side that is too small for the window's controls comes up
+    // at the least size the window takes (its minimum size, which no placement goes below).
+    const auto fitting = [](std::optional<int> side) { return side && *side > 0 ? side : std::nullopt; };
+    const std::optional<int> storedWidth = fitting(stored_.width);
+    const std::optional<int> storedHeight = fitting(stored_.height);
     QSize size(storedWidth.value_or(width()), storedHeight.value_or(height()));
     if (!storedWidth || !storedHeight) {
         // With no size of the user's, the window comes up large enough to use.

@@ -5,11 +5,16 @@
 //    the window is made and taken when it is first shown, written each time the user hides it (not
 //    when it goes with the minimised desktop); the first two runs bring the window up centred on
 //    the main window, later runs where it was left, its whole frame on the screen; a stored
-//    "Visible" of true shows it;
+//    "Visible" of true shows it; a stored size below what its controls need comes up at that
+//    least size, one of zero or less at the design size;
 //  - staying on top, the Esc item of its context menu, hints that follow the main window's switch;
-//  - the history drop-downs (recorded, trimmed and kept as comma text).
+//  - taking the keys when a command opens it (typing that comes before the window manager has
+//    activated it goes to it), the keys of its fields' edit menus, menu entries greyed while
+//    nothing is selected;
+//  - the history drop-downs (recorded, read whole, trimmed when written, kept as comma text; the
+//    list rules are model/history_list.h's).
 // What a tool window uses of the editor comes through the constructor: the model and the main
-// window's commands.
+// window's commands (MainCommands); no tool window reaches the main window's own files.
 
 #include <QAction>
 #include <QKeySequence>
@@ -91,8 +96,9 @@ class ToolWindow : public QWidget {
     // list is no edit of the box's text; a text that went to the top also becomes the box's text.
     // Returns true when the text went to the top.
     static bool recordHistory(QComboBox *box, const QString &text, HistoryMode mode);
-    // Reads a kept history list (ident `itemsIdent`, comma text, cut to the kept length) and the
-    // box's text (ident `textIdent`) from the window's section; writes them back trimmed.
+    // Reads a kept history list (ident `itemsIdent`, comma text, every stored entry) and the box's
+    // text (ident `textIdent`) from the window's section; writes them back, the list trimmed to
+    // the kept length.
     void readHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent, const QString &textIdent);
     void writeHistory(SettingsStore &ini, QComboBox *box, const QString &itemsIdent,
                       const QString &textIdent);

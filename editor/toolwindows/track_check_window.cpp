@@ -8,8 +8,8 @@
 #include <QVBoxLayout>
 
 #include "main_commands.h"
-#include "mainwindow/converter_set.h"
 #include "model/converter_checks.h"
+#include "model/converter_set.h"
 #include "model/editor_model.h"
 #include "rich_edit.h"
 #include "settings_store.h"

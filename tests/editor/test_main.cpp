@@ -4,7 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_session.h"
-#include "mainwindow/converter_set.h"
+#include "model/converter_set.h"
 
 QString gConverterLoadError;
 

@@ -57,10 +57,12 @@ class ToolWindows : public EditorSession {
 };
 
 TEST_F(ToolWindows, FirstTwoRunsCentredThenTheStoredPlace) {
+    int wide = 0; // a width the find window's controls fit in
     for (int run = 1; run <= 2; ++run) {
         start();
         w->toggleFindWindow();
         EXPECT_TRUE(centredOnMain(w->findWindow)) << "run " << run;
+        wide = w->findWindow->minimumSizeHint().width() + 33;
         w->toggleFindWindow(); // the user's hide writes the values
         ASSERT_TRUE(closeWindow());
         SettingsStore ini(editorKey());
@@ -73,12 +75,12 @@ TEST_F(ToolWindows, FirstTwoRunsCentredThenTheStoredPlace) {
         SettingsStore ini(editorKey());
         ini.WriteInteger("Form15", "Left", 30);
         ini.WriteInteger("Form15", "Top", 40);
-        ini.WriteInteger("Form15", "Width", 333);
+        ini.WriteInteger("Form15", "Width", wide);
     }
     start();
     w->toggleFindWindow();
     EXPECT_EQ(w->findWindow->frameGeometry().topLeft(), QPoint(30, 40)); // the frame's corner
-    EXPECT_EQ(w->findWindow->width(), 333);
+    EXPECT_EQ(w->findWindow->width(), wide);
     w->toggleFindWindow();
     EXPECT_EQ(SettingsStore(editorKey()).ReadInteger("Form15", "InitPos", -1), 2);
 }
@@ -147,6 +149,64 @@ TEST_F(ToolWindows, AStoredSizeBelowTheLeastComesUpAtTheDesignSize) {
         EXPECT_EQ(ini.ReadInteger("Form15", "Width", 0), c.shown.width());
         EXPECT_EQ(ini.ReadInteger("Form15", "Height", 0), c.shown.height());
         ASSERT_TRUE(closeWindow());
+    }
+}
+
+// A stored size below what a search window's controls need (a 1 x 1 window, a width too narrow
+// for its fields) comes up at that least size, and the least size is stored back; a stored side
+// at or above it is kept.
+TEST_F(ToolWindows, AStoredSizeBelowTheControlsComesUpAtTheLeastSize) {
+    struct Window {
+        const char *section;
+        void (EditorWindow::*toggle)();
+        ToolWindow *(*shown)(EditorWindow *);
+    } windows[] = {
+        {"Form15", &EditorWindow::toggleFindWindow,
+         [](EditorWindow *e) -> ToolWindow * { return e->findWindow; }},
+        {"Form16", &EditorWindow::toggleReplaceWindow,
+         [](EditorWindow *e) -> ToolWindow * { return e->replaceWindow; }},
+        {"Form23", &EditorWindow::toggleAllPagesSearch,
+         [](EditorWindow *e) -> ToolWindow * { return e->allPagesSearchWindow; }},
+        {"Form4", &EditorWindow::toggleGoToLineWindow,
+         [](EditorWindow *e) -> ToolWindow * { return e->goToLineWindow; }},
+    };
+    for (const Window &t : windows) {
+        SCOPED_TRACE(t.section);
+        start();
+        (w->*t.toggle)();
+        const QSize least = t.shown(w)->minimumSizeHint();
+        const QSize design = t.shown(w)->size();
+        ASSERT_TRUE(least.width() > 40 && least.height() > 20) << least.width() << " x " << least.height();
+        ASSERT_TRUE(closeWindow());
+        struct Case {
+            int width, height;
+            QSize shown;
+        } cases[] = {
+            {1, 1, least},
+            {least.width() - 1, least.height() + 30, QSize(least.width(), least.height() + 30)},
+            {design.width() + 30, 2, QSize(design.width() + 30, least.height())},
+        };
+        for (const Case &c : cases) {
+            SCOPED_TRACE(testing::Message() << c.width << " x " << c.height);
+            {
+                SettingsStore ini(editorKey());
+                ini.WriteInteger(t.section, "InitPos", 2);
+                ini.WriteInteger(t.section, "Left", 30);
+                ini.WriteInteger(t.section, "Top", 40);
+                ini.WriteInteger(t.section, "Width", c.width);
+                ini.WriteInteger(t.section, "Height", c.height);
+            }
+            start();
+            (w->*t.toggle)();
+            ToolWindow *shown = t.shown(w);
+            ASSERT_TRUE(shown->isVisible());
+            EXPECT_EQ(shown->size(), c.shown);
+            (w->*t.toggle)();
+            SettingsStore ini(editorKey());
+            EXPECT_EQ(ini.ReadInteger(t.section, "Width", 0), c.shown.width());
+            EXPECT_EQ(ini.ReadInteger(t.section, "Height", 0), c.shown.height());
+            ASSERT_TRUE(closeWindow());
+        }
     }
 }
 

@@ -17,19 +17,28 @@ void postKey(QWidget *to, Qt::Key key, const QString &text = {}) {
     QCoreApplication::postEvent(to, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier, text));
 }
 
-// Esc still held down answers every poll until it is let go; its repeats do not let it go.
+// Esc still held down answers every poll until it is let go; its repeats do not let it go. A
+// repeat comes as a release and a press, both marked as repeats: a poll that falls between the two
+// still finds Esc down.
 TEST(InputHold, EscapeHeldDownAnswersUntilLetGo) {
     QLineEdit field;
     InputHold hold(0);
-    QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    const auto post = [&field](QEvent::Type type, bool repeat) {
+        QCoreApplication::postEvent(&field,
+                                    new QKeyEvent(type, Qt::Key_Escape, Qt::NoModifier, QString(), repeat));
+    };
+    post(QEvent::KeyPress, false);
     EXPECT_TRUE(hold.pollEscape());
     EXPECT_TRUE(hold.escapeDown());
     EXPECT_TRUE(hold.pollEscape()) << "still down";
-    for (QEvent::Type t : {QEvent::KeyRelease, QEvent::KeyPress})
-        QCoreApplication::postEvent(&field,
-                                    new QKeyEvent(t, Qt::Key_Escape, Qt::NoModifier, QString(), true));
-    EXPECT_TRUE(hold.pollEscape()) << "a repeat";
-    EXPECT_TRUE(hold.pollEscape());
+    for (int repeat = 0; repeat < 2; ++repeat) {
+        SCOPED_TRACE(repeat);
+        post(QEvent::KeyRelease, true);
+        EXPECT_TRUE(hold.pollEscape()) << "the release of a repeat";
+        EXPECT_TRUE(hold.escapeDown());
+        post(QEvent::KeyPress, true);
+        EXPECT_TRUE(hold.pollEscape()) << "the press of a repeat";
+    }
     QCoreApplication::postEvent(&field, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
     EXPECT_FALSE(hold.pollEscape()) << "let go";
     EXPECT_FALSE(hold.escapeDown());

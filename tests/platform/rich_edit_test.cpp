@@ -17,6 +17,8 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <gtest/gtest.h>
+#include <map>
+#include <string>
 #include <vector>
 
 #include "cp932.h"
@@ -698,4 +700,81 @@ TEST(RichEdit, AccessibleCharacterBoxesAreWhereTheCharactersAreDrawn) {
     const int wrapped = e.document()->firstBlock().layout()->lineAt(1).textStart();
     checkBoxes({0, wrapped, 201});
     EXPECT_GT(text->characterRect(wrapped).top(), text->characterRect(0).top());
+}
+
+namespace {
+
+// The "name:value;" pairs of an accessible attribute text.
+std::map<std::string, std::string> attributeMap(const QString &text) {
+    std::map<std::string, std::string> out;
+    for (const QString &pair : text.split(u';', Qt::SkipEmptyParts))
+        out[pair.section(u':', 0, 0).toStdString()] = pair.section(u':', 1).toStdString();
+    return out;
+}
+
+} // namespace
+
+// Assistive technology reads the page's font as the view draws it: its family, its size and each
+// of its style flags, on the characters and on the line break alike; where the highlighting
+// draws a run in a weight and colour of its own, that run is reported with them.
+TEST(RichEdit, AccessibleAttributesTellTheFontAsDrawn) {
+    RichEdit e;
+    e.resize(320, 200);
+    e.setText("ab\r\ncd");
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(&e);
+    ASSERT_NE(iface, nullptr);
+    QAccessibleTextInterface *text = iface->textInterface();
+    ASSERT_NE(text, nullptr);
+    struct Case {
+        bool bold, italic, underline, strikeOut;
+        int size;
+    } cases[] = {
+        {false, false, false, false, 10}, {true, false, false, false, 10}, {false, true, false, false, 14},
+        {false, false, true, false, 10},  {false, false, false, true, 14}, {true, true, true, true, 14},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.bold << c.italic << c.underline << c.strikeOut << " " << c.size);
+        QFont f = e.font();
+        f.setPointSize(c.size);
+        f.setBold(c.bold);
+        f.setItalic(c.italic);
+        f.setUnderline(c.underline);
+        f.setStrikeOut(c.strikeOut);
+        e.setFont(f);
+        for (int offset : {0, 2}) { // a letter and the line break
+            SCOPED_TRACE(offset);
+            int start = -1, end = -1;
+            auto a = attributeMap(text->attributes(offset, &start, &end));
+            EXPECT_LE(start, offset);
+            EXPECT_GT(end, offset);
+            EXPECT_EQ(a["font-family"], QStringLiteral("\"%1\"").arg(f.family()).toStdString());
+            EXPECT_EQ(a["font-size"], std::to_string(c.size) + "pt");
+            EXPECT_EQ(a["font-weight"], c.bold ? "bold" : "normal");
+            EXPECT_EQ(a["font-style"], c.italic ? "italic" : "normal");
+            EXPECT_EQ(a["text-underline-style"], c.underline ? "solid" : "none");
+            EXPECT_EQ(a["text-underline-type"], c.underline ? "single" : "none");
+            EXPECT_EQ(a["text-line-through-style"], c.strikeOut ? "solid" : "none");
+            EXPECT_EQ(a["text-line-through-type"], c.strikeOut ? "single" : "none");
+        }
+    }
+
+    // A bold page whose first letter the highlighting draws red and in the normal weight.
+    QFont bold = e.font();
+    bold.setBold(true);
+    e.setFont(bold);
+    QTextCharFormat plainRed;
+    plainRed.setFontWeight(QFont::Normal);
+    plainRed.setForeground(QColor(0xff0000));
+    e.document()->firstBlock().layout()->setFormats({{0, 1, plainRed}});
+    int start = -1, end = -1;
+    auto a = attributeMap(text->attributes(0, &start, &end));
+    EXPECT_EQ(a["font-weight"], "normal");
+    EXPECT_EQ(a["color"], "#ff0000");
+    EXPECT_EQ(start, 0);
+    EXPECT_EQ(end, 1);
+    a = attributeMap(text->attributes(1, &start, &end));
+    EXPECT_EQ(a["font-weight"], "bold");
+    EXPECT_EQ(a.count("color"), 0u);
+    EXPECT_EQ(start, 1);
+    EXPECT_EQ(end, 2);
 }

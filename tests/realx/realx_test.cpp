@@ -286,7 +286,9 @@ TEST_F(RealX, KeyboardKeysPlayAfterAMenuCloses) {
 }
 
 // "12" on the clipboard and as the selection does not reach the number fields: no entry of a menu
-// pastes it, nor does a middle click; the Ins field stays 0 and no program change is sent.
+// pastes it, nor does a middle click, nor Ctrl+V while the field has the keys, nor "12" dragged
+// from a text pane of the editor and dropped on the field; the Ins field stays 0 and no program
+// change is sent.
 TEST_F(RealX, KeyboardNumberFieldsTakeNoPaste) {
     // The editor's page holds "12": selected by keys (so it is also the selection that a middle click
     // pastes) and copied.
@@ -323,6 +325,61 @@ TEST_F(RealX, KeyboardNumberFieldsTakeNoPaste) {
     click(inText + QPoint(1, 0), 2);
     QThread::msleep(500);
     EXPECT_EQ(value("spin", "programBox", 3), "0");
+    EXPECT_EQ(programChanges(), 1) << readFile(log).toStdString();
+
+    // Ctrl+V with the keys in the field, which Tab brings them to from the key capture.
+    for (int i = 0; i < 12 && value("focus", "*", 1) != "programBox"; ++i) {
+        const QString was = value("focus", "*", 1);
+        key("Tab");
+        waitFor([&] { return value("focus", "*", 1) != was; }, 2000);
+    }
+    ASSERT_EQ(value("focus", "*", 1), "programBox") << probe().join(" | ").toStdString();
+    key("ctrl+v");
+    QThread::msleep(500);
+    EXPECT_EQ(value("spin", "programBox", 3), "0") << "pasted by Ctrl+V";
+    EXPECT_EQ(programChanges(), 1) << readFile(log).toStdString();
+
+    // "12" typed into a text pane of the editor's search over all pages, selected there, and dragged
+    // by the mouse onto the field: a drop from another program.
+    const QString keyboardProbe = probeFile;
+    probeFile = dir.filePath("VexmoraEditor.probe");
+    focus(editor);
+    key("ctrl+t");
+    const QString title = QString::fromUtf8("全タブ検索／置換");
+    ASSERT_TRUE(waitFor([&] { return windowShown(title); }));
+    const QString search = xdo({"search", "--onlyvisible", "--name", "^" + title + "$"}).section('\n', 0, 0);
+    ASSERT_FALSE(search.isEmpty());
+    xdo({"windowmove", "--sync", search, "40", "420"}); // clear of the keyboard
+    focus(search);
+    key("ctrl+a");
+    type("12");
+    key("shift+Home");
+    QRect field; // the pane's inside
+    ASSERT_TRUE(waitFor([&] {
+        const QStringList lines = probe();
+        for (qsizetype i = 0; i + 1 < lines.size(); ++i) {
+            const QStringList f = lines[i].split(u'\t'), box = lines[i + 1].split(u'\t');
+            if (f.size() >= 3 && f[0] == "pane" && f[2] == "12" && box.size() >= 3 && box[0] == "panebox" &&
+                rectOf(box[2]).top() >= 420)
+                field = rectOf(box[2]);
+        }
+        return !field.isNull();
+    })) << probe().join(" | ").toStdString();
+    probeFile = keyboardProbe;
+    const QPoint from(field.left() + 7, field.top() + 10); // on the "1"
+    xdo({"mousemove", "--sync", QString::number(from.x()), QString::number(from.y())});
+    xdo({"mousedown", "1"});
+    // The pointer travels in steps, as a hand moves it, so that the drag starts and follows it.
+    for (int step = 1; step <= 10; ++step) {
+        const QPoint at = from + (inText - from) * step / 10;
+        xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y())});
+        QThread::msleep(40);
+    }
+    xdo({"mousemove", "--sync", QString::number(inText.x() + 1), QString::number(inText.y())});
+    QThread::msleep(300);
+    xdo({"mouseup", "1"});
+    QThread::msleep(500);
+    EXPECT_EQ(value("spin", "programBox", 3), "0") << "dropped";
     EXPECT_EQ(programChanges(), 1) << readFile(log).toStdString();
 }
 

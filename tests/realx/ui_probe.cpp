@@ -2,13 +2,13 @@
 // user sees to the file named by VEXMORA_UI_PROBE whenever it changes: each visible window with
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
-// boxes (with a combo's text) and tabs, and of its grips (by their accessible names), the texts of its
-// buttons, the caret of its text panes (also of a pane that paints its text, through its accessibility)
-// and whether a pane's selection is painted, which window is active and which widget has the focus, the
-// menus that are open with each entry's key (and the place of each entry that takes a click), and the caret
-// of the focused text pane as the screen shows it (the size of what stands out from the pane's background
-// around the caret). With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes the program slow over each
-// window it hides.
+// boxes (with a combo's text), text panes (the line after the pane's) and tabs, and of its grips (by their
+// accessible names), the texts of its buttons, the caret of its text panes (also of a pane that paints its
+// text, through its accessibility) and whether a pane's selection is painted, which window is active and
+// which widget has the focus, the menus that are open with each entry's key (and the place of each entry that
+// takes a click), and the caret of the focused text pane as the screen shows it (the size of what stands out
+// from the pane's background around the caret). With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes
+// the program slow over each window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -147,6 +147,7 @@ QString snapshot() {
                 lines << QStringLiteral("edit\t%1\t%2\t%3").arg(name, oneLine(e->text()), place(w));
             else if (auto *p = qobject_cast<QPlainTextEdit *>(w)) {
                 lines << QStringLiteral("pane\t%1\t%2").arg(name, oneLine(p->toPlainText().left(4000)));
+                lines << QStringLiteral("panebox\t%1\t%2").arg(name, place(p->viewport()));
                 const QTextCursor c = p->textCursor();
                 lines << QStringLiteral("caret\t%1\t%2,%3")
                              .arg(name)

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "input_hold.h"
-#include "toolwindows/main_commands.h"
+#include "main_commands.h"
 
 namespace vexmora::editor {
 
