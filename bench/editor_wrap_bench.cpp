@@ -1,11 +1,11 @@
 // What word wrap costs on a full 1 MB page, in the real editor window offscreen, each case with
-// wrap on (argument 1) and off (argument 0): the first key after paging far down, the undo of a
-// select-all Delete, a replace-all of 50,000 matches and its undo. The window is 400 pixels wide,
+// wrap on (argument 1) and off (argument 0): the first key on a page just opened and the first
+// after paging far down, a letter typed there, the undo of a select-all Delete, a replace-all of
+// 50,000 matches and its undo. The window is 400 pixels wide,
 // so that the page's lines wrap. Every case ends with the repaint the user would see.
 //   QT_QPA_PLATFORM=offscreen build*/bin/editor_wrap_bench
 #include <QApplication>
 #include <QComboBox>
-#include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <QTest>
 #include <benchmark/benchmark.h>
@@ -13,7 +13,6 @@
 #include <memory>
 
 #include "editor_bench_support.h"
-#include "mainwindow/line_number_gutter.h"
 #include "rich_edit.h"
 #include "settings_folder.h"
 #include "toolwindows/replace_window.h"
@@ -103,6 +102,17 @@ WrapSession &session(bool wrap) {
     return *s;
 }
 
+// The first key on a page just opened: a PageDown from its top.
+void BM_FirstKeyOnNewPage(benchmark::State &state) {
+    WrapSession &s = session(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        s.freshPage();
+        state.ResumeTiming();
+        s.key(Qt::Key_PageDown);
+    }
+}
+
 // 160 PageDowns from the top of a freshly opened page, then one Right.
 void BM_FirstKeyAfterPaging(benchmark::State &state) {
     WrapSession &s = session(state.range(0) != 0);
@@ -112,12 +122,24 @@ void BM_FirstKeyAfterPaging(benchmark::State &state) {
         s.key(Qt::Key_Home, Qt::ControlModifier);
         for (int i = 0; i < 160; ++i)
             s.key(Qt::Key_PageDown);
-        if (getenv("WRAPBENCH_DEBUG"))
-            fprintf(stderr, "first visible %d of %d rows, gutter %d, viewport %dx%d\n",
-                    s.editor->firstVisibleLine(), s.editor->lineCount(), s.window->lineNumberGutter->width(),
-                    s.editor->viewport()->width(), s.editor->viewport()->height());
         state.ResumeTiming();
         s.key(Qt::Key_Right);
+    }
+}
+
+// A letter typed far down the page (and taken back by Backspace outside the measurement).
+void BM_LetterAfterPaging(benchmark::State &state) {
+    WrapSession &s = session(state.range(0) != 0);
+    s.freshPage();
+    s.key(Qt::Key_Home, Qt::ControlModifier);
+    for (int i = 0; i < 160; ++i)
+        s.key(Qt::Key_PageDown);
+    s.key(Qt::Key_End);
+    for (auto _ : state) {
+        s.key(Qt::Key_A);
+        state.PauseTiming();
+        s.key(Qt::Key_Backspace);
+        state.ResumeTiming();
     }
 }
 
@@ -146,14 +168,6 @@ void BM_ReplaceAll(benchmark::State &state) {
     for (auto _ : state) {
         s.replaceAll(QStringLiteral("v100"), newReplacement());
         state.PauseTiming();
-        if (getenv("WRAPBENCH_DEBUG")) {
-            const QString line = s.window->statusText(2), count = s.window->statusText(1);
-            QElapsedTimer t;
-            t.start();
-            const int rows = s.editor->lineCount();
-            fprintf(stderr, "%s %s; rows %d counted in %lld ms; caret row %d\n", qPrintable(line),
-                    qPrintable(count), rows, t.elapsed(), s.editor->lineFromChar(-1));
-        }
         s.key(Qt::Key_Z, Qt::ControlModifier);
         state.ResumeTiming();
     }
@@ -172,12 +186,24 @@ void BM_UndoOfReplaceAll(benchmark::State &state) {
 
 } // namespace
 
+BENCHMARK(BM_FirstKeyOnNewPage)
+    ->ArgName("wrap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5);
 BENCHMARK(BM_FirstKeyAfterPaging)
     ->ArgName("wrap")
     ->Arg(0)
     ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(5);
+BENCHMARK(BM_LetterAfterPaging)
+    ->ArgName("wrap")
+    ->Arg(0)
+    ->Arg(1)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(50);
 BENCHMARK(BM_UndoOfSelectAllDelete)
     ->ArgName("wrap")
     ->Arg(0)

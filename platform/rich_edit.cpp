@@ -116,19 +116,19 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
             const QSignalBlocker quiet(const_cast<ParagraphAlignedLayout *>(this));
             for (QTextBlock b = doc->findBlockByNumber(laidOut_); b.isValid() && laidOut_ <= last;
                  b = b.next(), ++laidOut_) {
-                if (!b.isVisible())
+                // A block counted already (laid out in view or by an edit, or marked when its count
+                // was taken from what was learnt) is passed by at no cost: every key walks from its
+                // line to the last one.
+                if (!b.isVisible() || b.userState() == counted_ || b.layout()->lineCount() > 0)
                     continue;
                 if (!checked) {
                     checkMeasure();
                     checked = true;
                 }
                 const RowKey key = rowKey(b);
-                if (b.layout()->lineCount() > 0) {
-                    learn(key, b.layout()->lineCount());
-                    continue;
-                }
                 if (const auto known = rows().find(key); known != rows().end()) {
                     b.setLineCount(known->second);
+                    b.setUserState(counted_);
                     continue;
                 }
                 if (maxLayouts-- <= 0)
@@ -146,16 +146,27 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
     int countedBlocks() const { return laidOut_; }
 
     // The view has laid the whole text out anew (a new size or wrapping), which drops the layout
-    // of every block without telling of a change.
-    void forgetLaidOut() { laidOut_ = 0; }
+    // of every block without telling of a change, and sets every row count back to one.
+    void forgetLaidOut() {
+        laidOut_ = 0;
+        ++counted_;
+    }
 
   protected:
     // Every change of the text and of its format (font, tab stops) comes through here and drops
-    // the layout of the blocks from the first one it touches.
+    // the layout of the blocks from the first one it touches; the blocks it changed lose their
+    // mark, as their text or format is not what was counted.
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
-        laidOut_ = std::min(laidOut_, document()->findBlock(from).blockNumber());
+        const QTextBlock first = document()->findBlock(from);
+        laidOut_ = std::min(laidOut_, first.blockNumber());
         if (laidOut_ < 0)
             laidOut_ = 0;
+        const QTextBlock last = document()->findBlock(from + charsAdded);
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            b.setUserState(-1);
+            if (b == last)
+                break;
+        }
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
 
@@ -224,6 +235,10 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
     mutable std::vector<std::pair<Measure, Rows>> learnt_;
     // The leading blocks whose row counts are known (laid out, or taken from what was learnt).
     mutable int laidOut_ = 0;
+    // A block's user state holds this while its row count, taken from what was learnt, stands
+    // without a layout (nothing else in the editor keeps a state on its blocks). A new layout of
+    // the whole text makes it another, so that no mark from before counts.
+    int counted_ = 0;
 };
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
