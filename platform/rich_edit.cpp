@@ -142,8 +142,8 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         return last < laidOut_;
     }
 
-    // The leading blocks whose row counts are known.
-    int countedBlocks() const { return laidOut_; }
+    // The widget the blocks are laid out for (its viewport's width is the layout's).
+    void setView(const QWidget *view) { view_ = view; }
 
     // The view has laid the whole text out anew (a new size or wrapping), which drops the layout
     // of every block without telling of a change, and sets every row count back to one.
@@ -226,11 +226,6 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         known[key] = count;
     }
 
-  public:
-    // The widget the blocks are laid out for (its viewport's width is the layout's).
-    void setView(const QWidget *view) { view_ = view; }
-
-  private:
     const QWidget *view_ = nullptr;
     mutable std::vector<std::pair<Measure, Rows>> learnt_;
     // The leading blocks whose row counts are known (laid out, or taken from what was learnt).
