@@ -3,7 +3,12 @@
 server (Xvfb, with openbox as the window manager), real keys (xdotool), and the CPU time of all of
 a program's threads read from /proc. Run by bench/desktop_bench.sh, which installs what it needs.
 
-    bench/desktop_bench.py [--build DIR] [--runs N] [--out FILE]
+    bench/desktop_bench.py [--build DIR] [--runs N] [--out FILE] [--wrap]
+
+With --wrap only the editing on the 1 MB page is measured, in windows WRAP_WIDTH pixels wide where
+the page's lines wrap: the editor with word wrap on, the same with it off, and FeatherPad with its
+wrap on, taking turns round by round. Each program's wrap and window size are set in its settings
+file after a first run has written it (the editor's Editor.ini, FeatherPad's fp.conf).
 
 The programs compared take turns run by run (the order swapped every run), so that a load that
 comes and goes on the machine falls on both alike; each figure is set against the other program's
@@ -31,6 +36,7 @@ PAGE_BYTES = 1048576 - 4096  # under the editor's page limit, with room for ever
 MATCHES = 50000
 TERM, REPLACEMENT = "v100", "v101"
 LAST = "zzlast"  # only on the last line: find-next goes over the whole page
+WRAP_WIDTH, WRAP_HEIGHT = 400, 700  # the page's lines (about 70 characters) wrap in this width
 
 
 def page_bytes():
@@ -223,14 +229,58 @@ class Program:
             self.p.wait()
 
 
-class Editor:
-    """What differs between the editors: the keys of their commands."""
+def set_ini(path, values):
+    """Sets {(section, key): value} in an INI file, adding what it lacks; other lines stay as they are."""
+    with open(path, "rb") as f:
+        text = f.read().decode("latin-1")
+    newline = "\r\n" if "\r\n" in text else "\n"
+    lines = text.splitlines()
+    todo = dict(values)
+    out, section = [], None
 
-    def __init__(self, name, argv):
-        self.name, self.argv = name, argv
+    def flush(section):
+        for (sec, key), value in list(todo.items()):
+            if sec == section:
+                out.append("%s=%s" % (key, value))
+                del todo[(sec, key)]
+
+    for line in lines:
+        stripped = line.strip()
+        if stripped.startswith("[") and stripped.endswith("]"):
+            flush(section)
+            section = stripped[1:-1]
+        elif "=" in line and (section, line.split("=", 1)[0].strip()) in todo:
+            key = line.split("=", 1)[0].strip()
+            line = "%s=%s" % (key, todo.pop((section, key)))
+        out.append(line)
+    flush(section)
+    for sec in sorted({sec for sec, _ in todo}):
+        out.append("[%s]" % sec)
+        flush(sec)
+    with open(path, "wb") as f:
+        f.write((newline.join(out) + newline).encode("latin-1"))
+
+
+class Editor:
+    """What differs between the editors: the keys of their commands, and where their settings are.
+    wrap None leaves the program's own settings; True or False sets its word wrap and gives it a
+    window WRAP_WIDTH pixels wide."""
+
+    def __init__(self, name, argv, wrap=None):
+        self.name, self.argv, self.wrap = name, argv, wrap
+
+    def configure(self, home):
+        pass
 
 
 class Vexmora(Editor):
+    def configure(self, home):
+        if self.wrap is None:
+            return
+        set_ini(os.path.join(home, ".config", "VexmoraEditor", "Editor.ini"),
+                {("N8", "ImageIndex"): 0 if self.wrap else 1,
+                 ("Form1", "Width"): WRAP_WIDTH, ("Form1", "Height"): WRAP_HEIGHT})
+
     def find_next_setup(self, run):
         run.keys("ctrl+f")
         run.activate("検索")
@@ -261,6 +311,14 @@ class Vexmora(Editor):
 
 
 class FeatherPad(Editor):
+    def configure(self, home):
+        if self.wrap is None:
+            return
+        size = "@Size(%d %d)" % (WRAP_WIDTH, WRAP_HEIGHT)
+        set_ini(os.path.join(home, ".config", "featherpad", "fp.conf"),
+                {("text", "noWrap"): "false" if self.wrap else "true",
+                 ("window", "size"): size, ("window", "startSize"): size})
+
     def find_next_setup(self, run):
         run.keys("ctrl+f")
         time.sleep(0.3)
@@ -354,14 +412,18 @@ def edit_once(display, editor, page, work):
         first.wait_started()
     finally:
         first.close()
+    editor.configure(home)
     run = Program(display, editor.argv + [path], home)
     try:
         seconds, cpu = run.wait_started()
         add("open 1 MB to idle (s)", seconds)
         add("open 1 MB CPU (ms)", cpu)
+        width = run.d.xdotool("getwindowgeometry", run.window).split("Geometry:")[-1].strip()
+        add("window width (px)", float(width.split("x")[0]) if "x" in width else float("nan"))
         run.focus()
         run.keys("ctrl+Home")
         run.d.xdotool("key", "--delay", "1", "--repeat", "160", "Page_Down")
+        add("first key after 160 PageDown (ms)", run.step("Right")[0])
         run.keys("End")
         for _ in range(3):
             add("letter (ms)", run.step("x")[0])
@@ -406,12 +468,44 @@ def measure_editing(display, editors, page, runs, work):
     return out
 
 
+def wrap_figures(display, binaries, runs, work, say):
+    """The editor with word wrap on, with it off, and FeatherPad with its wrap on, all in windows
+    WRAP_WIDTH pixels wide, taking turns round by round on the 1 MB page."""
+    argv = [os.path.join(binaries, "VexmoraEditor")]
+    wrapped = Vexmora("VexmoraEditor wrap", argv, wrap=True)
+    plain = Vexmora("VexmoraEditor no wrap", argv, wrap=False)
+    feather = FeatherPad("FeatherPad wrap", [shutil.which("featherpad") or "featherpad"], wrap=True)
+    say("medians of %d rounds, the programs taking turns; ratios: median (lowest-highest) of the "
+        "rounds' own ratios; Xvfb + openbox; CPU of all threads; windows %d px wide"
+        % (runs, WRAP_WIDTH))
+    edits = measure_editing(display, [wrapped, plain, feather], page_bytes(), runs, work)
+    w, n, f = edits[wrapped.name], edits[plain.name], edits[feather.name]
+    say("")
+    say("%-36s %18s %18s %18s %22s %22s" % ("1 MB page", "Vexmora wrap", "Vexmora no wrap", "FeatherPad wrap",
+                                           "wrap / no wrap", "wrap / FeatherPad"))
+    for name in w:
+        say("%-36s %18s %18s %18s %22s %22s"
+            % (name, spread(w[name], "%.1f"), spread(n.get(name, []), "%.1f"), spread(f.get(name, []), "%.1f"),
+               spread(ratios(w[name], n.get(name, []))), spread(ratios(w[name], f.get(name, [])))))
+    goals = ["first key after 160 PageDown (ms)", "undo select-all Delete CPU (ms)",
+             "replace-all 50,000 CPU (ms)", "undo replace-all CPU (ms)"]
+    say("")
+    for name in goals:
+        to_plain = median(ratios(w[name], n[name]))
+        to_feather = median(ratios(w[name], f[name]))
+        say("target %s: at most 1.5x no wrap: %s (%.2fx); at most FeatherPad's: %s (%.2fx)"
+            % (name, "met" if to_plain <= 1.5 else "NOT met", to_plain,
+               "met" if to_feather <= 1.0 else "NOT met", to_feather))
+
+
 def main():
     here = os.path.dirname(os.path.abspath(__file__))
     ap = argparse.ArgumentParser()
     ap.add_argument("--build", default=os.path.join(here, "..", "build"))
     ap.add_argument("--runs", type=int, default=5)
     ap.add_argument("--out")
+    ap.add_argument("--wrap", action="store_true",
+                    help="the editor with wrap on and off against FeatherPad with wrap on, %d px wide" % WRAP_WIDTH)
     args = ap.parse_args()
     binaries = os.path.join(os.path.abspath(args.build), "bin")
     editor = Vexmora("VexmoraEditor", [os.path.join(binaries, "VexmoraEditor")])
@@ -425,6 +519,16 @@ def main():
         print(text, flush=True)
         lines.append(text)
 
+    if args.wrap:
+        try:
+            wrap_figures(display, binaries, args.runs, work, say)
+        finally:
+            display.close()
+            shutil.rmtree(work, ignore_errors=True)
+            if args.out:
+                with open(args.out, "w") as f:
+                    f.write("\n".join(lines) + "\n")
+        return
     try:
         say("medians of %d rounds, the programs taking turns; ratios: median (lowest-highest) of the "
             "rounds' own ratios; Xvfb + openbox; CPU of all threads" % args.runs)

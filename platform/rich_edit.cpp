@@ -13,14 +13,18 @@
 #include <QPainter>
 #include <QPlainTextDocumentLayout>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTextBlock>
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <QTimer>
 #include <algorithm>
 #include <cstring>
+#include <limits>
+#include <unordered_map>
 
 namespace {
 
@@ -95,41 +99,149 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         return rect;
     }
 
-    // Lays out every block up to and including block `last` that is not laid out yet, so that
-    // the display-line counts of the blocks before it are their real ones. The plain-text layout
-    // lays blocks out only as they come into view; an unseen block counts one row until then.
-    void layOutThrough(int last) const {
+    // Makes the row counts of the blocks up to and including block `last` their real ones, laying
+    // out at most maxLayouts blocks; returns whether all of them are known now. The plain-text
+    // layout lays blocks out only as they come into view, and a block not laid out counts one row
+    // until then. A block whose text was laid out before in the same width and font takes its
+    // count from what was learnt then, without a layout: a page put back whole (an undo, a page
+    // shown again) costs a look-up per line instead of shaping its text anew.
+    bool layOutThrough(int last, int maxLayouts = std::numeric_limits<int>::max()) const {
         if (last < laidOut_)
-            return;
-        for (QTextBlock b = document()->findBlockByNumber(laidOut_); b.isValid() && laidOut_ <= last;
-             b = b.next(), ++laidOut_)
-            if (b.isVisible() && b.layout()->lineCount() == 0)
+            return true;
+        const QTextDocument *doc = document();
+        const int rowsBefore = doc->lineCount();
+        bool checked = false;
+        {
+            // One size change for the whole run, not one per block the layout lays out.
+            const QSignalBlocker quiet(const_cast<ParagraphAlignedLayout *>(this));
+            for (QTextBlock b = doc->findBlockByNumber(laidOut_); b.isValid() && laidOut_ <= last;
+                 b = b.next(), ++laidOut_) {
+                // A block counted already (laid out in view or by an edit, or marked when its count
+                // was taken from what was learnt) is passed by at no cost: every key walks from its
+                // line to the last one.
+                if (!b.isVisible() || b.userState() == counted_ || b.layout()->lineCount() > 0)
+                    continue;
+                if (!checked) {
+                    checkMeasure();
+                    checked = true;
+                }
+                const RowKey key = rowKey(b);
+                if (const auto known = rows().find(key); known != rows().end()) {
+                    b.setLineCount(known->second);
+                    b.setUserState(counted_);
+                    continue;
+                }
+                if (maxLayouts-- <= 0)
+                    break;
                 ensureBlockLayout(b);
+                learn(key, b.layout()->lineCount());
+            }
+        }
+        if (doc->lineCount() != rowsBefore)
+            emit const_cast<ParagraphAlignedLayout *>(this)->documentSizeChanged(documentSize());
+        return last < laidOut_;
     }
 
+    // The widget the blocks are laid out for (its viewport's width is the layout's).
+    void setView(const QWidget *view) { view_ = view; }
+
     // The view has laid the whole text out anew (a new size or wrapping), which drops the layout
-    // of every block without telling of a change.
-    void forgetLaidOut() { laidOut_ = 0; }
+    // of every block without telling of a change, and sets every row count back to one.
+    void forgetLaidOut() {
+        laidOut_ = 0;
+        ++counted_;
+    }
 
   protected:
     // Every change of the text and of its format (font, tab stops) comes through here and drops
-    // the layout of the blocks from the first one it touches.
+    // the layout of the blocks from the first one it touches; the blocks it changed lose their
+    // mark, as their text or format is not what was counted.
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
-        laidOut_ = std::min(laidOut_, document()->findBlock(from).blockNumber());
+        const QTextBlock first = document()->findBlock(from);
+        laidOut_ = std::min(laidOut_, first.blockNumber());
         if (laidOut_ < 0)
             laidOut_ = 0;
+        const QTextBlock last = document()->findBlock(from + charsAdded);
+        for (QTextBlock b = first; b.isValid(); b = b.next()) {
+            b.setUserState(-1);
+            if (b == last)
+                break;
+        }
         QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
 
   private:
-    // The leading blocks known to be laid out.
+    // What a block's rows depend on besides the measure: its text and the weights and slants its
+    // display formats (the highlighting) give its characters. Two hashes of different seeds make
+    // two texts that share a key as good as impossible.
+    struct RowKey {
+        size_t text1, text2, formats;
+        bool operator==(const RowKey &) const = default;
+    };
+    struct RowKeyHash {
+        size_t operator()(const RowKey &k) const { return k.text1 ^ (k.text2 * 31) ^ (k.formats * 131); }
+    };
+    static RowKey rowKey(const QTextBlock &b) {
+        const QString text = b.text();
+        size_t formats = 0;
+        for (const QTextLayout::FormatRange &r : b.layout()->formats())
+            formats = qHashMulti(formats, r.start, r.length, r.format.fontWeight(), r.format.fontItalic(),
+                                 r.format.fontPointSize());
+        return {qHash(text, 0x9e3779b9u), qHash(text, 0x85ebca6bu), formats};
+    }
+    // The rows a text takes depend on the width it is laid out in, the font and the tab stops.
+    // What was learnt is kept for the last few of them: a page emptied and put back loses and
+    // regains its scroll bar, which changes the width twice.
+    struct Measure {
+        int width = -1;
+        QString font;
+        qreal tabStop = 0;
+        int wrap = 0, flags = 0;
+        bool operator==(const Measure &) const = default;
+    };
+    using Rows = std::unordered_map<RowKey, int, RowKeyHash>;
+    void checkMeasure() const {
+        const QTextOption option = document()->defaultTextOption();
+        const Measure now{view_ ? view_->width() : 0, document()->defaultFont().key(),
+                          option.tabStopDistance(), int(option.wrapMode()), int(option.flags())};
+        if (!learnt_.empty() && learnt_.front().first == now)
+            return;
+        const auto kept =
+            std::find_if(learnt_.begin(), learnt_.end(), [&](const auto &m) { return m.first == now; });
+        if (kept != learnt_.end()) {
+            std::rotate(learnt_.begin(), kept, kept + 1);
+            return;
+        }
+        if (learnt_.size() >= 3)
+            learnt_.pop_back();
+        learnt_.insert(learnt_.begin(), {now, Rows()});
+    }
+    // The rows learnt for the present measure (checkMeasure() first).
+    Rows &rows() const { return learnt_.front().second; }
+    void learn(const RowKey &key, int count) const {
+        // Lines edited away leave their texts behind; start afresh before they outnumber the page.
+        Rows &known = rows();
+        if (known.size() > size_t(4 * document()->blockCount() + 1024))
+            known.clear();
+        known[key] = count;
+    }
+
+    const QWidget *view_ = nullptr;
+    mutable std::vector<std::pair<Measure, Rows>> learnt_;
+    // The leading blocks whose row counts are known (laid out, or taken from what was learnt).
     mutable int laidOut_ = 0;
+    // A block's user state holds this while its row count, taken from what was learnt, stands
+    // without a layout (nothing else in the editor keeps a state on its blocks). A new layout of
+    // the whole text makes it another, so that no mark from before counts.
+    int counted_ = 0;
 };
 
 RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     installRichEditAccessibility();
     auto *doc = new QTextDocument(this);
-    doc->setDocumentLayout(new ParagraphAlignedLayout(doc));
+    auto *layout = new ParagraphAlignedLayout(doc);
+    layout->setView(viewport());
+    doc->setDocumentLayout(layout);
     setDocument(doc);
     setVerticalScrollBar(new SteadyScrollBar(Qt::Vertical, this));
     // The scroll area lays its children out again after every change of a bar's range, and that
@@ -592,6 +704,37 @@ int RichEdit::lineCount() const {
     if (!last.isValid())
         return 1;
     return firstDisplayLine(last) + std::max(last.lineCount(), 1);
+}
+
+bool RichEdit::countLines(int layouts) const {
+    return !wordWrap() || paragraphLayout()->layOutThrough(document()->blockCount() - 1, layouts);
+}
+
+void RichEdit::countLinesWhenIdle() {
+    if (!countTimer_) {
+        countTimer_ = new QTimer(this);
+        countTimer_->setSingleShot(true);
+        countTimer_->setInterval(0);
+        connect(countTimer_, &QTimer::timeout, this, [this] {
+            // A run of layouts takes a few milliseconds, so keys and paints go on between them.
+            if (countLines(400))
+                emit linesCounted();
+            else
+                countTimer_->start();
+        });
+    }
+    countTimer_->start();
+}
+
+bool RichEdit::isLastLine(int line) const {
+    if (!wordWrap())
+        return line + 1 == paragraphCount();
+    int row = 0;
+    const QTextBlock block = rowOfLine(line, row);
+    if (!block.isValid() || block != document()->lastBlock())
+        return false;
+    const QTextLayout *layout = block.layout();
+    return !layout || row + 1 >= std::max(layout->lineCount(), 1);
 }
 
 int RichEdit::lineFromChar(int pos) const {

@@ -15,6 +15,7 @@
 // of the text goes through the editor's commands or plain typing.
 #include <QByteArray>
 #include <QPlainTextEdit>
+#include <QTimer>
 #include <algorithm>
 #include <vector>
 
@@ -57,6 +58,15 @@ class RichEdit : public QPlainTextEdit {
     // the gutter numbers them and the status bar and the caret rules count them.
     // Number of lines; an empty text has 1.
     int lineCount() const;
+    // With word wrap, counting the rows lays out every line not laid out yet (those never shown):
+    // on a page just opened or changed whole, a good part of a second. These count the rows of
+    // at most `layouts` such lines now and tell whether all are counted, so that lineCount() then
+    // costs nothing; or count the rest while the control is idle and tell when done
+    // (linesCounted). Without word wrap every line is one row and the count is always known.
+    bool countLines(int layouts) const;
+    void countLinesWhenIdle();
+    // Whether line is the last line of the text; asks for the rows of the last paragraph alone.
+    bool isLastLine(int line) const;
     // The line that holds byte position pos (-1: the caret's line).
     int lineFromChar(int pos) const;
     // Byte position of the first character of line (-1: the caret's line); -1 past the last line.
@@ -123,6 +133,10 @@ class RichEdit : public QPlainTextEdit {
     // Document position (UTF-16 based, one per line break) <-> byte position.
     int docToByte(int docPos) const;
     int byteToDoc(int bytePos, bool roundUp = false) const;
+
+  signals:
+    // Every line of the text is counted (after countLinesWhenIdle()).
+    void linesCounted();
 
   protected:
     void changeEvent(QEvent *e) override;
@@ -219,4 +233,6 @@ class RichEdit : public QPlainTextEdit {
     bool hideSelection_ = false;
     bool applyingLook_ = false;
     QSize caretSize_;
+    // Counts rows in short runs while the control is idle.
+    QTimer *countTimer_ = nullptr;
 };

@@ -193,6 +193,10 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void refreshStatusBar();
     // Sets the text of status panel 1-4 (panel 0 stretches and takes setStatus).
     void setPanelText(int panel, const QString &text);
+    // Panel 1, "Count": now, or once the rows are counted (word wrap on a page not yet laid out).
+    void showLineCount();
+    // The lines a key or a command may lay out to count the rows at once.
+    static constexpr int kRowLayoutsNow = 400;
     void setStatus(const QString &text) override; // status panel 0
     QString statusText(int panel) const;
     void setCaptionState(const QString &state); // caption = captionFileName + state

@@ -138,6 +138,7 @@ void EditorWindow::buildWidgets() {
         pageTabs->setFocus(); // the clicked tab bar keeps the keys of its menu
     });
     connect(pageTabs, &QTabBar::tabBarDoubleClicked, this, &EditorWindow::pageTabDoubleClicked);
+    connect(editor, &RichEdit::linesCounted, this, &EditorWindow::showLineCount);
     connect(editor, &QPlainTextEdit::textChanged, this, [this] {
         // A text set by the program belongs to a page whose state the caller sets itself.
         if (editor->settingText())
@@ -333,10 +334,21 @@ void EditorWindow::resizeEvent(QResizeEvent *e) {
 void EditorWindow::refreshStatusBar() {
     const int p = pageIndex();
     statusPanels[0]->setText(QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString()));
-    int lines = editor->isEmpty() ? 0 : editor->lineCount();
-    setPanelText(1, QStringLiteral("Count ") + QString::number(lines));
+    showLineCount();
     setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
     setPanelText(4, QStringLiteral("Page %1/%2").arg(p + 1).arg(pageCount()));
+}
+
+void EditorWindow::showLineCount() {
+    // With word wrap the count is of rows. Where many lines were never laid out (a page just
+    // opened, or changed whole with text not seen before), counting them would hold up the key or
+    // the command for a good part of a second: they are counted while the editor is idle, and the
+    // panel shows the count when that is done.
+    if (!editor->isEmpty() && !editor->countLines(kRowLayoutsNow)) {
+        editor->countLinesWhenIdle();
+        return;
+    }
+    setPanelText(1, QStringLiteral("Count ") + QString::number(editor->isEmpty() ? 0 : editor->lineCount()));
 }
 
 void EditorWindow::setPanelText(int panel, const QString &text) {

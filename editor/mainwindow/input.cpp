@@ -106,12 +106,14 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
     if (!ctrl && !alt) {
         const bool selection = editor->textCursor().hasSelection();
         const CaretPlace c = caretPlace();
-        const int count = editor->lineCount();
-        const bool endsWithBreak = count > 1 && editor->lineLength(count - 1) == 0;
-        const int lines = count - (endsWithBreak ? 1 : 0);
+        // The last line and the last line with text (the empty line after a final line break
+        // does not count): with word wrap only the last paragraph's rows tell them, so no key
+        // waits for the rows of the whole page to be counted.
+        const int paragraphs = editor->paragraphCount();
+        const bool endsWithBreak = paragraphs > 1 && editor->paragraphLength(paragraphs - 1) == 0;
         if (key == Qt::Key_Up && c.line == 0 && !selection)
             return true;
-        if (key == Qt::Key_Down && (c.line + 1 >= count || editor->isEmpty()))
+        if (key == Qt::Key_Down && (editor->isEmpty() || editor->isLastLine(c.line)))
             return true;
         if ((key == Qt::Key_Up || key == Qt::Key_Down) && !model_.options.keepColumn) {
             // Setting the caret again makes the control forget the column it keeps over
@@ -122,7 +124,8 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
             cursor.setPosition(pos, QTextCursor::KeepAnchor);
             editor->setTextCursor(cursor);
         }
-        if (key == Qt::Key_Right && c.line + 1 == lines && c.column == c.lineLength)
+        if (key == Qt::Key_Right && c.column == c.lineLength &&
+            editor->isLastLine(endsWithBreak ? c.line + 1 : c.line))
             return true;
         if (key == Qt::Key_Left && c.column == 0 && !shift && !selection &&
             model_.options.leftStopsAtLineStart)

@@ -485,6 +485,41 @@ TEST_F(GutterAndHighlight, UnderWordWrapTheStatusGoToLineAndArrowsCountRows) {
     EXPECT_EQ(status(2), QStringLiteral("Line 2 , %1").arg(third + 5 - 5 + 1));
 }
 
+// With word wrap a key asks only for the rows it needs: on a long page not laid out yet, a key
+// in its upper part leaves the rows far below uncounted, and the Count panel follows once they
+// are counted while the editor is idle, then exact.
+TEST_F(GutterAndHighlight, UnderWordWrapAKeyCountsOnlyTheRowsItNeeds) {
+    QByteArray longLine;
+    while (longLine.size() < 200)
+        longLine += "abcdefgh ";
+    start();
+    w->action("wordWrap")->trigger();
+    QApplication::processEvents();
+    QByteArray page; // lines of their own texts, each to be laid out
+    for (int i = 0; i < 3000; ++i)
+        page += QByteArray::number(i) + " " + longLine + "\r\n";
+    w->editor->setText(page + "end");
+    w->editor->setSelStart(w->editor->paragraphIndex(50));
+    key(Qt::Key_Right);
+    key(Qt::Key_Down);
+    EXPECT_EQ(w->editor->document()->findBlockByNumber(2500).layout()->lineCount(), 0)
+        << "a key laid out the rows far below the caret";
+
+    type("x");
+    QElapsedTimer waited;
+    waited.start();
+    while (!w->editor->countLines(0) && waited.elapsed() < 20000)
+        QApplication::processEvents();
+    QApplication::processEvents();
+    int rows = 0;
+    for (QTextBlock b = w->editor->document()->begin(); b.isValid(); b = b.next()) {
+        w->editor->document()->documentLayout()->blockBoundingRect(b);
+        rows += b.layout()->lineCount();
+    }
+    ASSERT_GT(rows, 6000) << "the lines must wrap";
+    EXPECT_EQ(status(1), QStringLiteral("Count %1").arg(rows));
+}
+
 TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {
     start();
     w->editor->setText("a\r\nb\r\nc");

@@ -1,5 +1,6 @@
 // The editor control speaks in CP932 bytes, each line break as it came; these tables pin down how
 // its byte positions map onto the text, including positions inside a two-byte character.
+#include <QAbstractTextDocumentLayout>
 #include <QAccessible>
 #include <QApplication>
 #include <QClipboard>
@@ -10,6 +11,7 @@
 #include <QResizeEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalSpy>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCharFormat>
@@ -366,6 +368,112 @@ TEST(RichEdit, LineQueriesAnswerInTheMiddleOfAnyChange) {
         QCoreApplication::processEvents();
     }
     EXPECT_GT(asked, 20);
+
+// The rows of every line, from their layouts (each line laid out now that is not yet): what the
+// line queries must answer, however they came by it.
+std::vector<int> laidOutRows(RichEdit &e) {
+    std::vector<int> rows;
+    for (QTextBlock b = e.document()->begin(); b.isValid(); b = b.next()) {
+        e.document()->documentLayout()->blockBoundingRect(b);
+        rows.push_back(b.layout()->lineCount());
+    }
+    return rows;
+}
+
+// The first row of each line and the count, as the line queries answer them.
+std::vector<int> answeredRows(RichEdit &e) {
+    std::vector<int> first;
+    for (int p = 0; p < e.paragraphCount(); ++p)
+        first.push_back(e.lineFromChar(e.paragraphIndex(p)));
+    first.push_back(e.lineCount());
+    return first;
+}
+
+std::vector<int> firstRows(const std::vector<int> &rows) {
+    std::vector<int> first{0};
+    for (int r : rows)
+        first.push_back(first.back() + r);
+    return first;
+}
+
+// With word wrap the rows of lines never shown are counted only when asked for, and a line's text
+// laid out once in a width keeps its row count for that width: a page put back whole is counted
+// again without a layout. The answers stay those of the lines' own layouts through new texts,
+// edits and changes of the width.
+TEST(RichEdit, UnderWordWrapRowCountsLearntOnceStayExact) {
+    const auto makePage = [](const QByteArray &word) {
+        QByteArray page;
+        for (int i = 0; i < 600; ++i)
+            page += word + " " + QByteArray::number(i) + " " + QByteArray("abc de fghij ").repeated(i % 9) +
+                    "\r\n";
+        return page + QByteArray("last wrapped line ").repeated(12);
+    };
+    const QByteArray page = makePage("line");
+    RichEdit e;
+    e.resize(240, 200);
+    e.setWordWrap(true);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const auto expectExact = [&e](const char *when) {
+        SCOPED_TRACE(when);
+        const std::vector<int> answered = answeredRows(e);
+        const std::vector<int> rows = laidOutRows(e);
+        EXPECT_EQ(answered, firstRows(rows));
+        ASSERT_GE(rows.back(), 3) << "the last line must wrap";
+        const int count = answered.back();
+        EXPECT_TRUE(e.isLastLine(count - 1));
+        EXPECT_FALSE(e.isLastLine(count - rows.back()));
+        EXPECT_FALSE(e.isLastLine(count));
+    };
+
+    e.setText(page);
+    EXPECT_FALSE(e.countLines(10)) << "a new page is not counted at once";
+    expectExact("a new page");
+
+    // Put back whole: every row count is known again without a layout.
+    e.setText("other");
+    e.setText(page);
+    EXPECT_TRUE(e.countLines(0));
+    EXPECT_EQ(e.document()->findBlockByNumber(300).layout()->lineCount(), 0) << "counted without a layout";
+    expectExact("the page put back");
+
+    // Another width: what was learnt in the first does not count.
+    e.resize(170, 200);
+    QApplication::processEvents();
+    EXPECT_FALSE(e.countLines(0));
+    expectExact("narrower");
+    e.resize(240, 200);
+    QApplication::processEvents();
+    EXPECT_TRUE(e.countLines(0)) << "the first width's counts are kept";
+    expectExact("the first width again");
+
+    // An edit that makes a short line long, and one that joins two lines, on rows counted without
+    // a layout.
+    e.setText("other");
+    e.setText(page);
+    ASSERT_TRUE(e.countLines(0));
+    e.replace(e.paragraphIndex(9), e.paragraphLength(9), QByteArray("longer now ").repeated(10));
+    expectExact("a line made longer");
+    // Away from the caret, as a replace over the page makes it: nothing lays the line out.
+    QTextCursor join(e.document());
+    join.setPosition(e.document()->findBlockByNumber(197).position() - 1); // two long lines
+    join.deleteChar();
+    expectExact("two lines joined");
+
+    // A final line break: its empty line is the last one.
+    e.setText(page + "\r\n");
+    const int count = e.lineCount();
+    EXPECT_TRUE(e.isLastLine(count - 1));
+    EXPECT_FALSE(e.isLastLine(count - 2));
+
+    // Counted while idle, in runs, with word of the end.
+    e.setText(makePage("row"));
+    ASSERT_FALSE(e.countLines(10));
+    QSignalSpy counted(&e, &RichEdit::linesCounted);
+    e.countLinesWhenIdle();
+    ASSERT_TRUE(counted.wait(10000));
+    EXPECT_TRUE(e.countLines(0));
+    expectExact("counted while idle");
 }
 
 TEST(RichEdit, AnUnchangedPageIsEncodedOnce) {
