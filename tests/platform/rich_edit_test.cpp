@@ -368,6 +368,7 @@ TEST(RichEdit, LineQueriesAnswerInTheMiddleOfAnyChange) {
         QCoreApplication::processEvents();
     }
     EXPECT_GT(asked, 20);
+}
 
 // The rows of every line, from their layouts (each line laid out now that is not yet): what the
 // line queries must answer, however they came by it.
