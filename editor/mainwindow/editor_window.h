@@ -494,6 +494,9 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
         int caret, line, column, lineLength;
     };
     CaretPlace caretPlace() const;
+    // Where Ctrl+Right goes from the end of a line, and Ctrl+Left from the start of one.
+    int nextLineStart(int lineEnd) const;
+    int lineAboveEnd(int lineStart) const;
     // The selection an input-method composition replaced, kept until the text is committed.
     QByteArray imeReplaced_;
     int imeStart_ = -1;
