@@ -182,6 +182,10 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void shutDown();
     void updateEditCommands() override;
     void refreshStatusBar();
+    // Panel 2: the caret's line and column ("Line 3 , 7").
+    void refreshCaretPanel();
+    // Panels 1 to 3: the line count, the caret's place and the text's size.
+    void refreshTextPanels();
     // Sets the text of status panel 1-4 (panel 0 stretches and takes setStatus).
     void setPanelText(int panel, const QString &text);
     void setStatus(const QString &text) override; // status panel 0

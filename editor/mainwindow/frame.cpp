@@ -145,11 +145,7 @@ void EditorWindow::buildWidgets() {
         updateEditCommands();
         refreshStatusBar();
     });
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        const int pos = editor->selStart();
-        const int line = editor->lineFromChar(pos);
-        setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
-    });
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorWindow::refreshCaretPanel);
     connect(editor, &QPlainTextEdit::selectionChanged, this, [this] {
         // While the program replaces the text, the editor's flag does not yet belong to the page
         // at the tab index; copying it would clear the flag of the page just left.
@@ -333,10 +329,21 @@ void EditorWindow::resizeEvent(QResizeEvent *e) {
 void EditorWindow::refreshStatusBar() {
     const int p = pageIndex();
     statusPanels[0]->setText(QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString()));
-    int lines = editor->isEmpty() ? 0 : editor->lineCount();
-    setPanelText(1, QStringLiteral("Count ") + QString::number(lines));
+    setPanelText(1, QStringLiteral("Count ") + QString::number(editor->isEmpty() ? 0 : editor->lineCount()));
     setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
     setPanelText(4, QStringLiteral("Page %1/%2").arg(p + 1).arg(pageCount()));
+}
+
+void EditorWindow::refreshCaretPanel() {
+    const int pos = editor->selStart();
+    const int line = editor->lineFromChar(pos);
+    setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
+}
+
+void EditorWindow::refreshTextPanels() {
+    setPanelText(1, QStringLiteral("Count ") + QString::number(editor->isEmpty() ? 0 : editor->lineCount()));
+    refreshCaretPanel();
+    setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
 }
 
 void EditorWindow::setPanelText(int panel, const QString &text) {
