@@ -957,6 +957,11 @@ void RichEdit::setWordWrap(bool on) {
 }
 bool RichEdit::wordWrap() const { return lineWrapMode() != QPlainTextEdit::NoWrap; }
 
+void RichEdit::settleScrollBars() {
+    // What the queued call would do; it finds nothing left to change when it comes.
+    QMetaObject::invokeMethod(this, "_q_showOrHideScrollBars", Qt::DirectConnection);
+}
+
 void RichEdit::mousePressEvent(QMouseEvent *e) {
     if (e->button() == Qt::MiddleButton) {
         e->accept(); // no primary-selection paste

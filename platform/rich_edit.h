@@ -105,6 +105,10 @@ class RichEdit : public QPlainTextEdit {
 
     void setWordWrap(bool on);
     bool wordWrap() const;
+    // Shows or hides the scroll bars now as the text needs them. The view settles this only when
+    // the event loop comes round after a change; until then, with word wrap, the rows are those of
+    // the width the view is about to leave, and so are the line queries above.
+    void settleScrollBars();
 
     // Horizontal alignment of the paragraphs the selection touches (the caret's paragraph when
     // nothing is selected). The text, its line breaks and the modified flag stay as they are.

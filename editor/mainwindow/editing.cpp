@@ -306,6 +306,26 @@ EditorWindow::CaretPlace EditorWindow::caretPlace() const {
     return {caret, line, caret - editor->lineIndex(line), editor->lineLength(line)};
 }
 
+int EditorWindow::nextLineStart(int lineEnd) const {
+    // Over the line break, as long as it is (CR LF, or a lone LF or CR of a page read so); at the
+    // end of the text there is no next line. A row that the paragraph goes on from has no break
+    // after it: the next row starts where it ends.
+    const int paragraph = editor->paragraphFromChar(lineEnd);
+    if (lineEnd != editor->paragraphIndex(paragraph) + editor->paragraphLength(paragraph))
+        return lineEnd;
+    const int next = editor->paragraphIndex(paragraph + 1);
+    return next >= 0 ? next : lineEnd;
+}
+
+int EditorWindow::lineAboveEnd(int lineStart) const {
+    const int paragraph = editor->paragraphFromChar(lineStart);
+    if (lineStart == editor->paragraphIndex(paragraph) && paragraph > 0)
+        return editor->paragraphIndex(paragraph - 1) + editor->paragraphLength(paragraph - 1);
+    // A row of a wrapped paragraph: the row above ends where this one starts, and its end shows
+    // the caret on the row above only before its last character (the blank it wrapped at).
+    return editor->docToByte(std::max(editor->byteToDoc(lineStart) - 1, 0));
+}
+
 void EditorWindow::scrollPageUp() {
     editor->verticalScrollBar()->triggerAction(QAbstractSlider::SliderPageStepSub);
     const int a = editor->lineIndex(editor->firstVisibleLine());
@@ -353,7 +373,7 @@ void EditorWindow::skipToLineEnd() {
     const CaretPlace c = caretPlace();
     const int w = model_.options.tabWidth;
     if (c.column == c.lineLength && !editor->isEmpty())
-        editor->setSelStart(c.caret + 2);
+        editor->setSelStart(nextLineStart(c.caret));
     else if (c.column + w < c.lineLength)
         editor->setSelStart(c.caret + w);
     else
@@ -365,7 +385,7 @@ void EditorWindow::skipToLineStart() {
     const CaretPlace c = caretPlace();
     const int w = model_.options.tabWidth;
     if (c.column == 0 && c.caret != 0)
-        editor->setSelStart(c.caret - 2);
+        editor->setSelStart(lineAboveEnd(c.caret));
     else if (c.column - w < 0)
         editor->setSelStart(c.caret - c.column);
     else

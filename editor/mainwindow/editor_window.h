@@ -191,6 +191,10 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void shutDown();
     void updateEditCommands() override;
     void refreshStatusBar();
+    // Panel 2: the caret's line and column ("Line 3 , 7").
+    void refreshCaretPanel();
+    // Panels 1 to 3: the line count, the caret's place and the text's size.
+    void refreshTextPanels();
     // Sets the text of status panel 1-4 (panel 0 stretches and takes setStatus).
     void setPanelText(int panel, const QString &text);
     // Panel 1, "Count": now, or once the rows are counted (word wrap on a page not yet laid out).
@@ -507,6 +511,9 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
         int caret, line, column, lineLength;
     };
     CaretPlace caretPlace() const;
+    // Where Ctrl+Right goes from the end of a line, and Ctrl+Left from the start of one.
+    int nextLineStart(int lineEnd) const;
+    int lineAboveEnd(int lineStart) const;
     // The selection an input-method composition replaced, kept until the text is committed.
     QByteArray imeReplaced_;
     int imeStart_ = -1;

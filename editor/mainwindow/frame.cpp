@@ -146,11 +146,7 @@ void EditorWindow::buildWidgets() {
         updateEditCommands();
         refreshStatusBar();
     });
-    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, [this] {
-        const int pos = editor->selStart();
-        const int line = editor->lineFromChar(pos);
-        setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
-    });
+    connect(editor, &QPlainTextEdit::cursorPositionChanged, this, &EditorWindow::refreshCaretPanel);
     connect(editor, &QPlainTextEdit::selectionChanged, this, [this] {
         // While the program replaces the text, the editor's flag does not yet belong to the page
         // at the tab index; copying it would clear the flag of the page just left.
@@ -349,6 +345,18 @@ void EditorWindow::showLineCount() {
         return;
     }
     setPanelText(1, QStringLiteral("Count ") + QString::number(editor->isEmpty() ? 0 : editor->lineCount()));
+}
+
+void EditorWindow::refreshCaretPanel() {
+    const int pos = editor->selStart();
+    const int line = editor->lineFromChar(pos);
+    setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
+}
+
+void EditorWindow::refreshTextPanels() {
+    showLineCount();
+    refreshCaretPanel();
+    setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
 }
 
 void EditorWindow::setPanelText(int panel, const QString &text) {

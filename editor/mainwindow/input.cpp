@@ -270,6 +270,9 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
 void EditorWindow::editorKeyRelease(QKeyEvent *e) {
     if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier))
         return;
+    // The count, the caret's place and the size afresh: under word wrap the rows change also
+    // without a change of the text (the window made narrower), and the key shows them again.
+    refreshTextPanels();
     const int p = pageIndex();
     if (p >= 0) {
         pages.pageSelStart[size_t(p)] = editor->selStart();

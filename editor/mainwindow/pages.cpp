@@ -54,6 +54,9 @@ void EditorWindow::showCurrentPage() {
     const bool modified = pages.pageModified[k] != 0;
     editor->lock();
     editor->setText(pages.pageText[k]);
+    // The page's rows, its scroll position and the status bar are those of the width the editor
+    // keeps: with or without the vertical scroll bar that this text needs (word wrap).
+    editor->settleScrollBars();
     editor->setModified(modified);
     editor->select(pages.pageSelStart[k], pages.pageSelLength[k]);
     highlightPage();
@@ -66,9 +69,7 @@ void EditorWindow::showCurrentPage() {
     editor->setVScroll(pages.pageVScroll[k]);
     editor->setHScroll(pages.pageHScroll[k]);
     refreshStatusBar();
-    const int pos = editor->selStart();
-    const int line = editor->lineFromChar(pos);
-    setPanelText(2, QStringLiteral("Line %1 , %2").arg(line + 1).arg(pos - editor->lineIndex(line) + 1));
+    refreshCaretPanel();
     updateEditCommands();
     editor->setFocus();
     followInBrowser();

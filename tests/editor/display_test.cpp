@@ -520,6 +520,45 @@ TEST_F(GutterAndHighlight, UnderWordWrapAKeyCountsOnlyTheRowsItNeeds) {
     EXPECT_EQ(status(1), QStringLiteral("Count %1").arg(rows));
 }
 
+// Under word wrap the status bar counts the rows the window shows: a page shown again after a
+// switch is read with the vertical scroll bar its text brings (the caret's row and column as before
+// the switch), and a key after the window was made narrower counts the rows anew.
+TEST_F(GutterAndHighlight, UnderWordWrapTheStatusCountsTheRowsAfterAPageSwitchAndAResize) {
+    QByteArray paragraph;
+    while (paragraph.size() < 400)
+        paragraph += "abcdefgh ";
+    paragraph.truncate(400);
+    start({writeFile("long.txt", (paragraph + "\r\n").repeated(30)), writeFile("short.txt", "short\r\n")});
+    ASSERT_EQ(w->pageCount(), 2);
+    w->action("wordWrap")->trigger();
+    QApplication::processEvents();
+    const auto rows = [&] { return QStringLiteral("Count %1").arg(w->editor->lineCount()); };
+    const int count = w->editor->lineCount();
+    ASSERT_GT(count, 60) << "the paragraphs must wrap in this window";
+    const int caret = w->editor->lineIndex(count - 5) + 5;
+    w->editor->setSelStart(caret);
+    const QString place = QStringLiteral("Line %1 , 6").arg(count - 4);
+    ASSERT_EQ(status(2), place);
+
+    w->nextPage();
+    QApplication::processEvents();
+    w->previousPage();
+    EXPECT_EQ(status(1), QStringLiteral("Count %1").arg(count));
+    EXPECT_EQ(status(2), place);
+    QApplication::processEvents();
+    EXPECT_EQ(w->editor->lineCount(), count) << "the rows changed once the window had settled";
+    EXPECT_EQ(w->editor->selStart(), caret);
+
+    w->resize(w->width() * 2 / 3, w->height());
+    QApplication::processEvents();
+    ASSERT_GT(w->editor->lineCount(), count);
+    key(Qt::Key_Right);
+    EXPECT_EQ(status(1), rows());
+    EXPECT_EQ(status(2), QStringLiteral("Line %1 , %2")
+                             .arg(w->editor->lineFromChar(-1) + 1)
+                             .arg(caret + 1 - w->editor->lineIndex(-1) + 1));
+}
+
 TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {
     start();
     w->editor->setText("a\r\nb\r\nc");

@@ -251,6 +251,58 @@ TEST_F(Editing, CaretMovesByTabWidth) {
     EXPECT_EQ(records(), 0);
 }
 
+// Ctrl+Left at a line's start and Ctrl+Right at its end step over the line break that is there,
+// as long as it is: two bytes for CR LF, one for a lone LF or CR that the page was read with.
+// Between two rows of one wrapped paragraph there is none: Ctrl+Left goes onto the row above's
+// last character (one byte or two), Ctrl+Right from there to the next row's start.
+TEST_F(Editing, CtrlArrowsStepOverTheLineBreakThatIsThere) {
+    w->options().tabWidth = 8;
+    for (const QByteArray lineBreak : {"\r\n", "\n", "\r"}) {
+        const int next = 11 + int(lineBreak.size()); // start of "next"
+        load("abcdefghijk" + lineBreak + "next", next);
+        key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(e().selStart(), 11) << hex(lineBreak).constData();
+        key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(e().selStart(), next) << hex(lineBreak).constData();
+    }
+
+    QByteArray words, kana;
+    while (words.size() < 400)
+        words += "abcdefgh ";
+    while (kana.size() < 400)
+        kana += Cp932::encode(QStringLiteral("\u3042"));
+    w->action("wordWrap")->trigger();
+    ASSERT_TRUE(e().wordWrap());
+    for (const QByteArray &paragraph : {words, kana}) {
+        load(paragraph + "\r\nnext");
+        QApplication::processEvents();
+        const int rows = e().document()->firstBlock().layout()->lineCount();
+        ASSERT_GE(rows, 3) << "the paragraph must wrap in this window";
+        const int second = e().lineIndex(1), third = e().lineIndex(2);
+        const int lastCharacter = second - (paragraph == words ? 1 : 2);
+        e().setSelStart(second);
+        key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(e().selStart(), lastCharacter) << "onto the row above's last character";
+        EXPECT_EQ(e().lineFromChar(-1), 0);
+        key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(e().selStart(), second) << "to the next row's start";
+        // Ctrl+Right through a row ends at the next row's start, never past it.
+        for (int i = 0; i < 100 && e().selStart() < third; ++i) {
+            const int before = e().selStart();
+            key(Qt::Key_Right, Qt::ControlModifier);
+            ASSERT_GT(e().selStart(), before);
+        }
+        EXPECT_EQ(e().selStart(), third);
+        // From the end of the paragraph's last row over the line break.
+        e().setSelStart(int(paragraph.size()));
+        key(Qt::Key_Right, Qt::ControlModifier);
+        EXPECT_EQ(e().selStart(), int(paragraph.size()) + 2);
+        key(Qt::Key_Left, Qt::ControlModifier);
+        EXPECT_EQ(e().selStart(), int(paragraph.size()));
+    }
+    EXPECT_EQ(records(), 0);
+}
+
 TEST_F(Editing, PasteTakesThePlainTextOfTheClipboard) {
     load("ab", 1);
     auto *mime = new QMimeData;

@@ -46,6 +46,24 @@ class FocusKeys : public RealXDesktop {
         return out;
     }
     std::string pageText() const { return RealX::value("pane", "editor").toStdString(); }
+    // The status panel whose text starts with prefix ("Count ", "Line "...).
+    QString panel(const char *prefix) const {
+        for (const QString &line : probe())
+            if (line.startsWith(QLatin1String("label\t")) && line.section(u'\t', 2).startsWith(prefix))
+                return line.section(u'\t', 2);
+        return {};
+    }
+    // Word wrap on from the View menu ("右端で折り返す", its second entry), as a user does.
+    ::testing::AssertionResult turnOnWordWrap() {
+        key("alt+v");
+        if (!waitFor([&] { return shows("menu", QString::fromUtf8("右端で折り返す")); }))
+            return ::testing::AssertionFailure() << "no View menu: " << probe().join(" | ").toStdString();
+        key("Down");
+        key("Return");
+        return ::testing::AssertionSuccess();
+    }
+    // The caret's place in the editor's text (characters, a line break counting one).
+    int caretAt() const { return RealX::value("caret", "editor").section(u',', 0, 0).toInt(); }
     bool menuOpen() const {
         for (const QString &line : probe())
             if (line.startsWith(QLatin1String("menu\t")))
@@ -781,18 +799,8 @@ TEST_F(FocusKeys, UnderWordWrapTheArrowsAndTheStatusBarGoByRows) {
     longLine.truncate(400);
     ASSERT_FALSE(startEditor(longLine + "\r\nmid\r\n" + longLine).isEmpty())
         << "the editor's window did not come up";
-    const auto panel = [&](const char *prefix) {
-        for (const QString &line : probe())
-            if (line.startsWith(QLatin1String("label\t")) && line.section(u'\t', 2).startsWith(prefix))
-                return line.section(u'\t', 2);
-        return QString();
-    };
     ASSERT_TRUE(waitFor([&] { return panel("Count ") == "Count 3"; })) << panel("Count ").toStdString();
-    // "右端で折り返す", the View menu's second entry.
-    key("alt+v");
-    ASSERT_TRUE(waitFor([&] { return shows("menu", QString::fromUtf8("右端で折り返す")); }));
-    key("Down");
-    key("Return");
+    ASSERT_TRUE(turnOnWordWrap());
     int count = 0;
     ASSERT_TRUE(waitFor([&] { return (count = panel("Count ").mid(6).toInt()) > 3; }))
         << panel("Count ").toStdString();
@@ -834,6 +842,108 @@ TEST_F(FocusKeys, UnderWordWrapTheArrowsAndTheStatusBarGoByRows) {
     QThread::msleep(300);
     EXPECT_EQ(panel("Line "), atEnd);
     EXPECT_EQ(panel("Count "), QStringLiteral("Count %1").arg(count));
+}
+
+// Under word wrap the status bar shows the rows as the window shows them: after a switch to
+// another page and back the caret's place reads as before, and once the window is made narrower
+// (more rows) the next key counts the rows anew, as a click does.
+TEST_F(FocusKeys, UnderWordWrapTheStatusBarFollowsPageSwitchesAndANarrowerWindow) {
+    QByteArray paragraph;
+    while (paragraph.size() < 400)
+        paragraph += "abcdefgh ";
+    paragraph.truncate(400);
+    const QString other = dir.filePath("other.txt");
+    QFile f(other);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("short\r\n");
+    f.close();
+    const QString window = startEditor((paragraph + "\r\n").repeated(30), {other});
+    ASSERT_FALSE(window.isEmpty()) << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return panel("Page ") == "Page 1/2" && panel("Count ") == "Count 31"; }))
+        << panel("Page ").toStdString() << " " << panel("Count ").toStdString();
+    ASSERT_TRUE(turnOnWordWrap());
+    int count = 0;
+    ASSERT_TRUE(waitFor([&] { return (count = panel("Count ").mid(6).toInt()) > 90; }))
+        << panel("Count ").toStdString();
+
+    // Six characters into a row near the end of the page.
+    key("ctrl+End");
+    for (int i = 0; i < 4; ++i)
+        key("Up");
+    key("Home");
+    for (int i = 0; i < 5; ++i)
+        key("Right");
+    const QString place = QStringLiteral("Line %1 , 6").arg(count - 4);
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") == place; })) << panel("Line ").toStdString();
+    const int caret = caretAt();
+    // "ページ進む" and "ページ戻る".
+    key("shift+ctrl+Right");
+    ASSERT_TRUE(waitFor([&] { return panel("Page ") == "Page 2/2"; })) << panel("Page ").toStdString();
+    key("shift+ctrl+Left");
+    ASSERT_TRUE(waitFor([&] { return panel("Page ") == "Page 1/2" && caretAt() == caret; }))
+        << panel("Page ").toStdString() << " caret " << caretAt();
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == place; })) << panel("Line ").toStdString();
+    EXPECT_EQ(panel("Count "), QStringLiteral("Count %1").arg(count));
+
+    // A narrower window: the rows grow longer, and the next key counts them.
+    const QRect before = windowPlace(mainTitle());
+    ASSERT_FALSE(before.isNull());
+    xdo({"windowsize", "--sync", window, QString::number(before.width() * 2 / 3),
+         QString::number(before.height())});
+    ASSERT_TRUE(waitFor([&] { return windowPlace(mainTitle()).width() < before.width(); }));
+    QThread::msleep(300); // the rows are laid out for the new width
+    key("Right");
+    int narrower = 0;
+    EXPECT_TRUE(waitFor([&] { return (narrower = panel("Count ").mid(6).toInt()) > count; }))
+        << panel("Count ").toStdString() << " after Right; before the window was narrowed: " << count;
+    const QString afterKey = panel("Line ");
+    // A click in the editor counts the rows (and places the caret) afresh: the same count.
+    click(windowPlace(mainTitle()).center());
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") != afterKey; })) << panel("Line ").toStdString();
+    EXPECT_TRUE(waitFor([&] { return panel("Count ").mid(6).toInt() == narrower; }))
+        << panel("Count ").toStdString() << " after a click, " << narrower << " after Right";
+}
+
+// Ctrl+Left at the start of a row and Ctrl+Right at the end of a line step over a line break only
+// where there is one, as long as it is: between two rows of a wrapped paragraph Ctrl+Left goes onto
+// the row above's last character, and over a lone LF it goes one character back, not two.
+TEST_F(FocusKeys, UnderWordWrapCtrlArrowsStepOverOnlyTheLineBreaksThereAre) {
+    QByteArray paragraph;
+    while (paragraph.size() < 400)
+        paragraph += "abcdefgh ";
+    paragraph.truncate(400);
+    ASSERT_FALSE(startEditor(paragraph + "\ntail").isEmpty()) << "the editor's window did not come up";
+    ASSERT_TRUE(waitFor([&] { return panel("Count ") == "Count 2"; })) << panel("Count ").toStdString();
+    ASSERT_TRUE(turnOnWordWrap());
+    int count = 0;
+    ASSERT_TRUE(waitFor([&] { return (count = panel("Count ").mid(6).toInt()) > 3; }))
+        << panel("Count ").toStdString();
+
+    // The second row's start: a whole number of "abcdefgh " from the paragraph's start.
+    key("ctrl+Home");
+    key("Down");
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") == "Line 2 , 1"; })) << panel("Line ").toStdString();
+    const int second = caretAt();
+    ASSERT_EQ(second % 9, 0) << second;
+    key("ctrl+Left");
+    EXPECT_TRUE(waitFor([&] { return caretAt() == second - 1; }))
+        << "from " << second << " to " << caretAt() << ", not onto the row above's last character";
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == QStringLiteral("Line 1 , %1").arg(second); }))
+        << panel("Line ").toStdString();
+    key("ctrl+Right");
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == "Line 2 , 1"; })) << panel("Line ").toStdString();
+
+    // The last line starts after a lone LF.
+    key("ctrl+End");
+    key("Home");
+    const QString last = QStringLiteral("Line %1 , 1").arg(count);
+    ASSERT_TRUE(waitFor([&] { return panel("Line ") == last; })) << panel("Line ").toStdString();
+    ASSERT_EQ(caretAt(), 401);
+    key("ctrl+Left");
+    EXPECT_TRUE(waitFor([&] { return caretAt() == 400; })) << caretAt();
+    key("ctrl+Right");
+    EXPECT_TRUE(waitFor([&] { return caretAt() == 401; })) << caretAt();
+    EXPECT_TRUE(waitFor([&] { return panel("Line ") == last; })) << panel("Line ").toStdString();
 }
 
 // The File menu shows "新規作成" first, then the submenu of the music templates.
