@@ -116,7 +116,8 @@ class Accessible : public RealX {
 // text it is to show (and a save writes the typed text). A command that brings the editor down is
 // told, and the editor is started again for the next.
 TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
-    ASSERT_TRUE(startEditor()) << "the editor did not come up with its pages: " << probe().join(" | ").toStdString();
+    ASSERT_TRUE(startEditor()) << "the editor did not come up with its pages: "
+                               << probe().join(" | ").toStdString();
     struct Step {
         const char *what;
         std::function<void()> act;
@@ -124,17 +125,13 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
     };
     const QString trimmed = shown("c\r\nd\r\n");
     const std::vector<Step> steps = {
-        {"Shift+Ctrl+Right, the next page",
-         [&] { key("shift+ctrl+Right"); },
+        {"Shift+Ctrl+Right, the next page", [&] { key("shift+ctrl+Right"); },
          [&] { return page() == shown(kSecond); }},
-        {"Shift+Ctrl+Left, the previous page",
-         [&] { key("shift+ctrl+Left"); },
+        {"Shift+Ctrl+Left, the previous page", [&] { key("shift+ctrl+Left"); },
          [&] { return page() == shown(kFirst); }},
-        {"a click on the second page's tab",
-         [&] { click(value("tab", "pageTabs:1")); },
+        {"a click on the second page's tab", [&] { click(value("tab", "pageTabs:1")); },
          [&] { return page() == shown(kSecond); }},
-        {"編集 > テキスト行末削除",
-         [&] { pick("alt+e", QString::fromUtf8("テキスト行末削除")); },
+        {"編集 > テキスト行末削除", [&] { pick("alt+e", QString::fromUtf8("テキスト行末削除")); },
          [&] { return page() == trimmed; }},
         {"Delete over the whole text, and its undo",
          [&] {
@@ -172,8 +169,7 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
              pick("alt+f", QString::fromUtf8("閉じる"));
          },
          [&] { return page() == shown(kFirst); }},
-        {"ファイル > 新規作成",
-         [&] { pick("alt+f", QString::fromUtf8("新規作成")); },
+        {"ファイル > 新規作成", [&] { pick("alt+f", QString::fromUtf8("新規作成")); },
          [&] { return page().isEmpty(); }},
         {"ファイル > 開く...",
          [&] {
