@@ -519,15 +519,18 @@ def main():
         print(text, flush=True)
         lines.append(text)
 
+    def finish():
+        display.close()
+        shutil.rmtree(work, ignore_errors=True)
+        if args.out:
+            with open(args.out, "w") as f:
+                f.write("\n".join(lines) + "\n")
+
     if args.wrap:
         try:
             wrap_figures(display, binaries, args.runs, work, say)
         finally:
-            display.close()
-            shutil.rmtree(work, ignore_errors=True)
-            if args.out:
-                with open(args.out, "w") as f:
-                    f.write("\n".join(lines) + "\n")
+            finish()
         return
     try:
         say("medians of %d rounds, the programs taking turns; ratios: median (lowest-highest) of the "
@@ -581,11 +584,7 @@ def main():
             % ("met" if worst <= 1.2 else "NOT met", worst, "met" if later <= 50 else "NOT met",
                later))
     finally:
-        display.close()
-        shutil.rmtree(work, ignore_errors=True)
-        if args.out:
-            with open(args.out, "w") as f:
-                f.write("\n".join(lines) + "\n")
+        finish()
 
 
 if __name__ == "__main__":

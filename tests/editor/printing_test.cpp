@@ -415,60 +415,48 @@ TEST_F(Printing, APdfFileWithTheLongestNameIsPrinted) {
               QStringList{QFileInfo(target).fileName()});
 }
 
-// A folder whose file system has no free inode left takes no new file, though its disk has room:
-// the print says that the PDF file could not be written, where and why, and keeps an older file.
-TEST_F(Printing, APdfFileInAFolderWithoutFreeInodesIsNamedAsUnwritable) {
-    FullFileSystem disk(dir.filePath("small"), 1024, 16);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.skipReason();
-    start();
-    w->editor->setText(numberedLines(2));
-    const QString target = disk.path("out.pdf");
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("older print");
+// A PDF file that cannot be written where the file system is full: the print says that the file
+// could not be written, where and why (the system's words), keeps an older file whole and leaves
+// nothing beside it. Full two ways: a folder whose file system has no free inode left takes no new
+// file though its disk has room, and a disk without room for the file.
+TEST_F(Printing, APdfPrintOnAFullFileSystemSaysWhyAndKeepsTheOlderFile) {
+    struct Case {
+        const char *name;
+        int inodes;
+        int lines;
+    };
+    for (const Case c : {Case{"no free inode", 16, 2}, Case{"no free byte", 0, 400}}) {
+        SCOPED_TRACE(c.name);
+        FullFileSystem disk(dir.filePath(QString::fromLatin1(c.name)), c.inodes ? 1024 : 256, c.inodes);
+        if (!disk.mounted())
+            GTEST_SKIP() << disk.skipReason();
+        start();
+        w->editor->setText(numberedLines(c.lines));
+        const QString target = disk.path("out.pdf");
+        {
+            QFile old(target);
+            ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+            old.write("older print");
+        }
+        if (c.inodes)
+            disk.fillInodes();
+        else
+            disk.fill();
+        window()->printer().setOutputFormat(QPrinter::PdfFormat);
+        window()->printer().setOutputFileName(target);
+        PdfAnswerer answers(target);
+        printIn(window()->plainButton);
+        ASSERT_EQ(answers.requests.size(), 3u); // the confirmation, the replacement, the failure
+        EXPECT_EQ(
+            answers.requests[2].text,
+            QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は以前のまま残っています。")
+                .arg(target, QString::fromLocal8Bit(std::strerror(ENOSPC))));
+        EXPECT_EQ(readFile(target), "older print");
+        QStringList left = QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden);
+        left.removeAll(QStringLiteral("filler"));
+        EXPECT_EQ(left, QStringList{QStringLiteral("out.pdf")});
+        discard();
     }
-    disk.fillInodes();
-    window()->printer().setOutputFormat(QPrinter::PdfFormat);
-    window()->printer().setOutputFileName(target);
-    PdfAnswerer answers(target);
-    printIn(window()->plainButton);
-    ASSERT_EQ(answers.requests.size(), 3u); // the confirmation, the replacement, the failure
-    EXPECT_EQ(
-        answers.requests[2].text,
-        QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は以前のまま残っています。")
-            .arg(target, QString::fromLocal8Bit(std::strerror(ENOSPC))));
-    EXPECT_EQ(readFile(target), "older print");
-}
-
-// A disk that has no room for the PDF file: the print says that the file could not be written
-// because the disk is full (the system's words), keeps an older file whole and leaves nothing beside it.
-TEST_F(Printing, APdfPrintOnAFullDiskSaysTheDiskIsFull) {
-    FullFileSystem disk(dir.filePath("full"), 256);
-    if (!disk.mounted())
-        GTEST_SKIP() << disk.skipReason();
-    start();
-    w->editor->setText(numberedLines(400));
-    const QString target = disk.path("out.pdf");
-    {
-        QFile old(target);
-        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
-        old.write("older print");
-    }
-    disk.fill();
-    window()->printer().setOutputFormat(QPrinter::PdfFormat);
-    window()->printer().setOutputFileName(target);
-    PdfAnswerer answers(target);
-    printIn(window()->plainButton);
-    ASSERT_EQ(answers.requests.size(), 3u); // the confirmation, the replacement, the failure
-    EXPECT_EQ(
-        answers.requests[2].text,
-        QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は以前のまま残っています。")
-            .arg(target, QString::fromLocal8Bit(std::strerror(ENOSPC))));
-    EXPECT_EQ(readFile(target), "older print");
-    EXPECT_EQ(QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden),
-              (QStringList{QStringLiteral("filler"), QStringLiteral("out.pdf")}));
 }
 
 // The user is asked once whether to replace a PDF file that exists: by the dialog that names it

@@ -37,6 +37,19 @@ class BrowserWindowsRealX : public RealXDesktop {
         RealXDesktop::TearDown();
     }
 
+    // Starts the editor on `page`, opens the preview by F11 and waits until it shows the page. The
+    // preview's window id, empty where a step failed; `main` gets the editor's.
+    QString startWithPreview(const QString &page, QString &main) {
+        main = startEditor(page, /*sandboxOff=*/true);
+        if (main.isEmpty())
+            return {};
+        activate(main);
+        key("F11");
+        if (!waitFor([&] { return shows("status", " ページが表示されました"); }, 60000))
+            return {};
+        return window("^WebBrowser$");
+    }
+
     // Starts the built editor on `file` as a user would; `sandboxOff` is the user's own setting
     // for the browser engine (needed to run it as root). Returns the main window's id.
     QString startEditor(const QString &file, bool sandboxOff) {
@@ -204,13 +217,9 @@ TEST_F(BrowserWindowsRealX, AnEngineThatCannotRunLeavesTheEditorAndItsPagesAndSa
 TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
     const QString a = writePage("a.html", "<title>A</title>");
     const QString b = writePage("b.html", "<title>B</title>");
-    const QString main = startEditor(a, /*sandboxOff=*/true);
-    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
-    activate(main);
-    key("F11");
-    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
-    const QString preview = window("^WebBrowser$");
-    ASSERT_FALSE(preview.isEmpty());
+    QString main;
+    const QString preview = startWithPreview(a, main);
+    ASSERT_FALSE(preview.isEmpty()) << "the preview did not come up with the page";
     // At a narrow and at a wide window the box is shown, and shown whole.
     for (int width : {300, 1000}) {
         xdo({"windowsize", "--sync", preview, QString::number(width), "500"});
@@ -270,13 +279,9 @@ TEST_F(BrowserWindowsRealX, TheAddressBoxCanBeSeenTypedIntoAndPickedFrom) {
 
 TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
     const QString page = writePage("page.html", "<title>P</title>");
-    const QString main = startEditor(page, /*sandboxOff=*/true);
-    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
-    activate(main);
-    key("F11");
-    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
-    const QString preview = window("^WebBrowser$");
-    ASSERT_FALSE(preview.isEmpty());
+    QString main;
+    const QString preview = startWithPreview(page, main);
+    ASSERT_FALSE(preview.isEmpty()) << "the preview did not come up with the page";
     activate(preview);
     ASSERT_TRUE(waitFor([&] { return shows("focus", "\tWebBrowser"); }, kEngineWait))
         << probe().filter("focus").join(" ").toStdString();
@@ -293,13 +298,9 @@ TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
 // be clicked, at the next start too, and the box ends inside the window at every width.
 TEST_F(BrowserWindowsRealX, TheAddressBoxCoversNoBandAndEndsInsideTheWindow) {
     const QString page = writePage("page.html", "<title>P</title>");
-    QString main = startEditor(page, /*sandboxOff=*/true);
-    ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
-    activate(main);
-    key("F11");
-    ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, 60000));
-    const QString preview = window("^WebBrowser$");
-    ASSERT_FALSE(preview.isEmpty());
+    QString main;
+    const QString preview = startWithPreview(page, main);
+    ASSERT_FALSE(preview.isEmpty()) << "the preview did not come up with the page";
     const auto sizeTo = [&](const QString &id, int width) {
         xdo({"windowsize", "--sync", id, QString::number(width), "480"});
         return waitFor([&] { return windowPlace("WebBrowser").width() == width; });
