@@ -10,3 +10,9 @@ class QWidget;
 // Gives the keyboard to `window` (a shown, not minimised top-level window of this program) now:
 // every key typed from here on goes to it. Does nothing where the window system has no such step.
 void giveKeysNow(QWidget *window);
+
+// The same for a window that may have the keyboard already while the program believes another of
+// its windows has it (the window system's word of the last move came late, about a window that
+// is gone): the window system tells the program afresh that `window` has the keys, and the
+// program's idea of where they go follows.
+void giveKeysAgain(QWidget *window);

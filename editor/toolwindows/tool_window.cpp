@@ -406,17 +406,32 @@ void ToolWindow::hideEvent(QHideEvent *e) {
 // keys typed behind the hiding command reach the page: those the window system already queued for
 // this window are handed over, the later ones go to the main window straight away.
 void ToolWindow::setVisible(bool visible) {
-    if (!visible && isVisible() && QApplication::activeWindow() == this && !endingWithApplication_) {
-        QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
-        if (mainWindow && mainWindow->isVisible() && KeyHandover::handBack(this, mainWindow))
-            giveKeysNow(mainWindow);
-    }
+    if (!visible && isVisible() && QApplication::activeWindow() == this && !endingWithApplication_)
+        giveKeysBack(false);
     QWidget::setVisible(visible);
 }
 
+void ToolWindow::giveKeysBack(bool again) {
+    QWidget *mainWindow = parentWidget() ? parentWidget()->window() : nullptr;
+    if (!mainWindow || !mainWindow->isVisible() || !KeyHandover::handBack(this, mainWindow))
+        return;
+    if (again)
+        giveKeysAgain(mainWindow);
+    else
+        giveKeysNow(mainWindow);
+}
+
 bool ToolWindow::event(QEvent *e) {
-    if (e->type() == QEvent::WindowActivate)
+    if (e->type() == QEvent::WindowActivate) {
         hintsShown_ = commands.hintsShown(); // a switch made while hidden applies now
+        // A window hidden before the window system got round to activating it (Esc typed right
+        // behind the command that opened it) is activated after it went: the window system's late
+        // word on it hands it the keys, and no other will come, so every later key would go into the
+        // hidden window. It gives them back to the main window at once, as it does when it hides
+        // with the keys; those already on their way reach the main window's editor.
+        if (!isVisible() && !endingWithApplication_)
+            giveKeysBack(true);
+    }
     return QWidget::event(e);
 }
 

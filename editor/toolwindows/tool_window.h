@@ -139,6 +139,9 @@ class ToolWindow : public QWidget {
     bool keysAheadOfMenuBar_ = false;
     void setUp(const QString &section, EscItem esc, bool stayOnTop);
     void takeFocusWhenOpened();
+    // Gives the keys to the main window now, those on their way to this window included; `again`
+    // where the main window may have them already while the program believes this one has them.
+    void giveKeysBack(bool again);
     // The placement idents of the window's section: "InitPos", then "Height", "Left", "Top",
     // "Width" (a window of fixed size keeps only its left and top).
     void loadPlacement();

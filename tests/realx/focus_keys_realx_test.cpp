@@ -239,6 +239,44 @@ TEST_F(FocusKeys, KeysTypedRightAfterEscClosesAToolWindowReachThePage) {
     }
 }
 
+// Esc typed right behind the key that opens a tool window, before the window manager has made the
+// window active, hides it, and the keys typed a moment later reach the page rather than the hidden
+// window; the windows' keys still work afterwards (Ctrl+F opens the find window).
+TEST_F(FocusKeys, KeysTypedAfterEscClosedAWindowBeforeItWasActiveReachThePage) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString main = mainTitle();
+    const QString find = QString::fromUtf8("検索");
+    struct Case {
+        const char *key, *title;
+    } cases[] = {
+        {"F6", "”MTｒｋ” チェック"}, {"ctrl+f", "検索"}, {"ctrl+r", "置換"}, {"ctrl+g", "指定行に移動"}};
+    for (const Case &c : cases) {
+        const QString title = QString::fromUtf8(c.title);
+        for (int round = 1; round <= 2; ++round) {
+            key("ctrl+Home");
+            ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; }))
+                << c.key << ", round " << round;
+            const std::string before = pageText();
+            xdo({"key", "--clearmodifiers", "--delay", "0", QString::fromLatin1(c.key), "Escape"});
+            ASSERT_TRUE(windowGone(title)) << c.key << ", round " << round;
+            QThread::msleep(700); // the typist's pause: the window system has settled by now
+            EXPECT_TRUE(waitFor([&] { return focusWindow() == main; }, 4000))
+                << c.key << ", round " << round << ": the keys go to " << focusWindow().toStdString();
+            type("zw");
+            EXPECT_TRUE(waitFor([&] { return pageText() == "zw" + before; }, 4000))
+                << c.key << ", round " << round << ": the page begins \"" << pageText().substr(0, 12)
+                << "\", the keys go to " << focusWindow().toStdString();
+            key("ctrl+f");
+            ASSERT_TRUE(waitFor([&] { return windowShown(find) && focusWindow() == find; }, 15000))
+                << c.key << ", round " << round << ": the keys go to " << focusWindow().toStdString();
+            key("Escape");
+            ASSERT_TRUE(windowGone(find)) << c.key << ", round " << round;
+            ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000))
+                << c.key << ", round " << round << ": the keys go to " << focusWindow().toStdString();
+        }
+    }
+}
+
 // While a search window is shown, the editor shows its selection: Enter in the replace window's
 // search field finds the match and leaves the keys on the find button, and the match stands
 // highlighted in the page behind; also when the window is opened a second time.
