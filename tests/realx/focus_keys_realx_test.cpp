@@ -9,6 +9,15 @@ namespace {
 
 using namespace realx;
 
+// The tool windows a key opens, with what a user types into the first field of each.
+struct OpenedByKey {
+    const char *key, *title, *typed;
+};
+constexpr OpenedByKey kOpenedByKey[] = {{"F6", "”MTｒｋ” チェック", "c4"},
+                                        {"ctrl+f", "検索", "c4"},
+                                        {"ctrl+r", "置換", "c4"},
+                                        {"ctrl+g", "指定行に移動", "12"}};
+
 class FocusKeys : public RealXDesktop {
   protected:
     // Starts the editor on a page file holding `text`; the id of its window.
@@ -144,12 +153,6 @@ TEST_F(FocusKeys, AWindowOpenedByItsKeyTakesTheTyping) {
 // hands over keys that queued while the window was coming up), go to the window's first field, never
 // into the page; in fresh starts, where each window is made by its command.
 TEST_F(FocusKeys, KeysTypedRightAfterTheCommandReachTheOpenedWindow) {
-    struct Case {
-        const char *key, *title, *typed;
-    } cases[] = {{"F6", "”MTｒｋ” チェック", "c4"},
-                 {"ctrl+f", "検索", "c4"},
-                 {"ctrl+r", "置換", "c4"},
-                 {"ctrl+g", "指定行に移動", "12"}};
     for (const char *run : {"first start", "second start"}) {
         if (!programs.empty()) {
             programs.back()->kill();
@@ -161,7 +164,7 @@ TEST_F(FocusKeys, KeysTypedRightAfterTheCommandReachTheOpenedWindow) {
         }
         ASSERT_FALSE(startEditor().isEmpty()) << run << ": the editor's window did not come up";
         const std::string page = pageText();
-        for (const Case &c : cases) {
+        for (const OpenedByKey &c : kOpenedByKey) {
             const QString title = QString::fromUtf8(c.title), typed = QString::fromLatin1(c.typed);
             QStringList keys{"key", "--clearmodifiers", "--delay", "0", QString::fromLatin1(c.key)};
             for (const QChar ch : typed)
@@ -190,27 +193,21 @@ TEST_F(FocusKeys, KeysTypedRightAfterTheCommandReachTheOpenedWindow) {
 TEST_F(FocusKeys, KeysTypedRightAfterEscClosesAToolWindowReachThePage) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const QString main = mainTitle();
-    struct Case {
-        const char *key, *title, *typed;
-    } cases[] = {{"F6", "”MTｒｋ” チェック", "c4"},
-                 {"ctrl+f", "検索", "c4"},
-                 {"ctrl+r", "置換", "c4"},
-                 {"ctrl+g", "指定行に移動", "12"}};
     // The window's first field: the fragment of F6's window, else the first box.
     const auto fieldText = [&](const QString &title) {
-        if (title == QString::fromUtf8(cases[0].title))
+        if (title == QString::fromUtf8(kOpenedByKey[0].title))
             return RealX::value("pane", "fragmentPane");
         for (const QString &line : linesOf(title))
             if (line.startsWith(QLatin1String("edit\t\t")))
                 return line.section(u'\t', 2);
         return QString();
     };
-    const auto open = [&](const Case &c) {
+    const auto open = [&](const OpenedByKey &c) {
         const QString title = QString::fromUtf8(c.title);
         key(QString::fromLatin1(c.key));
         return waitFor([&] { return windowShown(title) && focusWindow() == title; }, 15000);
     };
-    for (const Case &c : cases) {
+    for (const OpenedByKey &c : kOpenedByKey) {
         const QString title = QString::fromUtf8(c.title);
         for (int round = 1; round <= 3; ++round) {
             key("ctrl+Home");
@@ -246,11 +243,7 @@ TEST_F(FocusKeys, KeysTypedAfterEscClosedAWindowBeforeItWasActiveReachThePage) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const QString main = mainTitle();
     const QString find = QString::fromUtf8("検索");
-    struct Case {
-        const char *key, *title;
-    } cases[] = {
-        {"F6", "”MTｒｋ” チェック"}, {"ctrl+f", "検索"}, {"ctrl+r", "置換"}, {"ctrl+g", "指定行に移動"}};
-    for (const Case &c : cases) {
+    for (const OpenedByKey &c : kOpenedByKey) {
         const QString title = QString::fromUtf8(c.title);
         for (int round = 1; round <= 2; ++round) {
             key("ctrl+Home");
