@@ -442,6 +442,8 @@ TEST_F(Printing, APdfPrintOnAFullFileSystemSaysWhyAndKeepsTheOlderFile) {
             disk.fillInodes();
         else
             disk.fill();
+        const auto files = [&] { return QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden); };
+        const QStringList before = files();
         window()->printer().setOutputFormat(QPrinter::PdfFormat);
         window()->printer().setOutputFileName(target);
         PdfAnswerer answers(target);
@@ -452,9 +454,7 @@ TEST_F(Printing, APdfPrintOnAFullFileSystemSaysWhyAndKeepsTheOlderFile) {
             QStringLiteral("PDF ファイル「%1」を書き込めませんでした（%2）。「%1」は以前のまま残っています。")
                 .arg(target, QString::fromLocal8Bit(std::strerror(ENOSPC))));
         EXPECT_EQ(readFile(target), "older print");
-        QStringList left = QDir(disk.path(QString())).entryList(QDir::Files | QDir::Hidden);
-        left.removeAll(QStringLiteral("filler"));
-        EXPECT_EQ(left, QStringList{QStringLiteral("out.pdf")});
+        EXPECT_EQ(files(), before);
         discard();
     }
 }
