@@ -108,8 +108,7 @@ void HelpViewerWindow::restart() {
 
 void HelpViewerWindow::showMatch(qsizetype start, qsizetype length) {
     // The found text takes the keys, so F3 goes on in this viewer, not in the main editor.
-    raise();
-    activateWindow();
+    takeFocusWhenOpened();
     pane->setFocus();
     pane->select(int(start), int(length));
     const int line = pane->lineFromChar(int(start));

@@ -104,6 +104,10 @@ class ToolWindow : public QWidget {
                       const QString &textIdent);
 
   protected:
+    // Raises the window and takes the keys from the window that has them: the typing that comes
+    // before the window manager has activated this window goes to it, and the window the keys come
+    // from, hiding right after, does not give them back to the main window.
+    void takeFocusWhenOpened();
     // Hides the window and gives the focus back to the main editor, as its close button does.
     void closeToEditor();
     // Switches the window's own hints at once (the customise window's hint box does).
@@ -138,7 +142,6 @@ class ToolWindow : public QWidget {
   private:
     bool keysAheadOfMenuBar_ = false;
     void setUp(const QString &section, EscItem esc, bool stayOnTop);
-    void takeFocusWhenOpened();
     // Gives the keys to the main window now, those on their way to this window included; `again`
     // where the main window may have them already while the program believes this one has them.
     void giveKeysBack(bool again);
