@@ -24,15 +24,10 @@ class Accessible : public RealX {
         bus.setProgram(QStringLiteral("dbus-daemon"));
         bus.setArguments({"--session", "--nofork", "--print-address=1"});
         bus.start();
-        QByteArray address;
-        waitFor([&] {
-            bus.waitForReadyRead(50);
-            address += bus.readAllStandardOutput();
-            return address.contains('\n') || bus.state() != QProcess::Running;
-        });
-        if (!address.contains('\n'))
+        const QByteArray address = firstLineOf(bus);
+        if (address.isEmpty())
             FAIL() << "The session bus did not start: " << bus.readAllStandardError().toStdString();
-        const QString busAddress = QString::fromLocal8Bit(address.trimmed());
+        const QString busAddress = QString::fromLocal8Bit(address);
         // The accessibility bus comes up beside it; the programs find it through the session bus
         // (also when it registers after they start).
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -47,6 +47,18 @@ inline QByteArray readFile(const QString &path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
+// The first line a started program prints (a display number, a bus address), without its line
+// end; empty where the program ends or says nothing in time.
+inline QByteArray firstLineOf(QProcess &program) {
+    QByteArray out;
+    waitFor([&] {
+        program.waitForReadyRead(50);
+        out += program.readAllStandardOutput();
+        return out.contains('\n') || program.state() != QProcess::Running;
+    });
+    return out.contains('\n') ? out.left(out.indexOf('\n')).trimmed() : QByteArray();
+}
+
 class RealX : public ::testing::Test {
   protected:
     void SetUp() override {
@@ -61,16 +73,11 @@ class RealX : public ::testing::Test {
         if (!xvfb.waitForStarted(5000))
             FAIL() << "No X server could start: Xvfb cannot be run (" << xvfb.errorString().toStdString()
                    << "). Install the xvfb package.";
-        QByteArray number;
-        waitFor([&] {
-            xvfb.waitForReadyRead(50);
-            number += xvfb.readAllStandardOutput();
-            return number.contains('\n') || xvfb.state() != QProcess::Running;
-        });
-        if (!number.contains('\n'))
+        const QByteArray number = firstLineOf(xvfb);
+        if (number.isEmpty())
             FAIL() << "No X server could start: Xvfb gave no display ("
                    << xvfb.readAllStandardError().toStdString() << ")";
-        display = QStringLiteral(":") + QString::fromLatin1(number.trimmed());
+        display = QStringLiteral(":") + QString::fromLatin1(number);
         if (QStandardPaths::findExecutable("xdotool").isEmpty())
             FAIL() << "xdotool is not installed; install the xdotool package.";
         if (withWindowManager())
