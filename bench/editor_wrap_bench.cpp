@@ -59,18 +59,25 @@ struct WrapSession {
     explicit WrapSession(bool wrap) {
         settingsFolder.use(dir.filePath("config"));
         window = editorbench::ShownEditor();
-        window->resize(400, 700);
-        settle();
         if ((window->wordWrapImageIndex == 0) != wrap)
             window->toggleWordWrap();
         editor = window->editor;
         settle();
+        // A size given while the window is being shown is lost to its first placement; the narrow
+        // one goes on once that has settled.
+        window->resize(400, 700);
+        QTest::qWait(200);
+        if (editor->viewport()->width() > 400)
+            qFatal("the editor did not narrow to 400 pixels");
     }
     ~WrapSession() {
         window.reset();
         settingsFolder.restore();
     }
     static void settle() { QApplication::processEvents(); }
+    // Until the editor is idle again: counting the rows left to count while idle is part of a
+    // change's cost. Only the CPU time counts; the wait itself costs none.
+    static void settleUntilIdle() { QTest::qWait(150); }
     void key(Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
         QTest::keyClick(editor, k, mods);
         settle();
@@ -146,12 +153,15 @@ void BM_LetterAfterPaging(benchmark::State &state) {
 void BM_UndoOfSelectAllDelete(benchmark::State &state) {
     WrapSession &s = session(state.range(0) != 0);
     s.freshPage();
+    s.settleUntilIdle();
     for (auto _ : state) {
         state.PauseTiming();
         s.key(Qt::Key_A, Qt::ControlModifier);
         s.key(Qt::Key_Delete);
+        s.settleUntilIdle();
         state.ResumeTiming();
         s.key(Qt::Key_Z, Qt::ControlModifier);
+        s.settleUntilIdle();
     }
 }
 
@@ -165,10 +175,13 @@ QString newReplacement() {
 void BM_ReplaceAll(benchmark::State &state) {
     WrapSession &s = session(state.range(0) != 0);
     s.freshPage();
+    s.settleUntilIdle();
     for (auto _ : state) {
         s.replaceAll(QStringLiteral("v100"), newReplacement());
+        s.settleUntilIdle();
         state.PauseTiming();
         s.key(Qt::Key_Z, Qt::ControlModifier);
+        s.settleUntilIdle();
         state.ResumeTiming();
     }
 }
@@ -176,11 +189,14 @@ void BM_ReplaceAll(benchmark::State &state) {
 void BM_UndoOfReplaceAll(benchmark::State &state) {
     WrapSession &s = session(state.range(0) != 0);
     s.freshPage();
+    s.settleUntilIdle();
     for (auto _ : state) {
         state.PauseTiming();
         s.replaceAll(QStringLiteral("v100"), newReplacement());
+        s.settleUntilIdle();
         state.ResumeTiming();
         s.key(Qt::Key_Z, Qt::ControlModifier);
+        s.settleUntilIdle();
     }
 }
 

@@ -75,6 +75,13 @@ class SteadyScrollBar : public QScrollBar {
 
 } // namespace
 
+// A line's display formats (the highlighting) as far as they change the room its text takes,
+// kept on its block (which owns it and moves it with the layout that holds the formats), so that
+// the rows of a line are looked up without making its layout.
+struct DisplayFormats : QTextBlockUserData {
+    size_t rowsHash = 0;
+};
+
 // The plain-text layout lays every block out with the document's text option and ignores the
 // block's own alignment. Alignment only moves the finished lines sideways, so a block with an
 // alignment of its own gets it on its layout each time the view asks where the block is, which
@@ -96,6 +103,9 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
             option.setAlignment(wanted);
             layout->setTextOption(option);
         }
+        // Every block the view lays out comes through here: its row count is its own now.
+        if (layout->lineCount() > 0 && block.userState() != counted_)
+            QTextBlock(block).setUserState(counted_);
         return rect;
     }
 
@@ -111,30 +121,46 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         const QTextDocument *doc = document();
         const int rowsBefore = doc->lineCount();
         bool checked = false;
+        // A walk over much of a long text keys its lines on one copy of the whole text, read when
+        // the first line needs it: far cheaper than a copy of each line's text. It is read anew
+        // for each walk, so it is the text as it stands even in the middle of a change.
+        const bool wholeWalk = last - laidOut_ >= 1024 && maxLayouts > last - laidOut_;
+        QString whole;
+        bool wholeRead = false;
         {
             // One size change for the whole run, not one per block the layout lays out.
             const QSignalBlocker quiet(const_cast<ParagraphAlignedLayout *>(this));
             for (QTextBlock b = doc->findBlockByNumber(laidOut_); b.isValid() && laidOut_ <= last;
                  b = b.next(), ++laidOut_) {
-                // A block counted already (laid out in view or by an edit, or marked when its count
-                // was taken from what was learnt) is passed by at no cost: every key walks from its
-                // line to the last one.
-                if (!b.isVisible() || b.userState() == counted_ || b.layout()->lineCount() > 0)
+                // A block counted already (laid out in view, by an edit or here, or given its
+                // count from what was learnt) is passed by at no cost: every key walks from its
+                // line to the last one. Its layout is not asked for: a block never shown has
+                // none, and making one for each costs more than the rest of the walk.
+                if (!b.isVisible() || b.userState() == counted_)
                     continue;
                 if (!checked) {
                     checkMeasure();
                     checked = true;
                 }
-                const RowKey key = rowKey(b);
+                if (wholeWalk && !wholeRead) {
+                    whole = doc->toRawText();
+                    wholeRead = true;
+                }
+                const RowKey key = rowKey(b, wholeWalk ? &whole : nullptr);
                 if (const auto known = rows().find(key); known != rows().end()) {
-                    b.setLineCount(known->second);
+                    if (b.lineCount() != known->second)
+                        b.setLineCount(known->second);
                     b.setUserState(counted_);
                     continue;
                 }
                 if (maxLayouts-- <= 0)
                     break;
                 ensureBlockLayout(b);
-                learn(key, b.layout()->lineCount());
+                const QTextLayout *laidOut = b.layout();
+                // Text being composed by an input method takes rows the line's own text does not.
+                if (laidOut->preeditAreaText().isEmpty())
+                    learn(key, laidOut->lineCount());
+                b.setUserState(counted_);
             }
         }
         if (doc->lineCount() != rowsBefore)
@@ -172,8 +198,8 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
 
   private:
     // What a block's rows depend on besides the measure: its text and the weights and slants its
-    // display formats (the highlighting) give its characters. Two hashes of different seeds make
-    // two texts that share a key as good as impossible.
+    // display formats (the highlighting) give its characters (RichEdit::setLineFormats). Two hashes of
+    // different seeds make two texts that share a key as good as impossible.
     struct RowKey {
         size_t text1, text2, formats;
         bool operator==(const RowKey &) const = default;
@@ -181,13 +207,18 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
     struct RowKeyHash {
         size_t operator()(const RowKey &k) const { return k.text1 ^ (k.text2 * 31) ^ (k.formats * 131); }
     };
-    static RowKey rowKey(const QTextBlock &b) {
-        const QString text = b.text();
-        size_t formats = 0;
-        for (const QTextLayout::FormatRange &r : b.layout()->formats())
-            formats = qHashMulti(formats, r.start, r.length, r.format.fontWeight(), r.format.fontItalic(),
-                                 r.format.fontPointSize());
-        return {qHash(text, 0x9e3779b9u), qHash(text, 0x85ebca6bu), formats};
+    // whole: the document's text, if read (see layOutThrough).
+    static RowKey rowKey(const QTextBlock &b, const QString *whole) {
+        QString own;
+        QStringView text;
+        if (whole) {
+            text = QStringView(*whole).mid(b.position(), std::max(b.length() - 1, 0));
+        } else {
+            own = b.text();
+            text = own;
+        }
+        const auto *look = static_cast<const DisplayFormats *>(b.userData());
+        return {qHash(text, 0x9e3779b9u), qHash(text, 0x85ebca6bu), look ? look->rowsHash : 0};
     }
     // The rows a text takes depend on the width it is laid out in, the font and the tab stops.
     // What was learnt is kept for the last few of them: a page emptied and put back loses and
@@ -941,6 +972,26 @@ int RichEdit::vScroll() const { return verticalScrollBar()->value(); }
 void RichEdit::setVScroll(int value) { verticalScrollBar()->setValue(value); }
 int RichEdit::hScroll() const { return horizontalScrollBar()->value(); }
 void RichEdit::setHScroll(int value) { horizontalScrollBar()->setValue(value); }
+
+void RichEdit::setLineFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats) {
+    if (!block.isValid() || block.document() != document())
+        return;
+    size_t rowsHash = 0;
+    for (const QTextLayout::FormatRange &r : formats)
+        rowsHash = qHashMulti(rowsHash, r.start, r.length, r.format.fontWeight(), r.format.fontItalic(),
+                              r.format.fontPointSize());
+    QTextBlock b = block;
+    auto *look = static_cast<DisplayFormats *>(b.userData());
+    if (!look && !formats.isEmpty()) {
+        look = new DisplayFormats;
+        b.setUserData(look);
+    }
+    if (look)
+        look->rowsHash = formats.isEmpty() ? 0 : rowsHash;
+    block.layout()->setFormats(formats);
+    // Lays the line out again with its formats; no change signal goes out.
+    document()->markContentsDirty(block.position(), block.length());
+}
 
 ParagraphAlignedLayout *RichEdit::paragraphLayout() const {
     return static_cast<ParagraphAlignedLayout *>(document()->documentLayout());

@@ -15,6 +15,7 @@
 // of the text goes through the editor's commands or plain typing.
 #include <QByteArray>
 #include <QPlainTextEdit>
+#include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
 #include <vector>
@@ -109,6 +110,10 @@ class RichEdit : public QPlainTextEdit {
     // the event loop comes round after a change; until then, with word wrap, the rows are those of
     // the width the view is about to leave, and so are the line queries above.
     void settleScrollBars();
+
+    // Gives a line display formats of its own (colours, weights: the highlighting), which are not
+    // part of the text: no change of the text, no change signal, the modified flag as it is.
+    void setLineFormats(const QTextBlock &block, const QList<QTextLayout::FormatRange> &formats);
 
     // Horizontal alignment of the paragraphs the selection touches (the caret's paragraph when
     // nothing is selected). The text, its line breaks and the modified flag stay as they are.

@@ -159,12 +159,9 @@ void TagHighlighter::paintBlock(const QTextBlock &block) {
         list =
             ranges(text, pieces + snapshot_.first[size_t(from)], pieces + snapshot_.first[size_t(from) + 1]);
     }
-    QTextLayout *layout = block.layout();
-    if (list.isEmpty() && layout->formats().isEmpty())
+    if (list.isEmpty() && block.layout()->formats().isEmpty())
         return;
-    layout->setFormats(list);
-    // Lays the line out again with its colours; no change signal goes out.
-    editor_->document()->markContentsDirty(block.position(), block.length());
+    editor_->setLineFormats(block, list);
 }
 
 } // namespace vexmora::editor

@@ -461,6 +461,24 @@ TEST(RichEdit, UnderWordWrapRowCountsLearntOnceStayExact) {
     join.deleteChar();
     expectExact("two lines joined");
 
+    // Display formats that widen lines (a bold highlighting) give them the rows of their formats;
+    // the same text put back without formats counts its own rows again, from what was learnt.
+    e.setText(page);
+    const int plainCount = e.lineCount();
+    QTextCharFormat heavy;
+    heavy.setFontWeight(QFont::Black);
+    heavy.setFontPointSize(e.font().pointSizeF() * 1.4);
+    for (int p = 100; p < 400; p += 3) {
+        const QTextBlock b = e.document()->findBlockByNumber(p);
+        e.setLineFormats(b, {{0, b.length() - 1, heavy}});
+    }
+    expectExact("lines in heavy formats");
+    ASSERT_GT(e.lineCount(), plainCount) << "the formats must widen lines";
+    e.setText("other");
+    e.setText(page);
+    EXPECT_TRUE(e.countLines(0));
+    expectExact("put back without the formats");
+
     // A final line break: its empty line is the last one.
     e.setText(page + "\r\n");
     const int count = e.lineCount();
