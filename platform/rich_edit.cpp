@@ -121,12 +121,6 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         const QTextDocument *doc = document();
         const int rowsBefore = doc->lineCount();
         bool checked = false;
-        // A walk over much of a long text keys its lines on one copy of the whole text, read when
-        // the first line needs it: far cheaper than a copy of each line's text. It is read anew
-        // for each walk, so it is the text as it stands even in the middle of a change.
-        const bool wholeWalk = last - laidOut_ >= 1024 && maxLayouts > last - laidOut_;
-        QString whole;
-        bool wholeRead = false;
         {
             // One size change for the whole run, not one per block the layout lays out.
             const QSignalBlocker quiet(const_cast<ParagraphAlignedLayout *>(this));
@@ -142,11 +136,7 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
                     checkMeasure();
                     checked = true;
                 }
-                if (wholeWalk && !wholeRead) {
-                    whole = doc->toRawText();
-                    wholeRead = true;
-                }
-                const RowKey key = rowKey(b, wholeWalk ? &whole : nullptr);
+                const RowKey key = rowKey(b);
                 if (const auto known = rows().find(key); known != rows().end()) {
                     if (b.lineCount() != known->second)
                         b.setLineCount(known->second);
@@ -207,16 +197,8 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
     struct RowKeyHash {
         size_t operator()(const RowKey &k) const { return k.text1 ^ (k.text2 * 31) ^ (k.formats * 131); }
     };
-    // whole: the document's text, if read (see layOutThrough).
-    static RowKey rowKey(const QTextBlock &b, const QString *whole) {
-        QString own;
-        QStringView text;
-        if (whole) {
-            text = QStringView(*whole).mid(b.position(), std::max(b.length() - 1, 0));
-        } else {
-            own = b.text();
-            text = own;
-        }
+    static RowKey rowKey(const QTextBlock &b) {
+        const QString text = b.text();
         const auto *look = static_cast<const DisplayFormats *>(b.userData());
         return {qHash(text, 0x9e3779b9u), qHash(text, 0x85ebca6bu), look ? look->rowsHash : 0};
     }
