@@ -111,11 +111,17 @@ LineNumberGutter::LineNumberGutter(RichEdit *editor, QWidget *parent) : QWidget(
         if (dy) {
             scroll(0, dy);
             update();
+        } else if (!textChanged_ && rect.width() < editor_->viewport()->width() / 2) {
+            // Only the caret blinked or moved, or the selection changed: the numbers stand (the
+            // caret-line mark follows the caret below).
+            return;
         } else {
             update(0, rect.top() + viewportShift(), width(), rect.height());
         }
         announceNumbers();
     });
+    // A change of the text may move the numbers of the lines it touches.
+    connect(editor_->document(), &QTextDocument::contentsChange, this, [this] { textChanged_ = true; });
     // The mark moves from the number of the line the caret left to the one it entered; a change
     // that moved lines is repainted through the editor's own request.
     connect(editor_, &QPlainTextEdit::cursorPositionChanged, this, [this] {
@@ -300,6 +306,7 @@ int LineNumberGutter::lineAt(int y) const {
 }
 
 void LineNumberGutter::paintEvent(QPaintEvent *event) {
+    textChanged_ = false;
     QPainter p(this);
     p.fillRect(event->rect(), palette().color(QPalette::Button));
     QFont normal = font(), bold = font();

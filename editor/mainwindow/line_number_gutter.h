@@ -78,7 +78,8 @@ class LineNumberGutter : public QWidget {
     bool announcing_ = false;
     QString announced_;
     int digits_ = 0;
-    int caretLine_ = 0; // the line whose number carries the caret-line mark
+    int caretLine_ = 0;        // the line whose number carries the caret-line mark
+    bool textChanged_ = false; // since the last paint
     RichEdit *editor_;
     Colors colors_;
     bool markCaretLine_ = true;

@@ -620,8 +620,16 @@ TEST_F(GutterAndHighlight, GutterRepaintsOnlyWhatAKeyChangedAndStaysRight) {
     for (const QRect &r : counter.painted)
         EXPECT_LE(r.height(), 2 * lineHeight) << "a letter repainted " << r.height() << " pixels";
     shownMatchesAFreshPaint("letter");
+    // The caret moving inside its line, or a blink, leaves the numbers as they are.
+    counter.painted.clear();
+    key(Qt::Key_Left);
+    key(Qt::Key_Left);
+    QApplication::processEvents();
+    EXPECT_TRUE(counter.painted.empty()) << "a caret move inside the line repainted the numbers";
 
     const std::pair<const char *, std::function<void()>> steps[] = {
+        {"right and a selection", [&] { key(Qt::Key_Right), key(Qt::Key_Right, Qt::ShiftModifier); }},
+        {"typed over the selection", [&] { key(Qt::Key_Y); }},
         {"down", [&] { key(Qt::Key_Down); }},
         {"up twice", [&] { key(Qt::Key_Up), key(Qt::Key_Up); }},
         {"enter", [&] { key(Qt::Key_Return); }},
