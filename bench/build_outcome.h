@@ -5,6 +5,8 @@
 
 #include <dlfcn.h>
 
+#include "rendix.h"
+
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -15,17 +17,12 @@
 
 namespace rendix_compare {
 
-using ConvertFn = int (*)(char *, char *, long, std::string &);
-using TimeFn = int (*)(char *, std::string &);
-using TotalFn = int (*)(std::string &);
-using ErrFn = int (*)(int &, int &, char *&, int &, int &, int &, char *&);
-
 struct Library {
-    ConvertFn convert;
-    ConvertFn maxTrack;
-    TimeFn mmlTime;
-    TotalFn totalTime;
-    ErrFn errHandle;
+    rendix::ConvertFn convert;
+    rendix::MaxTrackFn maxTrack;
+    rendix::MmlTimeFn mmlTime;
+    rendix::TotalTimeFn totalTime;
+    rendix::ErrHandleFn errHandle;
 };
 
 inline void *Bind(void *handle, const std::string &name) {
@@ -45,11 +42,11 @@ inline Library Load(const std::string &dir, const std::string &flavour) {
         std::exit(2);
     }
     Library l;
-    l.convert = reinterpret_cast<ConvertFn>(Bind(h, flavour + "_Convert"));
-    l.maxTrack = reinterpret_cast<ConvertFn>(Bind(h, flavour + "_MaxTrack"));
-    l.mmlTime = reinterpret_cast<TimeFn>(Bind(h, flavour + "_MMLTime"));
-    l.totalTime = reinterpret_cast<TotalFn>(Bind(h, flavour + "_TotalTime"));
-    l.errHandle = reinterpret_cast<ErrFn>(Bind(h, flavour + "_ErrHandle"));
+    l.convert = reinterpret_cast<rendix::ConvertFn>(Bind(h, flavour + "_Convert"));
+    l.maxTrack = reinterpret_cast<rendix::MaxTrackFn>(Bind(h, flavour + "_MaxTrack"));
+    l.mmlTime = reinterpret_cast<rendix::MmlTimeFn>(Bind(h, flavour + "_MMLTime"));
+    l.totalTime = reinterpret_cast<rendix::TotalTimeFn>(Bind(h, flavour + "_TotalTime"));
+    l.errHandle = reinterpret_cast<rendix::ErrHandleFn>(Bind(h, flavour + "_ErrHandle"));
     return l;
 }
 

@@ -23,3 +23,15 @@ RENDIX_DECLARE_EXPORTS(GM2_)
 }
 
 #undef RENDIX_DECLARE_EXPORTS
+
+// The seven functions as a program that binds a library at run time holds them: one type each,
+// whatever the prefix.
+namespace rendix {
+using VersionFn = decltype(&GS_Version);
+using DllCheckFn = decltype(&GS_DllCheck);
+using ConvertFn = decltype(&GS_Convert);
+using MmlTimeFn = decltype(&GS_MMLTime);
+using TotalTimeFn = decltype(&GS_TotalTime);
+using ErrHandleFn = decltype(&GS_ErrHandle);
+using MaxTrackFn = decltype(&GS_MaxTrack);
+} // namespace rendix

@@ -3,28 +3,21 @@
 // functions under its own prefix; the editor picks one by the sound-source name.
 
 #include <QString>
-#include <string>
+
+#include "converter/rendix.h"
 
 namespace vexmora::editor {
 
 struct ConverterLibrary {
-    using VersionFn = int (*)(char *, char *);
-    using DllCheckFn = int (*)(char *);
-    using ConvertFn = int (*)(char *, char *, long, std::string &);
-    using MmlTimeFn = int (*)(char *, std::string &);
-    using TotalTimeFn = int (*)(std::string &);
-    using ErrHandleFn = int (*)(int &, int &, char *&, int &, int &, int &, char *&);
-    using MaxTrackFn = int (*)(char *, char *, long, std::string &);
-
     QString name; // "GM1", "GM2", "GS", "XG"
     void *handle = nullptr;
-    VersionFn Version = nullptr;
-    DllCheckFn DllCheck = nullptr;
-    ConvertFn Convert = nullptr;
-    MmlTimeFn MMLTime = nullptr;
-    TotalTimeFn TotalTime = nullptr;
-    ErrHandleFn ErrHandle = nullptr;
-    MaxTrackFn MaxTrack = nullptr;
+    rendix::VersionFn Version = nullptr;
+    rendix::DllCheckFn DllCheck = nullptr;
+    rendix::ConvertFn Convert = nullptr;
+    rendix::MmlTimeFn MMLTime = nullptr;
+    rendix::TotalTimeFn TotalTime = nullptr;
+    rendix::ErrHandleFn ErrHandle = nullptr;
+    rendix::MaxTrackFn MaxTrack = nullptr;
 };
 
 class ConverterSet {

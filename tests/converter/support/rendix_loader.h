@@ -4,24 +4,19 @@
 
 #include <string>
 
+#include "rendix.h"
+
 namespace rendix_test {
 
 struct RendixLibrary {
-    using VersionFn = int (*)(char *, char *);
-    using DllCheckFn = int (*)(char *);
-    using ConvertFn = int (*)(char *, char *, long, std::string &);
-    using MmlTimeFn = int (*)(char *, std::string &);
-    using TotalTimeFn = int (*)(std::string &);
-    using ErrHandleFn = int (*)(int &, int &, char *&, int &, int &, int &, char *&);
-
     void *handle = nullptr;
-    VersionFn Version = nullptr;
-    DllCheckFn DllCheck = nullptr;
-    ConvertFn Convert = nullptr;
-    MmlTimeFn MMLTime = nullptr;
-    TotalTimeFn TotalTime = nullptr;
-    ErrHandleFn ErrHandle = nullptr;
-    ConvertFn MaxTrack = nullptr;
+    rendix::VersionFn Version = nullptr;
+    rendix::DllCheckFn DllCheck = nullptr;
+    rendix::ConvertFn Convert = nullptr;
+    rendix::MmlTimeFn MMLTime = nullptr;
+    rendix::TotalTimeFn TotalTime = nullptr;
+    rendix::ErrHandleFn ErrHandle = nullptr;
+    rendix::MaxTrackFn MaxTrack = nullptr;
 
     // flavour: "GS", "XG", "GM1" or "GM2". Fails the running test (and returns
     // false) when the library or one of its exports is missing.
