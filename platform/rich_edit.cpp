@@ -243,9 +243,9 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
     mutable std::vector<std::pair<Measure, Rows>> learnt_;
     // The leading blocks whose row counts are known (laid out, or taken from what was learnt).
     mutable int laidOut_ = 0;
-    // A block's user state holds this while its row count, taken from what was learnt, stands
-    // without a layout (nothing else in the editor keeps a state on its blocks). A new layout of
-    // the whole text makes it another, so that no mark from before counts.
+    // A block's user state holds this while its row count is its own for the present layout:
+    // laid out, or taken from what was learnt (nothing else in the editor keeps a state on its
+    // blocks). A new layout of the whole text makes it another, so that no mark from before counts.
     int counted_ = 0;
 };
 
@@ -969,7 +969,7 @@ void RichEdit::setLineFormats(const QTextBlock &block, const QList<QTextLayout::
         b.setUserData(look);
     }
     if (look)
-        look->rowsHash = formats.isEmpty() ? 0 : rowsHash;
+        look->rowsHash = rowsHash;
     block.layout()->setFormats(formats);
     // Lays the line out again with its formats; no change signal goes out.
     document()->markContentsDirty(block.position(), block.length());
