@@ -34,4 +34,15 @@ using MmlTimeFn = decltype(&GS_MMLTime);
 using TotalTimeFn = decltype(&GS_TotalTime);
 using ErrHandleFn = decltype(&GS_ErrHandle);
 using MaxTrackFn = decltype(&GS_MaxTrack);
+
+// A library's seven functions once bound (null until then).
+struct Functions {
+    VersionFn Version = nullptr;
+    DllCheckFn DllCheck = nullptr;
+    ConvertFn Convert = nullptr;
+    MmlTimeFn MMLTime = nullptr;
+    TotalTimeFn TotalTime = nullptr;
+    ErrHandleFn ErrHandle = nullptr;
+    MaxTrackFn MaxTrack = nullptr;
+};
 } // namespace rendix

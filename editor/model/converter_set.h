@@ -8,16 +8,9 @@
 
 namespace vexmora::editor {
 
-struct ConverterLibrary {
+struct ConverterLibrary : rendix::Functions {
     QString name; // "GM1", "GM2", "GS", "XG"
     void *handle = nullptr;
-    rendix::VersionFn Version = nullptr;
-    rendix::DllCheckFn DllCheck = nullptr;
-    rendix::ConvertFn Convert = nullptr;
-    rendix::MmlTimeFn MMLTime = nullptr;
-    rendix::TotalTimeFn TotalTime = nullptr;
-    rendix::ErrHandleFn ErrHandle = nullptr;
-    rendix::MaxTrackFn MaxTrack = nullptr;
 };
 
 class ConverterSet {

@@ -8,15 +8,8 @@
 
 namespace rendix_test {
 
-struct RendixLibrary {
+struct RendixLibrary : rendix::Functions {
     void *handle = nullptr;
-    rendix::VersionFn Version = nullptr;
-    rendix::DllCheckFn DllCheck = nullptr;
-    rendix::ConvertFn Convert = nullptr;
-    rendix::MmlTimeFn MMLTime = nullptr;
-    rendix::TotalTimeFn TotalTime = nullptr;
-    rendix::ErrHandleFn ErrHandle = nullptr;
-    rendix::MaxTrackFn MaxTrack = nullptr;
 
     // flavour: "GS", "XG", "GM1" or "GM2". Fails the running test (and returns
     // false) when the library or one of its exports is missing.
