@@ -114,6 +114,9 @@ void EditorWindow::buildWidgets() {
         statusPanels[i] = new QLabel(QString::fromLatin1(designTexts[i]), bar);
         statusPanels[i]->setFrameShape(QFrame::Panel);
         statusPanels[i]->setFrameShadow(QFrame::Sunken);
+        // A panel fills its own background: a new text repaints the panel alone, not the bar and
+        // the window under it (the "Line" panel changes with every key).
+        statusPanels[i]->setAutoFillBackground(true);
         if (i == 0) {
             statusPanels[i]->setMinimumWidth(40);
             bar->addWidget(statusPanels[i], 1);
@@ -367,6 +370,15 @@ void EditorWindow::setPanelText(int panel, const QString &text) {
     // The panel keeps one size while its text fits: a label that may change size has the status
     // bar laid out again on every new text, and the numbers change with each key.
     label->ensurePolished();
+    if (label->minimumSize() == label->maximumSize() && label->width() == kPanelWidths[panel]) {
+        // Sized before at its design width: a text that fits with room to spare (the frame, the
+        // margins and the indent a framed label takes) leaves it so, without measuring its layout.
+        const QFontMetrics fm = label->fontMetrics();
+        const int room = kPanelWidths[panel] - 2 * label->frameWidth() - 2 * label->margin() -
+                         2 * fm.horizontalAdvance(QLatin1Char('x'));
+        if (fm.horizontalAdvance(text) < room)
+            return;
+    }
     const QSize need(std::max(kPanelWidths[panel], label->sizeHint().width()), label->sizeHint().height());
     if (label->minimumSize() != need || label->maximumSize() != need)
         label->setFixedSize(need);

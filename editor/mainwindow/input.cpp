@@ -56,7 +56,7 @@ class EditorInputFilter : public QObject {
     // The editor hides its selection when it loses the focus, except while a search window is
     // shown: the match it found stays visible while the user works in the window.
     void hideSelectionWithoutFocus() {
-        if (!ToolWindow::editorSelectionWanted())
+        if (!w_->editor->hideSelection() && !ToolWindow::editorSelectionWanted())
             w_->editor->setHideSelection(true);
     }
 
@@ -103,7 +103,9 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
         return true;
 
     // ---- caret moves the editor refuses at the text's and lines' edges ----
-    if (!ctrl && !alt) {
+    const bool arrow =
+        key == Qt::Key_Up || key == Qt::Key_Down || key == Qt::Key_Left || key == Qt::Key_Right;
+    if (arrow && !ctrl && !alt) {
         const bool selection = editor->textCursor().hasSelection();
         const CaretPlace c = caretPlace();
         // The last line and the last line with text (the empty line after a final line break

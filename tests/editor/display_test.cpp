@@ -651,22 +651,27 @@ TEST_F(GutterAndHighlight, GutterRepaintsOnlyWhatAKeyChangedAndStaysRight) {
 }
 
 // A key changes the numbers of the status panels but not their size: the status bar is not laid
-// out again for each key, and every panel still shows its whole text.
+// out again for each key, nor painted under the panels, and every panel still shows its whole text.
 TEST_F(GutterAndHighlight, StatusPanelsTakeNewNumbersWithoutALayoutPass) {
     start();
     w->editor->setText(QByteArray("abc\r\n").repeated(500));
     w->editor->setSelStart(w->editor->lineIndex(200) + 1);
     type("x");
     QApplication::processEvents();
-    PaintAndLayoutCounter counter;
+    PaintAndLayoutCounter counter, linePanel;
     w->statusArea->installEventFilter(&counter);
+    w->statusPanels[2]->installEventFilter(&linePanel);
     for (int i = 0; i < 3; ++i) {
         type("y");
         key(Qt::Key_Right);
+        QApplication::processEvents();
     }
     key(Qt::Key_Down);
     QApplication::processEvents();
     EXPECT_EQ(counter.layoutRequests, 0);
+    EXPECT_FALSE(linePanel.painted.empty());
+    EXPECT_TRUE(counter.painted.empty()) << "the bar is painted again under a panel";
+    w->statusPanels[2]->removeEventFilter(&linePanel);
     EXPECT_EQ(status(3), "Byte 2504");
     EXPECT_EQ(status(2), "Line 202 , 4");
     w->statusArea->removeEventFilter(&counter);
