@@ -31,12 +31,20 @@ TagHighlighter::TagHighlighter(RichEdit *editor) : QObject(editor), editor_(edit
 }
 
 bool TagHighlighter::eventFilter(QObject *watched, QEvent *event) {
-    if (event->type() == QEvent::Paint && watched == editor_->viewport())
+    if (event->type() == QEvent::Paint && watched == editor_->viewport() && !viewPainted())
         paintVisible();
     return QObject::eventFilter(watched, event);
 }
 
+// Whether the lines in view are the ones painted last and none of them waits again since: a paint
+// of the caret alone then has nothing to colour.
+bool TagHighlighter::viewPainted() const {
+    return painted_.valid && painted_.height == editor_->viewport()->height() &&
+           painted_.font == editor_->font() && painted_.first == editor_->firstVisibleParagraph();
+}
+
 void TagHighlighter::restartAll() {
+    painted_.valid = false;
     blocks_ = editor_->document()->blockCount();
     state_.resize(size_t(blocks_));
     for (int i = 0; i < blocks_; ++i)
@@ -67,6 +75,7 @@ int TagHighlighter::waitingLines() const {
 
 void TagHighlighter::contentsChanged(int pos, int removed, int added) {
     Q_UNUSED(removed);
+    painted_.valid = false;
     QTextDocument *doc = editor_->document();
     const int now = doc->blockCount();
     if (editor_->settingText()) {
@@ -96,8 +105,9 @@ void TagHighlighter::contentsChanged(int pos, int removed, int added) {
 
 void TagHighlighter::paintVisible() {
     QTextDocument *doc = editor_->document();
-    const int rows = editor_->viewport()->height() / std::max(editor_->fontMetrics().lineSpacing(), 1) + 2;
-    QTextBlock b = doc->findBlockByNumber(editor_->firstVisibleParagraph());
+    painted_ = {true, editor_->viewport()->height(), editor_->font(), editor_->firstVisibleParagraph()};
+    const int rows = painted_.height / std::max(editor_->fontMetrics().lineSpacing(), 1) + 2;
+    QTextBlock b = doc->findBlockByNumber(painted_.first);
     for (int i = 0; i < rows && b.isValid(); ++i, b = b.next())
         paintBlock(b);
 }

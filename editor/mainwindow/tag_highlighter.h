@@ -9,6 +9,7 @@
 // an Enter or a Backspace keep their colours.
 
 #include <QColor>
+#include <QFont>
 #include <QObject>
 #include <QTextCharFormat>
 #include <QTextLayout>
@@ -57,6 +58,7 @@ class TagHighlighter : public QObject {
     void paintBlock(const QTextBlock &block);
     QList<QTextLayout::FormatRange> ranges(const QString &text, const TagSpan *from, const TagSpan *to) const;
     void restartAll();
+    bool viewPainted() const;
 
     RichEdit *editor_;
     std::function<Highlighter()> kindSource_;
@@ -64,6 +66,14 @@ class TagHighlighter : public QObject {
     LineSpans snapshot_;
     std::vector<int> state_;
     int blocks_ = 1;
+    // What the last paintVisible covered: the view's height and font (how many lines it holds) and
+    // its first line; not valid once a line may wait again.
+    struct {
+        bool valid = false;
+        int height = 0;
+        QFont font;
+        int first = 0;
+    } painted_;
 };
 
 } // namespace vexmora::editor

@@ -203,6 +203,35 @@ TEST_F(GutterAndHighlight, LongPageIsPaintedAsItComesIntoView) {
     QApplication::processEvents();
     const int last = w->editor->lineCount() - 2;
     EXPECT_EQ(lineLook(last), "TTTTTT");
+
+    // Every line the view shows carries its colours by the time it is drawn, also when the view
+    // comes to hold more lines without a scroll (a smaller font, a taller window).
+    const auto uncolouredInView = [&] {
+        QApplication::processEvents();
+        const int rows = w->editor->viewport()->height() / w->editor->fontMetrics().lineSpacing();
+        QTextBlock b = w->editor->document()->findBlockByNumber(w->editor->firstVisibleParagraph());
+        int uncoloured = 0;
+        for (int i = 0; i < rows && b.isValid(); ++i, b = b.next())
+            uncoloured += b.layout()->formats().isEmpty();
+        return uncoloured;
+    };
+    w->editor->verticalScrollBar()->setValue(100);
+    EXPECT_EQ(uncolouredInView(), 0);
+    QFont smaller = w->editor->font();
+    smaller.setPointSizeF(smaller.pointSizeF() / 2);
+    w->editor->setFont(smaller);
+    EXPECT_EQ(uncolouredInView(), 0) << "a smaller font";
+    w->resize(w->width(), w->height() + 300);
+    EXPECT_EQ(uncolouredInView(), 0) << "a taller window";
+    // An edit brings lines into view that never showed, and its undo puts back more lines at once
+    // than are coloured at the edit.
+    const int first = w->editor->firstVisibleParagraph();
+    w->editor->setSelStart(w->editor->lineIndex(first));
+    w->editor->setSelLength(w->editor->lineIndex(first + 400) - w->editor->lineIndex(first));
+    key(Qt::Key_Delete);
+    EXPECT_EQ(uncolouredInView(), 0) << "lines pulled up by a deletion";
+    key(Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(uncolouredInView(), 0) << "the deleted lines put back";
 }
 
 // Emptying the whole page at once: the text, caret, modified flag, status, gutter and colours all
