@@ -285,6 +285,30 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
         if (!settingText_ && !formatting_ && (removed || added))
             modified_ = true;
     });
+    connect(this, &QPlainTextEdit::cursorPositionChanged, this, &RichEdit::keepCaretLineShaped);
+}
+
+// A line's layout lets go of its shaped glyphs after each drawing, so every paint of the caret
+// and every caret move on the line shaped its text again (most of what an arrow key costs). The
+// caret's line is the one the keys move on and repaint, with a line above or below when the
+// caret's rectangle touches it: these keep their glyphs while the caret is in the line, and let
+// go of them at their next drawing once it leaves. A change of a line's text or formats still
+// shapes it again.
+void RichEdit::keepCaretLineShaped() {
+    const QTextBlock caretLine = textCursor().block();
+    if (shapedLines_.size() > 1 && shapedLines_[1].block() == caretLine)
+        return;
+    for (const QTextCursor &kept : shapedLines_)
+        kept.block().layout()->setCacheEnabled(false);
+    shapedLines_.clear();
+    for (const QTextBlock &b : {caretLine.previous(), caretLine, caretLine.next()}) {
+        QTextCursor c(document());
+        if (b.isValid()) {
+            b.layout()->setCacheEnabled(true);
+            c.setPosition(b.position());
+        }
+        shapedLines_.push_back(c);
+    }
 }
 
 void RichEdit::forgetText() {

@@ -15,6 +15,7 @@
 // of the text goes through the editor's commands or plain typing.
 #include <QByteArray>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QTextLayout>
 #include <QTimer>
 #include <algorithm>
@@ -244,4 +245,8 @@ class RichEdit : public QPlainTextEdit {
     QSize caretSize_;
     // Counts rows in short runs while the control is idle.
     QTimer *countTimer_ = nullptr;
+    // The caret's line and its neighbours keep their shaped glyphs (see keepCaretLineShaped);
+    // held as cursors, which follow every change of the text and never name a line that is gone.
+    std::vector<QTextCursor> shapedLines_;
+    void keepCaretLineShaped();
 };

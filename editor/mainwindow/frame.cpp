@@ -367,19 +367,22 @@ void EditorWindow::setPanelText(int panel, const QString &text) {
     if (label->text() == text)
         return;
     label->setText(text);
-    // The panel keeps one size while its text fits: a label that may change size has the status
-    // bar laid out again on every new text, and the numbers change with each key.
+    // The panel keeps its size while its text fits: a label that may change size has the status
+    // bar laid out again on every new text, and the numbers change with each key. It widens for a
+    // text that needs more ("Line 16839 , 221") and stays so, rather than jump back and forth as
+    // the numbers get shorter and longer.
     label->ensurePolished();
-    if (label->minimumSize() == label->maximumSize() && label->width() == kPanelWidths[panel]) {
-        // Sized before at its design width: a text that fits with room to spare (the frame, the
-        // margins and the indent a framed label takes) leaves it so, without measuring its layout.
-        const QFontMetrics fm = label->fontMetrics();
-        const int room = kPanelWidths[panel] - 2 * label->frameWidth() - 2 * label->margin() -
-                         2 * fm.horizontalAdvance(QLatin1Char('x'));
-        if (fm.horizontalAdvance(text) < room)
-            return;
-    }
-    const QSize need(std::max(kPanelWidths[panel], label->sizeHint().width()), label->sizeHint().height());
+    // What a framed label adds to its text (the frame, the margins and its indent), and room for
+    // one more character, so that the numbers that follow a widening fit as well.
+    const QFontMetrics fm = label->fontMetrics();
+    const int spare = fm.horizontalAdvance(QLatin1Char('x'));
+    const int extra = 2 * label->frameWidth() + 2 * label->margin() + 2 * spare;
+    if (label->minimumSize() == label->maximumSize() &&
+        fm.horizontalAdvance(text) + extra <= label->maximumWidth())
+        return; // sized before and the text fits: no need to measure the label's layout
+    const QSize hint = label->sizeHint();
+    const QSize need(std::max({kPanelWidths[panel], label->minimumWidth(), hint.width() + spare}),
+                     hint.height());
     if (label->minimumSize() != need || label->maximumSize() != need)
         label->setFixedSize(need);
 }

@@ -18,6 +18,7 @@
 #include <QTextCursor>
 #include <QTextDocument>
 #include <QTextLayout>
+#include <functional>
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
@@ -769,6 +770,58 @@ TEST(RichEdit, HiddenSelectionPaintsAsPlainText) {
     e->setFocus();
     ASSERT_TRUE(e->hasFocus());
     EXPECT_NE(picture(true), picture(false)) << "shown with the focus";
+}
+
+// The lines around the caret keep their shaped text between paints; whatever changes how text
+// looks (the font, display formats, tab stops) must still show on them as on any other line.
+// Lines 1 and 6 hold the same text, the caret sits on line 2 (so line 1 keeps its glyphs, line 6
+// does not), and after each change both must be drawn alike, and drawn anew.
+TEST(RichEdit, TheLinesAroundTheCaretShowEveryChangeOfLook) {
+    RichEdit e;
+    e.resize(360, 240);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const QByteArray same = "c\td e <1> f g";
+    e.setText("zero\r\n" + same + "\r\ntwo\r\nthree\r\nfour\r\nfive\r\n" + same + "\r\nseven");
+    e.setSelStart(e.lineIndex(2) + 1);
+    const auto lineImage = [&](int line) {
+        const QRect caret = e.cursorRect(QTextCursor(e.document()->findBlockByNumber(line)));
+        return e.viewport()->grab(QRect(0, caret.top(), e.viewport()->width(), caret.height())).toImage();
+    };
+    const auto check = [&](const char *change, const std::function<void()> &apply) {
+        const QImage before = lineImage(6);
+        apply();
+        QApplication::processEvents();
+        const QImage kept = lineImage(1), fresh = lineImage(6);
+        EXPECT_NE(fresh, before) << change << ": the change shows nowhere";
+        EXPECT_EQ(kept, fresh) << change;
+    };
+    const auto keeps = [&](int line) {
+        return e.document()->findBlockByNumber(line).layout()->cacheEnabled();
+    };
+    EXPECT_TRUE(keeps(1) && keeps(2) && keeps(3));
+    EXPECT_FALSE(keeps(0) || keeps(6));
+    lineImage(1); // drawn once with the caret beside it: its glyphs are kept from here on
+    QTextCharFormat bold;
+    bold.setFontWeight(QFont::Bold);
+    check("display formats", [&] {
+        for (int line : {1, 6})
+            e.setLineFormats(e.document()->findBlockByNumber(line), {{4, 3, bold}});
+    });
+    check("tab stops", [&] { e.setTabStopDistance(e.tabStopDistance() * 3); });
+    check("the font", [&] {
+        QFont f = e.font();
+        f.setPointSizeF(f.pointSizeF() * 1.5);
+        e.setFont(f);
+    });
+    check("formats taken away", [&] {
+        for (int line : {1, 6})
+            e.setLineFormats(e.document()->findBlockByNumber(line), {});
+    });
+    // The lines the caret leaves let go of their glyphs; those around it now keep them.
+    e.setSelStart(e.lineIndex(6));
+    EXPECT_FALSE(keeps(1) || keeps(2) || keeps(3));
+    EXPECT_TRUE(keeps(5) && keeps(6) && keeps(7));
 }
 
 } // namespace
