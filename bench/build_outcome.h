@@ -17,13 +17,8 @@
 
 namespace rendix_compare {
 
-struct Library {
-    rendix::ConvertFn convert;
-    rendix::MaxTrackFn maxTrack;
-    rendix::MmlTimeFn mmlTime;
-    rendix::TotalTimeFn totalTime;
-    rendix::ErrHandleFn errHandle;
-};
+// The five exports a comparison runs (the version and the library check stay unbound).
+using Library = rendix::Functions;
 
 inline void *Bind(void *handle, const std::string &name) {
     void *f = dlsym(handle, name.c_str());
@@ -42,11 +37,11 @@ inline Library Load(const std::string &dir, const std::string &flavour) {
         std::exit(2);
     }
     Library l;
-    l.convert = reinterpret_cast<rendix::ConvertFn>(Bind(h, flavour + "_Convert"));
-    l.maxTrack = reinterpret_cast<rendix::MaxTrackFn>(Bind(h, flavour + "_MaxTrack"));
-    l.mmlTime = reinterpret_cast<rendix::MmlTimeFn>(Bind(h, flavour + "_MMLTime"));
-    l.totalTime = reinterpret_cast<rendix::TotalTimeFn>(Bind(h, flavour + "_TotalTime"));
-    l.errHandle = reinterpret_cast<rendix::ErrHandleFn>(Bind(h, flavour + "_ErrHandle"));
+    l.Convert = reinterpret_cast<rendix::ConvertFn>(Bind(h, flavour + "_Convert"));
+    l.MaxTrack = reinterpret_cast<rendix::MaxTrackFn>(Bind(h, flavour + "_MaxTrack"));
+    l.MMLTime = reinterpret_cast<rendix::MmlTimeFn>(Bind(h, flavour + "_MMLTime"));
+    l.TotalTime = reinterpret_cast<rendix::TotalTimeFn>(Bind(h, flavour + "_TotalTime"));
+    l.ErrHandle = reinterpret_cast<rendix::ErrHandleFn>(Bind(h, flavour + "_ErrHandle"));
     return l;
 }
 
@@ -63,25 +58,25 @@ inline std::string Outcome(const Library &l, const std::string &input, const std
     std::string path = smfPath;
     auto tail = [&](const char *what) {
         std::string report;
-        o << what << " total=" << l.totalTime(report) << " report=" << report << '\n';
+        o << what << " total=" << l.TotalTime(report) << " report=" << report << '\n';
         int kind = 0, stage = 0, channel = 0, track = 0, phrase = 0;
         char *message = nullptr;
         char *code = nullptr;
-        int length = l.errHandle(kind, stage, message, channel, track, phrase, code);
+        int length = l.ErrHandle(kind, stage, message, channel, track, phrase, code);
         o << " err=" << length << ',' << kind << ',' << stage << ',' << channel << ',' << track << ','
           << phrase << ",[" << (message ? message : "(null)") << "],[" << (code ? code : "(null)") << "]\n";
     };
     std::string log;
     std::remove(path.c_str());
-    int r = l.convert(path.data(), text.data(), static_cast<long>(input.size()), log);
+    int r = l.Convert(path.data(), text.data(), static_cast<long>(input.size()), log);
     o << "convert " << r << '\n' << log << '\n';
     o << "file[" << ReadFile(path) << "]\n";
     std::remove(path.c_str());
     tail("after convert");
-    r = l.maxTrack(path.data(), text.data(), static_cast<long>(input.size()), log);
+    r = l.MaxTrack(path.data(), text.data(), static_cast<long>(input.size()), log);
     o << "maxtrack " << r << '\n' << log << '\n';
     tail("after maxtrack");
-    r = l.mmlTime(text.data(), log);
+    r = l.MMLTime(text.data(), log);
     o << "mmltime " << r << '\n' << log << '\n';
     tail("after mmltime");
     return o.str();

@@ -33,8 +33,11 @@ const Library &OldLibrary() {
     return lib;
 }
 
-const Library kNewLibrary{RENDIX_FN(Convert), RENDIX_FN(MaxTrack), RENDIX_FN(MMLTime), RENDIX_FN(TotalTime),
-                          RENDIX_FN(ErrHandle)};
+const Library kNewLibrary{.Convert = RENDIX_FN(Convert),
+                          .MMLTime = RENDIX_FN(MMLTime),
+                          .TotalTime = RENDIX_FN(TotalTime),
+                          .ErrHandle = RENDIX_FN(ErrHandle),
+                          .MaxTrack = RENDIX_FN(MaxTrack)};
 
 } // namespace
 
