@@ -283,6 +283,8 @@ const char *describe(Step step) {
         return "";
     case Step::NoName:
         return "no file name";
+    case Step::LookingUp:
+        return "looking up the file";
     case Step::IsFolder:
         return "it is a folder";
     case Step::Creating:
@@ -352,6 +354,10 @@ Outcome writeWholeFile(FileOperations &ops, const std::string &path, const void 
 
     struct stat old {};
     const bool exists = ::stat(target.c_str(), &old) == 0;
+    // A name the system cannot look up (longer than the folder takes, a file where a folder should
+    // be, a folder we may not enter) cannot be opened either: nothing is made beside it.
+    if (!exists && errno != ENOENT)
+        return {errno, Step::LookingUp};
     if (exists && S_ISDIR(old.st_mode))
         return {EISDIR, Step::IsFolder};
     const char *bytes = static_cast<const char *>(data);

@@ -60,6 +60,7 @@ class FileOperations {
 enum class Step {
     None,
     NoName,         // the file name is empty
+    LookingUp,      // the name cannot be looked up (too long, a folder on its way that is a file...)
     IsFolder,       // the name is a folder's
     Creating,       // no file could be made beside the target (nor written in place)
     Writing,        // writing the new file beside the target

@@ -225,13 +225,18 @@ long WriteToDevice(const char *fileName, const uint8_t *data, long length) {
 // a full disk, a failed write or a killed conversion leaves the previous SMF file exactly as it was.
 // Where no file can be made beside it (a read-only folder, no inodes left) an existing file is
 // written in place, only once the room for every byte is taken, and its old bytes are put back when
-// a write fails.
+// a write fails. A file its user may not write is left alone, though its folder would take a new one.
 long WriteSmfFile(const char *fileName, const uint8_t *data, long length) {
     if (fileName == nullptr || fileName[0] == 0 || fileName[0] == ' ')
         return 0;
     struct stat info;
-    if (::stat(fileName, &info) == 0 && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
+    const bool exists = ::stat(fileName, &info) == 0;
+    if (exists && !S_ISREG(info.st_mode) && !S_ISDIR(info.st_mode))
         return WriteToDevice(fileName, data, length);
+    // What the system would refuse to open for writing (a write-protected file, one of another user)
+    // is not replaced by a rename either; a link is judged by the file it names.
+    if (exists && S_ISREG(info.st_mode) && ::faccessat(AT_FDCWD, fileName, W_OK, AT_EACCESS) != 0)
+        Raise("file write open err!");
     if (length <= 0)
         Raise("file write data err!"); // no byte could be written
     using rendix_wholefile::Step;
@@ -241,7 +246,8 @@ long WriteSmfFile(const char *fileName, const uint8_t *data, long length) {
     if (out.error == 0)
         return length;
     // Nothing could be opened to write into: neither a new file beside it nor the file itself.
-    if (out.step == Step::IsFolder || out.step == Step::Creating || out.step == Step::OpeningInPlace)
+    if (out.step == Step::LookingUp || out.step == Step::IsFolder || out.step == Step::Creating ||
+        out.step == Step::OpeningInPlace)
         Raise("file write open err!");
     Raise("file write data err!");
 }

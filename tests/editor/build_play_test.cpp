@@ -1,6 +1,8 @@
 // Build and play: the shown page goes through the library of the chosen sound source, the caption
 // tells the outcome, and the SMF file it wrote plays on the silent clock.
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QLabel>
 #include <QLineEdit>
@@ -12,6 +14,9 @@
 
 #include "editor_fixture.h"
 #include "media_player.h"
+#include "ordinary_user.h"
+
+#include <sys/stat.h>
 
 using namespace vexmora::editor;
 
@@ -172,6 +177,53 @@ TEST_F(BuildPlay, AFileThatCannotBeWrittenIsAFailedBuild) {
     EXPECT_EQ(w->returnValuesWindow->statusLine->currentMessage(),
               QString::fromUtf8(" コンバートに失敗しました"));
     EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::NotReady);
+}
+
+// A .mid its user may not write is not replaced by a build (F7) or a build and play (F8), though its
+// folder would take a new file: the build fails as a failed open, the caption and both diagnostics
+// windows say so, nothing plays, and the file keeps its bytes and mode. Built as an ordinary user,
+// since root may write any file.
+TEST_F(BuildPlay, AWriteProtectedSmfFileIsAFailedBuildAndStaysAsItWas) {
+    startWith("song.mml", kSong);
+    const QString folder = dir.filePath("open");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    ASSERT_TRUE(OrdinaryUser::giveToOrdinaryUser(QFile::encodeName(folder).toStdString()));
+    const QString file = folder + QStringLiteral("/song.mid");
+    const QByteArray old(5000, 'o');
+    {
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(old), old.size());
+    }
+    ASSERT_TRUE(OrdinaryUser::giveToOrdinaryUser(QFile::encodeName(file).toStdString()));
+    ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), 0444), 0);
+    w->pages.pageSmfPath[0] = file;
+    for (void (EditorWindow::*command)() : {&EditorWindow::convertPage, &EditorWindow::convertAndPlay}) {
+        SCOPED_TRACE(command == &EditorWindow::convertPage ? "F7" : "F8");
+        {
+            OrdinaryUser user;
+            ASSERT_TRUE(user.ok());
+            (w->*command)();
+        }
+        EXPECT_EQ(caption(),
+                  QString::fromUtf8("song.mml - [構築:Error]  Channel:97、Track:-1、Phrase:-1、Code:"));
+        EXPECT_EQ(w->conversion.errorMessage, "file write open err!");
+        EXPECT_FALSE(w->conversion.succeeded);
+        EXPECT_EQ(w->conversionLogWindow->statusLine->currentMessage(),
+                  QString::fromUtf8(" コンバートに失敗しました"));
+        EXPECT_EQ(w->returnValuesWindow->statusLine->currentMessage(),
+                  QString::fromUtf8(" コンバートに失敗しました"));
+        EXPECT_EQ(w->mediaPlayer->mode(), MediaPlayer::NotReady);
+        QFile f(file);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        EXPECT_TRUE(f.readAll() == old);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0444u);
+        EXPECT_EQ(
+            QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot),
+            QStringList{QStringLiteral("song.mid")});
+    }
 }
 
 TEST_F(BuildPlay, ABuildThatConvertsNothingLeavesNothingToPlay) {

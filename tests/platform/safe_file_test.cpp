@@ -356,29 +356,62 @@ TEST_F(SafeFileTest, ANameAsLongAsTheFileSystemTakesSaves) {
     }
 }
 
+// A longer name cannot be saved: the save says so before it makes any file beside it.
+TEST_F(SafeFileTest, ANameLongerThanTheFileSystemTakesIsRefusedBeforeAnythingIsMade) {
+    const QByteArray wide = QString(84, QChar(0x66f2)).toUtf8(); // 84 three-byte characters
+    const QByteArray names[] = {QByteArray(252, 'a') + ".mml", QByteArray(254, 'b') + ".mml", wide + "cccc",
+                                wide + "cccccc"};
+    for (const QByteArray &name : names) {
+        SCOPED_TRACE(name.size());
+        FailingFileOperations calls;
+        QString error;
+        EXPECT_FALSE(SafeFile::write(calls, dir.path() + u'/' + QString::fromUtf8(name), "x", &error));
+        EXPECT_TRUE(error.contains(QString::fromLocal8Bit(std::strerror(ENAMETOOLONG))))
+            << error.toStdString();
+        EXPECT_TRUE(calls.made().empty());
+        EXPECT_TRUE(entries(dir.path()).isEmpty());
+    }
+}
+
 // The folder is synced after the rename, on both roads beside the file, so that the new name is on
-// disk; a folder that cannot be synced does not fail the save, as the new content is in place.
+// disk; a folder that cannot be synced does not fail the save, as the new content is in place. The
+// folder synced is the one the rename changed: the file's own, also when it was reached by a link
+// from another folder.
 TEST_F(SafeFileTest, TheFolderIsSyncedAfterTheRename) {
     using Call = FailingFileOperations::Call;
-    const QString p = path("page.txt");
-    for (bool unnamedRefused : {false, true}) {
-        for (bool syncFails : {false, true}) {
-            SCOPED_TRACE(std::string(unnamedRefused ? "named" : "unnamed") +
-                         (syncFails ? ", sync fails" : ""));
-            putFile(p, "old");
-            FailingFileOperations calls;
-            if (unnamedRefused)
-                calls.fail(Call::CreateUnnamed, EOPNOTSUPP);
-            if (syncFails)
-                calls.fail(Call::SyncFolder, EINVAL);
-            QString error;
-            EXPECT_TRUE(SafeFile::write(calls, p, "new", &error)) << error.toStdString();
-            EXPECT_EQ(readFile(p), "new");
-            const std::vector<Call> &made = calls.made();
-            ASSERT_GE(made.size(), 2u);
-            EXPECT_EQ(made[made.size() - 2], Call::Rename);
-            EXPECT_EQ(made.back(), Call::SyncFolder);
-            EXPECT_EQ(std::count(made.begin(), made.end(), Call::SyncFolder), 1);
+    ASSERT_TRUE(QDir().mkpath(path("real")));
+    const QString real = path("real/page.txt"), link = path("link.txt");
+    ASSERT_TRUE(QFile::link(real, link));
+    const std::string realFolder =
+        QFile::encodeName(QFileInfo(path("real")).canonicalFilePath()).toStdString();
+    const std::string realFile = realFolder + "/page.txt";
+    for (bool throughLink : {false, true}) {
+        for (bool unnamedRefused : {false, true}) {
+            for (bool syncFails : {false, true}) {
+                SCOPED_TRACE(std::string(throughLink ? "through a link, " : "") +
+                             (unnamedRefused ? "named" : "unnamed") + (syncFails ? ", sync fails" : ""));
+                putFile(real, "old");
+                FailingFileOperations calls;
+                if (unnamedRefused)
+                    calls.fail(Call::CreateUnnamed, EOPNOTSUPP);
+                if (syncFails)
+                    calls.fail(Call::SyncFolder, EINVAL);
+                QString error;
+                EXPECT_TRUE(SafeFile::write(calls, throughLink ? link : real, "new", &error))
+                    << error.toStdString();
+                EXPECT_EQ(readFile(real), "new");
+                EXPECT_TRUE(QFileInfo(link).isSymLink());
+                const std::vector<Call> &made = calls.made();
+                ASSERT_GE(made.size(), 2u);
+                EXPECT_EQ(made[made.size() - 2], Call::Rename);
+                EXPECT_EQ(made.back(), Call::SyncFolder);
+                EXPECT_EQ(std::count(made.begin(), made.end(), Call::SyncFolder), 1);
+                const std::vector<std::string> &renamed = calls.names()[made.size() - 2];
+                ASSERT_EQ(renamed.size(), 2u);
+                EXPECT_EQ(renamed[0].substr(0, renamed[0].rfind('/')), realFolder);
+                EXPECT_EQ(renamed[1], realFile);
+                EXPECT_EQ(calls.names().back(), std::vector<std::string>{realFolder});
+            }
         }
     }
 }

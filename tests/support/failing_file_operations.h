@@ -8,10 +8,12 @@
 // A failing call does nothing and returns as the system's call fails, with errno set. A file system
 // that refuses a file without a name (O_TMPFILE) is CreateUnnamed failing with EOPNOTSUPP; a folder
 // that takes no new file at all fails both CreateUnnamed and CreateNew. Every call made is listed in
-// made(), in order.
+// made(), in order, and the names it was given in names().
 #include "safe_file.h"
 
 #include <cerrno>
+#include <string>
+#include <utility>
 #include <vector>
 
 class FailingFileOperations : public FileOperations {
@@ -37,16 +39,17 @@ class FailingFileOperations : public FileOperations {
     }
 
     int createUnnamed(const char *folder, mode_t mode) override {
-        return failing(CreateUnnamed) ? -1 : FileOperations::createUnnamed(folder, mode);
+        return failing(CreateUnnamed, 0, nullptr, {folder}) ? -1
+                                                            : FileOperations::createUnnamed(folder, mode);
     }
     int linkUnnamed(int fd, const char *path) override {
-        return failing(LinkUnnamed) ? -1 : FileOperations::linkUnnamed(fd, path);
+        return failing(LinkUnnamed, 0, nullptr, {path}) ? -1 : FileOperations::linkUnnamed(fd, path);
     }
     int createNew(const char *path, mode_t mode) override {
-        return failing(CreateNew) ? -1 : FileOperations::createNew(path, mode);
+        return failing(CreateNew, 0, nullptr, {path}) ? -1 : FileOperations::createNew(path, mode);
     }
     int openReadWrite(const char *path) override {
-        return failing(OpenReadWrite) ? -1 : FileOperations::openReadWrite(path);
+        return failing(OpenReadWrite, 0, nullptr, {path}) ? -1 : FileOperations::openReadWrite(path);
     }
     ssize_t pwrite(int fd, const void *data, size_t size, off_t offset) override {
         return failing(Write, offset) ? -1 : FileOperations::pwrite(fd, data, size, offset);
@@ -61,7 +64,7 @@ class FailingFileOperations : public FileOperations {
         return fails ? -1 : 0;
     }
     int rename(const char *from, const char *to) override {
-        return failing(Rename) ? -1 : FileOperations::rename(from, to);
+        return failing(Rename, 0, nullptr, {from, to}) ? -1 : FileOperations::rename(from, to);
     }
     int reserve(int fd, off_t size) override {
         int err = 0;
@@ -71,11 +74,14 @@ class FailingFileOperations : public FileOperations {
         return failing(Truncate) ? -1 : FileOperations::ftruncate(fd, size);
     }
     int syncFolder(const char *folder) override {
-        return failing(SyncFolder) ? -1 : FileOperations::syncFolder(folder);
+        return failing(SyncFolder, 0, nullptr, {folder}) ? -1 : FileOperations::syncFolder(folder);
     }
 
     // The calls made so far, in order.
     const std::vector<Call> &made() const { return made_; }
+    // The names each of those calls was given, in the same order: the folder, the path, or from and
+    // to of a rename; none for a call on an open file.
+    const std::vector<std::vector<std::string>> &names() const { return names_; }
 
   private:
     struct Rule {
@@ -85,8 +91,9 @@ class FailingFileOperations : public FileOperations {
         bool once;
         bool spent;
     };
-    bool failing(Call call, off_t offset = 0, int *err = nullptr) {
+    bool failing(Call call, off_t offset = 0, int *err = nullptr, std::vector<std::string> names = {}) {
         made_.push_back(call);
+        names_.push_back(std::move(names));
         for (Rule &r : rules_) {
             if (r.call != call || r.spent || offset < r.fromByte)
                 continue;
@@ -100,4 +107,5 @@ class FailingFileOperations : public FileOperations {
     }
     std::vector<Rule> rules_;
     std::vector<Call> made_;
+    std::vector<std::vector<std::string>> names_;
 };
