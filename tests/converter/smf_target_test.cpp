@@ -199,6 +199,9 @@ TEST_F(SmfTarget, AFileItsUserMayNotWriteIsNotReplaced) {
             ASSERT_TRUE(user.ok());
             result = gs.ConvertText(named.string(), mml, log);
         }
+        EXPECT_EQ(ModeOf(file), c.mode);
+        EXPECT_EQ(Names(folder), before);
+        ASSERT_EQ(::chmod(file.c_str(), 0644), 0); // so that a test run by the file's owner reads it
         if (c.replaced) {
             EXPECT_EQ(result, int(expected.size())) << log;
             EXPECT_TRUE(ReadFile(file) == expected);
@@ -207,8 +210,6 @@ TEST_F(SmfTarget, AFileItsUserMayNotWriteIsNotReplaced) {
             EXPECT_EQ(log, kOpenError);
             EXPECT_TRUE(ReadFile(file) == old);
         }
-        EXPECT_EQ(ModeOf(file), c.mode);
-        EXPECT_EQ(Names(folder), before);
         EXPECT_EQ(fs::is_symlink(named), c.throughLink);
         fs::remove(named);
         fs::remove(file);
