@@ -6,31 +6,23 @@
 #include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <set>
 #include <string>
 
 #include "../support/ordinary_user.h"
 #include "support/documents.h"
 #include "support/rendix_loader.h"
+#include "support/smf_files.h"
 #include "support/smf_reader.h"
 
 using rendix_test::Document;
+using rendix_test::ReadFile;
 using rendix_test::RendixLibrary;
+using rendix_test::WriteFile;
 
 namespace fs = std::filesystem;
 
 namespace {
-
-const std::string kOpenError = "\x81\xf4\x81\xf3\x81\xf2 CONVERTER ERR! \x81\xf2\x81\xf3\x81\xf4\n "
-                               "\xa5Message: file write open err!\n\n";
-
-std::string ReadFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
 
 // The names in a folder, links not followed.
 std::set<std::string> Names(const fs::path &folder) {
@@ -147,7 +139,7 @@ TEST_F(SmfTarget, ANameLongerThanTheFolderTakesCannotBeOpened) {
                 fs::remove(folder / name);
             } else {
                 EXPECT_EQ(result, 0);
-                EXPECT_EQ(log, kOpenError);
+                EXPECT_EQ(log, rendix_test::kWriteOpenErrorReport);
                 EXPECT_TRUE(Names(folder).empty());
             }
         }
@@ -207,7 +199,7 @@ TEST_F(SmfTarget, AFileItsUserMayNotWriteIsNotReplaced) {
             EXPECT_TRUE(ReadFile(file) == expected);
         } else {
             EXPECT_EQ(result, 0);
-            EXPECT_EQ(log, kOpenError);
+            EXPECT_EQ(log, rendix_test::kWriteOpenErrorReport);
             EXPECT_TRUE(ReadFile(file) == old);
         }
         EXPECT_EQ(fs::is_symlink(named), c.throughLink);

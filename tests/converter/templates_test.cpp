@@ -5,11 +5,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <fstream>
-#include <iterator>
 #include <string>
 
 #include "support/rendix_loader.h"
+#include "support/smf_files.h"
 #include "support/smf_reader.h"
 
 using namespace rendix_test;
@@ -17,11 +16,6 @@ using namespace rendix_test;
 namespace {
 
 const std::string kTemplates = std::string(RENDIX_TEST_SOURCE_DIR) + "/../../resources/templates/";
-
-std::string ReadFile(const std::string &path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
 
 bool HasEvent(const SmfTrackView &track, const std::string &text) {
     for (const std::string &e : track.events)

@@ -25,6 +25,7 @@
 
 #include "support/documents.h"
 #include "support/rendix_loader.h"
+#include "support/smf_files.h"
 
 namespace {
 // 0: the call does what it always does; else it fails with this error number.
@@ -103,22 +104,14 @@ extern "C" int fallocate(int fd, int mode, off_t offset, off_t length) {
 
 namespace fs = std::filesystem;
 using rendix_test::Document;
+using rendix_test::ReadFile;
 using rendix_test::RendixLibrary;
+using rendix_test::WriteFile;
 
 namespace {
 
-const std::string kDataError = "\x81\xf4\x81\xf3\x81\xf2 CONVERTER ERR! \x81\xf2\x81\xf3\x81\xf4\n "
-                               "\xa5Message: file write data err!\n\n";
-
-const std::string kOpenError = "\x81\xf4\x81\xf3\x81\xf2 CONVERTER ERR! \x81\xf2\x81\xf3\x81\xf4\n "
-                               "\xa5Message: file write open err!\n\n";
-
-std::string ReadFile(const fs::path &p) {
-    std::ifstream in(p, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(in), {});
-}
-
-void WriteFile(const fs::path &p, const std::string &bytes) { std::ofstream(p, std::ios::binary) << bytes; }
+const std::string &kDataError = rendix_test::kWriteDataErrorReport;
+const std::string &kOpenError = rendix_test::kWriteOpenErrorReport;
 
 // How a file differs from what it should hold, in a line (the bytes themselves would fill pages).
 std::string Torn(const std::string &got, const std::string &want) {
