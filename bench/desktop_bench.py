@@ -6,8 +6,10 @@ a program's threads read from /proc. Run by bench/desktop_bench.sh, which instal
     bench/desktop_bench.py [--build DIR] [--runs N] [--out FILE] [--wrap]
 
 With --wrap only the editing on the 1 MB page is measured, in windows WRAP_WIDTH pixels wide where
-the page's lines wrap: the editor with word wrap on, the same with it off, and FeatherPad with its
-wrap on, taking turns round by round. Each program's wrap and window size are set in its settings
+the page's lines wrap (the editor's window at its least width, which is a little wider): the editor
+with word wrap on, the same with it off, and FeatherPad with its wrap on, taking turns round by
+round. The keys include End after paging, where the caret's line and column take more digits than
+the editor's status panels were designed for, and the window's width is read again after them. Each program's wrap and window size are set in its settings
 file after a first run has written it (the editor's Editor.ini, FeatherPad's fp.conf).
 
 The programs compared take turns run by run (the order swapped every run), so that a load that
@@ -36,7 +38,9 @@ PAGE_BYTES = 1048576 - 4096  # under the editor's page limit, with room for ever
 MATCHES = 50000
 TERM, REPLACEMENT = "v100", "v101"
 LAST = "zzlast"  # only on the last line: find-next goes over the whole page
-WRAP_WIDTH, WRAP_HEIGHT = 400, 700  # the page's lines (about 70 characters) wrap in this width
+# The page's lines (about 70 characters) wrap in this width; it is below the editor's least width,
+# so the editor runs at its least width.
+WRAP_WIDTH, WRAP_HEIGHT = 400, 700
 
 
 def page_bytes():
@@ -424,7 +428,10 @@ def edit_once(display, editor, page, work):
         run.keys("ctrl+Home")
         run.d.xdotool("key", "--delay", "1", "--repeat", "160", "Page_Down")
         add("first key after 160 PageDown (ms)", run.step("Right")[0])
-        run.keys("End")
+        # End on a line far down the page: the caret's column and line take more digits than the
+        # status panels' design texts.
+        add("End after 160 PageDown (ms)", run.step("End")[0])
+        add("first key after End (ms)", run.step("x")[0])
         for _ in range(3):
             add("letter (ms)", run.step("x")[0])
             add("undo (ms)", run.step("ctrl+z")[0])
@@ -452,6 +459,9 @@ def edit_once(display, editor, page, work):
         cpu, busy = run.step("ctrl+z")
         add("undo replace-all CPU (ms)", cpu)
         add("undo replace-all busy (ms)", busy)
+        # No key changes the window's size: the same width as at the open.
+        width = run.d.xdotool("getwindowgeometry", run.window).split("Geometry:")[-1].strip()
+        add("window width after the keys (px)", float(width.split("x")[0]) if "x" in width else float("nan"))
     finally:
         run.kill()  # the page is modified: no save question
     shutil.rmtree(home, ignore_errors=True)
@@ -487,7 +497,8 @@ def wrap_figures(display, binaries, runs, work, say):
         say("%-36s %18s %18s %18s %22s %22s"
             % (name, spread(w[name], "%.1f"), spread(n.get(name, []), "%.1f"), spread(f.get(name, []), "%.1f"),
                spread(ratios(w[name], n.get(name, []))), spread(ratios(w[name], f.get(name, [])))))
-    goals = ["first key after 160 PageDown (ms)", "undo select-all Delete CPU (ms)",
+    goals = ["first key after 160 PageDown (ms)", "End after 160 PageDown (ms)", "first key after End (ms)",
+             "undo select-all Delete CPU (ms)",
              "replace-all 50,000 CPU (ms)", "undo replace-all CPU (ms)"]
     say("")
     for name in goals:

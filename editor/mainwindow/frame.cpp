@@ -121,8 +121,12 @@ void EditorWindow::buildWidgets() {
             statusPanels[i]->setMinimumWidth(40);
             bar->addWidget(statusPanels[i], 1);
         } else {
-            // At least the design width, wider when a text needs it ("Line 16839 , 221").
-            statusPanels[i]->setMinimumWidth(kPanelWidths[i]);
+            // A panel keeps its design width whatever its text: a longer number ("Line 16839 ,
+            // 221") shows cut rather than widen the bar, which would push a window at its least
+            // width wider (and under word wrap lay out every row again). Fixed in both directions,
+            // a new text has the bar laid out never, and repaints the panel alone.
+            statusPanels[i]->ensurePolished();
+            statusPanels[i]->setFixedSize(kPanelWidths[i], statusPanels[i]->sizeHint().height());
             bar->addPermanentWidget(statusPanels[i]);
         }
     }
@@ -362,30 +366,7 @@ void EditorWindow::refreshTextPanels() {
     setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
 }
 
-void EditorWindow::setPanelText(int panel, const QString &text) {
-    QLabel *label = statusPanels[panel];
-    if (label->text() == text)
-        return;
-    label->setText(text);
-    // The panel keeps its size while its text fits: a label that may change size has the status
-    // bar laid out again on every new text, and the numbers change with each key. It widens for a
-    // text that needs more ("Line 16839 , 221") and stays so, rather than jump back and forth as
-    // the numbers get shorter and longer.
-    label->ensurePolished();
-    // What a framed label adds to its text (the frame, the margins and its indent), and room for
-    // one more character, so that the numbers that follow a widening fit as well.
-    const QFontMetrics fm = label->fontMetrics();
-    const int spare = fm.horizontalAdvance(QLatin1Char('x'));
-    const int extra = 2 * label->frameWidth() + 2 * label->margin() + 2 * spare;
-    if (label->minimumSize() == label->maximumSize() &&
-        fm.horizontalAdvance(text) + extra <= label->maximumWidth())
-        return; // sized before and the text fits: no need to measure the label's layout
-    const QSize hint = label->sizeHint();
-    const QSize need(std::max({kPanelWidths[panel], label->minimumWidth(), hint.width() + spare}),
-                     hint.height());
-    if (label->minimumSize() != need || label->maximumSize() != need)
-        label->setFixedSize(need);
-}
+void EditorWindow::setPanelText(int panel, const QString &text) { statusPanels[panel]->setText(text); }
 
 void EditorWindow::setStatus(const QString &text) { statusPanels[0]->setText(text); }
 

@@ -18,6 +18,7 @@
 
 #include "file_pattern.h"
 #include "main_commands.h"
+#include "search_fields.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
@@ -55,10 +56,8 @@ FileListerWindow::FileListerWindow(EditorModel &model, MainCommands &commands, Q
     auto *layout = new QVBoxLayout(this);
     auto *top = new QHBoxLayout;
     auto *label = new QLabel(QStringLiteral("検索フォルダ(&T):"), this);
-    patternBox = new QComboBox(this);
+    patternBox = makeHistoryBox(this);
     patternBox->setObjectName(QStringLiteral("patternBox"));
-    patternBox->setEditable(true);
-    patternBox->setInsertPolicy(QComboBox::NoInsert);
     patternBox->setEditText(QDir::rootPath() + QStringLiteral("*.*"));
     patternBox->lineEdit()->installEventFilter(new PatternBoxKeys(this));
     label->setBuddy(patternBox);

@@ -17,6 +17,7 @@
 #include "main_commands.h"
 #include "model/history_list.h"
 #include "rich_edit.h"
+#include "search_fields.h"
 #include "settings_store.h"
 
 namespace vexmora::editor {
@@ -36,9 +37,7 @@ HelpSearchWindow::HelpSearchWindow(EditorModel &model, MainCommands &commands, Q
     showEditorSelection();
     auto *layout = new QVBoxLayout(this);
     auto *label = new QLabel(QStringLiteral("検索文字列(&T):"), this);
-    searchBox = new QComboBox(this);
-    searchBox->setEditable(true);
-    searchBox->setInsertPolicy(QComboBox::NoInsert);
+    searchBox = makeHistoryBox(this);
     label->setBuddy(searchBox);
     layout->addWidget(label);
     layout->addWidget(searchBox);

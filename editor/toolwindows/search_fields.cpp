@@ -18,6 +18,9 @@ namespace vexmora::editor {
 
 namespace {
 
+// What a history box shows at its least: a line number, a short search.
+constexpr int kHistoryBoxLeastCharacters = 8;
+
 QAction *addItem(QMenu *menu, const QString &caption, const QKeySequence &key, QWidget *owner) {
     QAction *a = menu->addAction(caption);
     if (!key.isEmpty()) {
@@ -35,6 +38,12 @@ QComboBox *makeHistoryBox(QWidget *parent) {
     box->setEditable(true);
     box->setInsertPolicy(QComboBox::NoInsert);
     box->setMaxVisibleItems(12);
+    // The box is as wide as its window's layout makes it, whatever its list holds: a box sized to
+    // its longest entry would make a window whose least size its layout sets wider than the screen
+    // for one long search. A long entry shows cut in the field; the list drops down as wide as its
+    // entries need, up to the screen's width.
+    box->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    box->setMinimumContentsLength(kHistoryBoxLeastCharacters);
     return box;
 }
 

@@ -347,12 +347,6 @@ TEST_F(GutterAndHighlight, GutterNumbersEveryLineAndIsWideEnough) {
     QFont bold = w->lineNumberGutter->font();
     bold.setBold(true);
     EXPECT_GE(w->lineNumberGutter->width(), QFontMetrics(bold).horizontalAdvance("16839"));
-    // The status panels are wide enough for their texts.
-    for (int panel : {1, 2, 3}) {
-        const QLabel *label = w->statusPanels[panel];
-        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
-            << label->text().toStdString();
-    }
     EXPECT_EQ(status(1), "Count 16839");
     EXPECT_EQ(status(2), "Line 16839 , 4");
 }
@@ -680,7 +674,8 @@ TEST_F(GutterAndHighlight, GutterRepaintsOnlyWhatAKeyChangedAndStaysRight) {
 }
 
 // A key changes the numbers of the status panels but not their size: the status bar is not laid
-// out again for each key, nor painted under the panels, and every panel still shows its whole text.
+// out again for each key, nor painted under the panels. Each of panels 1 to 4 keeps its design
+// width, also for texts longer than it holds, which show cut.
 TEST_F(GutterAndHighlight, StatusPanelsTakeNewNumbersWithoutALayoutPass) {
     start();
     w->editor->setText(QByteArray("abc\r\n").repeated(500));
@@ -704,14 +699,15 @@ TEST_F(GutterAndHighlight, StatusPanelsTakeNewNumbersWithoutALayoutPass) {
     EXPECT_EQ(status(3), "Byte 2504");
     EXPECT_EQ(status(2), "Line 202 , 4");
     w->statusArea->removeEventFilter(&counter);
-    // A text longer than the design width widens its panel.
+    // Texts longer than the design texts.
     w->editor->setText(QByteArray(20000, 'a').append("\r\n").repeated(40));
     w->editor->setSelStart(w->editor->lineIndex(39) + 19999);
     QApplication::processEvents();
+    EXPECT_EQ(status(2), "Line 40 , 20000");
+    const int designWidths[] = {80, 88, 88, 90};
     for (int panel : {1, 2, 3, 4}) {
         const QLabel *label = w->statusPanels[panel];
-        EXPECT_GE(label->contentsRect().width(), label->fontMetrics().horizontalAdvance(label->text()))
-            << label->text().toStdString();
+        EXPECT_EQ(label->width(), designWidths[panel - 1]) << label->text().toStdString();
     }
 }
 

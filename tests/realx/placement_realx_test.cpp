@@ -106,6 +106,56 @@ class Placement : public RealXDesktop {
         return true;
     }
     bool ended() { return programs.back()->waitForFinished(30000); }
+    // Starts the editor on these files, as start() does; what an earlier run showed is gone first.
+    QString startEditor(const QStringList &files) {
+        QFile::remove(dir.filePath("VexmoraEditor.probe"));
+        return launch("VexmoraEditor", files, "^Vexmora EDITOR$", QString(), 120000);
+    }
+    // Ends the last started program at once (its pages may be modified: no question to answer).
+    void endAtOnce() {
+        programs.back()->kill();
+        programs.back()->waitForFinished(10000);
+    }
+
+    // The least size the program asks the window manager to keep the window at.
+    QSize leastSize(const QString &id) const {
+        static const QRegularExpression least(QStringLiteral("minimum size: (\\d+) by (\\d+)"));
+        const QRegularExpressionMatch m = least.match(xprop({"-id", id, "WM_NORMAL_HINTS"}));
+        return m.hasMatch() ? QSize(m.captured(1).toInt(), m.captured(2).toInt()) : QSize();
+    }
+    // The texts the program shows in labels, its status panels among them.
+    QStringList shownTexts() const { return probe().filter(QRegularExpression(QStringLiteral("^label\t"))); }
+    // Waits until those texts differ from `before` (the work of the keys sent shows; a while at most)
+    // and then have not changed for a while.
+    void settle(const QStringList &before = {}) {
+        waitFor([&] { return shownTexts() != before; }, 5000);
+        QStringList last = shownTexts();
+        QElapsedTimer still;
+        still.start();
+        waitFor(
+            [&] {
+                const QStringList now = shownTexts();
+                if (now != last) {
+                    last = now;
+                    still.restart();
+                }
+                return still.elapsed() >= 500;
+            },
+            20000);
+    }
+    // A page file whose path is about `length` characters long, in folders of long names.
+    QString longPathFile(const QString &name, int length, const QByteArray &text) const {
+        QString folder = dir.filePath("long");
+        for (int i = 0; folder.size() + 1 + name.size() < length; ++i)
+            folder += u'/' + QString(std::min<qsizetype>(200, length - folder.size() - name.size() - 2),
+                                     QChar(u'a' + i % 26));
+        QDir().mkpath(folder);
+        QFile f(folder + u'/' + name);
+        if (!f.open(QIODevice::WriteOnly))
+            return {};
+        f.write(text);
+        return f.fileName();
+    }
 };
 
 std::string text(const QRect &r) {
@@ -390,6 +440,174 @@ TEST_F(Placement, VersionAndOptionsWindowsComeUpCentredOnTheirProgram) {
             << " not centred on " << text(frame(main));
         key("Escape");
         ASSERT_TRUE(waitFor([&] { return windowOf(shown).isEmpty(); })) << "Esc did not close it";
+    }
+}
+
+// The windows whose fields hold texts of any length (the search windows' history lists, the
+// lister's pattern, the web preview's address list, the all-pages fields), and how a long entry
+// gets into them: from the settings, or while the window is up, as the user's action puts it in.
+struct LongEntryCase {
+    const char *section;
+    const char *title;
+    std::vector<const char *> idents; // the values of the window's section that get the text
+    enum Added { Stored, ByDoubleClick, ByEnter } added;
+};
+
+const std::vector<LongEntryCase> &longEntryCases() {
+    static const std::vector<LongEntryCase> cases = {
+        {"Form15", "検索", {"Items", "ComboBox1"}, LongEntryCase::Stored},
+        {"Form16", "置換", {"Items1", "ComboBox1", "Items2", "ComboBox2"}, LongEntryCase::Stored},
+        {"Form4", "指定行に移動", {"Items1", "ComboBox1"}, LongEntryCase::Stored},
+        {"Form11", "ヘルプ検索", {"Items", "ComboBox1"}, LongEntryCase::Stored},
+        {"Form23", "全タブ検索／置換", {"ComboBox1", "ComboBox2"}, LongEntryCase::Stored},
+        // The pattern joins the lister's list when the user double-clicks it.
+        {"Form6", "ファイルダイアログ", {"ComboBox1"}, LongEntryCase::ByDoubleClick},
+        // The address joins the preview's list when the user asks for it by Enter.
+        {"Form21", "WebBrowser", {"ComboBox1"}, LongEntryCase::ByEnter},
+    };
+    return cases;
+}
+
+// A long entry in a window's list (a search of 3,000 characters, pasted or from a settings file)
+// leaves the window at the size it has with short ones, its whole frame on the screen: its box
+// keeps its width and shows the entry cut.
+TEST_F(Placement, ALongEntryInAListLeavesEveryWindowAtItsSize) {
+    std::map<QString, QSize> sizes[2]; // by section: with short texts, with long ones
+    for (int run = 0; run < 2; ++run) {
+        const bool longTexts = run == 1;
+        SCOPED_TRACE(longTexts ? "long texts" : "short texts");
+        const QByteArray entry = longTexts ? QByteArray(3000, '1') : QByteArray("1");
+        QByteArray ini;
+        for (const LongEntryCase &c : longEntryCases()) {
+            ini += QByteArray("[") + c.section + "]\nInitPos=2\nVisible=1\n";
+            for (const char *ident : c.idents)
+                ini += QByteArray(ident) + "=" + entry + "\n";
+        }
+        writeSettings("Editor", ini);
+        const QString main = startEditor({});
+        ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+        std::map<QString, QString> ids;
+        for (const LongEntryCase &c : longEntryCases()) {
+            QString id;
+            ASSERT_TRUE(waitFor(
+                [&] {
+                    return !(id = windowOf(QString::fromUtf8(c.title))).isEmpty() &&
+                           frameOf(id) != QMargins();
+                },
+                30000))
+                << c.title << " did not come up";
+            ids[c.section] = id;
+        }
+        for (const LongEntryCase &c : longEntryCases()) {
+            if (c.added == LongEntryCase::Stored)
+                continue;
+            xdo({"windowactivate", "--sync", ids[c.section]});
+            QRect box;
+            if (c.added == LongEntryCase::ByDoubleClick) {
+                // A double click on the pattern's text, as the user lists what it matches.
+                ASSERT_TRUE(waitFor([&] { return !(box = rectOf(value("combo", "patternBox"))).isNull(); }));
+                xdo({"mousemove", "--sync", QString::number(box.left() + 20),
+                     QString::number(box.center().y())});
+                xdo({"click", "--repeat", "2", "--delay", "60", "1"});
+            } else {
+                ASSERT_TRUE(waitFor([&] { return !(box = rectOf(value("edit", "address", 3))).isNull(); }));
+                click(box.center());
+                key("Return");
+            }
+        }
+        settle();
+        for (const LongEntryCase &c : longEntryCases()) {
+            SCOPED_TRACE(c.section);
+            const QString id = ids[c.section];
+            EXPECT_TRUE(onScreen(frame(id))) << text(frame(id));
+            sizes[run][c.section] = inside(id).size();
+        }
+        endAtOnce();
+    }
+    for (const LongEntryCase &c : longEntryCases()) {
+        SCOPED_TRACE(c.section);
+        const QSize shortSize = sizes[0][c.section], longSize = sizes[1][c.section];
+        EXPECT_EQ(longSize, shortSize)
+            << longSize.width() << "x" << longSize.height() << " with a long entry, " << shortSize.width()
+            << "x" << shortSize.height() << " without";
+    }
+}
+
+// The editor at its least width with a 1 MB page (whose lines, line numbers and length have more
+// digits than the status panels' design texts) under a long path, and a short page beside it: no
+// key, and no change of page, changes the window's size or the least size it asks for, with word
+// wrap off and on. Each row changes what some status panels show.
+TEST_F(Placement, NoKeyChangesTheEditorsSizeAtItsLeastWidth) {
+    QByteArray page;
+    for (int i = 0; page.size() < 1000000; ++i)
+        page += QByteArray::number(i) + " c d e f g a b >c< r4 c8.d16 e4 [f g a]2 // line\r\n";
+    page += "// last line " + QByteArray(300, 'x');
+    const QString longPage = longPathFile("big.mml", 3000, page);
+    ASSERT_FALSE(longPage.isEmpty());
+    const QString shortPage = dir.filePath("short.mml");
+    {
+        QFile f(shortPage);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("abc\r\n");
+    }
+    struct Row {
+        const char *what;
+        QStringList keys;
+        int tab = -1; // a click on this page's tab after the keys
+    };
+    QStringList paging{"ctrl+Home"};
+    for (int i = 0; i < 40; ++i)
+        paging << "Page_Down";
+    paging << "End";
+    const std::vector<Row> rows = {
+        {"Ctrl+End", {"ctrl+End"}},
+        {"End after paging", paging},
+        {"a letter", {"x"}},
+        {"Enter", {"Return"}},
+        {"Backspace", {"BackSpace"}},
+        {"Ctrl+End again", {"ctrl+End"}},
+        {"a letter at the end", {"x"}},
+        {"select all and delete", {"ctrl+a", "Delete"}},
+        {"undo", {"ctrl+z"}},
+        {"the other page", {}, 1},
+        {"back to the long page", {}, 0},
+        {"Ctrl+End on it", {"ctrl+End"}},
+    };
+    for (const char *wrap : {"1", "0"}) {
+        SCOPED_TRACE(wrap == QByteArray("0") ? "word wrap on" : "word wrap off");
+        // A width below the least: the window comes up at its least width.
+        writeSettings(
+            "Editor",
+            QByteArray("[Form1]\nInitPos=2\nLeft=0\nTop=0\nWidth=1\nHeight=600\n[N8]\nImageIndex=") + wrap +
+                "\n");
+        const QString main = startEditor({longPage, shortPage});
+        ASSERT_FALSE(main.isEmpty()) << "the editor's window did not come up";
+        ASSERT_TRUE(
+            waitFor([&] { return frameOf(main) != QMargins() && shows("label", "Page 1/2"); }, 30000));
+        settle();
+        const QSize size = inside(main).size(), least = leastSize(main);
+        ASSERT_TRUE(least.isValid());
+        EXPECT_EQ(size.width(), least.width()) << "the window is not at its least width";
+        for (const Row &r : rows) {
+            SCOPED_TRACE(r.what);
+            xdo({"windowactivate", "--sync", main});
+            const QStringList before = shownTexts();
+            for (const QString &k : r.keys)
+                key(k);
+            if (r.tab >= 0) {
+                QRect tab;
+                ASSERT_TRUE(waitFor([&] {
+                    return !(tab = rectOf(value("tab", "pageTabs:" + QString::number(r.tab)))).isNull();
+                }));
+                click(tab.center());
+            }
+            settle(before);
+            const QSize now = inside(main).size();
+            EXPECT_EQ(now, size) << now.width() << "x" << now.height() << ", was " << size.width() << "x"
+                                 << size.height();
+            EXPECT_EQ(leastSize(main), least);
+        }
+        endAtOnce();
     }
 }
 
