@@ -463,6 +463,7 @@ TEST(RichEdit, LineQueriesAnswerInTheMiddleOfAnyChange) {
         {"shown", [] { QCoreApplication::processEvents(); }},
     };
     for (bool wrap : {true, false}) {
+        when = wrap ? "word wrap on" : "word wrap off";
         e.setWordWrap(wrap);
         for (const auto &[name, change] : changes) {
             when = std::string(wrap ? "wrapped, " : "not wrapped, ") + name;
