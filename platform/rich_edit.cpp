@@ -145,6 +145,10 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
                 }
                 if (maxLayouts-- <= 0)
                     break;
+                // In the middle of a change a block's layout may still hold the rows of its text
+                // from before.
+                if (changing_)
+                    b.layout()->clearLayout();
                 ensureBlockLayout(b);
                 const QTextLayout *laidOut = b.layout();
                 // Text being composed by an input method takes rows the line's own text does not.
@@ -168,11 +172,26 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
         ++counted_;
     }
 
+    // The document tells of a change of its text to those who hear of it first, and to its layout
+    // after them; whoever asks for rows in between gets the rows of the text as it stands.
+    void textChanging(int from, int charsAdded) {
+        forgetChanged(from, charsAdded);
+        changing_ = true;
+    }
+
   protected:
     // Every change of the text and of its format (font, tab stops) comes through here and drops
-    // the layout of the blocks from the first one it touches; the blocks it changed lose their
-    // mark, as their text or format is not what was counted.
+    // the layout of the blocks from the first one it touches.
     void documentChanged(int from, int charsRemoved, int charsAdded) override {
+        forgetChanged(from, charsAdded);
+        changing_ = false;
+        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
+    }
+
+  private:
+    // The blocks a change touched lose their mark, as their text or format is not what was
+    // counted, and no block from the first of them on counts as known.
+    void forgetChanged(int from, int charsAdded) {
         const QTextBlock first = document()->findBlock(from);
         laidOut_ = std::min(laidOut_, first.blockNumber());
         if (laidOut_ < 0)
@@ -183,10 +202,8 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
             if (b == last)
                 break;
         }
-        QPlainTextDocumentLayout::documentChanged(from, charsRemoved, charsAdded);
     }
 
-  private:
     // What a block's rows depend on besides the measure: its text and the weights and slants its
     // display formats (the highlighting) give its characters (RichEdit::setLineFormats). Two hashes of
     // different seeds make two texts that share a key as good as impossible.
@@ -243,6 +260,8 @@ class ParagraphAlignedLayout : public QPlainTextDocumentLayout {
     mutable std::vector<std::pair<Measure, Rows>> learnt_;
     // The leading blocks whose row counts are known (laid out, or taken from what was learnt).
     mutable int laidOut_ = 0;
+    // Between a change's word to those who hear of it and its word to the layout.
+    bool changing_ = false;
     // A block's user state holds this while its row count is its own for the present layout:
     // laid out, or taken from what was learnt (nothing else in the editor keeps a state on its
     // blocks). A new layout of the whole text makes it another, so that no mark from before counts.
@@ -277,6 +296,7 @@ RichEdit::RichEdit(QWidget *parent) : QPlainTextEdit(parent) {
     setTabChangesFocus(false);
     rebuildAll();
     connect(document(), &QTextDocument::contentsChange, this, [this](int pos, int removed, int added) {
+        paragraphLayout()->textChanging(pos, added);
         const int before = totalBytes_;
         contentsChanged(pos, removed, added);
         // A change of format alone leaves the bytes as they are.
@@ -1003,12 +1023,16 @@ ParagraphAlignedLayout *RichEdit::paragraphLayout() const {
     return static_cast<ParagraphAlignedLayout *>(document()->documentLayout());
 }
 
+// The view lays the whole text out anew in a new width and asks for a repaint while it does:
+// whoever hears of that and asks for rows finds none counted from before.
 void RichEdit::resizeEvent(QResizeEvent *e) {
+    paragraphLayout()->forgetLaidOut();
     QPlainTextEdit::resizeEvent(e);
     paragraphLayout()->forgetLaidOut();
 }
 
 void RichEdit::setWordWrap(bool on) {
+    paragraphLayout()->forgetLaidOut();
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
     paragraphLayout()->forgetLaidOut();
 }

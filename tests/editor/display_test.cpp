@@ -582,6 +582,83 @@ TEST_F(GutterAndHighlight, UnderWordWrapTheStatusCountsTheRowsAfterAPageSwitchAn
                              .arg(caret + 1 - w->editor->lineIndex(-1) + 1));
 }
 
+// Under word wrap the rows a line takes depend on the font and the tab stops as much as on the
+// width: after a bigger font, and after wider tab stops, the Count panel counts the rows the page
+// takes now, also once the page was left and shown again, and again when the first font and tab
+// stops come back.
+TEST_F(GutterAndHighlight, UnderWordWrapTheCountFollowsTheFontAndTheTabStopsThroughAPageSwitch) {
+    QByteArray page; // lines of their own texts, tabs among the words
+    for (int i = 0; i < 300; ++i)
+        page +=
+            "\t" + QByteArray::number(i) + "\tab\tcd " + QByteArray("efg hij ").repeated(8 + i % 13) + "\r\n";
+    start(
+        {writeFile("tabs.txt", page + "end"), writeFile("other.txt", QByteArray("other\r\n").repeated(200))});
+    ASSERT_EQ(w->pageCount(), 2);
+    w->selectPage(0);
+    w->action("wordWrap")->trigger();
+    QApplication::processEvents();
+    const auto rows = [&] {
+        int n = 0;
+        for (QTextBlock b = w->editor->document()->begin(); b.isValid(); b = b.next()) {
+            w->editor->document()->documentLayout()->blockBoundingRect(b);
+            n += b.layout()->lineCount();
+        }
+        return n;
+    };
+    // The other page and back, then a key that shows the count afresh. The other page is long as
+    // well: the editor keeps its width (scroll bar, gutter digits) through the switch.
+    const auto countAfterSwitch = [&] {
+        w->nextPage();
+        QApplication::processEvents();
+        w->previousPage();
+        QApplication::processEvents();
+        key(Qt::Key_Right);
+        return status(1);
+    };
+    const QFont firstFont = w->editor->font();
+    const QString first = countAfterSwitch();
+    ASSERT_EQ(first, QStringLiteral("Count %1").arg(rows()));
+    ASSERT_GT(rows(), 400) << "the lines must wrap in this window";
+
+    const struct {
+        const char *name;
+        std::function<void()> change, back;
+    } cases[] = {
+        {"wider tab stops",
+         [&] {
+             w->options().tabWidth = 20;
+             w->applyOption(EditorOption::TabWidth);
+         },
+         [&] {
+             w->options().tabWidth = 8;
+             w->applyOption(EditorOption::TabWidth);
+         }},
+        {"a bigger font",
+         [&] {
+             QFont bigger = firstFont;
+             bigger.setPointSizeF(firstFont.pointSizeF() * 1.5);
+             PromptAnswerer answerer(
+                 [&](const Prompter::Request &) { return Prompter::Answer::fontOf(bigger); });
+             w->chooseFont();
+         },
+         [&] {
+             PromptAnswerer answerer(
+                 [&](const Prompter::Request &) { return Prompter::Answer::fontOf(firstFont); });
+             w->chooseFont();
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        c.change();
+        QApplication::processEvents();
+        ASSERT_GT(rows(), first.mid(6).toInt()) << "the change must add rows";
+        EXPECT_EQ(countAfterSwitch(), QStringLiteral("Count %1").arg(rows()));
+        c.back();
+        QApplication::processEvents();
+        EXPECT_EQ(countAfterSwitch(), first) << "back as at first";
+    }
+}
+
 TEST_F(GutterAndHighlight, CaretLineMarkFollowsTheCaret) {
     start();
     w->editor->setText("a\r\nb\r\nc");

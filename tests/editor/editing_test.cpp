@@ -303,6 +303,35 @@ TEST_F(Editing, CtrlArrowsStepOverTheLineBreakThatIsThere) {
     EXPECT_EQ(records(), 0);
 }
 
+// At the very end of the text there is no next line for Ctrl+Right to step to: the caret stays
+// where it is, with and without word wrap, after a last line of text, after a final line break of
+// any kind (on the empty line it leaves) and after a wrapped paragraph's last row.
+TEST_F(Editing, CtrlRightAtTheEndOfTheTextStaysThere) {
+    w->options().tabWidth = 8;
+    QByteArray words;
+    while (words.size() < 400)
+        words += "abcdefgh ";
+    const QByteArray texts[] = {"abc",   "abc\r\n",         "abc\n",
+                                "abc\r", "top\r\n" + words, "top\r\n" + words + "\r\n"};
+    for (bool wrap : {false, true}) {
+        if (e().wordWrap() != wrap)
+            w->action("wordWrap")->trigger();
+        ASSERT_EQ(e().wordWrap(), wrap);
+        for (const QByteArray &text : texts) {
+            SCOPED_TRACE(std::string(wrap ? "wrapped, " : "not wrapped, ") + hex(text.right(6)).constData());
+            load(text, int(text.size()));
+            QApplication::processEvents();
+            if (wrap && text.contains(words)) {
+                ASSERT_GE(e().lineCount(), 4) << "the paragraph must wrap in this window";
+            }
+            key(Qt::Key_Right, Qt::ControlModifier);
+            EXPECT_EQ(e().selStart(), text.size());
+            EXPECT_EQ(e().text(), text);
+        }
+    }
+    EXPECT_EQ(records(), 0);
+}
+
 TEST_F(Editing, PasteTakesThePlainTextOfTheClipboard) {
     load("ab", 1);
     auto *mime = new QMimeData;

@@ -322,51 +322,153 @@ TEST(RichEdit, UnderWordWrapTheLinesAreTheRowsShown) {
 
 // Whoever hears of a change while the document makes it (the view's repaint request, the change
 // signals; an assistive-technology client reading the gutter does so) may ask any line query: every
-// one answers, with or without word wrap, whatever the change, also while the whole text is
-// replaced and the control holds no caret at all.
+// one answers as the text stands at that moment, with or without word wrap, whatever the change,
+// also while the whole text is replaced and the control holds no caret at all (it stands at the
+// start then). The right answers are worked out from the document's own blocks and their layouts,
+// after the control has answered: every line break of these pages is CR LF, every character a byte.
 TEST(RichEdit, LineQueriesAnswerInTheMiddleOfAnyChange) {
     RichEdit e;
     e.resize(120, 90);
     e.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    QTextDocument *doc = e.document();
     int asked = 0;
+    std::string when, signal;
     const auto askAll = [&] {
         ++asked;
+        // The control's answers first: working out the right ones lays lines out.
         const int lines = e.lineCount();
-        EXPECT_GE(lines, 1);
-        for (int line : {-1, 0, 1, lines - 1, lines, lines + 5}) {
-            e.lineIndex(line);
-            e.lineLength(line);
-            e.lineText(line);
+        const int textLength = e.textLength();
+        std::map<std::string, int> answers;
+        std::map<std::string, QByteArray> texts;
+        const std::vector<int> linesAsked{-1, 0, 1, lines - 1, lines, lines + 5};
+        const std::vector<int> positions{-1, 0, 1, textLength, textLength + 3};
+        for (int line : linesAsked) {
+            const std::string at = std::to_string(line) + ")";
+            answers["lineIndex(" + at] = e.lineIndex(line);
+            answers["lineLength(" + at] = e.lineLength(line);
+            texts["lineText(" + at] = e.lineText(line);
         }
-        for (int pos : {-1, 0, 1, e.textLength(), e.textLength() + 3})
-            EXPECT_GE(e.lineFromChar(pos), 0);
-        e.firstVisibleLine();
-        e.paragraphFromChar(-1);
-        e.paragraphIndex(-1);
-        for (QTextBlock b : {e.document()->firstBlock(), e.document()->lastBlock(), QTextBlock()})
-            e.firstDisplayLine(b);
+        for (int pos : positions)
+            answers["lineFromChar(" + std::to_string(pos) + ")"] = e.lineFromChar(pos);
+        const int firstVisible = e.firstVisibleLine();
+        answers["paragraphFromChar(-1)"] = e.paragraphFromChar(-1);
+        answers["paragraphIndex(-1)"] = e.paragraphIndex(-1);
+        answers["firstDisplayLine(first)"] = e.firstDisplayLine(doc->firstBlock());
+        answers["firstDisplayLine(last)"] = e.firstDisplayLine(doc->lastBlock());
+        answers["firstDisplayLine(none)"] = e.firstDisplayLine(QTextBlock());
+
+        // The lines as the document holds them now: the rows of each block's layout under word
+        // wrap, the blocks themselves without it.
+        struct Line {
+            int start, length;
+        };
+        std::vector<Line> now;
+        std::vector<int> blockStarts;
+        QByteArray page;
+        int lastBlockFirstLine = 0;
+        for (QTextBlock b = doc->begin(); b.isValid(); b = b.next()) {
+            if (b != doc->begin())
+                page += "\r\n";
+            const int start = int(page.size()), length = int(b.text().size());
+            blockStarts.push_back(start);
+            page += b.text().toLatin1();
+            lastBlockFirstLine = int(now.size());
+            if (!e.wordWrap()) {
+                now.push_back({start, length});
+                continue;
+            }
+            doc->documentLayout()->blockBoundingRect(b);
+            const QTextLayout *rows = b.layout();
+            const int count = std::max(rows->lineCount(), 1);
+            for (int r = 0; r < count; ++r) {
+                const int from = r < rows->lineCount() ? rows->lineAt(r).textStart() : 0;
+                const int to = r + 1 < count ? rows->lineAt(r + 1).textStart() : length;
+                now.push_back({start + from, to - from});
+            }
+        }
+        const int total = int(page.size());
+        const auto lineOf = [&](int pos) {
+            int line = 0;
+            while (line + 1 < int(now.size()) && now[size_t(line) + 1].start <= pos)
+                ++line;
+            return line;
+        };
+        // No caret while the whole text is replaced: it stands at the start.
+        const QTextCursor caret = e.textCursor();
+        const int caretPos = std::clamp(caret.position(), 0, std::max(doc->characterCount() - 1, 0));
+        const QTextBlock caretBlock = doc->findBlock(caretPos);
+        const int caretByte =
+            blockStarts[size_t(caretBlock.blockNumber())] + caretPos - caretBlock.position();
+        const int caretLine = lineOf(caretByte);
+
+        SCOPED_TRACE(when + ", answer " + std::to_string(asked) + ", " + signal);
+        ASSERT_EQ(textLength, total);
+        EXPECT_EQ(e.text(), page);
+        EXPECT_EQ(lines, int(now.size()));
+        std::map<std::string, int> right;
+        std::map<std::string, QByteArray> rightTexts;
+        for (int line : linesAsked) {
+            const std::string at = std::to_string(line) + ")";
+            // Line -1 is the caret's for the start of a line; it has no length or text.
+            const int l = line < 0 ? caretLine : line;
+            const bool there = l < int(now.size());
+            const Line shown = there ? now[size_t(l)] : Line{-1, 0};
+            right["lineIndex(" + at] = shown.start;
+            right["lineLength(" + at] = line < 0 ? 0 : shown.length;
+            rightTexts["lineText(" + at] =
+                there && line >= 0 ? page.mid(shown.start, shown.length) : QByteArray();
+        }
+        for (int pos : positions)
+            right["lineFromChar(" + std::to_string(pos) + ")"] =
+                pos < 0 ? caretLine : lineOf(std::min(pos, total));
+        right["paragraphFromChar(-1)"] = caretBlock.blockNumber();
+        right["paragraphIndex(-1)"] = blockStarts[size_t(caretBlock.blockNumber())];
+        right["firstDisplayLine(first)"] = 0;
+        right["firstDisplayLine(last)"] = lastBlockFirstLine;
+        right["firstDisplayLine(none)"] = 0;
+        EXPECT_EQ(answers, right);
+        EXPECT_EQ(texts, rightTexts);
+        EXPECT_GE(firstVisible, 0);
+        EXPECT_LT(firstVisible, int(now.size()));
     };
-    QObject::connect(&e, &QPlainTextEdit::updateRequest, &e, askAll);
-    QObject::connect(&e, &QPlainTextEdit::blockCountChanged, &e, askAll);
-    QObject::connect(&e, &QPlainTextEdit::cursorPositionChanged, &e, askAll);
-    QObject::connect(e.document(), &QTextDocument::contentsChange, &e, askAll);
+    // Each signal asks, and says which one it was.
+    const auto asking = [&](const char *name) {
+        return [&, name] {
+            signal = name;
+            askAll();
+        };
+    };
+    QObject::connect(&e, &QPlainTextEdit::updateRequest, &e, asking("repaint request"));
+    QObject::connect(&e, &QPlainTextEdit::blockCountChanged, &e, asking("new line count"));
+    QObject::connect(&e, &QPlainTextEdit::cursorPositionChanged, &e, asking("caret moved"));
+    QObject::connect(doc, &QTextDocument::contentsChange, &e, asking("text changed"));
     const QByteArray page = "a  \r\nb\r\n" + QByteArray("word ").repeated(40) + "\r\nend";
+    const std::pair<const char *, std::function<void()>> changes[] = {
+        {"a page set", [&] { e.setText(page); }},
+        {"the caret at the end", [&] { e.setSelStart(e.textLength()); }},
+        // The whole text replaced, the caret far past the new end.
+        {"a short page set", [&] { e.setText("a\r\nb\r\n"); }},
+        {"the caret at the new end", [&] { e.setSelStart(e.textLength()); }},
+        {"replaced through a selection", [&] { e.replace(0, e.textLength(), page); }},
+        {"all selected", [&] { e.select(0, e.textLength()); }},
+        {"emptied at once", [&] { e.replaceSelection({}); }},
+        {"put in", [&] { e.replace(0, 0, page); }},
+        {"the caret at the end again", [&] { e.setSelStart(e.textLength()); }},
+        {"a wrapped line made short", [&] { e.replace(e.paragraphIndex(2) + 5, 180, {}); }},
+        {"a short line made long",
+         [&] { e.replace(e.paragraphIndex(1), 0, QByteArray("row ").repeated(30)); }},
+        {"cleared", [&] { e.clear(); }},
+        {"set again", [&] { e.setText(page); }},
+        {"shown", [] { QCoreApplication::processEvents(); }},
+    };
     for (bool wrap : {true, false}) {
-        SCOPED_TRACE(wrap ? "wrapped" : "not wrapped");
+        when = wrap ? "word wrap on" : "word wrap off";
         e.setWordWrap(wrap);
-        e.setText(page);
-        e.setSelStart(e.textLength());
-        e.setText("a\r\nb\r\n"); // the whole text replaced, the caret far past the new end
-        e.setSelStart(e.textLength());
-        e.replace(0, e.textLength(), page); // and replaced through a selection
-        e.select(0, e.textLength());
-        e.replaceSelection({}); // emptied at once
-        e.replace(0, 0, page);
-        e.setSelStart(e.textLength());
-        e.clear();
-        e.setText(page);
-        QCoreApplication::processEvents();
+        for (const auto &[name, change] : changes) {
+            when = std::string(wrap ? "wrapped, " : "not wrapped, ") + name;
+            change();
+        }
     }
     EXPECT_GT(asked, 20);
 }
@@ -494,6 +596,60 @@ TEST(RichEdit, UnderWordWrapRowCountsLearntOnceStayExact) {
     ASSERT_TRUE(counted.wait(10000));
     EXPECT_TRUE(e.countLines(0));
     expectExact("counted while idle");
+}
+
+// The rows a line's text takes depend on the font and the tab stops as much as on the width: what
+// was learnt in one font or one set of tab stops does not count in another, for the text shown
+// when they change nor for a page put back in them (a page switch); what was learnt in the first
+// still counts once they come back.
+TEST(RichEdit, UnderWordWrapRowCountsLearntInOneFontOrTabStopsDoNotCountInAnother) {
+    QByteArray page;
+    for (int i = 0; i < 400; ++i)
+        page += "\t" + QByteArray::number(i) + "\tab\tcd " + QByteArray("efg hij ").repeated(i % 7) + "\r\n";
+    page += "end";
+    RichEdit e;
+    e.resize(240, 200);
+    e.setWordWrap(true);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const auto expectExact = [&e](const char *when) {
+        SCOPED_TRACE(when);
+        const std::vector<int> answered = answeredRows(e);
+        EXPECT_EQ(answered, firstRows(laidOutRows(e)));
+        return answered.back();
+    };
+    const QFont firstFont = e.font();
+    const qreal firstStops = e.tabStopDistance();
+    QFont bigger = firstFont;
+    bigger.setPointSizeF(firstFont.pointSizeF() * 1.5);
+    const struct {
+        const char *name;
+        std::function<void()> change, back;
+    } cases[] = {
+        {"a bigger font", [&] { e.setFont(bigger); }, [&] { e.setFont(firstFont); }},
+        {"wider tab stops", [&] { e.setTabStopDistance(firstStops * 2.5); },
+         [&] { e.setTabStopDistance(firstStops); }},
+    };
+    e.setText(page);
+    const int first = expectExact("the first font and tab stops");
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        // Learnt in the first font and tab stops, as a page shown before.
+        e.setText("other");
+        e.setText(page);
+        ASSERT_TRUE(e.countLines(0));
+        c.change();
+        EXPECT_GT(expectExact("the text shown"), first) << "the change must add rows";
+        e.setText("other");
+        e.setText(page);
+        expectExact("the page put back");
+        c.back();
+        EXPECT_EQ(expectExact("back to the first"), first);
+        e.setText("other");
+        e.setText(page);
+        EXPECT_TRUE(e.countLines(0)) << "the first counts are kept";
+        EXPECT_EQ(expectExact("the page put back in the first"), first);
+    }
 }
 
 TEST(RichEdit, AnUnchangedPageIsEncodedOnce) {

@@ -975,6 +975,15 @@ TEST_F(FocusKeys, UnderWordWrapCtrlArrowsStepOverOnlyTheLineBreaksThereAre) {
     key("ctrl+Right");
     EXPECT_TRUE(waitFor([&] { return caretAt() == 401; })) << caretAt();
     EXPECT_TRUE(waitFor([&] { return panel("Line ") == last; })) << panel("Line ").toStdString();
+
+    // At the end of the text there is no line to step to: the caret stays, and a letter typed
+    // next ends the page.
+    key("End");
+    key("ctrl+Right");
+    key("z");
+    EXPECT_TRUE(waitFor([&] { return pageText().ends_with("\\ntailz"); }))
+        << "the page begins \"" << pageText().substr(0, 12) << "\" and ends \""
+        << pageText().substr(pageText().size() - std::min<size_t>(pageText().size(), 12)) << '"';
 }
 
 // The File menu shows "新規作成" first, then the submenu of the music templates.
