@@ -191,6 +191,8 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     void shutDown();
     void updateEditCommands() override;
     void refreshStatusBar();
+    // Panel 0: "File " and the shown page's path, in place of what a command reported there.
+    void showPageFile();
     // Panel 2: the caret's line and column ("Line 3 , 7").
     void refreshCaretPanel();
     // Panels 1 to 3: the line count, the caret's place and the text's size.
@@ -405,6 +407,7 @@ class EditorWindow : public QMainWindow, public MainCommands, public CommandTarg
     bool editorInputMethod(QInputMethodEvent *e);
     bool editorDoubleClick(QMouseEvent *e);
     void editorKeyRelease(QKeyEvent *e);
+    void editorMousePress();
     void editorMouseRelease();
     void selectLabel();
 

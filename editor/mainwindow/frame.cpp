@@ -336,10 +336,18 @@ void EditorWindow::resizeEvent(QResizeEvent *e) {
 
 void EditorWindow::refreshStatusBar() {
     const int p = pageIndex();
-    statusPanels[0]->setText(QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString()));
+    showPageFile();
     showLineCount();
     setPanelText(3, QStringLiteral("Byte ") + QString::number(editor->textLength()));
     setPanelText(4, QStringLiteral("Page %1/%2").arg(p + 1).arg(pageCount()));
+}
+
+void EditorWindow::showPageFile() {
+    // Every key asks for it: the same text again leaves the panel as it is, unpainted.
+    const int p = pageIndex();
+    const QString text = QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString());
+    if (statusPanels[0]->text() != text)
+        statusPanels[0]->setText(text);
 }
 
 void EditorWindow::showLineCount() {

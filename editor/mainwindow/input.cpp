@@ -41,8 +41,15 @@ class EditorInputFilter : public QObject {
             return false;
         case QEvent::InputMethod:
             return w_->editorInputMethod(static_cast<QInputMethodEvent *>(e));
+        case QEvent::MouseButtonPress:
+            if (watched != w_->editor)
+                w_->editorMousePress();
+            return false;
         case QEvent::MouseButtonDblClick:
-            return watched != w_->editor && w_->editorDoubleClick(static_cast<QMouseEvent *>(e));
+            if (watched == w_->editor)
+                return false;
+            w_->editorMousePress();
+            return w_->editorDoubleClick(static_cast<QMouseEvent *>(e));
         case QEvent::MouseButtonRelease:
             if (watched != w_->editor)
                 w_->editorMouseRelease();
@@ -136,6 +143,10 @@ bool EditorWindow::editorKeyPress(QKeyEvent *e) {
             model_.options.rightStopsAtLineEnd)
             return true;
     }
+
+    // Every key that gets past these refusals shows the page's file again in place of what a
+    // command reported; the other panels follow the text and the caret as they change.
+    showPageFile();
 
     // ---- keys whose editing the control would do without a record ----
     switch (key) {
@@ -283,8 +294,10 @@ void EditorWindow::editorKeyRelease(QKeyEvent *e) {
     updateEditCommands();
 }
 
+void EditorWindow::editorMousePress() { showPageFile(); }
+
 void EditorWindow::editorMouseRelease() {
-    refreshStatusBar();
+    refreshTextPanels();
     const int p = pageIndex();
     if (p >= 0) {
         pages.pageSelStart[size_t(p)] = editor->selStart();

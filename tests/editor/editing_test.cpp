@@ -233,6 +233,70 @@ TEST_F(Editing, CaretMovesRefusedAtTheEdges) {
     EXPECT_EQ(status(2), "Line 1 , 3");
 }
 
+// Every key that the caret rules let through shows the page's file in status panel 0 again, in
+// place of what a command reported there (F1 without a selection); a key they refuse leaves the
+// report. The keys come to the window as the window system sends them.
+TEST_F(Editing, AKeyShowsThePageFileAgainUnlessTheCaretRulesRefuseIt) {
+    const QString path = dir.filePath("page.mml");
+    w->pages.pagePath[size_t(page())] = path;
+    const QString file = "File " + path, report = QStringLiteral("テキストを選択してください");
+    const QByteArray text = "ab\r\ncd\r\nef"; // line starts 0, 4, 8; the text ends at 10
+    struct Case {
+        const char *name;
+        int caret;
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        bool fileShown;
+    } cases[] = {
+        {"a letter", 1, Qt::Key_X, {}, true},
+        {"Right inside a line", 0, Qt::Key_Right, {}, true},
+        {"Left inside a line", 1, Qt::Key_Left, {}, true},
+        {"Down from the first line", 1, Qt::Key_Down, {}, true},
+        {"Up from the second line", 5, Qt::Key_Up, {}, true},
+        {"Home", 5, Qt::Key_Home, {}, true},
+        {"End", 4, Qt::Key_End, {}, true},
+        {"PageUp", 5, Qt::Key_PageUp, {}, true},
+        {"PageDown", 5, Qt::Key_PageDown, {}, true},
+        {"Shift+Right at a line end", 2, Qt::Key_Right, Qt::ShiftModifier, true},
+        {"Ctrl+Home", 5, Qt::Key_Home, Qt::ControlModifier, true},
+        {"Enter", 1, Qt::Key_Return, {}, true},
+        {"Backspace", 1, Qt::Key_Backspace, {}, true},
+        {"Delete", 1, Qt::Key_Delete, {}, true},
+        {"Shift alone", 1, Qt::Key_Shift, {}, true},
+        {"Up on the first line", 1, Qt::Key_Up, {}, false},
+        {"Down on the last line", 9, Qt::Key_Down, {}, false},
+        {"Right at the end of the text", 10, Qt::Key_Right, {}, false},
+        {"Right at a line end", 2, Qt::Key_Right, {}, false},
+        {"Left at a line start", 4, Qt::Key_Left, {}, false},
+        {"Alt alone", 1, Qt::Key_Alt, Qt::AltModifier, false},
+    };
+    ASSERT_TRUE(w->options().rightStopsAtLineEnd && w->options().leftStopsAtLineStart);
+    for (const Case &c : cases) {
+        load(text, c.caret);
+        QTest::keyClick(w->windowHandle(), Qt::Key_F1);
+        ASSERT_EQ(status(0), report) << c.name;
+        QTest::keyClick(w->windowHandle(), c.key, c.mods);
+        EXPECT_EQ(status(0), c.fileShown ? file : report) << c.name;
+    }
+}
+
+// A mouse button pressed on the page shows the page's file in status panel 0; its release tells
+// the line count, the caret's place and the size, and leaves panel 0 as it is.
+TEST_F(Editing, AClickShowsThePageFileAsTheButtonGoesDown) {
+    const QString path = dir.filePath("page.mml");
+    w->pages.pagePath[size_t(page())] = path;
+    load("ab\r\ncd");
+    QWidget *view = e().viewport();
+    const QPoint onSecondLine = e().cursorRect(QTextCursor(e().document()->findBlockByNumber(1))).center();
+    w->setStatus(QStringLiteral("テキストを選択してください"));
+    QTest::mousePress(view, Qt::LeftButton, {}, onSecondLine);
+    EXPECT_EQ(status(0), "File " + path);
+    w->setStatus(QStringLiteral("検索文字列が見つかりません"));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, onSecondLine);
+    EXPECT_EQ(status(0), QStringLiteral("検索文字列が見つかりません"));
+    EXPECT_EQ(status(2), "Line 2 , 1");
+}
+
 TEST_F(Editing, CaretMovesByTabWidth) {
     w->options().tabWidth = 8;
     load("abcdefghijk\r\nnext", 8);

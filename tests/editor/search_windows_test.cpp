@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QToolButton>
 
 #include "editor_fixture.h"
@@ -471,6 +472,80 @@ TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     EXPECT_EQ(w->pageIndex(), 1);
     w->undo();
     EXPECT_EQ(w->editor->text(), "a\r\nX X");
+}
+
+// Records what Qt warns of while it lives, but for the offscreen platform's notes on what it
+// cannot do for a window.
+class WarningRecorder {
+  public:
+    WarningRecorder() : previous_(qInstallMessageHandler(&record)) { current() = this; }
+    ~WarningRecorder() {
+        qInstallMessageHandler(previous_);
+        current() = nullptr;
+    }
+    WarningRecorder(const WarningRecorder &) = delete;
+    WarningRecorder &operator=(const WarningRecorder &) = delete;
+    QStringList warnings;
+
+  private:
+    static WarningRecorder *&current() {
+        static WarningRecorder *recorder = nullptr;
+        return recorder;
+    }
+    static void record(QtMsgType type, const QMessageLogContext &, const QString &text) {
+        if (type != QtDebugMsg && type != QtInfoMsg &&
+            !text.startsWith(QLatin1String("This plugin does not support")))
+            current()->warnings << text;
+    }
+    QtMessageHandler previous_;
+};
+
+// "全タブ置換" puts each page it passes into the editor with the page's own text, selection and
+// caret: no place of one page is used on another's text, so Qt warns of no position out of range,
+// whatever the pages' lengths and line ends, with the shown page shorter or longer than the others,
+// empty pages, a selection on the shown page, either way, under word wrap and with the tags coloured.
+TEST_F(AllPages, AWalkOverPagesOfAnyLengthWarnsOfNothing) {
+    // The pages; the shown one, its selection; the texts; upwards; word wrap.
+    struct Case {
+        const char *name;
+        std::vector<QByteArray> pages;
+        int shown, selStart, selLength;
+        const char *search, *replacement;
+        bool up, wrap;
+    } cases[] = {
+        {"the shown page longer", {"a a a a a\r\na a", "a", "", "a\r\n"}, 0, 7, 0, "a", "XY", false, false},
+        {"the shown page shorter", {"a", "a a a a\r\na a a a", "b\r\n\r\na"}, 0, 1, 0, "a", "", false, false},
+        {"empty pages", {"", "", "a", ""}, 0, 0, 0, "a", "b", false, false},
+        {"a selection on the shown page", {"ab ab ab", "ab", "abababab"}, 0, 3, 2, "ab", "c", false, false},
+        {"upwards from a selection", {"ab\r\nab", "", "ab ab ab ab"}, 2, 6, 2, "ab", "", true, false},
+        {"pages emptied", {"aa", "a", "aaaa"}, 0, 0, 0, "a", "", false, true},
+        {"line ends of each kind", {"a\nb\rc\r\nd", "a\n\na", "\r\ra"}, 0, 2, 1, "a", "\u3042", false, true},
+        {"upwards under word wrap", {"a", "a b a\r\n", "aaaaaaaaa aaaaa"}, 2, 15, 0, "a", "\n", true, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList files;
+        for (size_t i = 0; i < c.pages.size(); ++i)
+            files << writeFile(QStringLiteral("page%1.mml").arg(i), c.pages[i]);
+        start(files);
+        ASSERT_EQ(w->pageCount(), int(c.pages.size()));
+        w->options().highlightMml = true;
+        if (c.wrap)
+            w->action("wordWrap")->trigger();
+        w->selectPage(c.shown);
+        w->toggleAllPagesSearch();
+        ASSERT_TRUE(allPages().isVisible());
+        w->editor->select(c.selStart, c.selLength);
+        setTexts(QString::fromUtf8(c.search), QString::fromUtf8(c.replacement), c.up);
+        {
+            WarningRecorder recorder;
+            allPages().replacePagesButton->click();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(recorder.warnings.join(u'\n'), QString());
+        }
+        EXPECT_EQ(w->pageIndex(), c.up ? 0 : w->pageCount() - 1) << "the walk went through";
+        discard();
+    }
 }
 
 TEST_F(AllPages, ATextThePageCannotHoldFindsAndReplacesNothing) {

@@ -820,6 +820,22 @@ TEST_F(FocusKeys, AltAloneKeepsTheKeysInTheEditor) {
     EXPECT_FALSE(menuOpen());
 }
 
+// F1 without a selection reports in the status bar's first panel; the next key the caret rules let
+// through shows the page's file there again, an arrow as a typed letter.
+TEST_F(FocusKeys, AKeyShowsThePageFileAgainAfterAReport) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString report = QString::fromUtf8("テキストを選択してください");
+    const QString file = "File " + dir.filePath("page.txt");
+    ASSERT_TRUE(waitFor([&] { return shows("label", file); })) << probe().join(" | ").toStdString();
+    for (const char *next : {"Right", "Down", "End", "Up", "Home", "x"}) {
+        key("F1");
+        ASSERT_TRUE(waitFor([&] { return shows("label", report); })) << next;
+        key(QString::fromLatin1(next));
+        EXPECT_TRUE(waitFor([&] { return shows("label", file) && !shows("label", report); }))
+            << next << ": " << probe().join(" | ").toStdString();
+    }
+}
+
 // With word wrap a wrapped line counts once per row it shows: the status bar counts the rows and
 // places the caret by them, and Up and Down go from row to row through a wrapped first and last
 // line, refused only on the first and the last row.
