@@ -72,11 +72,8 @@ TEST_F(Pages, SwitchingKeepsTextSelectionScrollAndModified) {
 // not and whichever way the view was scrolled to its place: under word wrap a row from the middle
 // of a paragraph may stand at the top, and its place is no whole number of rows of the text.
 TEST_F(Pages, APageShownAgainIsDrawnWhereItWasLeft) {
-    QByteArray paragraph;
-    while (paragraph.size() < 400)
-        paragraph += "abcdefgh ";
-    paragraph.truncate(400);
-    start({writeFile("long.txt", (paragraph + "\r\n").repeated(40)), writeFile("short.txt", "short\r\n")});
+    const QByteArray paragraph = QByteArray("abcdefgh ").repeated(45) + "\r\n"; // wraps into rows
+    start({writeFile("long.txt", paragraph.repeated(40)), writeFile("short.txt", "short\r\n")});
     w->resize(600, 400);
     const auto view = [&] {
         QApplication::processEvents();
