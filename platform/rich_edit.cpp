@@ -1031,6 +1031,36 @@ void RichEdit::resizeEvent(QResizeEvent *e) {
     paragraphLayout()->forgetLaidOut();
 }
 
+// Under word wrap a scroll value may put a row from the middle of a paragraph at the top. The
+// control then places the text by the bottom of the row above it, drawn rows being as tall as
+// that text rounded up to whole pixels; and after a scroll that moved the drawn pixels it keeps
+// the remainder of that rounding, so one scroll value was drawn a pixel apart depending on the
+// way to it (a page shown again, a scroll up or down). A scroll value has one place: without the
+// remainder, as the control gives it where it does not move pixels (while locked).
+void RichEdit::scrollContentsBy(int dx, int dy) {
+    QPlainTextEdit::scrollContentsBy(dx, dy);
+    if (!wordWrap() || !viewport()->updatesEnabled())
+        return;
+    const QTextBlock top = firstVisibleBlock();
+    const int row = verticalScrollBar()->value() - top.firstLineNumber();
+    const QTextLayout *layout = top.layout();
+    if (row < 0 || !layout || row > layout->lineCount())
+        return;
+    // The first paragraph's first row stands below the document's margin.
+    const qreal place = row > 0                  ? layout->lineAt(row - 1).naturalTextRect().bottom()
+                        : top.blockNumber() == 0 ? -document()->documentMargin()
+                                                 : 0.0;
+    if (qFuzzyCompare(1.0 + place, 1.0 - contentOffset().y()))
+        return;
+    // Placing the same row again without moving pixels drops the remainder; the view and those
+    // that follow its scrolls (the gutter) are drawn anew.
+    viewport()->setUpdatesEnabled(false);
+    QPlainTextEdit::scrollContentsBy(1, 0);
+    viewport()->setUpdatesEnabled(true);
+    viewport()->update();
+    emit updateRequest(viewport()->rect(), 0);
+}
+
 void RichEdit::setWordWrap(bool on) {
     paragraphLayout()->forgetLaidOut();
     setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);

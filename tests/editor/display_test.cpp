@@ -17,6 +17,7 @@
 #include "mainwindow/tag_highlighter.h"
 #include "model/book_marker.h"
 #include "toolwindows/go_to_line_window.h"
+#include "toolwindows/options_window.h"
 
 using namespace vexmora::editor;
 
@@ -164,6 +165,76 @@ TEST_F(GutterAndHighlight, HtmlPageSkipsCommentsAndOtherPagesStayPlain) {
 
     open("notes.txt", "<smf>");
     EXPECT_EQ(lineLook(0), ".....");
+}
+
+// The caret's line and the lines beside it keep their shaped text between paints; each change of
+// how the page looks must show on them as on any other line. Every line holds the same text, so
+// the lines around the caret (the top of the view) must be drawn as a line far from it, after
+// each change: the page opened with a stored tag colour, shown again after another page, a
+// colour or tag style chosen in the options, a scroll away and back, a resize, and a composition
+// of an input method on the caret's line, dropped.
+TEST_F(GutterAndHighlight, TheLinesAroundTheCaretAreDrawnAsAnyOtherLine) {
+    QByteArray page;
+    for (int i = 0; i < 80; ++i)
+        page += "<mtrk> c<d>e\r\n";
+    {
+        SettingsStore ini(kEditorSettingsKey);
+        ini.WriteString("Form24", "Checked6", "1");
+        ini.WriteString("Form24", "ColorBox5", "255"); // red tags
+    }
+    start({writeFile("song.mml", page), writeFile("other.mml", "<smf>\r\n")});
+    w->selectPage(0);
+    RichEdit *e = w->editor;
+    OptionsWindow *options = w->optionsWindow;
+    // Drawn without the caret, whose blinking would tell the lines apart.
+    const auto line = [&](int n) {
+        const QRect r = e->cursorRect(QTextCursor(e->document()->findBlockByNumber(n)));
+        return e->viewport()->grab(QRect(0, r.top(), e->viewport()->width(), r.height())).toImage();
+    };
+    const auto drawnAlike = [&](const char *step) {
+        e->clearFocus();
+        QApplication::processEvents();
+        EXPECT_EQ(e->firstVisibleParagraph(), 0) << step;
+        EXPECT_EQ(e->textCursor().blockNumber(), 0) << step;
+        const QImage far = line(8);
+        for (int n : {0, 1, 2})
+            EXPECT_TRUE(line(n) == far) << step << ": line " << n + 1;
+        e->setFocus();
+        return far;
+    };
+    const QImage opened = drawnAlike("opened");
+    const std::pair<const char *, std::function<void()>> steps[] = {
+        {"another page and back", [&] { w->nextPage(), w->previousPage(); }},
+        {"the tag colour", [&] { options->setColor(options->colorBoxes[4], 0xFF0000); }},
+        {"the text colour", [&] { options->setColor(options->colorBoxes[0], 0x008000); }},
+        {"the tag style", [&] { options->tagStyleBox->setCurrentIndex(0); }},
+        {"a scroll away and back",
+         [&] {
+             e->setVScroll(40);
+             QApplication::processEvents();
+             e->setVScroll(0);
+         }},
+        {"a resize", [&] { w->resize(w->width() + 40, w->height()); }},
+        {"a composition of an input method, dropped",
+         [&] {
+             QInputMethodEvent composing(QStringLiteral("x"), {});
+             QApplication::sendEvent(e, &composing);
+             QInputMethodEvent dropped;
+             QApplication::sendEvent(e, &dropped);
+             // As an input method tells of the caret when the control takes the focus.
+             QInputMethodEvent caret(QString(), {{QInputMethodEvent::Cursor, 0, 1, QVariant()}});
+             QApplication::sendEvent(e, &caret);
+         }},
+    };
+    QImage last = opened;
+    w->toggleOptionsWindow();
+    for (const auto &[step, run] : steps) {
+        run();
+        const QImage now = drawnAlike(step);
+        EXPECT_FALSE(now.isNull());
+        last = now;
+    }
+    EXPECT_NE(last, opened) << "no change of look showed";
 }
 
 TEST_F(GutterAndHighlight, EditedLinesAreColouredAgainAtOnce) {

@@ -68,6 +68,57 @@ TEST_F(Pages, SwitchingKeepsTextSelectionScrollAndModified) {
     EXPECT_EQ(w->editor->text(), textA);
 }
 
+// A page shown again is drawn where it was left, the gutter with it, whether the lines wrap or
+// not and whichever way the view was scrolled to its place: under word wrap a row from the middle
+// of a paragraph may stand at the top, and its place is no whole number of rows of the text.
+TEST_F(Pages, APageShownAgainIsDrawnWhereItWasLeft) {
+    const QByteArray paragraph = QByteArray("abcdefgh ").repeated(45) + "\r\n"; // wraps into rows
+    start({writeFile("long.txt", paragraph.repeated(40)), writeFile("short.txt", "short\r\n")});
+    w->resize(600, 400);
+    const auto view = [&] {
+        QApplication::processEvents();
+        return std::make_pair(w->editor->viewport()->grab().toImage(), w->lineNumberGutter->grab().toImage());
+    };
+    const auto rowTops = [&] {
+        std::vector<int> tops;
+        for (const auto &n : w->lineNumberGutter->visibleNumbers())
+            tops.push_back(n.top);
+        return tops;
+    };
+    const struct {
+        const char *way;
+        bool wrap;
+        int from, to;
+    } cases[] = {
+        {"no wrap, scrolled down", false, 0, 7},
+        {"no wrap, scrolled up", false, 12, 7},
+        {"wrap, scrolled down", true, 0, 13},
+        {"wrap, scrolled up", true, 30, 13},
+        {"wrap, scrolled down to a paragraph's first row", true, 0, 15},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.way);
+        if (w->editor->wordWrap() != c.wrap)
+            w->action("wordWrap")->trigger();
+        // The caret out of view, so that its blinking shows in no picture.
+        w->editor->setSelStart(w->editor->textLength());
+        w->editor->setVScroll(c.from);
+        QApplication::processEvents();
+        w->editor->setVScroll(c.to);
+        const auto before = view();
+        const std::vector<int> tops = rowTops();
+        ASSERT_EQ(w->editor->vScroll(), c.to);
+        w->nextPage();
+        QApplication::processEvents();
+        w->previousPage();
+        EXPECT_EQ(w->editor->vScroll(), c.to);
+        const auto after = view();
+        EXPECT_EQ(rowTops(), tops);
+        EXPECT_TRUE(after.first == before.first) << "the text is drawn elsewhere";
+        EXPECT_TRUE(after.second == before.second) << "the gutter is drawn elsewhere";
+    }
+}
+
 TEST_F(Pages, TheWheelOverTheTabsSwitchesPagesLikeAClick) {
     // The tab bar turns the wheel into a change of tab by itself; the editor must follow it, or
     // the next switch would store the shown page's text under another page.
