@@ -4,6 +4,7 @@
 // reader's side reads the windows back; a window that answers from a document in the middle of a
 // change brings the program down. So every command that replaces the whole text of a page runs
 // here with word wrap on, driven by keys and clicks through the window system.
+#include "atspi_reader.h"
 #include "x_session.h"
 
 namespace {
@@ -42,6 +43,9 @@ class Accessible : public RealX {
         extraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", busAddress},
                             {"QT_ACCESSIBILITY", "1"},
                             {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
+        // The reader joins the accessibility bus once the launcher has it up.
+        if (!waitFor([&] { return reader.connect(busAddress); }, 10000))
+            FAIL() << "The accessibility bus did not come up";
     }
     void TearDown() override {
         RealX::TearDown();
@@ -59,20 +63,35 @@ class Accessible : public RealX {
     // The editor with word wrap on, saving without trailing blanks, on two pages; the first is
     // shown. The page files are written anew for each start.
     bool startEditor() {
+        return startEditorWith("[N8]\nImageIndex=0\n[Form24]\nChecked15=1\n",
+                               {{first, kFirst}, {second, kSecond}});
+    }
+    // The editor with these settings on these pages (written anew), the first shown; then the
+    // reader finds the editor's page and its gutter.
+    bool startEditorWith(const QByteArray &ini, const std::vector<std::pair<QString, QByteArray>> &pages) {
         QDir(dir.filePath("config")).mkpath("VexmoraEditor");
         QFile settings(dir.filePath("config/VexmoraEditor/Editor.ini"));
         if (!settings.open(QIODevice::WriteOnly))
             return false;
-        settings.write("[N8]\nImageIndex=0\n[Form24]\nChecked15=1\n");
+        settings.write(ini);
         settings.close();
-        for (const auto &[name, bytes] : {std::pair{first, kFirst}, std::pair{second, kSecond}}) {
+        QStringList names;
+        for (const auto &[name, bytes] : pages) {
             QFile f(name);
             if (!f.open(QIODevice::WriteOnly))
                 return false;
             f.write(bytes);
+            names << name;
         }
-        editorWindow = launch("VexmoraEditor", {first, second}, "^Vexmora EDITOR");
-        return !editorWindow.isEmpty() && waitFor([&] { return page() == shown(kFirst); }, 20000);
+        editorWindow = launch("VexmoraEditor", names, "^Vexmora EDITOR");
+        if (editorWindow.isEmpty() || !waitFor([&] { return page() == shown(pages.front().second); }, 20000))
+            return false;
+        const AtSpiReader::Node app = reader.application(QStringLiteral("Vexmora EDITOR"));
+        if (app.isNull())
+            return false;
+        gutter = reader.find(app, QString::fromUtf8("行番号"));
+        text = gutter.isNull() ? AtSpiReader::Node() : reader.textBeside(gutter);
+        return !text.isNull();
     }
     // Whether the editor last started still runs (this side runs no event loop: its process is
     // asked).
@@ -98,11 +117,46 @@ class Accessible : public RealX {
         return true;
     }
 
+    // Ends the editor last started (its settings are read again at the next start).
+    void stopEditor() {
+        QProcess *p = programs.back().get();
+        p->terminate();
+        if (!p->waitForFinished(5000)) {
+            p->kill();
+            p->waitForFinished(3000);
+        }
+    }
+
+    // What the reader reads of the page and its gutter once a command is done: the text the view
+    // shows and its length, the caret where the view has it, a number for each line of the text
+    // and the word at the end of the text (at once).
+    void expectReaderReads(const QString &shownPage) {
+        QString plain = shownPage;
+        plain.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        EXPECT_EQ(reader.text(text), plain);
+        EXPECT_EQ(reader.characterCount(text), plain.size());
+        const QStringList caret = value("caret", "editor").split(u',');
+        if (caret.value(1) == "0") {
+            EXPECT_EQ(reader.caret(text), caret.value(0).toInt());
+        }
+        QStringList numbers;
+        for (int line = 1; line <= plain.count(u'\n') + 1; ++line)
+            numbers << QString::number(line);
+        EXPECT_EQ(reader.text(gutter), numbers.join(u'\n'));
+        EXPECT_EQ(reader.characterCount(gutter), numbers.join(u'\n').size());
+        const AtSpiReader::Unit word = reader.textAtOffset(text, int(plain.size()), AtSpiReader::WordStart);
+        EXPECT_TRUE(word.answered) << "the word at the end of the page";
+        EXPECT_EQ(word.end, plain.isEmpty() || plain.endsWith(u'\n') ? word.start : int(plain.size()));
+    }
+
     static inline const QByteArray kFirst = "a  \r\nb\r\n";
     static inline const QByteArray kSecond = "c  \r\nd\r\n";
     const QString first = dir.filePath("first.txt");
     const QString second = dir.filePath("second.txt");
     QString editorWindow;
+    AtSpiReader reader{QStringLiteral("reader")};
+    AtSpiReader::Node text;   // the editor's page as the reader finds it
+    AtSpiReader::Node gutter; // the line numbers beside it
     QProcess bus;
     QProcess launcher;
 };
@@ -184,6 +238,86 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
         const bool done = waitFor([&] { return !editorRunning() || step.done(); });
         EXPECT_TRUE(editorRunning()) << "the editor went down";
         EXPECT_TRUE(done && editorRunning()) << page().toStdString();
+        if (done && editorRunning())
+            expectReaderReads(page());
+    }
+}
+
+} // namespace
+
+namespace {
+
+using namespace realx;
+
+// A screen reader reads the word, sentence and line at the caret as the user types; at the end of
+// a page that does not end with a line break each query answers at once, for the page and its
+// gutter alike, and the editor goes on taking keys: the typed text is saved.
+TEST_F(Accessible, TheUnitsAtTheEndOfAPageAnswerAtOnceAndTheTypedTextIsSaved) {
+    ASSERT_TRUE(startEditor()) << "the editor did not come up with its pages: "
+                               << probe().join(" | ").toStdString();
+    key("ctrl+End");
+    type("xy");
+    ASSERT_TRUE(waitFor([&] { return page() == shown(kFirst) + "xy"; })) << page().toStdString();
+    QString plain = shown(kFirst) + "xy";
+    plain.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+    const int count = reader.characterCount(text);
+    ASSERT_EQ(count, plain.size());
+    struct Query {
+        AtSpiReader::Boundary type;
+        const char *what;
+        QString expected;
+    };
+    for (const Query &q : {Query{AtSpiReader::Char, "character", QString()},
+                           Query{AtSpiReader::WordStart, "word", QStringLiteral("xy")},
+                           Query{AtSpiReader::SentenceStart, "sentence", QStringLiteral("xy")},
+                           Query{AtSpiReader::LineStart, "line", QStringLiteral("xy")}}) {
+        SCOPED_TRACE(q.what);
+        const AtSpiReader::Unit page = reader.textAtOffset(text, count, q.type);
+        ASSERT_TRUE(page.answered) << "the page did not answer";
+        EXPECT_EQ(page.text, q.expected);
+        EXPECT_EQ(page.end, count);
+        const int numbers = reader.characterCount(gutter);
+        const AtSpiReader::Unit gutterUnit = reader.textAtOffset(gutter, numbers, q.type);
+        ASSERT_TRUE(gutterUnit.answered) << "the gutter did not answer";
+        EXPECT_EQ(gutterUnit.end, numbers);
+    }
+    key("ctrl+s");
+    EXPECT_TRUE(waitFor([&] { return readFile(first) == "a\r\nb\r\nxy"; })) << readFile(first).toStdString();
+}
+
+// The colours a reader is told, in its "r,g,b" form: a highlighted tag's and the plain text's on
+// an MML page, and in the gutter a bookmarked line's number and the caret line's mark, with the
+// colours the options start with and with colours chosen there.
+TEST_F(Accessible, ColoursAreToldInTheReadersForm) {
+    struct Colours {
+        const char *what;
+        QByteArray ini;
+        QString tag, text, bookmark, number, mark;
+    };
+    const Colours table[] = {
+        {"the colours the options start with", "[Form24]\nChecked6=1\n", "0,128,128", "0,0,0", "128,0,0",
+         "0,0,0", "160,160,164"},
+        {"colours chosen in the options",
+         "[Form24]\nChecked6=1\nColorBox1=32768\nColorBox3=8388736\nColorBox4=65535\nColorBox5=255\n"
+         "ColorBox6=16711680\n",
+         "255,0,0", "0,128,0", "0,0,255", "128,0,128", "255,255,0"},
+    };
+    const QString mml = dir.filePath("tags.mml");
+    for (const Colours &c : table) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(startEditorWith(c.ini, {{mml, "<mtrk>\r\nab\r\n"}}));
+        // "<mtrk>" is a tag; "ab" after the line break is plain text.
+        EXPECT_TRUE(waitFor([&] { return reader.attributes(text, 1)["fg-color"] == c.tag; }))
+            << reader.attributes(text, 1)["fg-color"].toStdString();
+        EXPECT_EQ(reader.attributes(text, 7)["fg-color"], c.text);
+        // The caret's line (the first) is bookmarked by its key; the second line's number keeps
+        // the line-number colour.
+        key("F12");
+        EXPECT_TRUE(waitFor([&] { return reader.attributes(gutter, 0)["fg-color"] == c.bookmark; }))
+            << reader.attributes(gutter, 0)["fg-color"].toStdString();
+        EXPECT_EQ(reader.attributes(gutter, 0)["bg-color"], c.mark);
+        EXPECT_EQ(reader.attributes(gutter, 2)["fg-color"], c.number);
+        stopEditor();
     }
 }
 
