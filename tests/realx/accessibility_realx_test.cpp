@@ -1,9 +1,10 @@
 // The editor under a real X server while assistive technology reads its windows, as a screen
-// reader does: a session bus with the accessibility bus on it, and the programs told to serve it
-// whether or not a reader has asked yet. Every time the editor tells a reader what changed, the
-// reader's side reads the windows back; a window that answers from a document in the middle of a
-// change brings the program down. So every command that replaces the whole text of a page runs
-// here with word wrap on, driven by keys and clicks through the window system.
+// reader does: a session bus with the accessibility bus on it, the programs told to serve it
+// whether or not a reader has asked yet, and a reader of the test's own that listens to what the
+// editor tells and asks it back. A window that answers from a document in the middle of a change
+// brings the program down or tells the reader of a text that never showed. So every command that
+// replaces the whole text of a page runs here with word wrap on, driven by keys and clicks through
+// the window system, and the reader checks what it was told and what it reads.
 #include "atspi_reader.h"
 #include "x_session.h"
 
@@ -128,28 +129,40 @@ class Accessible : public RealX {
     }
 
     // What the reader reads of the page and its gutter once a command is done: the text the view
-    // shows and its length, the caret where the view has it, a number for each line of the text
-    // and the word at the end of the text (at once).
+    // shows and its length, the caret where the view has it, the word at the end of the text (at
+    // once), and a number in the gutter for each row the page's lines take; the gutter told of
+    // its numbers only once they were those of the new text.
     void expectReaderReads(const QString &shownPage) {
         QString plain = shownPage;
         plain.replace(QStringLiteral("\\n"), QStringLiteral("\n"));
+        const int count = int(plain.size());
         EXPECT_EQ(reader.text(text), plain);
-        EXPECT_EQ(reader.characterCount(text), plain.size());
+        EXPECT_EQ(reader.characterCount(text), count);
         const QStringList caret = value("caret", "editor").split(u',');
         if (caret.value(1) == "0") {
             EXPECT_EQ(reader.caret(text), caret.value(0).toInt());
         }
-        QStringList numbers;
-        for (int line = 1; line <= plain.count(u'\n') + 1; ++line)
-            numbers << QString::number(line);
-        EXPECT_EQ(reader.text(gutter), numbers.join(u'\n'));
-        EXPECT_EQ(reader.characterCount(gutter), numbers.join(u'\n').size());
-        const AtSpiReader::Unit word = reader.textAtOffset(text, int(plain.size()), AtSpiReader::WordStart);
+        const AtSpiReader::Unit word = reader.textAtOffset(text, count, AtSpiReader::WordStart);
         EXPECT_TRUE(word.answered) << "the word at the end of the page";
-        EXPECT_EQ(word.end, plain.isEmpty() || plain.endsWith(u'\n') ? word.start : int(plain.size()));
+        EXPECT_EQ(word.end, plain.isEmpty() || plain.endsWith(u'\n') ? word.start : count);
+        QStringList numbers;
+        for (int at = 0, row = 1;; ++row) {
+            numbers << QString::number(row);
+            const AtSpiReader::Unit line = reader.textAtOffset(text, at, AtSpiReader::LineStart);
+            if (!line.answered || line.end <= at || line.end >= count)
+                break;
+            at = line.end;
+        }
+        if (plain.endsWith(u'\n')) // the empty line after the last break has its number
+            numbers << QString::number(numbers.size() + 1);
+        const QString shownNumbers = numbers.join(u'\n');
+        EXPECT_EQ(reader.text(gutter), shownNumbers);
+        for (const QString &told : reader.insertedTexts(500))
+            EXPECT_EQ(told, shownNumbers) << "numbers told by the gutter";
     }
 
-    static inline const QByteArray kFirst = "a  \r\nb\r\n";
+    // The first page's second line is wrapped over several rows.
+    static inline const QByteArray kFirst = "a  \r\n" + QByteArray("wrap ").repeated(60) + "\r\nb\r\n";
     static inline const QByteArray kSecond = "c  \r\nd\r\n";
     const QString first = dir.filePath("first.txt");
     const QString second = dir.filePath("second.txt");
@@ -162,11 +175,13 @@ class Accessible : public RealX {
 };
 
 // Each command that puts a whole new text into the editor: it leaves the editor running with the
-// text it is to show (and a save writes the typed text). A command that brings the editor down is
-// told, and the editor is started again for the next.
+// text it is to show (and a save writes the typed text), the reader reads that text, and the
+// gutter told the reader of its numbers only once they were the new text's. A command that
+// brings the editor down is told, and the editor is started again for the next.
 TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
     ASSERT_TRUE(startEditor()) << "the editor did not come up with its pages: "
                                << probe().join(" | ").toStdString();
+    ASSERT_TRUE(reader.listenToTextChanges(gutter));
     struct Step {
         const char *what;
         std::function<void()> act;
@@ -187,6 +202,7 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
              key("ctrl+a");
              key("Delete");
              waitFor([&] { return page().isEmpty(); });
+             reader.insertedTexts(300);
              key("ctrl+z");
          },
          [&] { return page() == trimmed; }},
@@ -195,6 +211,7 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
              key("ctrl+End");
              type("x ");
              waitFor([&] { return page() == trimmed + "x "; });
+             reader.insertedTexts(300);
              key("ctrl+s");
          },
          [&] { return readFile(second) == "c\r\nd\r\nx" && page() == trimmed + "x"; }},
@@ -215,6 +232,7 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
              focus(editorWindow);
              key("ctrl+s");
              waitFor([&] { return readFile(second) == "c\r\nD\r\nx"; });
+             reader.insertedTexts(300);
              pick("alt+f", QString::fromUtf8("閉じる"));
          },
          [&] { return page() == shown(kFirst); }},
@@ -233,7 +251,9 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
         SCOPED_TRACE(step.what);
         if (!editorRunning()) {
             ASSERT_TRUE(startEditor()) << "the editor did not come up again";
+            ASSERT_TRUE(reader.listenToTextChanges(gutter));
         }
+        reader.insertedTexts(300); // what the gutter told before
         step.act();
         const bool done = waitFor([&] { return !editorRunning() || step.done(); });
         EXPECT_TRUE(editorRunning()) << "the editor went down";
@@ -282,7 +302,8 @@ TEST_F(Accessible, TheUnitsAtTheEndOfAPageAnswerAtOnceAndTheTypedTextIsSaved) {
         EXPECT_EQ(gutterUnit.end, numbers);
     }
     key("ctrl+s");
-    EXPECT_TRUE(waitFor([&] { return readFile(first) == "a\r\nb\r\nxy"; })) << readFile(first).toStdString();
+    const QByteArray saved = "a\r\n" + QByteArray("wrap ").repeated(60).trimmed() + "\r\nb\r\nxy";
+    EXPECT_TRUE(waitFor([&] { return readFile(first) == saved; })) << readFile(first).toStdString();
 }
 
 // The colours a reader is told, in its "r,g,b" form: a highlighted tag's and the plain text's on

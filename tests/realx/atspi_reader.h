@@ -8,14 +8,28 @@
 #include <QDBusMessage>
 #include <QDBusObjectPath>
 #include <QDBusVariant>
+#include <QObject>
 #include <QString>
 #include <QStringList>
 #include <map>
+#include <utility>
 #include <vector>
 
 #include "x_session.h"
 
 namespace realx {
+
+// Gathers the texts a program says it put into an object.
+class TextChanges : public QObject {
+    Q_OBJECT
+  public:
+    QStringList inserted;
+  public slots:
+    void heard(const QDBusMessage &m) {
+        if (m.arguments().value(0).toString() == QLatin1String("insert"))
+            inserted << m.arguments().value(3).value<QDBusVariant>().variant().toString();
+    }
+};
 
 class AtSpiReader {
   public:
@@ -153,6 +167,29 @@ class AtSpiReader {
         return out;
     }
 
+    // ---- what the program tells of changes ----
+    // Asks the program, through the registry, to tell of text changes, and gathers the texts it
+    // says were put into the object at `n`.
+    bool listenToTextChanges(const Node &n) {
+        const QDBusMessage r =
+            call({"org.a11y.atspi.Registry", "/org/a11y/atspi/registry"}, "org.a11y.atspi.Registry",
+                 "RegisterEvent", {QStringLiteral("object:text-changed")});
+        if (r.type() != QDBusMessage::ReplyMessage)
+            return false;
+        return bus_.connect(QString(), n.path, "org.a11y.atspi.Event.Object", "TextChanged", &changes_,
+                            SLOT(heard(QDBusMessage)));
+    }
+    // The texts told as put in since the last call, waiting `ms` for them to arrive.
+    QStringList insertedTexts(int ms) {
+        QElapsedTimer t;
+        t.start();
+        while (t.elapsed() < ms) {
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+            QThread::msleep(20);
+        }
+        return std::exchange(changes_.inserted, {});
+    }
+
   private:
     static Node node(const QDBusArgument &arg) {
         QString service;
@@ -177,6 +214,7 @@ class AtSpiReader {
     }
 
     QString name_;
+    TextChanges changes_;
     QDBusConnection bus_{QString()};
     bool connected_ = false;
 };
