@@ -304,6 +304,21 @@ TEST_F(Accessible, TheUnitsAtTheEndOfAPageAnswerAtOnceAndTheTypedTextIsSaved) {
     key("ctrl+s");
     const QByteArray saved = "a\r\n" + QByteArray("wrap ").repeated(60).trimmed() + "\r\nb\r\nxy";
     EXPECT_TRUE(waitFor([&] { return readFile(first) == saved; })) << readFile(first).toStdString();
+
+    // A one-line field (the find box's) answers alike at the end of its text.
+    key("ctrl+f");
+    ASSERT_TRUE(waitFor([&] { return windowShown(QString::fromUtf8("検索")); }));
+    type("zq");
+    AtSpiReader::Node field;
+    ASSERT_TRUE(waitFor([&] {
+        field = reader.findText(reader.application(QStringLiteral("Vexmora EDITOR")), QStringLiteral("zq"));
+        return !field.isNull();
+    }));
+    for (const AtSpiReader::Boundary type : {AtSpiReader::WordStart, AtSpiReader::SentenceStart}) {
+        const AtSpiReader::Unit unit = reader.textAtOffset(field, 2, type);
+        ASSERT_TRUE(unit.answered) << "the find box did not answer";
+        EXPECT_EQ(unit.text, QStringLiteral("zq"));
+    }
 }
 
 // The colours a reader is told, in its "r,g,b" form: a highlighted tag's and the plain text's on

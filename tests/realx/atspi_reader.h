@@ -99,6 +99,18 @@ class AtSpiReader {
         return {};
     }
 
+    // The first object under `from` that offers a text and holds `wanted`, depth first.
+    Node findText(const Node &from, const QString &wanted, int depth = 16) {
+        if (interfaces(from).contains("org.a11y.atspi.Text") && text(from) == wanted)
+            return from;
+        if (depth == 0)
+            return {};
+        for (const Node &child : children(from))
+            if (Node n = findText(child, wanted, depth - 1); !n.isNull())
+                return n;
+        return {};
+    }
+
     QString name(const Node &n, int ms = 3000) {
         const QDBusMessage r =
             call(n, "org.freedesktop.DBus.Properties", "Get",
