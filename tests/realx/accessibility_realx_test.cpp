@@ -181,20 +181,22 @@ class Accessible : public RealX {
 TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
     ASSERT_TRUE(startEditor()) << "the editor did not come up with its pages: "
                                << probe().join(" | ").toStdString();
-    ASSERT_TRUE(reader.listenToTextChanges(gutter));
     struct Step {
         const char *what;
         std::function<void()> act;
         std::function<bool()> done;
+        // Whether the reader listens to what the gutter tells meanwhile: only for commands given
+        // by keys and clicks on the page's own window (see stopListening()).
+        bool listened = false;
     };
     const QString trimmed = shown("c\r\nd\r\n");
     const std::vector<Step> steps = {
         {"Shift+Ctrl+Right, the next page", [&] { key("shift+ctrl+Right"); },
-         [&] { return page() == shown(kSecond); }},
+         [&] { return page() == shown(kSecond); }, true},
         {"Shift+Ctrl+Left, the previous page", [&] { key("shift+ctrl+Left"); },
-         [&] { return page() == shown(kFirst); }},
+         [&] { return page() == shown(kFirst); }, true},
         {"a click on the second page's tab", [&] { click(value("tab", "pageTabs:1")); },
-         [&] { return page() == shown(kSecond); }},
+         [&] { return page() == shown(kSecond); }, true},
         {"編集 > テキスト行末削除", [&] { pick("alt+e", QString::fromUtf8("テキスト行末削除")); },
          [&] { return page() == trimmed; }},
         {"Delete over the whole text, and its undo",
@@ -247,11 +249,19 @@ TEST_F(Accessible, CommandsThatReplaceTheWholeTextUnderWordWrap) {
          },
          [&] { return page() == shown(kFirst); }},
     };
+    bool listening = false;
     for (const Step &step : steps) {
         SCOPED_TRACE(step.what);
         if (!editorRunning()) {
             ASSERT_TRUE(startEditor()) << "the editor did not come up again";
-            ASSERT_TRUE(reader.listenToTextChanges(gutter));
+            listening = false;
+        }
+        if (step.listened != listening) {
+            if (step.listened)
+                ASSERT_TRUE(reader.listenToTextChanges(gutter));
+            else
+                reader.stopListening(gutter);
+            listening = step.listened;
         }
         reader.insertedTexts(300); // what the gutter told before
         step.act();

@@ -191,6 +191,15 @@ class AtSpiReader {
         return bus_.connect(QString(), n.path, "org.a11y.atspi.Event.Object", "TextChanged", &changes_,
                             SLOT(heard(QDBusMessage)));
     }
+    // Stops listening. While a reader listens to anything, the program hands each key to the
+    // registry first and takes it back from there, which changes its order against the mouse: a
+    // test listens only while it needs to.
+    void stopListening(const Node &n) {
+        call({"org.a11y.atspi.Registry", "/org/a11y/atspi/registry"}, "org.a11y.atspi.Registry",
+             "DeregisterEvent", {QStringLiteral("object:text-changed")});
+        bus_.disconnect(QString(), n.path, "org.a11y.atspi.Event.Object", "TextChanged", &changes_,
+                        SLOT(heard(QDBusMessage)));
+    }
     // The texts told as put in since the last call, waiting `ms` for them to arrive.
     QStringList insertedTexts(int ms) {
         QElapsedTimer t;
