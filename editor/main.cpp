@@ -4,6 +4,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "line_edit_accessible.h"
 #include "mainwindow/editor_window.h"
 #include "model/converter_set.h"
 #include "prompter.h"
@@ -15,6 +16,7 @@ using namespace vexmora::editor;
 int main(int argc, char **argv) {
     QApplication app(argc, argv);
     InstallQtJapanese(&app);
+    installLineEditAccessibility();
     SingleInstance guard(QStringLiteral("VexmoraEditor"));
     if (guard.isAnotherRunning()) {
         Prompter::message(nullptr, QStringLiteral("２重起動されました。"), QStringLiteral("VexmoraEditor"),

@@ -1,5 +1,6 @@
 #include "rich_edit_accessible.h"
 
+#include "accessible_text.h"
 #include "rich_edit.h"
 
 #include <QAccessibleWidget>
@@ -14,7 +15,7 @@
 #include <algorithm>
 
 class RichEditAccessible : public QAccessibleWidget,
-                           public QAccessibleTextInterface,
+                           public AccessibleTextUnits,
                            public QAccessibleEditableTextInterface {
   public:
     explicit RichEditAccessible(RichEdit *edit) : QAccessibleWidget(edit, QAccessible::EditableText) {}
@@ -72,6 +73,38 @@ class RichEditAccessible : public QAccessibleWidget,
     }
     int characterCount() const override { return edit()->document()->characterCount() - 1; }
 
+  protected:
+    // ---- the units a reader reads by: a paragraph is a block, a row a line of its layout ----
+    Paragraph paragraphAt(int offset) const override {
+        const QTextBlock block = edit()->document()->findBlock(offset);
+        if (!block.isValid())
+            return {offset, QString()};
+        QString text = block.text();
+        if (block.next().isValid())
+            text += u'\n';
+        return {block.position(), text};
+    }
+    Span rowAt(int offset) const override {
+        RichEdit *e = edit();
+        const QTextBlock block = e->document()->findBlock(offset);
+        if (!block.isValid())
+            return {offset, offset + 1};
+        // The block's rows exist once it is laid out, which asking where it is drawn does.
+        e->blockBoundingGeometry(block);
+        const int end = block.position() + block.length() - (block.next().isValid() ? 0 : 1);
+        const QTextLayout *layout = block.layout();
+        if (!layout || layout->lineCount() == 0)
+            return {block.position(), end};
+        const int inBlock = std::min(offset - block.position(), int(block.text().size()));
+        QTextLine line = layout->lineForTextPosition(inBlock);
+        if (!line.isValid())
+            line = layout->lineAt(layout->lineCount() - 1);
+        const int from = block.position() + line.textStart();
+        const bool lastRow = line.lineNumber() + 1 >= layout->lineCount();
+        return {from, lastRow ? end : from + line.textLength()};
+    }
+
+  public:
     // ---- geometry ----
     // The box in which the character at `offset` is drawn, in screen coordinates; a line break
     // gets a blank's width at the end of its line.
@@ -152,7 +185,8 @@ class RichEditAccessible : public QAccessibleWidget,
 
     // A run drawn alike, as the view draws it: the page's font (family, size, style flags) under
     // the formats of the text and the display formats of its line, with which the highlighting
-    // gives a run its colour and weight. The line break is a run of its own in the page's font.
+    // gives a run its colour and weight; elsewhere the page's own text and background colours
+    // show. The line break is a run of its own in the page's font.
     QString attributes(int offset, int *startOffset, int *endOffset) const override {
         *startOffset = *endOffset = offset;
         if (offset < 0 || offset >= characterCount())
@@ -162,6 +196,8 @@ class RichEditAccessible : public QAccessibleWidget,
             return {};
         QTextCharFormat format;
         format.setFont(edit()->font());
+        format.setForeground(edit()->palette().color(QPalette::Text));
+        format.setBackground(edit()->palette().color(QPalette::Base));
         const int breakAt = block.position() + block.length() - 1;
         if (offset >= breakAt) {
             *endOffset = offset + 1;
@@ -220,32 +256,11 @@ class RichEditAccessible : public QAccessibleWidget,
 
   private:
     RichEdit *edit() const { return static_cast<RichEdit *>(widget()); }
-    // The attributes in the "name:value;" form that Qt's own text views give assistive technology.
+    // The run's font, its colours drawn over the page's own.
     static QString describe(const QTextCharFormat &format) {
-        const QFont font = format.font();
-        QString family = font.families().value(0, font.family());
-        for (const QChar c : {u'\\', u':', u',', u'=', u';', u'"'})
-            family.replace(c, QString(u'\\') + c);
-        QString a = QStringLiteral("font-family:\"%1\";").arg(family);
-        if (font.pointSizeF() > 0)
-            a += QStringLiteral("font-size:%1pt;").arg(font.pointSizeF());
-        else if (font.pixelSize() > 0)
-            a += QStringLiteral("font-size:%1px;").arg(font.pixelSize());
-        a += QStringLiteral("font-weight:%1;").arg(font.bold() ? u"bold" : u"normal");
-        a += QStringLiteral("font-style:%1;")
-                 .arg(font.style() == QFont::StyleItalic    ? u"italic"
-                      : font.style() == QFont::StyleOblique ? u"oblique"
-                                                            : u"normal");
-        const bool underline = format.underlineStyle() != QTextCharFormat::NoUnderline || font.underline();
-        a += underline ? QStringLiteral("text-underline-style:solid;text-underline-type:single;")
-                       : QStringLiteral("text-underline-style:none;text-underline-type:none;");
-        a += font.strikeOut() ? QStringLiteral("text-line-through-style:solid;text-line-through-type:single;")
-                              : QStringLiteral("text-line-through-style:none;text-line-through-type:none;");
-        if (format.hasProperty(QTextFormat::ForegroundBrush))
-            a += QStringLiteral("color:%1;").arg(format.foreground().color().name());
-        if (format.hasProperty(QTextFormat::BackgroundBrush))
-            a += QStringLiteral("background-color:%1;").arg(format.background().color().name());
-        return a;
+        return accessibleTextAttributes(format.font(),
+                                        format.underlineStyle() != QTextCharFormat::NoUnderline,
+                                        format.foreground().color(), format.background().color());
     }
     QTextCursor cursorOver(int start, int end) const {
         const int last = characterCount();

@@ -1,5 +1,6 @@
 #include "line_number_gutter.h"
 
+#include "accessible_text.h"
 #include "rich_edit.h"
 
 #include <QAccessible>
@@ -17,7 +18,7 @@ constexpr int kPadding = 4; // pixels left and right of the widest number
 
 // The gutter as assistive technology sees it: a read-only text of the numbers in view, one a
 // line, as the text control it stands for was.
-class AccessibleGutter : public QAccessibleWidget, public QAccessibleTextInterface {
+class AccessibleGutter : public QAccessibleWidget, public AccessibleTextUnits {
   public:
     explicit AccessibleGutter(LineNumberGutter *gutter)
         : QAccessibleWidget(gutter, QAccessible::EditableText) {}
@@ -80,8 +81,27 @@ class AccessibleGutter : public QAccessibleWidget, public QAccessibleTextInterfa
         return -1;
     }
     void scrollToSubstring(int, int) override {}
+    // A number and its line break are drawn alike: a bookmarked line's number bold in the bookmark
+    // colour, the others in the line-number colour, the caret line's on the mark's background.
     QString attributes(int offset, int *startOffset, int *endOffset) const override {
         *startOffset = *endOffset = offset;
+        const LineNumberGutter *g = gutter();
+        const auto rows = g->visibleNumbers();
+        int start = 0;
+        for (size_t i = 0; i < rows.size(); ++i) {
+            const LineNumberGutter::Number &n = rows[i];
+            const int end = start + int(QString::number(n.line + 1).size()) + (i + 1 < rows.size() ? 1 : 0);
+            if (offset >= start && offset < end) {
+                *startOffset = start;
+                *endOffset = end;
+                QFont font = g->font();
+                font.setBold(n.bookmarked);
+                return accessibleTextAttributes(
+                    font, false, n.bookmarked ? g->colors().bookmark : g->colors().number,
+                    n.marked ? g->colors().caretMark : g->palette().color(QPalette::Button));
+            }
+            start = end;
+        }
         return {};
     }
 

@@ -15,6 +15,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "accessible_text.h"
 #include "cp932.h"
 
 namespace vexmora::editor {
@@ -522,7 +523,7 @@ namespace {
 
 // What assistive technology learns about the pane: its text, caret and selection, and where each
 // character is drawn. Offsets count characters (UTF-16 units, one per line break).
-class DumpPaneAccessible : public QAccessibleWidget, public QAccessibleTextInterface {
+class DumpPaneAccessible : public QAccessibleWidget, public AccessibleTextUnits {
   public:
     explicit DumpPaneAccessible(DumpPane *pane) : QAccessibleWidget(pane, QAccessible::EditableText) {}
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "headless_session.h"
+#include "line_edit_accessible.h"
 #include "model/converter_set.h"
 
 QString gConverterLoadError;
@@ -14,6 +15,7 @@ int main(int argc, char **argv) {
     if (qEnvironmentVariableIsEmpty("VEXMORA_MIDI_OUT"))
         qputenv("VEXMORA_MIDI_OUT", ("record:" + session.filePath("midi.log")).toLocal8Bit());
     QApplication app(argc, argv);
+    installLineEditAccessibility(); // as the program does
     vexmora::editor::ConverterSet::instance().load(QStringLiteral(VEXMORA_LIB_DIR), &gConverterLoadError);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();

@@ -1094,7 +1094,12 @@ TEST(RichEdit, AccessibleAttributesTellTheFontAsDrawn) {
         }
     }
 
-    // A bold page whose first letter the highlighting draws red and in the normal weight.
+    // A bold page whose first letter the highlighting draws red and in the normal weight; the
+    // other letters show in the page's own colours.
+    QPalette palette = e.palette();
+    palette.setColor(QPalette::Text, QColor(0, 0, 0x80));
+    palette.setColor(QPalette::Base, QColor(0xff, 0xff, 0xe0));
+    e.setPalette(palette);
     QFont bold = e.font();
     bold.setBold(true);
     e.setFont(bold);
@@ -1105,12 +1110,13 @@ TEST(RichEdit, AccessibleAttributesTellTheFontAsDrawn) {
     int start = -1, end = -1;
     auto a = attributeMap(text->attributes(0, &start, &end));
     EXPECT_EQ(a["font-weight"], "normal");
-    EXPECT_EQ(a["color"], "#ff0000");
+    EXPECT_EQ(a["color"], "rgb(255,0,0)");
+    EXPECT_EQ(a["background-color"], "rgb(255,255,224)");
     EXPECT_EQ(start, 0);
     EXPECT_EQ(end, 1);
     a = attributeMap(text->attributes(1, &start, &end));
     EXPECT_EQ(a["font-weight"], "bold");
-    EXPECT_EQ(a.count("color"), 0u);
+    EXPECT_EQ(a["color"], "rgb(0,0,128)");
     EXPECT_EQ(start, 1);
     EXPECT_EQ(end, 2);
 }
