@@ -7,6 +7,7 @@
 #include "line_edit_accessible.h"
 #include "mainwindow/editor_window.h"
 #include "model/converter_set.h"
+#include "plain_text_accessible.h"
 #include "prompter.h"
 #include "qt_translation.h"
 #include "single_instance.h"
@@ -17,6 +18,7 @@ int main(int argc, char **argv) {
     QApplication app(argc, argv);
     InstallQtJapanese(&app);
     installLineEditAccessibility();
+    installPlainTextEditAccessibility();
     SingleInstance guard(QStringLiteral("VexmoraEditor"));
     if (guard.isAnotherRunning()) {
         Prompter::message(nullptr, QStringLiteral("２重起動されました。"), QStringLiteral("VexmoraEditor"),

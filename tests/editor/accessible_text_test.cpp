@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -25,6 +26,8 @@
 #include "toolwindows/error_code_table_window.h"
 #include "toolwindows/file_lister_window.h"
 #include "toolwindows/help_viewer_window.h"
+#include "toolwindows/phrase_check_window.h"
+#include "warning_recorder.h"
 
 using namespace vexmora::editor;
 
@@ -224,6 +227,8 @@ TEST_F(AccessibleText, EveryTextAnswersEveryUnitQueryAtOnce) {
          [m = w->allPagesSearchWindow->searchMemo](const Sample &s) { m->setPlainText(s.text); }},
         {"the all-pages replacement field", w->allPagesSearchWindow->replacementMemo,
          [m = w->allPagesSearchWindow->replacementMemo](const Sample &s) { m->setPlainText(s.text); }},
+        {"the phrase check's fragment", w->phraseCheckWindow->fragmentPane,
+         [m = w->phraseCheckWindow->fragmentPane](const Sample &s) { m->setPlainText(s.text); }},
     };
     HangLimit limit(std::chrono::seconds(60));
     for (const Text &text : texts) {
@@ -254,6 +259,96 @@ TEST_F(AccessibleText, EveryTextAnswersEveryUnitQueryAtOnce) {
                 }
         }
     }
+}
+
+// The multi-line fields (the all-pages window's search and replacement texts, the phrase check's
+// fragment), empty and with text, asked at every offset a reader may hold, also one it kept from an
+// event about a longer text: they answer within their text (nothing outside it) and Qt warns of
+// nothing; the caret, selection and edits land inside the text.
+TEST_F(AccessibleText, FieldsKeepEveryOffsetInsideTheirText) {
+    w->allPagesSearchWindow->show();
+    w->phraseCheckWindow->show();
+    const std::vector<std::pair<const char *, QPlainTextEdit *>> fields = {
+        {"the all-pages search field", w->allPagesSearchWindow->searchMemo},
+        {"the all-pages replacement field", w->allPagesSearchWindow->replacementMemo},
+        {"the phrase check's fragment", w->phraseCheckWindow->fragmentPane},
+    };
+    const QString texts[] = {QString(), QStringLiteral("ab\ncd")};
+    const std::pair<QAccessible::TextBoundaryType, const char *> units[] = {
+        {QAccessible::CharBoundary, "character"},
+        {QAccessible::WordBoundary, "word"},
+        {QAccessible::LineBoundary, "line"},
+    };
+    for (const auto &[what, field] : fields)
+        for (const QString &text : texts) {
+            SCOPED_TRACE(testing::Message() << what << ", " << (text.isEmpty() ? "empty" : "with text"));
+            ASSERT_TRUE(field);
+            field->setPlainText(text);
+            QCoreApplication::processEvents();
+            QAccessibleInterface *a = QAccessible::queryAccessibleInterface(field);
+            ASSERT_TRUE(a);
+            QAccessibleTextInterface *t = a->textInterface();
+            QAccessibleEditableTextInterface *editing = a->editableTextInterface();
+            ASSERT_TRUE(t);
+            ASSERT_TRUE(editing);
+            const int count = t->characterCount();
+            ASSERT_EQ(count, text.size());
+            const QRect view(field->viewport()->mapToGlobal(QPoint(0, 0)), field->viewport()->size());
+            for (int offset : {-1, 0, 1, count, count + 1, 1000}) {
+                SCOPED_TRACE(testing::Message() << "at " << offset << " of " << count);
+                const bool inside = offset >= 0 && offset < count;
+                const int kept = std::clamp(offset, 0, count);
+                WarningRecorder recorder;
+                EXPECT_EQ(t->text(offset, offset + 1), inside ? text.mid(offset, 1) : QString());
+                EXPECT_EQ(t->text(-1, offset), text.left(kept));
+                EXPECT_EQ(t->text(offset, 1000), text.mid(kept));
+                const QRect drawn = t->characterRect(offset);
+                EXPECT_EQ(drawn.isEmpty(), !inside);
+                if (inside) {
+                    EXPECT_TRUE(view.contains(drawn.center())) << "drawn in the field";
+                    EXPECT_EQ(t->offsetAtPoint(drawn.center()), offset);
+                }
+                int start = -2, end = -2;
+                const QString attributes = t->attributes(offset, &start, &end);
+                EXPECT_EQ(attributes.isEmpty(), !inside);
+                if (inside) {
+                    EXPECT_LE(start, offset);
+                    EXPECT_GT(end, offset);
+                }
+                for (const auto &[type, unit] : units) {
+                    SCOPED_TRACE(unit);
+                    for (Query q : {Query::At, Query::Before, Query::After}) {
+                        const Answer answer = ask(t, q, offset, type);
+                        if (offset < 0 || offset > count) {
+                            EXPECT_EQ(answer.text, QString());
+                        } else {
+                            EXPECT_LE(0, answer.start);
+                            EXPECT_LE(answer.end, count);
+                        }
+                    }
+                }
+                t->scrollToSubstring(offset, offset + 1);
+                t->setCursorPosition(offset);
+                EXPECT_EQ(t->cursorPosition(), kept);
+                t->setSelection(0, offset, offset + 1);
+                t->selection(0, &start, &end);
+                EXPECT_EQ(std::make_pair(start, end),
+                          inside ? std::make_pair(offset, offset + 1) : std::make_pair(0, 0));
+                t->removeSelection(0);
+                EXPECT_EQ(t->selectionCount(), 0);
+                editing->deleteText(offset, offset + 1);
+                EXPECT_EQ(field->toPlainText(), inside ? QString(text).remove(offset, 1) : text);
+                field->setPlainText(text);
+                editing->insertText(offset, QStringLiteral("Z"));
+                EXPECT_EQ(field->toPlainText(), QString(text).insert(kept, u'Z'));
+                field->setPlainText(text);
+                EXPECT_EQ(recorder.warnings.join(u'\n'), QString());
+            }
+            if (count > 3) {
+                EXPECT_GT(t->characterRect(3).top(), t->characterRect(0).bottom())
+                    << "the second line below the first";
+            }
+        }
 }
 
 // The units a reader gets, where they start and end: in the kit's multi-line texts (the editor,

@@ -1,13 +1,16 @@
 // The find, replace, go-to-line and all-pages windows driven on the real main window: what they
 // select, the texts they show, the undo records their replacements push, and the walks through
 // the pages.
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTextDocument>
 #include <QToolButton>
+#include <initializer_list>
 
 #include "editor_fixture.h"
 #include "model/page_table.h"
@@ -17,6 +20,7 @@
 #include "toolwindows/go_to_line_window.h"
 #include "toolwindows/replace_window.h"
 #include "toolwindows/search_fields.h"
+#include "warning_recorder.h"
 
 using namespace vexmora::editor;
 
@@ -474,36 +478,78 @@ TEST_F(AllPages, ReplaceAllPagesReportsTheTotalAndKeepsRecordsOnTheirPages) {
     EXPECT_EQ(w->editor->text(), "a\r\nX X");
 }
 
-// Records what Qt warns of while it lives, but for the offscreen platform's notes on what it
-// cannot do for a window.
-class WarningRecorder {
+// A screen reader in the program's own process. A multi-line text tells assistive technology of
+// each change of its text (where, how much) and each move of its caret or selection; on each of
+// these the reader reads every text it was given at the offsets it heard, also those of earlier
+// news about other texts (a reader answers late and asks with what it last heard): the character,
+// word and line there, where they are drawn and how they look. (The offscreen platform has no
+// accessibility bridge, so the toolkit's own events never leave the widgets here; the reader hears
+// the same news from the texts' signals.)
+class ListeningReader {
   public:
-    WarningRecorder() : previous_(qInstallMessageHandler(&record)) { current() = this; }
-    ~WarningRecorder() {
-        qInstallMessageHandler(previous_);
-        current() = nullptr;
+    ListeningReader(const QList<QPlainTextEdit *> &told, QList<QWidget *> texts) : texts_(std::move(texts)) {
+        for (QPlainTextEdit *edit : told) {
+            QObject::connect(edit->document(), &QTextDocument::contentsChange, &context_,
+                             [this](int at, int removed, int added) {
+                                 heard({at, at + removed, at + added});
+                             });
+            QObject::connect(edit, &QPlainTextEdit::cursorPositionChanged, &context_, [this, edit] {
+                const QTextCursor c = edit->textCursor();
+                heard({c.position(), c.anchor()});
+            });
+            QObject::connect(edit, &QPlainTextEdit::selectionChanged, &context_, [this, edit] {
+                const QTextCursor c = edit->textCursor();
+                heard({c.selectionStart(), c.selectionEnd()});
+            });
+        }
     }
-    WarningRecorder(const WarningRecorder &) = delete;
-    WarningRecorder &operator=(const WarningRecorder &) = delete;
-    QStringList warnings;
+    int events = 0;
 
   private:
-    static WarningRecorder *&current() {
-        static WarningRecorder *recorder = nullptr;
-        return recorder;
+    void heard(std::initializer_list<int> offsets) {
+        ++events;
+        for (int offset : offsets) {
+            offsets_.removeAll(offset);
+            offsets_.prepend(offset);
+        }
+        offsets_ = offsets_.mid(0, 12);
+        for (QWidget *text : texts_)
+            read(text);
     }
-    static void record(QtMsgType type, const QMessageLogContext &, const QString &text) {
-        if (type != QtDebugMsg && type != QtInfoMsg &&
-            !text.startsWith(QLatin1String("This plugin does not support")))
-            current()->warnings << text;
+    void read(QWidget *widget) const {
+        QAccessibleInterface *a = QAccessible::queryAccessibleInterface(widget);
+        QAccessibleTextInterface *t = a ? a->textInterface() : nullptr;
+        if (!t)
+            return;
+        int selectionStart = 0, selectionEnd = 0, start = 0, end = 0;
+        t->selection(0, &selectionStart, &selectionEnd);
+        QList<int> offsets = offsets_;
+        offsets << t->cursorPosition() << selectionStart << selectionEnd << t->characterCount();
+        for (int offset : offsets) {
+            t->text(offset, offset + 1);
+            t->text(selectionStart, offset);
+            t->offsetAtPoint(t->characterRect(offset).center());
+            t->attributes(offset, &start, &end);
+            for (auto type :
+                 {QAccessible::CharBoundary, QAccessible::WordBoundary, QAccessible::LineBoundary}) {
+                t->textAtOffset(offset, type, &start, &end);
+                t->textBeforeOffset(offset, type, &start, &end);
+                t->textAfterOffset(offset, type, &start, &end);
+            }
+        }
     }
-    QtMessageHandler previous_;
+    QObject context_; // the connections end with the reader
+    QList<QWidget *> texts_;
+    QList<int> offsets_;
 };
 
 // "全タブ置換" puts each page it passes into the editor with the page's own text, selection and
 // caret: no place of one page is used on another's text, so Qt warns of no position out of range,
 // whatever the pages' lengths and line ends, with the shown page shorter or longer than the others,
-// empty pages, a selection on the shown page, either way, under word wrap and with the tags coloured.
+// empty pages, a selection on the shown page, either way, under word wrap and with the tags coloured;
+// a screen reader reading the editor, its gutter and the window's texts on every change and caret
+// move of the walk, with offsets it heard on other texts or before a change, makes Qt warn of
+// nothing either.
 TEST_F(AllPages, AWalkOverPagesOfAnyLengthWarnsOfNothing) {
     // The pages; the shown one, its selection; the texts; upwards; word wrap.
     struct Case {
@@ -538,10 +584,19 @@ TEST_F(AllPages, AWalkOverPagesOfAnyLengthWarnsOfNothing) {
         w->editor->select(c.selStart, c.selLength);
         setTexts(QString::fromUtf8(c.search), QString::fromUtf8(c.replacement), c.up);
         {
+            QList<QWidget *> texts = {w->editor, w->lineNumberGutter};
+            for (QWidget *child : allPages().findChildren<QWidget *>())
+                if (QAccessibleInterface *a = QAccessible::queryAccessibleInterface(child);
+                    a && a->textInterface())
+                    texts << child;
+            ASSERT_TRUE(texts.contains(allPages().searchMemo));
+            ASSERT_TRUE(texts.contains(allPages().replacementMemo));
+            ListeningReader reader({w->editor, allPages().searchMemo, allPages().replacementMemo}, texts);
             WarningRecorder recorder;
             allPages().replacePagesButton->click();
             QCoreApplication::processEvents();
             EXPECT_EQ(recorder.warnings.join(u'\n'), QString());
+            EXPECT_GT(reader.events, 0) << "the reader heard the walk";
         }
         EXPECT_EQ(w->pageIndex(), c.up ? 0 : w->pageCount() - 1) << "the walk went through";
         discard();

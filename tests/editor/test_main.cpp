@@ -6,6 +6,7 @@
 #include "headless_session.h"
 #include "line_edit_accessible.h"
 #include "model/converter_set.h"
+#include "plain_text_accessible.h"
 
 QString gConverterLoadError;
 
@@ -16,6 +17,7 @@ int main(int argc, char **argv) {
         qputenv("VEXMORA_MIDI_OUT", ("record:" + session.filePath("midi.log")).toLocal8Bit());
     QApplication app(argc, argv);
     installLineEditAccessibility(); // as the program does
+    installPlainTextEditAccessibility();
     vexmora::editor::ConverterSet::instance().load(QStringLiteral(VEXMORA_LIB_DIR), &gConverterLoadError);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
