@@ -10,7 +10,6 @@
 #include <QTextDocument>
 #include <QTextLayout>
 #include <algorithm>
-#include <initializer_list>
 
 namespace {
 
@@ -131,8 +130,20 @@ AccessibleTextUnits::Span PlainTextEditAccessible::rowAt(int offset) const {
 
 // ---- geometry ----
 
-// The box in which the character at `offset` is drawn: the field places its caret before it; a
-// line break gets a blank's width at the end of its line.
+// Where the block's layout is drawn in the viewport: its first row is where the field puts a caret
+// at the block's start.
+QPointF PlainTextEditAccessible::blockOrigin(const QTextBlock &block) const {
+    layOut(edit(), block);
+    const QTextLayout *layout = block.layout();
+    if (!layout || layout->lineCount() == 0)
+        return {};
+    const QTextLine first = layout->lineAt(0);
+    const QRect caret = edit()->cursorRect(cursorOver(block.position(), block.position()));
+    return QPointF(caret.left() - first.cursorToX(0), caret.top() - first.y());
+}
+
+// The box in which the character at `offset` is drawn; a line break gets a blank's width at the
+// end of its line.
 QRect PlainTextEditAccessible::characterRect(int offset) const {
     QPlainTextEdit *e = edit();
     if (offset < 0 || offset >= characterCount())
@@ -140,7 +151,7 @@ QRect PlainTextEditAccessible::characterRect(int offset) const {
     const QTextBlock block = e->document()->findBlock(offset);
     if (!block.isValid())
         return {};
-    layOut(e, block);
+    const QPointF origin = blockOrigin(block); // lays the block out when it has not been yet
     const QTextLayout *layout = block.layout();
     const int inBlock = offset - block.position();
     const QTextLine line = layout ? layout->lineForTextPosition(inBlock) : QTextLine();
@@ -149,23 +160,30 @@ QRect PlainTextEditAccessible::characterRect(int offset) const {
     const qreal from = line.cursorToX(inBlock);
     const qreal to = inBlock < block.length() - 1 ? line.cursorToX(inBlock + 1)
                                                   : from + QFontMetricsF(e->font()).horizontalAdvance(u' ');
-    const QRect caret = e->cursorRect(cursorOver(offset, offset));
-    const QRectF drawn(caret.left() + std::min(0.0, to - from), caret.top(),
+    const QRectF drawn(origin.x() + std::min(from, to), origin.y() + line.y(),
                        std::max(std::abs(to - from), 1.0), line.height());
     return drawn.toAlignedRect().translated(e->viewport()->mapToGlobal(QPoint(0, 0)));
 }
 
-// The character drawn at a screen point, or -1 where the field shows none: the caret place nearest
-// to the point stands before or after it.
+// The character drawn at a screen point, or -1 where the field shows none.
 int PlainTextEditAccessible::offsetAtPoint(const QPoint &point) const {
     QPlainTextEdit *e = edit();
     const QPoint at = e->viewport()->mapFromGlobal(point);
     if (!e->viewport()->rect().contains(at))
         return -1;
-    const int nearest = e->cursorForPosition(at).position();
-    for (int offset : {nearest, nearest - 1})
-        if (characterRect(offset).contains(point))
-            return offset;
+    const QTextBlock block = e->cursorForPosition(at).block();
+    if (!block.isValid())
+        return -1;
+    const QPointF inLayout = QPointF(at) - blockOrigin(block);
+    const QTextLayout *layout = block.layout();
+    for (int i = 0; layout && i < layout->lineCount(); ++i) {
+        const QTextLine line = layout->lineAt(i);
+        if (inLayout.y() < line.y() || inLayout.y() >= line.y() + line.height())
+            continue;
+        if (inLayout.x() < line.x() || inLayout.x() >= line.x() + line.naturalTextWidth())
+            return -1;
+        return block.position() + line.xToCursor(inLayout.x(), QTextLine::CursorOnCharacter);
+    }
     return -1;
 }
 

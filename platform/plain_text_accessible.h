@@ -12,6 +12,7 @@
 #include "accessible_text.h"
 
 class QPlainTextEdit;
+class QTextBlock;
 class QTextCursor;
 
 class PlainTextEditAccessible : public QAccessibleWidget,
@@ -52,6 +53,10 @@ class PlainTextEditAccessible : public QAccessibleWidget,
     // A paragraph is a block, a row a line of its layout.
     Paragraph paragraphAt(int offset) const override;
     Span rowAt(int offset) const override;
+
+    // Where the layout of `block` is drawn, in viewport coordinates; lays the block out when it has
+    // not been yet.
+    virtual QPointF blockOrigin(const QTextBlock &block) const;
 
     QPlainTextEdit *edit() const;
     // A cursor over the characters from `start` to `end`, both kept inside the text.
