@@ -284,16 +284,16 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
 
     // How a window is left, with "x y" typed at once behind the last key or click.
     enum class Leave {
-        ByItsEnter,            // the Enter of the field leaves it
-        ByItsEnterAfterAPause, // the same, "x y" typed once the main window has the keys again
-        ByItsEnterHeldDown,    // the same, Enter held down until it repeats
-        ByKey,                 // a key of the window (Esc)
-        ByButton,              // a click on the button of this text
-        ByMenuClick,           // a click on the entry of this text in the window's menu
-        ByMenuLetter,          // the menu opened by a right click, the entry chosen by its letter
+        ByEnter,       // the Enter of the field leaves it
+        ByEnterPaused, // the same, "x y" typed once the main window has the keys again
+        ByEnterHeld,   // the same, Enter held down until it repeats
+        ByKey,         // a key of the window (Esc)
+        ByButton,      // a click on the button of this text
+        ByMenuClick,   // a click on the entry of this text in the window's menu
+        ByMenuLetter,  // the menu opened by a right click, the entry chosen by its letter
     };
     // Where the keys typed behind land in the page.
-    enum class Lands { AtTheCaret, OverTheFoundB, AtLine2, OverThePage };
+    enum class Lands { AtCaret, OnFoundB, AtLine2, OverPage };
     struct Row {
         const char *open;  // the key that opens the window from the page, or a menu's key|arrows
         const char *title; // the window it opens
@@ -308,131 +308,81 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
         Lands lands;
         const char *before = "ctrl+Home"; // the key in the page before the window opens
     };
+    const char *const kFind = "検索", *const kGoTo = "指定行に移動", *const kReplace = "置換";
+    const char *const kHelpSearch = "ヘルプ検索", *const kMmlHelp = "ＭＭＬヘルプ",
+                      *const kMidiHelp = "ＭＩＤＩヘルプ";
+    const char *const kErrors = "エラーコード表", *const kLister = "ファイルダイアログ";
+    const char *const kTracks = "\"MThd\" チェック", *const kPhrase = "”MTｒｋ” チェック";
+    const char *const kAllPages = "全タブ検索／置換";
     const Row rows[] = {
         // The find window: Enter finds and closes it; the found "b" is selected.
-        {"ctrl+f", "検索", {"=b"}, "Return", nullptr, Leave::ByItsEnter, nullptr, Lands::OverTheFoundB},
-        {"ctrl+f", "検索", {"=b"}, "KP_Enter", nullptr, Leave::ByItsEnter, nullptr, Lands::OverTheFoundB},
-        {"ctrl+f",
-         "検索",
-         {"=b"},
-         "Return",
-         nullptr,
-         Leave::ByItsEnterHeldDown,
-         nullptr,
-         Lands::OverTheFoundB},
-        {"ctrl+f", "検索", {"=b"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtTheCaret},
-        {"ctrl+f", "検索", {"=b"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtTheCaret},
-        {"ctrl+f", "検索", {"=b"}, nullptr, nullptr, Leave::ByMenuClick, "終了", Lands::AtTheCaret},
+        {"ctrl+f", kFind, {"=b"}, "Return", nullptr, Leave::ByEnter, nullptr, Lands::OnFoundB},
+        {"ctrl+f", kFind, {"=b"}, "KP_Enter", nullptr, Leave::ByEnter, nullptr, Lands::OnFoundB},
+        {"ctrl+f", kFind, {"=b"}, "Return", nullptr, Leave::ByEnterHeld, nullptr, Lands::OnFoundB},
+        {"ctrl+f", kFind, {"=b"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"ctrl+f", kFind, {"=b"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"ctrl+f", kFind, {"=b"}, nullptr, nullptr, Leave::ByMenuClick, "終了", Lands::AtCaret},
         // Go to line: Enter jumps and closes the window.
-        {"ctrl+g", "指定行に移動", {"=2"}, "Return", nullptr, Leave::ByItsEnter, nullptr, Lands::AtLine2},
-        {"ctrl+g", "指定行に移動", {"=2"}, "KP_Enter", nullptr, Leave::ByItsEnter, nullptr, Lands::AtLine2},
-        {"ctrl+g",
-         "指定行に移動",
-         {"=2"},
-         "Return",
-         nullptr,
-         Leave::ByItsEnterAfterAPause,
-         nullptr,
-         Lands::AtLine2},
-        {"ctrl+g", "指定行に移動", {"=2"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtTheCaret},
-        {"ctrl+g", "指定行に移動", {"=2"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtTheCaret},
+        {"ctrl+g", kGoTo, {"=2"}, "Return", nullptr, Leave::ByEnter, nullptr, Lands::AtLine2},
+        {"ctrl+g", kGoTo, {"=2"}, "KP_Enter", nullptr, Leave::ByEnter, nullptr, Lands::AtLine2},
+        {"ctrl+g", kGoTo, {"=2"}, "Return", nullptr, Leave::ByEnterPaused, nullptr, Lands::AtLine2},
+        {"ctrl+g", kGoTo, {"=2"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"ctrl+g", kGoTo, {"=2"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
         // The replace window stays: Enter finds in the search field and replaces in the other.
-        {"ctrl+r", "置換", {"=b"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::OverTheFoundB},
+        {"ctrl+r", kReplace, {"=b"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::OnFoundB},
         {"ctrl+r",
-         "置換",
+         kReplace,
          {"=b", "alt+r", "=Z"},
          "KP_Enter",
          nullptr,
          Leave::ByButton,
          "閉じる",
-         Lands::OverTheFoundB},
-        {"ctrl+r", "置換", {}, nullptr, nullptr, Leave::ByMenuClick, "終了", Lands::AtTheCaret},
+         Lands::OnFoundB},
+        {"ctrl+r", kReplace, {}, nullptr, nullptr, Leave::ByMenuClick, "終了", Lands::AtCaret},
         // The help search: Enter opens the viewer that found the text, which takes the keys.
-        {"F2", "ヘルプ検索", {"=Tempo"}, "Return", "ＭＭＬヘルプ", Leave::ByKey, "Escape", Lands::AtTheCaret},
-        {"F2", "ヘルプ検索", {"=Tempo"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtTheCaret},
-        {"F2", "ヘルプ検索", {"=Tempo"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtTheCaret},
+        {"F2", kHelpSearch, {"=Tempo"}, "Return", kMmlHelp, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F2", kHelpSearch, {"=Tempo"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F2", kHelpSearch, {"=Tempo"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
         // The help viewers and the error table close by their menus' "閉じる(&X)".
-        {"alt+h|",
-         "ＭＩＤＩヘルプ",
-         {},
-         nullptr,
-         nullptr,
-         Leave::ByMenuClick,
-         "閉じる(&X)",
-         Lands::AtTheCaret},
-        {"alt+h|", "ＭＩＤＩヘルプ", {}, nullptr, nullptr, Leave::ByMenuLetter, "x", Lands::AtTheCaret},
-        {"F4", "エラーコード表", {}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtTheCaret},
-        {"F4", "エラーコード表", {}, nullptr, nullptr, Leave::ByMenuClick, "閉じる(&X)", Lands::AtTheCaret},
-        {"F4", "エラーコード表", {}, nullptr, nullptr, Leave::ByMenuLetter, "x", Lands::AtTheCaret},
-        {"F4", "エラーコード表", {}, nullptr, nullptr, Leave::ByMenuClick, "ESC", Lands::AtTheCaret},
+        {"alt+h|", kMidiHelp, {}, nullptr, nullptr, Leave::ByMenuClick, "閉じる(&X)", Lands::AtCaret},
+        {"alt+h|", kMidiHelp, {}, nullptr, nullptr, Leave::ByMenuLetter, "x", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByMenuClick, "閉じる(&X)", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByMenuLetter, "x", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByMenuClick, "ESC", Lands::AtCaret},
         // The lister's pattern, the F5 result and the F6 length take Enter and do nothing with it;
         // the F6 fragment and the all-pages texts take it as a line break.
         {"alt+s|Up",
-         "ファイルダイアログ",
+         kLister,
          {"alt+t", "@patternBox"},
          "Return",
          nullptr,
          Leave::ByKey,
          "Escape",
-         Lands::AtTheCaret},
+         Lands::AtCaret},
         {"alt+s|Up",
-         "ファイルダイアログ",
+         kLister,
          {"alt+t", "@patternBox"},
          "KP_Enter",
          nullptr,
          Leave::ByButton,
          "閉じる",
-         Lands::AtTheCaret},
-        {"F5",
-         "\"MThd\" チェック",
-         {"*resultLine"},
-         "Return",
-         nullptr,
-         Leave::ByKey,
-         "Escape",
-         Lands::AtTheCaret},
-        {"F5",
-         "\"MThd\" チェック",
-         {"*resultLine"},
-         "KP_Enter",
-         nullptr,
-         Leave::ByButton,
-         "閉じる",
-         Lands::AtTheCaret},
-        {"F6",
-         "”MTｒｋ” チェック",
-         {"@fragmentPane", "=c4"},
-         "Return",
-         nullptr,
-         Leave::ByKey,
-         "Escape",
-         Lands::AtTheCaret},
-        {"F6",
-         "”MTｒｋ” チェック",
-         {"*defaultLength"},
-         "Return",
-         nullptr,
-         Leave::ByButton,
-         "閉じる",
-         Lands::AtTheCaret},
+         Lands::AtCaret},
+        {"F5", kTracks, {"*resultLine"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F5", kTracks, {"*resultLine"}, "KP_Enter", nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"F6", kPhrase, {"@fragmentPane", "=c4"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F6", kPhrase, {"*defaultLength"}, "Return", nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"ctrl+t", kAllPages, {"=ab"}, "Return", nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
         {"ctrl+t",
-         "全タブ検索／置換",
-         {"=ab"},
-         "Return",
-         nullptr,
-         Leave::ByButton,
-         "閉じる",
-         Lands::AtTheCaret},
-        {"ctrl+t",
-         "全タブ検索／置換",
+         kAllPages,
          {"alt+r", "=cd"},
          "KP_Enter",
          nullptr,
          Leave::ByMenuClick,
          "終了",
-         Lands::AtTheCaret},
+         Lands::AtCaret},
         // The find window opened with the whole page selected: Enter finds no second page.
-        {"ctrl+f", "検索", {}, "Return", nullptr, Leave::ByItsEnter, nullptr, Lands::OverThePage, "ctrl+a"},
+        {"ctrl+f", kFind, {}, "Return", nullptr, Leave::ByEnter, nullptr, Lands::OverPage, "ctrl+a"},
     };
     // What is typed right behind: "x y", or "y z" behind a menu's letter x.
     QString behind;
@@ -495,16 +445,16 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
         }
         const QString enter = QString::fromLatin1(row.enter);
         switch (row.leave) {
-        case Leave::ByItsEnter:
+        case Leave::ByEnter:
             xdo(withXY({enter}));
             break;
-        case Leave::ByItsEnterAfterAPause:
+        case Leave::ByEnterPaused:
             key(enter);
             ASSERT_TRUE(windowGone(title));
             ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000)) << focusWindow().toStdString();
             xdo(withXY({}));
             break;
-        case Leave::ByItsEnterHeldDown:
+        case Leave::ByEnterHeld:
             xdo({"keydown", enter});
             QThread::msleep(1200); // the key repeats by now
             xdo({"keyup", enter});
@@ -555,16 +505,16 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
         ASSERT_TRUE(windowGone(leaving));
         std::string expected = before;
         switch (row.lands) {
-        case Lands::AtTheCaret:
+        case Lands::AtCaret:
             expected = behind.toStdString() + before;
             break;
-        case Lands::OverTheFoundB:
+        case Lands::OnFoundB:
             expected.replace(expected.find('b'), 1, behind.toStdString());
             break;
         case Lands::AtLine2:
             expected.insert(expected.find("\\n") + 2, behind.toStdString());
             break;
-        case Lands::OverThePage:
+        case Lands::OverPage:
             expected = behind.toStdString();
             break;
         }
