@@ -73,6 +73,178 @@ class FieldKeys : public QObject {
     QList<QAction *> actions_;
 };
 
+// The window a widget belongs to as far as the keys go: a menu that a window popped up counts as
+// that window (the keys typed while the menu was open were sent to it).
+QWidget *keysWindowOf(QWidget *widget) {
+    QWidget *window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+// A key of the receiving window's own commands (Esc, the fields' menu keys, the editor's
+// commands) runs the command, as it would had the window been active, unless the focus widget
+// takes the key for itself.
+bool runsOwnCommand(QWidget *target, QKeyEvent *e) {
+    QKeyEvent over(QEvent::ShortcutOverride, e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
+                   ushort(e->count()));
+    over.ignore();
+    QCoreApplication::sendEvent(target, &over);
+    if (over.isAccepted())
+        return false;
+    const QKeySequence pressed(e->keyCombination());
+    for (QWidget *w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
+        for (QAction *a : w->actions())
+            if (a->isEnabled() && a->shortcuts().contains(pressed) &&
+                (w == target || a->shortcutContext() != Qt::WidgetShortcut)) {
+                a->trigger();
+                return true;
+            }
+    return false;
+}
+
+// Gives a key that reached one window to `target` in another, as had it been typed there.
+void handKeyTo(QWidget *target, QEvent *e) {
+    if (e->type() == QEvent::ShortcutOverride) {
+        e->accept(); // no key of the first window's commands runs; the key press comes here
+        return;
+    }
+    if (e->type() == QEvent::KeyPress && runsOwnCommand(target, static_cast<QKeyEvent *>(e)))
+        return;
+    const std::unique_ptr<QEvent> copy(e->clone());
+    QCoreApplication::sendEvent(target, copy.get());
+}
+
+// The widget that takes the keys of a window.
+QWidget *keyTarget(QWidget *window) { return window->focusWidget() ? window->focusWidget() : window; }
+
+// The keystrokes the program takes in, as far as handing the keys between windows needs them:
+// which key is down, and which key made a window act or hide. That key has done its work: what
+// is left of it (its press still on its way up through the window's widgets, its repeats while
+// it is held down, its release) goes to no window, wherever the keys have gone meanwhile. So the
+// Enter that ran a search and hid its window never reaches the page as a line break, and the Esc
+// that closed a window does not act again in the window the keys went back to.
+class KeyStrokes : public QObject {
+  public:
+    static KeyStrokes *instance() {
+        static QPointer<KeyStrokes> strokes;
+        if (!strokes && qApp) {
+            strokes = new KeyStrokes;
+            strokes->setParent(qApp);
+            qApp->installEventFilter(strokes);
+        }
+        return strokes;
+    }
+
+    // The key that is down now (its press is being delivered, or it is held) made a window act:
+    // the rest of it goes nowhere.
+    void spendKeyDown() {
+        if (!down_ || !down_->down)
+            return;
+        spent_ = down_;
+        spentPress_ = current_;
+    }
+
+    // Puts this filter ahead of the other filters of the application, so that no filter
+    // installed later (a handover) passes on what is left of a spent key.
+    void goFirst() {
+        qApp->removeEventFilter(this);
+        qApp->installEventFilter(this);
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        const QEvent::Type type = e->type();
+        if (type == QEvent::MouseButtonPress) {
+            down_.reset(); // a click, not the key held down, is what acts next
+            return false;
+        }
+        if (type != QEvent::KeyPress && type != QEvent::ShortcutOverride && type != QEvent::KeyRelease)
+            return false;
+        const auto *key = static_cast<const QKeyEvent *>(e);
+        const Delivery delivery{e, type, key->timestamp()};
+        if (delivery != current_) {
+            current_ = delivery;
+            spentPress_ = {}; // a new event: the spent press has gone as far as it goes
+        }
+        const bool press = type != QEvent::KeyRelease;
+        if (spent_ && sameKey(*spent_, key)) {
+            if (!press) {
+                spent_->releasedAt = key->timestamp();
+                return dropped(e);
+            }
+            if (delivery == spentPress_ || goesOn(*spent_, key))
+                return dropped(e);
+            spent_.reset(); // pressed anew
+        }
+        if (down_ && sameKey(*down_, key) && (!press || goesOn(*down_, key))) {
+            down_->down = press;
+            if (!press)
+                down_->releasedAt = key->timestamp();
+        } else if (press) {
+            down_ = Stroke{key->nativeScanCode(), key->key(), key->timestamp()};
+        }
+        return handedOnFromHiddenWindow(watched, e);
+    }
+
+  private:
+    // A key that reaches a tool window after it hid (or a menu of one, which had the keyboard while
+    // it was open), once the handover of the keys has ended, goes to the window that has the keys.
+    static bool handedOnFromHiddenWindow(QObject *watched, QEvent *e) {
+        if (!e->spontaneous() || !watched->isWidgetType())
+            return false;
+        QWidget *window = keysWindowOf(static_cast<QWidget *>(watched));
+        if (window->isVisible() || !qobject_cast<ToolWindow *>(window))
+            return false;
+        QWidget *active = QApplication::activeWindow();
+        if (!active || !active->isVisible() || keysWindowOf(active) == window)
+            return false;
+        handKeyTo(keyTarget(active), e);
+        return true;
+    }
+
+    // A key from its press on, through the repeats while it is held down.
+    struct Stroke {
+        quint32 scanCode; // the keyboard's own code where the window system gives it
+        int key;
+        quint64 pressedAt;
+        std::optional<quint64> releasedAt = {}; // the last release, a repeat's included
+        bool down = true;
+    };
+    // No keyboard repeats a key sooner than this after it went down.
+    static constexpr quint64 kShortestRepeatDelayMs = 100;
+
+    static bool sameKey(const Stroke &stroke, const QKeyEvent *key) {
+        return stroke.scanCode || key->nativeScanCode() ? stroke.scanCode == key->nativeScanCode()
+                                                        : stroke.key == key->key();
+    }
+    // Whether a press of the stroke's key is a repeat of the key held down: marked as one, or
+    // sent as a release and a press of one moment (where the window system repeats a key so and
+    // the press came apart from its release). The same key typed twice at once can look alike,
+    // but never comes as long after the first press as a repeat does.
+    static bool goesOn(const Stroke &stroke, const QKeyEvent *press) {
+        const quint64 at = press->timestamp();
+        return at >= stroke.pressedAt + kShortestRepeatDelayMs &&
+               (press->isAutoRepeat() || (stroke.releasedAt && at == *stroke.releasedAt));
+    }
+    static bool dropped(QEvent *e) {
+        e->accept(); // taken: a shortcut override runs no shortcut, a key goes no further up
+        return true;
+    }
+
+    std::optional<Stroke> down_;  // the last key pressed
+    std::optional<Stroke> spent_; // the key that made a window act, until it is pressed anew
+    // A key event on its way through the widgets (an event made later may take its place in memory).
+    struct Delivery {
+        const QEvent *event = nullptr;
+        QEvent::Type type = QEvent::None;
+        quint64 at = 0;
+        bool operator==(const Delivery &) const = default;
+    };
+    Delivery current_;    // the key event being delivered
+    Delivery spentPress_; // the spent key's press while it is being delivered
+};
+
 // Hands the keys over from one window to another while the window manager has not yet moved them:
 //  - to a tool window that a command opened: until the window manager has made it the active
 //    window, the keys typed behind the command still reach the window the user was in. They belong
@@ -95,6 +267,11 @@ class KeyHandover : public QObject {
         qApp->removeEventFilter(handover);
         qApp->installEventFilter(handover);
         handover->running_ = true;
+        // The key that opened the window or made it act is not handed over.
+        if (KeyStrokes *strokes = KeyStrokes::instance()) {
+            strokes->spendKeyDown();
+            strokes->goFirst();
+        }
     }
 
     // A tool window that has the keys is hiding: the keys still on their way to it go to `to`, unless
@@ -124,21 +301,13 @@ class KeyHandover : public QObject {
             stop();
             return false;
         }
-        if (!watched->isWidgetType() || static_cast<QWidget *>(watched)->window() != from_)
+        if (!watched->isWidgetType() || keysWindowOf(static_cast<QWidget *>(watched)) != from_)
             return false;
         if (type == QEvent::MouseButtonPress) {
             stop(); // the user went back to the other window
             return false;
         }
-        if (type == QEvent::ShortcutOverride) {
-            e->accept(); // no key of the other window's commands runs; the key press comes here
-            return true;
-        }
-        QWidget *target = to_->focusWidget() ? to_->focusWidget() : to_.data();
-        if (type == QEvent::KeyPress && runsOwnCommand(target, static_cast<QKeyEvent *>(e)))
-            return true;
-        const std::unique_ptr<QEvent> copy(e->clone());
-        QCoreApplication::sendEvent(target, copy.get());
+        handKeyTo(keyTarget(to_), e);
         return true;
     }
 
@@ -154,27 +323,6 @@ class KeyHandover : public QObject {
     void stop() {
         qApp->removeEventFilter(this);
         running_ = false;
-    }
-
-    // A key of the receiving window's own commands (Esc, the fields' menu keys, the editor's
-    // commands) runs the command, as it would had the window been active, unless the focus widget
-    // takes the key for itself.
-    bool runsOwnCommand(QWidget *target, QKeyEvent *e) {
-        QKeyEvent over(QEvent::ShortcutOverride, e->key(), e->modifiers(), e->text(), e->isAutoRepeat(),
-                       ushort(e->count()));
-        over.ignore();
-        QCoreApplication::sendEvent(target, &over);
-        if (over.isAccepted())
-            return false;
-        const QKeySequence pressed(e->keyCombination());
-        for (QWidget *w = target; w; w = w->isWindow() ? nullptr : w->parentWidget())
-            for (QAction *a : w->actions())
-                if (a->isEnabled() && a->shortcuts().contains(pressed) &&
-                    (w == target || a->shortcutContext() != Qt::WidgetShortcut)) {
-                    a->trigger();
-                    return true;
-                }
-        return false;
     }
 
     static constexpr qint64 kLongestWaitMs = 3000;
@@ -228,6 +376,7 @@ void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
     if (stayOnTop)
         setWindowFlag(Qt::WindowStaysOnTopHint);
     HintGate::install();
+    KeyStrokes::instance();
     // The window itself takes the focus when none of its controls does, so that its keys act.
     setFocusPolicy(Qt::ClickFocus);
 
@@ -242,7 +391,7 @@ void ToolWindow::setUp(const QString &section, EscItem esc, bool stayOnTop) {
     if (esc != EscItem::Hidden)
         contextMenu_->addAction(escAction_);
     if (esc == EscItem::FocusEditorOnly)
-        connect(escAction_, &QAction::triggered, this, [this] { this->commands.focusEditor(); });
+        connect(escAction_, &QAction::triggered, this, [this] { focusEditorKeepingWindow(); });
     else if (esc == EscItem::ExitWithoutKey)
         connect(escAction_, &QAction::triggered, this, [this] { closeToEditor(); });
     else
@@ -336,6 +485,12 @@ void ToolWindow::enableOnSelection(QMenu *menu, std::function<bool()> selected,
 
 void ToolWindow::closeToEditor() {
     hide();
+    commands.focusEditor();
+}
+
+void ToolWindow::focusEditorKeepingWindow() {
+    if (QApplication::activeWindow() == this)
+        giveKeysBack(false);
     commands.focusEditor();
 }
 

@@ -110,6 +110,9 @@ class ToolWindow : public QWidget {
     void takeFocusWhenOpened();
     // Hides the window and gives the focus back to the main editor, as its close button does.
     void closeToEditor();
+    // Gives the focus to the main editor while the window stays open; the keys typed behind the
+    // command reach the page, as when the window hides.
+    void focusEditorKeepingWindow();
     // Switches the window's own hints at once (the customise window's hint box does).
     void setHintsShown(bool shown) { hintsShown_ = shown; }
     // The actions stand greyed in the window's context menu while the pane has no selection;

@@ -362,9 +362,7 @@ void WebPreviewWindow::about() {
 
 void WebPreviewWindow::focusEditor() {
     // The typing goes back to the editor: its window becomes the active one, this one stays open.
-    if (QWidget *main = parentWidget())
-        main->window()->activateWindow();
-    commands.focusEditor();
+    focusEditorKeepingWindow();
 }
 
 QString WebPreviewWindow::toolBarLayoutPath() {

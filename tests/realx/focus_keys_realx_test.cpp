@@ -270,6 +270,265 @@ TEST_F(FocusKeys, KeysTypedAfterEscClosedAWindowBeforeItWasActiveReachThePage) {
     }
 }
 
+// Every field where Enter acts, and every way a tool window is left: Enter runs the field's
+// button or does nothing, and never reaches the page (neither its press, nor its release, nor its
+// repeats while it is held down); and "x y" typed at once behind the key or click that leaves the
+// window lands in the page, where the window's act left the caret. The page is saved at the end
+// and read byte for byte.
+TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
+    QByteArray text;
+    for (int i = 0; i < 40; ++i)
+        text += "abc\r\n";
+    ASSERT_FALSE(startEditor(text).isEmpty()) << "the editor's window did not come up";
+    const QString main = mainTitle();
+
+    // How a window is left, with "x y" typed at once behind the last key or click.
+    enum class Leave {
+        ByEnter,       // the Enter of the field leaves it
+        ByEnterPaused, // the same, "x y" typed once the main window has the keys again
+        ByEnterHeld,   // the same, Enter held down until it repeats
+        ByKey,         // a key of the window (Esc)
+        ByButton,      // a click on the button of this text
+        ByMenuClick,   // a click on the entry of this text in the window's menu
+        ByMenuLetter,  // the menu opened by a right click, the entry chosen by its letter
+    };
+    // Where the keys typed behind land in the page.
+    enum class Lands { AtCaret, OnFoundB, AtLine2, OverPage };
+    struct Row {
+        const char *open;  // the key that opens the window from the page, or a menu's key|arrows
+        const char *title; // the window it opens
+        // In the window before Enter: "=text" is typed over the field's text, "*name" is a click
+        // on the field of that name, "@name" waits until the widget of that name has the keys,
+        // anything else is a key.
+        QStringList steps;
+        const char *enter; // Enter in the field (Return, KP_Enter), or none
+        const char *then;  // the window that has the keys after Enter, where it is another
+        Leave leave;
+        const char *with; // the key, the button's text or the menu entry that leaves the window
+        Lands lands;
+        const char *before = "ctrl+Home"; // the key in the page before the window opens
+    };
+    const char *const kFind = "検索", *const kGoTo = "指定行に移動", *const kReplace = "置換";
+    const char *const kHelpSearch = "ヘルプ検索", *const kMmlHelp = "ＭＭＬヘルプ",
+                      *const kMidiHelp = "ＭＩＤＩヘルプ";
+    const char *const kErrors = "エラーコード表", *const kLister = "ファイルダイアログ";
+    const char *const kTracks = "\"MThd\" チェック", *const kPhrase = "”MTｒｋ” チェック";
+    const char *const kAllPages = "全タブ検索／置換";
+    const Row rows[] = {
+        // The find window: Enter finds and closes it; the found "b" is selected.
+        {"ctrl+f", kFind, {"=b"}, "Return", nullptr, Leave::ByEnter, nullptr, Lands::OnFoundB},
+        {"ctrl+f", kFind, {"=b"}, "KP_Enter", nullptr, Leave::ByEnter, nullptr, Lands::OnFoundB},
+        {"ctrl+f", kFind, {"=b"}, "Return", nullptr, Leave::ByEnterHeld, nullptr, Lands::OnFoundB},
+        {"ctrl+f", kFind, {"=b"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"ctrl+f", kFind, {"=b"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"ctrl+f", kFind, {"=b"}, nullptr, nullptr, Leave::ByMenuClick, "終了", Lands::AtCaret},
+        // Go to line: Enter jumps and closes the window.
+        {"ctrl+g", kGoTo, {"=2"}, "Return", nullptr, Leave::ByEnter, nullptr, Lands::AtLine2},
+        {"ctrl+g", kGoTo, {"=2"}, "KP_Enter", nullptr, Leave::ByEnter, nullptr, Lands::AtLine2},
+        {"ctrl+g", kGoTo, {"=2"}, "Return", nullptr, Leave::ByEnterPaused, nullptr, Lands::AtLine2},
+        {"ctrl+g", kGoTo, {"=2"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"ctrl+g", kGoTo, {"=2"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        // The replace window stays: Enter finds in the search field and replaces in the other.
+        {"ctrl+r", kReplace, {"=b"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::OnFoundB},
+        {"ctrl+r",
+         kReplace,
+         {"=b", "alt+r", "=Z"},
+         "KP_Enter",
+         nullptr,
+         Leave::ByButton,
+         "閉じる",
+         Lands::OnFoundB},
+        {"ctrl+r", kReplace, {}, nullptr, nullptr, Leave::ByMenuClick, "終了", Lands::AtCaret},
+        // The help search: Enter opens the viewer that found the text, which takes the keys.
+        {"F2", kHelpSearch, {"=Tempo"}, "Return", kMmlHelp, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F2", kHelpSearch, {"=Tempo"}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F2", kHelpSearch, {"=Tempo"}, nullptr, nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        // The help viewers and the error table close by their menus' "閉じる(&X)".
+        {"alt+h|", kMidiHelp, {}, nullptr, nullptr, Leave::ByMenuClick, "閉じる(&X)", Lands::AtCaret},
+        {"alt+h|", kMidiHelp, {}, nullptr, nullptr, Leave::ByMenuLetter, "x", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByMenuClick, "閉じる(&X)", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByMenuLetter, "x", Lands::AtCaret},
+        {"F4", kErrors, {}, nullptr, nullptr, Leave::ByMenuClick, "ESC", Lands::AtCaret},
+        // The lister's pattern, the F5 result and the F6 length take Enter and do nothing with it;
+        // the F6 fragment and the all-pages texts take it as a line break.
+        {"alt+s|Up",
+         kLister,
+         {"alt+t", "@patternBox"},
+         "Return",
+         nullptr,
+         Leave::ByKey,
+         "Escape",
+         Lands::AtCaret},
+        {"alt+s|Up",
+         kLister,
+         {"alt+t", "@patternBox"},
+         "KP_Enter",
+         nullptr,
+         Leave::ByButton,
+         "閉じる",
+         Lands::AtCaret},
+        {"F5", kTracks, {"*resultLine"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F5", kTracks, {"*resultLine"}, "KP_Enter", nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"F6", kPhrase, {"@fragmentPane", "=c4"}, "Return", nullptr, Leave::ByKey, "Escape", Lands::AtCaret},
+        {"F6", kPhrase, {"*defaultLength"}, "Return", nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"ctrl+t", kAllPages, {"=ab"}, "Return", nullptr, Leave::ByButton, "閉じる", Lands::AtCaret},
+        {"ctrl+t",
+         kAllPages,
+         {"alt+r", "=cd"},
+         "KP_Enter",
+         nullptr,
+         Leave::ByMenuClick,
+         "終了",
+         Lands::AtCaret},
+        // The find window opened with the whole page selected: Enter finds no second page.
+        {"ctrl+f", kFind, {}, "Return", nullptr, Leave::ByEnter, nullptr, Lands::OverPage, "ctrl+a"},
+    };
+    // What is typed right behind: "x y", or "y z" behind a menu's letter x.
+    QString behind;
+    const auto withXY = [&](const QStringList &keys) {
+        return QStringList{"key", "--clearmodifiers", "--delay", "0"} + keys +
+               QStringList{behind.left(1), behind.mid(1)};
+    };
+    // A click on a probe place's centre, "x y" typed at once behind it.
+    const auto clickThenXY = [&](const QString &place) {
+        const QPoint c = rectOf(place).center();
+        xdo(QStringList{"mousemove", "--sync", QString::number(c.x()), QString::number(c.y()), "click", "1"} +
+            withXY({}));
+    };
+    const auto focusName = [&] { return RealX::value("focus", QString(), 1); };
+    for (const Row &row : rows) {
+        const QString title = QString::fromUtf8(row.title);
+        const QString leaving = QString::fromUtf8(row.then ? row.then : row.title);
+        const QString with = QString::fromUtf8(row.with);
+        behind = row.leave == Leave::ByMenuLetter ? QStringLiteral("yz") : QStringLiteral("xy");
+        SCOPED_TRACE(std::string(row.title) + " [" + row.steps.join(' ').toStdString() + "] " +
+                     (row.enter ? row.enter : "-") + ", left by " + std::to_string(int(row.leave)) + " " +
+                     (row.with ? row.with : ""));
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000)) << focusWindow().toStdString();
+        key(QString::fromLatin1(row.before));
+        if (QString::fromLatin1(row.before) == "ctrl+Home") {
+            ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; }));
+        }
+        const std::string before = pageText();
+        const QStringList menu = QString::fromLatin1(row.open).split(u'|');
+        if (menu.size() > 1) {
+            ASSERT_TRUE(
+                openFromMenu(menu[0].toLatin1().constData(), menu[1].split(u' ', Qt::SkipEmptyParts), title));
+        } else {
+            key(menu[0]);
+            ASSERT_TRUE(waitFor([&] { return windowShown(title) && focusWindow() == title; }, 15000))
+                << focusWindow().toStdString();
+        }
+        for (const QString &step : row.steps) {
+            if (step.startsWith(u'=')) {
+                key("ctrl+a");
+                type(step.mid(1));
+            } else if (step.startsWith(u'*')) {
+                QString field;
+                for (const QString &line : probe()) {
+                    const QStringList f = line.split(u'\t');
+                    for (qsizetype i = 2; i < f.size() && f[1] == step.mid(1) && field.isEmpty(); ++i)
+                        if (!rectOf(f[i]).isNull())
+                            field = f[i];
+                }
+                ASSERT_FALSE(field.isEmpty()) << linesOf(title).join(" | ").toStdString();
+                click(field);
+                ASSERT_TRUE(waitFor([&] { return focusName() == step.mid(1); }))
+                    << "the keys are in " << focusName().toStdString();
+            } else if (step.startsWith(u'@')) {
+                ASSERT_TRUE(waitFor([&] { return focusName() == step.mid(1); }))
+                    << "the keys are in " << focusName().toStdString();
+            } else {
+                key(step);
+            }
+        }
+        const QString enter = QString::fromLatin1(row.enter);
+        switch (row.leave) {
+        case Leave::ByEnter:
+            xdo(withXY({enter}));
+            break;
+        case Leave::ByEnterPaused:
+            key(enter);
+            ASSERT_TRUE(windowGone(title));
+            ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000)) << focusWindow().toStdString();
+            xdo(withXY({}));
+            break;
+        case Leave::ByEnterHeld:
+            xdo({"keydown", enter});
+            QThread::msleep(1200); // the key repeats by now
+            xdo({"keyup", enter});
+            xdo(withXY({}));
+            break;
+        default: {
+            if (row.enter) {
+                key(enter);
+                ASSERT_TRUE(waitFor([&] { return windowShown(leaving) && focusWindow() == leaving; }, 15000))
+                    << focusWindow().toStdString();
+            }
+            if (row.leave == Leave::ByKey) {
+                xdo(withXY({with}));
+                break;
+            }
+            if (row.leave == Leave::ByButton) {
+                QString button;
+                for (const QString &line : probe())
+                    if (line.startsWith("buttontext\t" + with + "\t" + leaving + "\t"))
+                        button = line.section(u'\t', 3, 3);
+                ASSERT_FALSE(button.isEmpty()) << linesOf(leaving).join(" | ").toStdString();
+                clickThenXY(button);
+                break;
+            }
+            // The window's menu: a right click on its text, or beside its controls.
+            const QRect window = windowPlace(leaving);
+            ASSERT_FALSE(window.isNull());
+            const bool onText = leaving.endsWith(QString::fromUtf8("ヘルプ")) ||
+                                leaving == QString::fromUtf8("エラーコード表");
+            click(onText ? window.center() : window.bottomRight() - QPoint(3, 3), 3);
+            if (row.leave == Leave::ByMenuLetter) {
+                ASSERT_TRUE(waitFor([&] { return menuOpen(); })) << probe().join(" | ").toStdString();
+                // At a fast typist's pace: a key sent in the same millisecond as the letter can be
+                // lost while the menu lets go of the keyboard.
+                xdo({"key", "--clearmodifiers", "--delay", "12", with, behind.left(1), behind.mid(1)});
+                break;
+            }
+            QString entry;
+            ASSERT_TRUE(waitFor([&] {
+                for (const QString &line : probe())
+                    if (line.startsWith("menuentry\t" + with + "\t"))
+                        entry = line.section(u'\t', 2, 2);
+                return !entry.isEmpty();
+            })) << probe().join(" | ").toStdString();
+            clickThenXY(entry);
+        }
+        }
+        ASSERT_TRUE(windowGone(leaving));
+        std::string expected = before;
+        switch (row.lands) {
+        case Lands::AtCaret:
+            expected = behind.toStdString() + before;
+            break;
+        case Lands::OnFoundB:
+            expected.replace(expected.find('b'), 1, behind.toStdString());
+            break;
+        case Lands::AtLine2:
+            expected.insert(expected.find("\\n") + 2, behind.toStdString());
+            break;
+        case Lands::OverPage:
+            expected = behind.toStdString();
+            break;
+        }
+        EXPECT_TRUE(waitFor([&] { return pageText() == expected; }, 4000))
+            << "the page begins \"" << pageText().substr(0, 40) << "\", not \"" << expected.substr(0, 40)
+            << '"';
+    }
+    // Saved, the file holds what the page shows, each line break as it was read.
+    key("ctrl+s");
+    const QByteArray saved = QByteArray::fromStdString(pageText()).replace("\\n", "\r\n");
+    EXPECT_TRUE(waitFor([&] { return readFile(dir.filePath("page.txt")) == saved; }))
+        << readFile(dir.filePath("page.txt")).left(80).toStdString();
+}
+
 // While a search window is shown, the editor shows its selection: Enter in the replace window's
 // search field finds the match and leaves the keys on the find button, and the match stands
 // highlighted in the page behind; also when the window is opened a second time.

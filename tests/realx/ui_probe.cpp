@@ -3,12 +3,12 @@
 // its title, the texts of its labels, status bars, line edits and text panes, the values of its
 // sliders, the entry count and selected entry of its lists, the screen places of its named buttons, combo
 // boxes (with a combo's text), text panes (the line after the pane's) and tabs, and of its grips (by their
-// accessible names), the texts of its buttons, the caret of its text panes (also of a pane that paints its
-// text, through its accessibility) and whether a pane's selection is painted, which window is active and
-// which widget has the focus, the menus that are open with each entry's key (and the place of each entry that
-// takes a click), and the caret of the focused text pane as the screen shows it (the size of what stands out
-// from the pane's background around the caret). With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it also makes
-// the program slow over each window it hides.
+// accessible names), the texts and places of its buttons, the caret of its text panes (also of a pane that
+// paints its text, through its accessibility) and whether a pane's selection is painted, which window is
+// active and which widget has the focus, the menus that are open with each entry's key (and the place of each
+// entry that takes a click), and the caret of the focused text pane as the screen shows it (the size of what
+// stands out from the pane's background around the caret). With VEXMORA_UI_PROBE_SLOW_HIDE (milliseconds) it
+// also makes the program slow over each window it hides.
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSlider>
@@ -200,8 +200,8 @@ QString snapshot() {
                 if (!name.isEmpty())
                     lines << QStringLiteral("button\t%1\t%2").arg(name, place(w));
                 if (!b->text().isEmpty())
-                    lines << QStringLiteral("buttontext\t%1\t%2")
-                                 .arg(oneLine(b->text()), oneLine(top->windowTitle()));
+                    lines << QStringLiteral("buttontext\t%1\t%2\t%3")
+                                 .arg(oneLine(b->text()), oneLine(top->windowTitle()), place(w));
             }
         }
     }

@@ -294,6 +294,76 @@ TEST_F(BrowserWindowsRealX, EscInThePreviewGivesTheTypingBackToTheEditor) {
         << value("pane", "editor").toStdString();
 }
 
+// Keys typed at once behind what gives the typing back to the editor (Esc in the page shown or in
+// the address box after its Enter, "閉じる(&X)" of the File menu) reach the page; Enter in the
+// address box shows the address and leaves the page as it was.
+TEST_F(BrowserWindowsRealX, KeysTypedRightBehindLeavingThePreviewReachThePage) {
+    const QString page = writePage("page.html", "<title>P</title>");
+    QString main;
+    const QString preview = startWithPreview(page, main);
+    ASSERT_FALSE(preview.isEmpty()) << "the preview did not come up with the page";
+    const auto xy = [&](const QStringList &keys) {
+        xdo(QStringList{"key", "--clearmodifiers", "--delay", "0"} + keys + QStringList{"x", "y"});
+    };
+    struct Row {
+        const char *what;
+        std::function<void()> leave;
+    };
+    const Row rows[] = {
+        {"Esc in the page shown", [&] { xy({"Escape"}); }},
+        {"Esc in the preview opened again by F11",
+         [&] {
+             activate(main);
+             key("F11"); // closes the preview
+             ASSERT_TRUE(waitFor([&] { return !windowShown("WebBrowser"); }, kEngineWait));
+             key("F11");
+             ASSERT_TRUE(waitFor([&] { return shows("focus", "\tWebBrowser"); }, kEngineWait))
+                 << probe().filter("focus").join(" ").toStdString();
+             xy({"Escape"});
+         }},
+        {"Enter in the address box, then Esc",
+         [&] {
+             key("alt+h");
+             ASSERT_TRUE(waitFor([&] { return shows("focus", "addressBox\tWebBrowser"); }, kEngineWait))
+                 << probe().filter("focus").join(" ").toStdString();
+             xdo({"key", "--clearmodifiers", "Return"});
+             ASSERT_TRUE(waitFor([&] { return shows("status", " ページが表示されました"); }, kEngineWait));
+             xy({"Escape"});
+         }},
+        {"閉じる(&X) of the File menu",
+         [&] {
+             QString button;
+             for (const QString &line : previewLines())
+                 if (line.startsWith(QString::fromUtf8("buttontext\tファイル\t")))
+                     button = line.section(u'\t', 3, 3);
+             ASSERT_FALSE(button.isEmpty()) << previewReport();
+             const QPoint at = rectOf(button).center();
+             xdo({"mousemove", "--sync", QString::number(at.x()), QString::number(at.y()), "click", "1"});
+             QString entry;
+             ASSERT_TRUE(waitFor([&] {
+                 for (const QString &line : probe())
+                     if (line.startsWith(QString::fromUtf8("menuentry\t閉じる(&X)\t")))
+                         entry = line.section(u'\t', 2, 2);
+                 return !entry.isEmpty();
+             })) << probe().join(" | ").toStdString();
+             const QPoint on = rectOf(entry).center();
+             xdo({"mousemove", "--sync", QString::number(on.x()), QString::number(on.y()), "click", "1",
+                  "key", "--delay", "0", "x", "y"});
+         }},
+    };
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.what);
+        activate(window("^WebBrowser$"));
+        ASSERT_TRUE(waitFor([&] { return shows("focus", "\tWebBrowser"); }, kEngineWait))
+            << probe().filter("focus").join(" ").toStdString();
+        const QString before = value("pane", "editor");
+        row.leave();
+        EXPECT_TRUE(waitFor([&] { return value("pane", "editor") == "xy" + before; }, kEngineWait))
+            << value("pane", "editor").left(40).toStdString();
+        EXPECT_TRUE(windowShown("WebBrowser")); // the preview stays open
+    }
+}
+
 // The address box takes its band's width: a band dragged onto its row stays uncovered and can
 // be clicked, at the next start too, and the box ends inside the window at every width.
 TEST_F(BrowserWindowsRealX, TheAddressBoxCoversNoBandAndEndsInsideTheWindow) {
