@@ -56,3 +56,19 @@ QString accessibleColor(const QColor &color);
 // font's family, size, weight, style, underline and strike-out, then its colours.
 QString accessibleTextAttributes(const QFont &font, bool underline, const QColor &foreground,
                                  const QColor &background);
+
+// Makes every widget of exactly the class `Widget` (not a subclass of it, which has its own)
+// answer assistive technology through `Interface`; safe to call more than once. Called before the
+// first such widget is asked for its interface.
+template <class Widget, class Interface> void installTextInterface() {
+    static const bool installed = [] {
+        QAccessible::installFactory([](const QString &className, QObject *object) -> QAccessibleInterface * {
+            if (className == QLatin1String(Widget::staticMetaObject.className()) && object &&
+                object->isWidgetType())
+                return new Interface(static_cast<Widget *>(object));
+            return nullptr;
+        });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}

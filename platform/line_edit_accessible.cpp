@@ -134,18 +134,6 @@ class LineEditAccessible : public QAccessibleWidget,
     int clamped(int offset) const { return std::clamp(offset, 0, characterCount()); }
 };
 
-QAccessibleInterface *lineEditInterface(const QString &className, QObject *object) {
-    if (className == QLatin1String("QLineEdit") && object && object->isWidgetType())
-        return new LineEditAccessible(static_cast<QLineEdit *>(object));
-    return nullptr;
-}
-
 } // namespace
 
-void installLineEditAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(lineEditInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void installLineEditAccessibility() { installTextInterface<QLineEdit, LineEditAccessible>(); }

@@ -285,20 +285,4 @@ void PlainTextEditAccessible::replaceText(int startOffset, int endOffset, const 
     e->setTextCursor(c);
 }
 
-namespace {
-
-QAccessibleInterface *plainTextEditInterface(const QString &className, QObject *object) {
-    if (className == QLatin1String("QPlainTextEdit") && object && object->isWidgetType())
-        return new PlainTextEditAccessible(static_cast<QPlainTextEdit *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void installPlainTextEditAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(plainTextEditInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void installPlainTextEditAccessibility() { installTextInterface<QPlainTextEdit, PlainTextEditAccessible>(); }

@@ -40,20 +40,4 @@ class RichEditAccessible : public PlainTextEditAccessible {
     RichEdit *richEdit() const { return static_cast<RichEdit *>(widget()); }
 };
 
-namespace {
-
-QAccessibleInterface *richEditInterface(const QString &className, QObject *object) {
-    if (className == QLatin1String("RichEdit") && object && object->isWidgetType())
-        return new RichEditAccessible(static_cast<RichEdit *>(object));
-    return nullptr;
-}
-
-} // namespace
-
-void installRichEditAccessibility() {
-    static const bool installed = [] {
-        QAccessible::installFactory(richEditInterface);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
+void installRichEditAccessibility() { installTextInterface<RichEdit, RichEditAccessible>(); }
