@@ -80,7 +80,33 @@ class SteadyScrollBar : public QScrollBar {
 // the rows of a line are looked up without making its layout.
 struct DisplayFormats : QTextBlockUserData {
     size_t rowsHash = 0;
+    // The formats themselves: an input method lays its own on the caret's line in their place,
+    // and the line gets them back beside the composition's.
+    QList<QTextLayout::FormatRange> formats;
 };
+
+// The formats a line's layout is given: its display formats and, while an input method composes
+// on it, the composition's own over the composed text (these come last, so they show over the
+// colours). The layout counts in its text with the composed text put in at its place.
+static QList<QTextLayout::FormatRange> besideComposition(const QTextLayout *layout,
+                                                         const QList<QTextLayout::FormatRange> &display) {
+    const int at = layout->preeditAreaPosition();
+    const int length = int(layout->preeditAreaText().size());
+    if (length == 0)
+        return display;
+    QList<QTextLayout::FormatRange> out;
+    for (QTextLayout::FormatRange r : display) {
+        if (r.start >= at)
+            r.start += length;
+        else if (r.start + r.length > at)
+            r.length += length;
+        out.append(r);
+    }
+    for (const QTextLayout::FormatRange &r : layout->formats())
+        if (r.start >= at && r.start + r.length <= at + length)
+            out.append(r);
+    return out;
+}
 
 // The plain-text layout lays every block out with the document's text option and ignores the
 // block's own alignment. Alignment only moves the finished lines sideways, so a block with an
@@ -1012,9 +1038,11 @@ void RichEdit::setLineFormats(const QTextBlock &block, const QList<QTextLayout::
         look = new DisplayFormats;
         b.setUserData(look);
     }
-    if (look)
+    if (look) {
         look->rowsHash = rowsHash;
-    block.layout()->setFormats(formats);
+        look->formats = formats;
+    }
+    block.layout()->setFormats(besideComposition(block.layout(), formats));
     // Lays the line out again with its formats; no change signal goes out.
     document()->markContentsDirty(block.position(), block.length());
 }
@@ -1135,7 +1163,7 @@ void RichEdit::keyPressEvent(QKeyEvent *e) {
 void RichEdit::inputMethodEvent(QInputMethodEvent *e) {
     const QString commit = e->commitString();
     if (commit.isEmpty() || isReadOnly()) {
-        QPlainTextEdit::inputMethodEvent(e);
+        passInputMethodEvent(e);
         return;
     }
     QString fitted = Cp932::fitText(normaliseBreaks(commit));
@@ -1147,12 +1175,34 @@ void RichEdit::inputMethodEvent(QInputMethodEvent *e) {
         fitted = fitted.left(keep);
     }
     if (fitted == commit) {
-        QPlainTextEdit::inputMethodEvent(e);
+        passInputMethodEvent(e);
         return;
     }
     QInputMethodEvent changed(e->preeditString(), e->attributes());
     changed.setCommitString(fitted, e->replacementStart(), e->replacementLength());
-    QPlainTextEdit::inputMethodEvent(&changed);
+    passInputMethodEvent(&changed);
+}
+
+// The control lays an input method's formats on the caret's line in place of the line's own and
+// reports the line as changed, for every event: also one that only tells where the caret is (as
+// input methods do when the control takes the focus) or shows a composition. Such an event leaves
+// the text as it is: the modified flag and the kept bytes stay, and the line gets its display
+// formats back beside the composition's. A composition that starts over a selection removes it,
+// and committed text is a change of the text like typing.
+void RichEdit::passInputMethodEvent(QInputMethodEvent *e) {
+    const QTextCursor before = textCursor();
+    const bool composing = e->preeditString() != before.block().layout()->preeditAreaText();
+    const bool textStays =
+        e->commitString().isEmpty() && e->replacementLength() == 0 && !(composing && before.hasSelection());
+    formatting_ = textStays;
+    QPlainTextEdit::inputMethodEvent(e);
+    formatting_ = false;
+    if (!textStays)
+        return;
+    const QTextBlock line = textCursor().block();
+    if (const auto *look = static_cast<const DisplayFormats *>(line.userData());
+        look && !look->formats.isEmpty())
+        setLineFormats(line, look->formats);
 }
 
 bool RichEdit::canInsertFromMimeData(const QMimeData *source) const { return source->hasText(); }

@@ -37,6 +37,9 @@ class RichEdit : public QPlainTextEdit {
     int textLength() const;
     // True while setText() replaces the text (change signals then come from the program).
     bool settingText() const { return settingText_; }
+    // True while a change the document reports leaves the text as it is (a paragraph's alignment,
+    // an input method's composition or caret): the lines keep their display formats.
+    bool changingLookOnly() const { return formatting_; }
     bool isEmpty() const { return document()->isEmpty(); }
 
     int selStart() const;
@@ -240,6 +243,9 @@ class RichEdit : public QPlainTextEdit {
     int putGone_ = 0;
     bool settingText_ = false;
     bool formatting_ = false;
+    // Hands an input method's event to the control, keeping the caret line's display formats and
+    // the modified flag where the event leaves the text as it is.
+    void passInputMethodEvent(QInputMethodEvent *e);
     void applySelectionLook();
     bool hideSelection_ = false;
     bool applyingLook_ = false;

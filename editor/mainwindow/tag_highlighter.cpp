@@ -76,6 +76,10 @@ int TagHighlighter::waitingLines() const {
 void TagHighlighter::contentsChanged(int pos, int removed, int added) {
     Q_UNUSED(removed);
     painted_.valid = false;
+    // The text stays as it was: the lines keep the colours they have, which a line's own scan
+    // could not always give (a line inside a comment that began lines before).
+    if (editor_->changingLookOnly())
+        return;
     QTextDocument *doc = editor_->document();
     const int now = doc->blockCount();
     if (editor_->settingText()) {

@@ -237,6 +237,51 @@ TEST_F(GutterAndHighlight, TheLinesAroundTheCaretAreDrawnAsAnyOtherLine) {
     EXPECT_NE(last, opened) << "no change of look showed";
 }
 
+// An input method tells the editor where the caret is when it takes the focus, and shows and drops
+// compositions on the caret's line; none of that changes the text. The caret's line keeps the
+// colours the whole page gave it (inside a comment that began lines before, its tags show as
+// text) and is drawn as the same text far from the caret, and the page stays unmodified, so
+// closing it asks nothing.
+TEST_F(GutterAndHighlight, InputMethodEventsThatCommitNothingLeaveTheCaretLineAsItWas) {
+    QByteArray page = "<p><!--\r\n";
+    for (int i = 0; i < 30; ++i)
+        page += "<b> c\r\n";
+    page += "--></p>\r\n";
+    open("page.html", page);
+    RichEdit *e = w->editor;
+    const auto line = [&](int n) {
+        const QRect r = e->cursorRect(QTextCursor(e->document()->findBlockByNumber(n)));
+        return e->viewport()->grab(QRect(0, r.top(), e->viewport()->width(), r.height())).toImage();
+    };
+    const auto send = [&](const QString &preedit, const QList<QInputMethodEvent::Attribute> &attributes) {
+        QInputMethodEvent event(preedit, attributes);
+        QApplication::sendEvent(e, &event);
+    };
+    const QInputMethodEvent::Attribute caretAtStart(QInputMethodEvent::Cursor, 0, 1, QVariant());
+    const std::pair<const char *, std::function<void()>> events[] = {
+        {"the caret told, as when the editor takes the focus", [&] { send(QString(), {caretAtStart}); }},
+        {"an empty event", [&] { send(QString(), {}); }},
+        {"a composition shown and dropped",
+         [&] {
+             send(QStringLiteral("\u304b"), {caretAtStart});
+             send(QString(), {});
+         }},
+    };
+    for (const auto &[what, run] : events) {
+        e->setSelStart(e->lineIndex(2));
+        e->setFocus();
+        run();
+        e->clearFocus(); // drawn without the caret
+        QApplication::processEvents();
+        EXPECT_EQ(lineLook(2), ".....") << what;
+        const QImage far = line(20);
+        for (int n : {1, 2, 3})
+            EXPECT_TRUE(line(n) == far) << what << ": line " << n + 1;
+        EXPECT_FALSE(e->modified()) << what;
+        EXPECT_EQ(e->text(), page) << what;
+    }
+}
+
 TEST_F(GutterAndHighlight, EditedLinesAreColouredAgainAtOnce) {
     open("a.mml", "<a><b>\r\nxy");
     // A letter typed into the second line, then a tag.

@@ -22,6 +22,7 @@
 #include <gtest/gtest.h>
 #include <map>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cp932.h"
@@ -978,6 +979,73 @@ TEST(RichEdit, TheLinesAroundTheCaretShowEveryChangeOfLook) {
     e.setSelStart(e.lineIndex(6));
     EXPECT_FALSE(keeps(1) || keeps(2) || keeps(3));
     EXPECT_TRUE(keeps(5) && keeps(6) && keeps(7));
+}
+
+// An input method tells the control where the caret is when it takes the focus, and shows and
+// drops compositions on the caret's line; none of that changes the text. The line keeps its display
+// formats, also beside a composition's own, and is drawn as the same text on a line far from the
+// caret; the text and the modified flag stay as they were. Text committed is a change as before.
+TEST(RichEdit, InputMethodEventsThatCommitNothingKeepTheLineAndTheModifiedFlag) {
+    RichEdit e;
+    e.resize(360, 240);
+    e.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&e));
+    const QByteArray same = "<a> b <c>";
+    const QByteArray page = "zero\r\n" + same + "\r\ntwo\r\nthree\r\nfour\r\nfive\r\n" + same + "\r\nseven";
+    e.setText(page);
+    QTextCharFormat red;
+    red.setForeground(Qt::red);
+    for (int line : {1, 6})
+        e.setLineFormats(e.document()->findBlockByNumber(line), {{0, 3, red}, {6, 3, red}});
+    e.setSelStart(e.lineIndex(1));
+    const auto lineImage = [&](int line) {
+        const QRect r = e.cursorRect(QTextCursor(e.document()->findBlockByNumber(line)));
+        return e.viewport()->grab(QRect(0, r.top(), e.viewport()->width(), r.height())).toImage();
+    };
+    const auto send = [&](const QString &preedit, const QList<QInputMethodEvent::Attribute> &attributes) {
+        QInputMethodEvent event(preedit, attributes);
+        QApplication::sendEvent(&e, &event);
+    };
+    const QInputMethodEvent::Attribute caretAtStart(QInputMethodEvent::Cursor, 0, 1, QVariant());
+    const std::pair<const char *, std::function<void()>> events[] = {
+        {"the caret told", [&] { send(QString(), {caretAtStart}); }},
+        {"an empty event", [&] { send(QString(), {}); }},
+        {"a composition shown and dropped",
+         [&] {
+             send(QStringLiteral("\u304b"), {caretAtStart});
+             send(QString(), {});
+         }},
+    };
+    for (const auto &[what, run] : events) {
+        run();
+        QApplication::processEvents();
+        EXPECT_FALSE(e.modified()) << what;
+        EXPECT_EQ(e.text(), page) << what;
+        EXPECT_EQ(e.document()->findBlockByNumber(1).layout()->formats().size(), 2) << what;
+        e.clearFocus(); // drawn without the caret
+        EXPECT_TRUE(lineImage(1) == lineImage(6)) << what;
+        e.setFocus();
+    }
+
+    // While a composition shows, the line's colours stand beside its underline, moved past the
+    // composed text where they follow it.
+    QTextCharFormat underline;
+    underline.setFontUnderline(true);
+    send(QStringLiteral("\u304b\u306a"), {caretAtStart, {QInputMethodEvent::TextFormat, 0, 2, underline}});
+    const auto formats = e.document()->findBlockByNumber(1).layout()->formats();
+    std::vector<std::tuple<int, int, bool, bool>> seen;
+    for (const QTextLayout::FormatRange &r : formats)
+        seen.emplace_back(r.start, r.length, r.format.foreground().color() == Qt::red,
+                          r.format.fontUnderline());
+    const std::vector<std::tuple<int, int, bool, bool>> expected = {
+        {2, 3, true, false}, {8, 3, true, false}, {0, 2, false, true}};
+    EXPECT_EQ(seen, expected);
+    EXPECT_FALSE(e.modified());
+    QInputMethodEvent commit;
+    commit.setCommitString(QStringLiteral("\u304b"));
+    QApplication::sendEvent(&e, &commit);
+    EXPECT_TRUE(e.modified());
+    EXPECT_EQ(e.lineText(1), "\x82\xa9" + same);
 }
 
 } // namespace
