@@ -236,6 +236,36 @@ TEST_F(FocusKeys, KeysTypedRightAfterEscClosesAToolWindowReachThePage) {
     }
 }
 
+// The tool windows opened from the main window's menus, each left by Esc with "x y" typed right
+// behind it: the keys reach the page, and the Esc reaches nothing there.
+TEST_F(FocusKeys, KeysTypedRightAfterEscClosesAWindowOpenedFromAMenuReachThePage) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString main = mainTitle();
+    struct Row {
+        const char *menuKey;
+        QStringList arrows; // to the entry, from the menu's first
+        const char *title;
+    } rows[] = {
+        {"alt+f", {"Up", "Up"}, "印刷"},         {"alt+v", {"Up"}, "カスタマイズ"},
+        {"alt+r", {"Up"}, "音源デバイス"},       {"alt+d", {}, "コンバートログ"},
+        {"alt+d", {"Down"}, "コンバータ戻り値"}, {"alt+d", {"Up"}, "ダンプリスト"},
+        {"alt+h", {"Up"}, "バージョン情報"},     {"alt+o", {}, "エディタオプション"},
+    };
+    for (const Row &row : rows) {
+        const QString title = QString::fromUtf8(row.title);
+        key("ctrl+Home");
+        ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; })) << row.title;
+        const std::string before = pageText();
+        ASSERT_TRUE(openFromMenu(row.menuKey, row.arrows, title)) << row.title;
+        xdo({"key", "--clearmodifiers", "--delay", "0", "Escape", "x", "y"});
+        ASSERT_TRUE(windowGone(title)) << row.title;
+        EXPECT_TRUE(waitFor([&] { return pageText() == "xy" + before; }, 4000))
+            << row.title << ": the page begins \"" << pageText().substr(0, 12) << '"';
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000))
+            << row.title << ": the keys go to " << focusWindow().toStdString();
+    }
+}
+
 // Esc typed right behind the key that opens a tool window, before the window manager has made the
 // window active, hides it, and the keys typed a moment later reach the page rather than the hidden
 // window; the windows' keys still work afterwards (Ctrl+F opens the find window).
