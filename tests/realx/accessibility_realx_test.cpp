@@ -44,9 +44,11 @@ class Accessible : public RealX {
         extraEnvironment = {{"DBUS_SESSION_BUS_ADDRESS", busAddress},
                             {"QT_ACCESSIBILITY", "1"},
                             {"QT_LINUX_ACCESSIBILITY_ALWAYS_ON", "1"}};
-        // The reader joins the accessibility bus once the launcher has it up.
-        if (!waitFor([&] { return reader.connect(busAddress); }, 10000))
-            FAIL() << "The accessibility bus did not come up";
+        // The reader joins the accessibility bus once the launcher has it up, which can take a while
+        // on a machine busy with other tests.
+        if (!waitFor([&] { return reader.connect(busAddress); }, 30000))
+            FAIL() << "The accessibility bus did not come up: "
+                   << launcher.readAllStandardError().toStdString();
     }
     void TearDown() override {
         RealX::TearDown();
@@ -87,12 +89,16 @@ class Accessible : public RealX {
         editorWindow = launch("VexmoraEditor", names, "^Vexmora EDITOR");
         if (editorWindow.isEmpty() || !waitFor([&] { return page() == shown(pages.front().second); }, 20000))
             return false;
-        const AtSpiReader::Node app = reader.application(QStringLiteral("Vexmora EDITOR"));
-        if (app.isNull())
-            return false;
-        gutter = reader.find(app, QString::fromUtf8("行番号"));
-        text = gutter.isNull() ? AtSpiReader::Node() : reader.textBeside(gutter);
-        return !text.isNull();
+        // The editor tells the accessibility bus of itself and its windows a while after it shows
+        // them, the longer the busier the machine.
+        return waitFor(
+            [&] {
+                const AtSpiReader::Node app = reader.application(QStringLiteral("Vexmora EDITOR"));
+                gutter = app.isNull() ? AtSpiReader::Node() : reader.find(app, QString::fromUtf8("行番号"));
+                text = gutter.isNull() ? AtSpiReader::Node() : reader.textBeside(gutter);
+                return !text.isNull();
+            },
+            20000);
     }
     // Whether the editor last started still runs (this side runs no event loop: its process is
     // asked).
