@@ -14,6 +14,7 @@
 #include <functional>
 
 #include "editor_fixture.h"
+#include "input_method_events.h"
 #include "mainwindow/tag_highlighter.h"
 #include "model/book_marker.h"
 #include "toolwindows/go_to_line_window.h"
@@ -253,20 +254,7 @@ TEST_F(GutterAndHighlight, InputMethodEventsThatCommitNothingLeaveTheCaretLineAs
         const QRect r = e->cursorRect(QTextCursor(e->document()->findBlockByNumber(n)));
         return e->viewport()->grab(QRect(0, r.top(), e->viewport()->width(), r.height())).toImage();
     };
-    const auto send = [&](const QString &preedit, const QList<QInputMethodEvent::Attribute> &attributes) {
-        QInputMethodEvent event(preedit, attributes);
-        QApplication::sendEvent(e, &event);
-    };
-    const QInputMethodEvent::Attribute caretAtStart(QInputMethodEvent::Cursor, 0, 1, QVariant());
-    const std::pair<const char *, std::function<void()>> events[] = {
-        {"the caret told, as when the editor takes the focus", [&] { send(QString(), {caretAtStart}); }},
-        {"an empty event", [&] { send(QString(), {}); }},
-        {"a composition shown and dropped",
-         [&] {
-             send(QStringLiteral("\u304b"), {caretAtStart});
-             send(QString(), {});
-         }},
-    };
+    const auto events = inputMethodEventsThatCommitNothing(e);
     for (const auto &[what, run] : events) {
         e->setSelStart(e->lineIndex(2));
         e->setFocus();

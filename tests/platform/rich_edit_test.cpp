@@ -26,6 +26,7 @@
 #include <vector>
 
 #include "cp932.h"
+#include "input_method_events.h"
 #include "rich_edit.h"
 
 namespace {
@@ -1002,20 +1003,7 @@ TEST(RichEdit, InputMethodEventsThatCommitNothingKeepTheLineAndTheModifiedFlag) 
         const QRect r = e.cursorRect(QTextCursor(e.document()->findBlockByNumber(line)));
         return e.viewport()->grab(QRect(0, r.top(), e.viewport()->width(), r.height())).toImage();
     };
-    const auto send = [&](const QString &preedit, const QList<QInputMethodEvent::Attribute> &attributes) {
-        QInputMethodEvent event(preedit, attributes);
-        QApplication::sendEvent(&e, &event);
-    };
-    const QInputMethodEvent::Attribute caretAtStart(QInputMethodEvent::Cursor, 0, 1, QVariant());
-    const std::pair<const char *, std::function<void()>> events[] = {
-        {"the caret told", [&] { send(QString(), {caretAtStart}); }},
-        {"an empty event", [&] { send(QString(), {}); }},
-        {"a composition shown and dropped",
-         [&] {
-             send(QStringLiteral("\u304b"), {caretAtStart});
-             send(QString(), {});
-         }},
-    };
+    const auto events = inputMethodEventsThatCommitNothing(&e);
     for (const auto &[what, run] : events) {
         run();
         QApplication::processEvents();
@@ -1031,7 +1019,10 @@ TEST(RichEdit, InputMethodEventsThatCommitNothingKeepTheLineAndTheModifiedFlag) 
     // composed text where they follow it.
     QTextCharFormat underline;
     underline.setFontUnderline(true);
-    send(QStringLiteral("\u304b\u306a"), {caretAtStart, {QInputMethodEvent::TextFormat, 0, 2, underline}});
+    QInputMethodEvent composing(
+        QStringLiteral("\u304b\u306a"),
+        {{QInputMethodEvent::Cursor, 0, 1, QVariant()}, {QInputMethodEvent::TextFormat, 0, 2, underline}});
+    QApplication::sendEvent(&e, &composing);
     const auto formats = e.document()->findBlockByNumber(1).layout()->formats();
     std::vector<std::tuple<int, int, bool, bool>> seen;
     for (const QTextLayout::FormatRange &r : formats)
