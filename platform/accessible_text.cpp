@@ -44,22 +44,34 @@ std::pair<int, int> unitOfKind(const QString &text, int at, QTextBoundaryFinder:
 } // namespace
 
 AccessibleTextUnits::Paragraph AccessibleTextUnits::paragraphAt(int offset) const {
-    const QString all = text(0, characterCount());
-    const int length = int(all.size());
-    if (offset < 0 || offset >= length)
+    const int count = characterCount();
+    if (offset < 0 || offset >= count)
         return {offset, QString()};
-    // A CR before an LF belongs to the same break.
-    const auto endsParagraph = [&](int i) {
-        return isLineBreak(all[i]) && !(all[i] == u'\r' && i + 1 < length && all[i + 1] == u'\n');
-    };
-    int start = offset;
-    while (start > 0 && !endsParagraph(start - 1))
-        --start;
-    int end = offset;
-    while (end < length && !endsParagraph(end))
-        ++end;
-    end = std::min(end + 1, length);
-    return {start, all.mid(start, end - start)};
+    // Reads a stretch around the offset, twice as wide each time, until it holds the paragraph's
+    // start and its whole line break (a CR at the stretch's end may have its LF after it).
+    for (int reach = 256;; reach *= 2) {
+        const int from = std::max(0, offset - reach);
+        const int to = reach >= count ? count : std::min(count, offset + reach + 1);
+        const QString part = text(from, to);
+        const int length = int(part.size());
+        const int at = offset - from;
+        if (at >= length)
+            return {offset, QString()};
+        // A CR before an LF belongs to the same break.
+        const auto endsParagraph = [&](int i) {
+            return isLineBreak(part[i]) && !(part[i] == u'\r' && i + 1 < length && part[i + 1] == u'\n');
+        };
+        int start = at;
+        while (start > 0 && !endsParagraph(start - 1))
+            --start;
+        int end = at;
+        while (end < length && !endsParagraph(end))
+            ++end;
+        if ((start > 0 || from == 0) && (end + 1 < length || to == count)) {
+            end = std::min(end + 1, length);
+            return {from + start, part.mid(start, end - start)};
+        }
+    }
 }
 
 AccessibleTextUnits::Span AccessibleTextUnits::rowAt(int offset) const {

@@ -343,11 +343,9 @@ void EditorWindow::refreshStatusBar() {
 }
 
 void EditorWindow::showPageFile() {
-    // Every key asks for it: the same text again leaves the panel as it is, unpainted.
+    // Every key asks for it; a label given its own text again is not painted again.
     const int p = pageIndex();
-    const QString text = QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString());
-    if (statusPanels[0]->text() != text)
-        statusPanels[0]->setText(text);
+    setPanelText(0, QStringLiteral("File ") + (p >= 0 ? pages.pagePath[size_t(p)] : QString()));
 }
 
 void EditorWindow::showLineCount() {
