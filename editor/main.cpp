@@ -4,6 +4,7 @@
 #include <QDir>
 #include <cstdio>
 
+#include "keyboard_focus.h"
 #include "line_edit_accessible.h"
 #include "mainwindow/editor_window.h"
 #include "model/converter_set.h"
@@ -19,6 +20,7 @@ int main(int argc, char **argv) {
     InstallQtJapanese(&app);
     installLineEditAccessibility();
     installPlainTextEditAccessibility();
+    keepKeysTypedBehindMenus();
     SingleInstance guard(QStringLiteral("VexmoraEditor"));
     if (guard.isAnotherRunning()) {
         Prompter::message(nullptr, QStringLiteral("２重起動されました。"), QStringLiteral("VexmoraEditor"),

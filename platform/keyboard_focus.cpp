@@ -1,9 +1,16 @@
 #include "keyboard_focus.h"
 
+#include <QAbstractNativeEventFilter>
+#include <QApplication>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QPointer>
 #include <QWidget>
+#include <QWindow>
 
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
 
 #include <xcb/xcb.h>
 
@@ -18,7 +25,97 @@ xcb_connection_t *connectionFor(QWidget *window) {
     return x11 ? x11->connection() : nullptr;
 }
 
+// A window of the program that is on the window system now (a closed menu's window is gone).
+bool isOpenWindow(xcb_window_t id) {
+    const QWindowList windows = QGuiApplication::allWindows();
+    return std::any_of(windows.begin(), windows.end(),
+                       [id](QWindow *w) { return w->handle() && xcb_window_t(w->winId()) == id; });
+}
+
+bool isMenu(const QWindow *w) { return w->type() == Qt::Popup || w->type() == Qt::ToolTip; }
+
+// The window a menu was opened from, through the menus it was opened from.
+QWidget *ownerOf(QWidget *menu) {
+    QWidget *window = menu->window();
+    while (window && window->windowType() == Qt::Popup)
+        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
+    return window;
+}
+
+// The keys typed behind the choice that closes a menu, as fast as they come. The window system
+// sends them to the menu as long as it is on the screen; the program closes it at the choice, and
+// what is still on its way arrives late:
+//  - at the menu's window on the window system, which Qt has destroyed and drops what reaches it:
+//    such a key is given to the window that has the program's keys, or had them last before the
+//    menu opened, as if the window system had sent it there;
+//  - at the menu itself, hidden, which would take it for a menu key: it goes to the menu still
+//    open, or to the window the menu was opened from while that window is shown. Where that window
+//    hid too, the program's own handover of the keys between its windows takes the key.
+class ClosedMenuKeys : public QObject, public QAbstractNativeEventFilter {
+  public:
+    ClosedMenuKeys() {
+        QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
+            if (w && !isMenu(w))
+                lastKeysWindow_ = w;
+        });
+    }
+
+    bool nativeEventFilter(const QByteArray &type, void *message, qintptr *) override {
+        if (type != "xcb_generic_event_t")
+            return false;
+        auto *event = static_cast<xcb_generic_event_t *>(message);
+        const int kind = event->response_type & 0x7f;
+        if (kind != XCB_KEY_PRESS && kind != XCB_KEY_RELEASE)
+            return false;
+        auto *key = reinterpret_cast<xcb_key_press_event_t *>(event);
+        if (isOpenWindow(key->event))
+            return false;
+        QWindow *to = QGuiApplication::focusWindow();
+        if (!to || isMenu(to) || !to->handle())
+            to = lastKeysWindow_;
+        if (to && to->handle())
+            key->event = xcb_window_t(to->winId());
+        return false;
+    }
+
+  protected:
+    bool eventFilter(QObject *watched, QEvent *e) override {
+        if ((e->type() != QEvent::KeyPress && e->type() != QEvent::KeyRelease) || !e->spontaneous() ||
+            !watched->isWidgetType())
+            return false;
+        QWidget *menu = static_cast<QWidget *>(watched)->window();
+        if (menu->windowType() != Qt::Popup || menu->isVisible())
+            return false;
+        QWidget *to = QApplication::activePopupWidget();
+        if (!to) {
+            QWidget *owner = ownerOf(menu);
+            if (!owner || !owner->isVisible())
+                return false;
+            to = owner->focusWidget() ? owner->focusWidget() : owner;
+        }
+        const std::unique_ptr<QEvent> copy(e->clone());
+        QCoreApplication::sendEvent(to, copy.get());
+        return true;
+    }
+
+  private:
+    QPointer<QWindow> lastKeysWindow_;
+};
+
 } // namespace
+
+void keepKeysTypedBehindMenus() {
+    auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+    if (!x11 || !qobject_cast<QApplication *>(qGuiApp))
+        return;
+    static QPointer<ClosedMenuKeys> keys;
+    if (keys)
+        return;
+    keys = new ClosedMenuKeys;
+    keys->setParent(qApp);
+    qApp->installNativeEventFilter(keys);
+    qApp->installEventFilter(keys);
+}
 
 void giveKeysNow(QWidget *window) {
     xcb_connection_t *connection = connectionFor(window);

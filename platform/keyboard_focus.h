@@ -16,3 +16,10 @@ void giveKeysNow(QWidget *window);
 // is gone): the window system tells the program afresh that `window` has the keys, and the
 // program's idea of where they go follows.
 void giveKeysAgain(QWidget *window);
+
+// Keeps the keys typed right behind the choice that closed a pop-up menu, however fast they come:
+// they go where the choice left the keys (the window the menu was opened from, the window the
+// choice gave them to, or the menu still open), never to the closed menu, which would take them
+// as its own keys or drop them. Installed once, at start; does nothing where the window system is
+// not X11.
+void keepKeysTypedBehindMenus();

@@ -517,9 +517,9 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
             click(onText ? window.center() : window.bottomRight() - QPoint(3, 3), 3);
             if (row.leave == Leave::ByMenuLetter) {
                 ASSERT_TRUE(waitFor([&] { return menuOpen(); })) << probe().join(" | ").toStdString();
-                // At a fast typist's pace: a key sent in the same millisecond as the letter can be
-                // lost while the menu lets go of the keyboard.
-                xdo({"key", "--clearmodifiers", "--delay", "12", with, behind.left(1), behind.mid(1)});
+                // The keys behind in the same millisecond as the letter: the window system still
+                // sends them to the menu that the letter closed.
+                xdo({"key", "--clearmodifiers", "--delay", "0", with, behind.left(1), behind.mid(1)});
                 break;
             }
             QString entry;
@@ -557,6 +557,71 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
     const QByteArray saved = QByteArray::fromStdString(pageText()).replace("\\n", "\r\n");
     EXPECT_TRUE(waitFor([&] { return readFile(dir.filePath("page.txt")) == saved; }))
         << readFile(dir.filePath("page.txt")).left(80).toStdString();
+}
+
+// Keys typed in the same moment as the letter that chooses a menu's entry go where the entry leaves
+// the keys, whichever menu it is: the main window's menu (the entry acts on the page) or a field's
+// menu in a window that stays open. The window system still sends them to the menu, which the
+// choice has closed by the time they are read. A few rounds each, as where a key lands depends on
+// how far the program has come when it is typed. (The tool windows' menus that close their window
+// by a letter are rows of the table above.)
+TEST_F(FocusKeys, KeysTypedInTheMomentOfAMenusLetterGoWhereItsEntryLeavesThem) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString main = mainTitle();
+    const QString find = QString::fromUtf8("検索");
+    // The text of the find window's field.
+    const auto findField = [&] {
+        for (const QString &line : linesOf(find))
+            if (line.startsWith(QLatin1String("edit\t")))
+                return line.section(u'\t', 2, 2);
+        return QString();
+    };
+    for (int round = 1; round <= 3; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The main window's menu: オプション, 日付と時計(&T) puts a stamp line at the caret.
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000)) << focusWindow().toStdString();
+        key("ctrl+Home");
+        ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; }));
+        const std::string before = pageText();
+        key("alt+o");
+        ASSERT_TRUE(waitFor([&] { return menuOpen(); })) << probe().join(" | ").toStdString();
+        xdo({"key", "--clearmodifiers", "--delay", "0", "t", "y", "z"});
+        const std::string typedBehind = "*/\\nyz" + before;
+        EXPECT_TRUE(waitFor(
+            [&] {
+                const std::string now = pageText();
+                return now.rfind("/* DATE:", 0) == 0 && now.size() > typedBehind.size() &&
+                       now.compare(now.size() - typedBehind.size(), typedBehind.size(), typedBehind) == 0;
+            },
+            4000))
+            << "the page begins \"" << pageText().substr(0, 60) << '"';
+        ASSERT_TRUE(waitFor([&] { return !menuOpen(); }));
+
+        // The find field's menu: 削除(&W) deletes the field's selected text, the keys typed behind
+        // fill the field, and the page is left as it was.
+        const std::string page = pageText();
+        key("ctrl+f");
+        ASSERT_TRUE(waitFor([&] { return windowShown(find) && focusWindow() == find; }, 15000))
+            << focusWindow().toStdString();
+        key("ctrl+a");
+        type("qzx");
+        key("ctrl+a");
+        ASSERT_TRUE(waitFor([&] { return findField() == "qzx"; })) << findField().toStdString();
+        QString place;
+        for (const QString &line : probe())
+            if (line.startsWith(QLatin1String("edit\t\tqzx\t")))
+                place = line.section(u'\t', 3, 3);
+        ASSERT_FALSE(rectOf(place).isNull()) << probe().join(" | ").toStdString();
+        click(rectOf(place).center(), 3);
+        ASSERT_TRUE(waitFor([&] { return menuOpen(); })) << probe().join(" | ").toStdString();
+        xdo({"key", "--clearmodifiers", "--delay", "0", "w", "y", "z"});
+        EXPECT_TRUE(waitFor([&] { return findField() == "yz"; }, 4000))
+            << "the field holds \"" << findField().toStdString() << '"';
+        ASSERT_TRUE(waitFor([&] { return !menuOpen() && focusWindow() == find; }, 15000));
+        key("Escape");
+        ASSERT_TRUE(windowGone(find));
+        EXPECT_EQ(pageText(), page);
+    }
 }
 
 // While a search window is shown, the editor shows its selection: Enter in the replace window's

@@ -24,6 +24,8 @@ namespace realx {
 
 inline const QString kBinDir = QStringLiteral(VEXMORA_BIN_DIR);
 inline const QString kProbe = QStringLiteral(VEXMORA_UI_PROBE_LIB);
+// Two clicks further apart than this are two clicks to the programs (Qt's interval is 400 ms).
+inline constexpr unsigned long kDoubleClickMs = 500;
 
 inline bool waitFor(const std::function<bool()> &done, int ms = 8000) {
     QElapsedTimer t;
@@ -189,7 +191,15 @@ class RealX : public ::testing::Test {
     }
 
     // Runs xdotool on this display; its standard output.
-    QString xdo(const QStringList &args) const {
+    QString xdo(QStringList args) const {
+        // "mousemove --sync" waits for the pointer to move: where it is at the place already, it
+        // would wait until its time runs out. The pointer steps aside first, as a hand does, and
+        // comes back once a click there can no longer make a double click with the last one.
+        if (args.size() >= 4 && args[0] == "mousemove" && args[1] == "--sync" &&
+            xdo({"getmouselocation"}).startsWith("x:" + args[2] + " y:" + args[3] + " ")) {
+            xdo({"mousemove", QString::number(args[2].toInt() + 1), args[3]});
+            QThread::msleep(kDoubleClickMs);
+        }
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert("DISPLAY", display);
