@@ -32,15 +32,7 @@ bool isOpenWindow(xcb_window_t id) {
                        [id](QWindow *w) { return w->handle() && xcb_window_t(w->winId()) == id; });
 }
 
-bool isMenu(const QWindow *w) { return w->type() == Qt::Popup || w->type() == Qt::ToolTip; }
-
-// The window a menu was opened from, through the menus it was opened from.
-QWidget *ownerOf(QWidget *menu) {
-    QWidget *window = menu->window();
-    while (window && window->windowType() == Qt::Popup)
-        window = window->parentWidget() ? window->parentWidget()->window() : nullptr;
-    return window;
-}
+bool isPopup(const QWindow *w) { return w->type() == Qt::Popup || w->type() == Qt::ToolTip; }
 
 // The keys typed behind the choice that closes a menu, as fast as they come. The window system
 // sends them to the menu as long as it is on the screen; the program closes it at the choice, and
@@ -55,7 +47,7 @@ class ClosedMenuKeys : public QObject, public QAbstractNativeEventFilter {
   public:
     ClosedMenuKeys() {
         QObject::connect(qGuiApp, &QGuiApplication::focusWindowChanged, this, [this](QWindow *w) {
-            if (w && !isMenu(w))
+            if (w && !isPopup(w))
                 lastKeysWindow_ = w;
         });
     }
@@ -71,7 +63,7 @@ class ClosedMenuKeys : public QObject, public QAbstractNativeEventFilter {
         if (isOpenWindow(key->event))
             return false;
         QWindow *to = QGuiApplication::focusWindow();
-        if (!to || isMenu(to) || !to->handle())
+        if (!to || isPopup(to) || !to->handle())
             to = lastKeysWindow_;
         if (to && to->handle())
             key->event = xcb_window_t(to->winId());
@@ -88,10 +80,10 @@ class ClosedMenuKeys : public QObject, public QAbstractNativeEventFilter {
             return false;
         QWidget *to = QApplication::activePopupWidget();
         if (!to) {
-            QWidget *owner = ownerOf(menu);
-            if (!owner || !owner->isVisible())
+            QWidget *owner = keysWindowOf(menu);
+            if (!owner->isVisible())
                 return false;
-            to = owner->focusWidget() ? owner->focusWidget() : owner;
+            to = keyTarget(owner);
         }
         const std::unique_ptr<QEvent> copy(e->clone());
         QCoreApplication::sendEvent(to, copy.get());
@@ -103,6 +95,15 @@ class ClosedMenuKeys : public QObject, public QAbstractNativeEventFilter {
 };
 
 } // namespace
+
+QWidget *keysWindowOf(QWidget *widget) {
+    QWidget *window = widget->window();
+    while (window->windowType() == Qt::Popup && window->parentWidget())
+        window = window->parentWidget()->window();
+    return window;
+}
+
+QWidget *keyTarget(QWidget *window) { return window->focusWidget() ? window->focusWidget() : window; }
 
 void keepKeysTypedBehindMenus() {
     auto *x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;

@@ -17,6 +17,13 @@ void giveKeysNow(QWidget *window);
 // program's idea of where they go follows.
 void giveKeysAgain(QWidget *window);
 
+// The window a widget belongs to as far as the keys go: a menu that a window popped up counts as
+// that window (the keys typed while the menu was open were sent to it).
+QWidget *keysWindowOf(QWidget *widget);
+
+// The widget that takes the keys of a window.
+QWidget *keyTarget(QWidget *window);
+
 // Keeps the keys typed right behind the choice that closed a pop-up menu, however fast they come:
 // they go where the choice left the keys (the window the menu was opened from, the window the
 // choice gave them to, or the menu still open), never to the closed menu, which would take them

@@ -73,15 +73,6 @@ class FieldKeys : public QObject {
     QList<QAction *> actions_;
 };
 
-// The window a widget belongs to as far as the keys go: a menu that a window popped up counts as
-// that window (the keys typed while the menu was open were sent to it).
-QWidget *keysWindowOf(QWidget *widget) {
-    QWidget *window = widget->window();
-    while (window->windowType() == Qt::Popup && window->parentWidget())
-        window = window->parentWidget()->window();
-    return window;
-}
-
 // A key of the receiving window's own commands (Esc, the fields' menu keys, the editor's
 // commands) runs the command, as it would had the window been active, unless the focus widget
 // takes the key for itself.
@@ -114,9 +105,6 @@ void handKeyTo(QWidget *target, QEvent *e) {
     const std::unique_ptr<QEvent> copy(e->clone());
     QCoreApplication::sendEvent(target, copy.get());
 }
-
-// The widget that takes the keys of a window.
-QWidget *keyTarget(QWidget *window) { return window->focusWidget() ? window->focusWidget() : window; }
 
 // The keystrokes the program takes in, as far as handing the keys between windows needs them:
 // which key is down, and which key made a window act or hide. That key has done its work: what

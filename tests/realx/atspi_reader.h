@@ -11,6 +11,7 @@
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <utility>
 #include <vector>
@@ -88,25 +89,25 @@ class AtSpiReader {
     }
 
     // The first object named `wanted` under `from`, depth first.
-    Node find(const Node &from, const QString &wanted, int depth = 16) {
-        if (name(from) == wanted)
-            return from;
-        if (depth == 0)
-            return {};
-        for (const Node &child : children(from))
-            if (Node n = find(child, wanted, depth - 1); !n.isNull())
-                return n;
-        return {};
+    Node find(const Node &from, const QString &wanted) {
+        return findWhere(from, [&](const Node &n) { return name(n) == wanted; });
     }
 
     // The first object under `from` that offers a text and holds `wanted`, depth first.
-    Node findText(const Node &from, const QString &wanted, int depth = 16) {
-        if (interfaces(from).contains("org.a11y.atspi.Text") && text(from) == wanted)
+    Node findText(const Node &from, const QString &wanted) {
+        return findWhere(from, [&](const Node &n) {
+            return interfaces(n).contains("org.a11y.atspi.Text") && text(n) == wanted;
+        });
+    }
+
+    // The first object under `from` that is `wanted`, depth first.
+    Node findWhere(const Node &from, const std::function<bool(const Node &)> &wanted, int depth = 16) {
+        if (wanted(from))
             return from;
         if (depth == 0)
             return {};
         for (const Node &child : children(from))
-            if (Node n = findText(child, wanted, depth - 1); !n.isNull())
+            if (Node n = findWhere(child, wanted, depth - 1); !n.isNull())
                 return n;
         return {};
     }
