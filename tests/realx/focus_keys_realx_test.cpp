@@ -55,6 +55,22 @@ class FocusKeys : public RealXDesktop {
         return out;
     }
     std::string pageText() const { return RealX::value("pane", "editor").toStdString(); }
+    // The texts of the window's fields, in order, and the place of the one that holds `text`.
+    QString fields(const QString &title, const QString &text, QString *place = nullptr) const {
+        QStringList texts;
+        bool inside = false;
+        for (const QString &line : probe()) {
+            const QStringList f = line.split(u'\t');
+            if (f[0] == "window" || f[0] == "focus" || f[0] == "active" || f[0] == "menu")
+                inside = f[0] == "window" && f.value(2) == title;
+            else if (inside && f[0] == "edit") {
+                texts << f.value(2);
+                if (place && f.value(2) == text)
+                    *place = f.value(3);
+            }
+        }
+        return texts.join(u'|');
+    }
     // The status panel whose text starts with prefix ("Count ", "Line "...).
     QString panel(const char *prefix) const {
         for (const QString &line : probe())
@@ -570,12 +586,7 @@ TEST_F(FocusKeys, KeysTypedInTheMomentOfAMenusLetterGoWhereItsEntryLeavesThem) {
     const QString main = mainTitle();
     const QString find = QString::fromUtf8("検索");
     // The text of the find window's field.
-    const auto findField = [&] {
-        for (const QString &line : linesOf(find))
-            if (line.startsWith(QLatin1String("edit\t")))
-                return line.section(u'\t', 2, 2);
-        return QString();
-    };
+    const auto findField = [&] { return fields(find, {}).section(u'|', 0, 0); };
     for (int round = 1; round <= 3; ++round) {
         SCOPED_TRACE("round " + std::to_string(round));
         // The main window's menu: オプション, 日付と時計(&T) puts a stamp line at the caret.
@@ -608,9 +619,7 @@ TEST_F(FocusKeys, KeysTypedInTheMomentOfAMenusLetterGoWhereItsEntryLeavesThem) {
         key("ctrl+a");
         ASSERT_TRUE(waitFor([&] { return findField() == "qzx"; })) << findField().toStdString();
         QString place;
-        for (const QString &line : probe())
-            if (line.startsWith(QLatin1String("edit\t\tqzx\t")))
-                place = line.section(u'\t', 3, 3);
+        fields(find, "qzx", &place);
         ASSERT_FALSE(rectOf(place).isNull()) << probe().join(" | ").toStdString();
         click(rectOf(place).center(), 3);
         ASSERT_TRUE(waitFor([&] { return menuOpen(); })) << probe().join(" | ").toStdString();
@@ -618,6 +627,89 @@ TEST_F(FocusKeys, KeysTypedInTheMomentOfAMenusLetterGoWhereItsEntryLeavesThem) {
         EXPECT_TRUE(waitFor([&] { return findField() == "yz"; }, 4000))
             << "the field holds \"" << findField().toStdString() << '"';
         ASSERT_TRUE(waitFor([&] { return !menuOpen() && focusWindow() == find; }, 15000));
+        key("Escape");
+        ASSERT_TRUE(windowGone(find));
+        EXPECT_EQ(pageText(), page);
+    }
+}
+
+// Keys typed right behind the click that chooses an entry of one of the main window's own menus (the
+// page's, the tabs', the cool bar's, a search box's history list), go where the choice leaves the
+// keys: the window system still sends them to the menu or the list that it closed.
+TEST_F(FocusKeys, KeysTypedRightBehindAChoiceInTheMainWindowsMenusGoWhereItLeavesThem) {
+    ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
+    const QString main = mainTitle();
+    const QString find = QString::fromUtf8("検索");
+    // The place of the probe's first line that starts so.
+    const auto placeOf = [&](const QString &start, int field) {
+        for (const QString &line : probe())
+            if (line.startsWith(start))
+                return line.section(u'\t', field, field);
+        return QString();
+    };
+    // The main window's menu opened by a right click at `place`; the entry `caption` clicked, "y z"
+    // typed at once behind it.
+    const auto chooseThenYZ = [&](const QString &place, const char *caption) {
+        ASSERT_FALSE(rectOf(place).isNull()) << probe().join(" | ").toStdString();
+        click(rectOf(place).center(), 3);
+        QString entry;
+        ASSERT_TRUE(waitFor([&] {
+            entry = placeOf("menuentry\t" + QString::fromUtf8(caption) + "\t", 2);
+            return !entry.isEmpty();
+        })) << probe().join(" | ").toStdString();
+        const QPoint c = rectOf(entry).center();
+        xdo({"mousemove", "--sync", QString::number(c.x()), QString::number(c.y()), "click", "1", "key",
+             "--clearmodifiers", "--delay", "0", "y", "z"});
+        ASSERT_TRUE(waitFor([&] { return !menuOpen() && focusWindow() == main; }, 15000));
+    };
+    for (int round = 1; round <= 2; ++round) {
+        SCOPED_TRACE("round " + std::to_string(round));
+        // The page's menu: すべて選択, the keys replace the page.
+        chooseThenYZ(placeOf("panebox\teditor\t", 2), "すべて選択");
+        EXPECT_TRUE(waitFor([&] { return pageText() == "yz"; }, 4000))
+            << "the page begins \"" << pageText().substr(0, 40) << '"';
+
+        // The tabs' menu: ページ作成, the keys fill the new page.
+        const QString pages = panel("Page ");
+        chooseThenYZ(placeOf("tab\tpageTabs:0\t", 2), "ページ作成");
+        EXPECT_TRUE(waitFor([&] { return panel("Page ") != pages && pageText() == "yz"; }, 4000))
+            << pages.toStdString() << " " << panel("Page ").toStdString() << ", the page begins \""
+            << pageText().substr(0, 40) << '"';
+
+        // The cool bar's menu over a band's grip: 停止, the keys go in at the caret.
+        key("ctrl+Home");
+        ASSERT_TRUE(waitFor([&] { return RealX::value("caret", "editor") == "0,0"; }));
+        const std::string before = pageText();
+        chooseThenYZ(placeOf("grip\tToolBar6\t", 2), "停止");
+        EXPECT_TRUE(waitFor([&] { return pageText() == "yz" + before; }, 4000))
+            << "the page begins \"" << pageText().substr(0, 40) << '"';
+
+        // The find box's history list, dropped down by Alt+Down: a click takes its entry, the keys
+        // go on in the box, the window stays, and the page is left as it was.
+        const std::string page = pageText();
+        key("ctrl+f");
+        ASSERT_TRUE(waitFor([&] { return windowShown(find) && focusWindow() == find; }, 15000))
+            << focusWindow().toStdString();
+        key("ctrl+a");
+        type("qzx");
+        key("Return"); // searched, and in the history
+        ASSERT_TRUE(windowGone(find));
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000));
+        key("ctrl+f");
+        ASSERT_TRUE(waitFor([&] { return windowShown(find) && focusWindow() == find; }, 15000));
+        key("ctrl+a");
+        type("w");
+        key("alt+Down");
+        // The list shows as a window of its own, without a name or a title.
+        QString list;
+        ASSERT_TRUE(waitFor([&] { return !(list = placeOf("window\t\t\t", 3)).isEmpty(); }))
+            << probe().join(" | ").toStdString();
+        const QPoint entry = rectOf(list).topLeft() + QPoint(12, 6);
+        xdo({"mousemove", "--sync", QString::number(entry.x()), QString::number(entry.y()), "click", "1",
+             "key", "--clearmodifiers", "--delay", "0", "y", "z"});
+        EXPECT_TRUE(waitFor([&] { return fields(find, {}).section(u'|', 0, 0) == "qzxyz"; }, 4000))
+            << "the box holds \"" << fields(find, {}).toStdString() << '"';
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == find; }, 15000));
         key("Escape");
         ASSERT_TRUE(windowGone(find));
         EXPECT_EQ(pageText(), page);
@@ -1070,22 +1162,6 @@ TEST_F(FocusKeys, TheCaretShowsAsTallAsTheFont) {
 TEST_F(FocusKeys, TheSearchFieldsKeysDoWhatTheirMenuEntriesDo) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const std::string page = pageText();
-    // The texts of the window's fields, in order, and the place of the one that holds `text`.
-    auto fields = [&](const QString &title, const QString &text, QString *place = nullptr) {
-        QStringList texts;
-        bool inside = false;
-        for (const QString &line : probe()) {
-            const QStringList f = line.split(u'\t');
-            if (f[0] == "window" || f[0] == "focus" || f[0] == "active" || f[0] == "menu")
-                inside = f[0] == "window" && f.value(2) == title;
-            else if (inside && f[0] == "edit") {
-                texts << f.value(2);
-                if (place && f.value(2) == text)
-                    *place = f.value(3);
-            }
-        }
-        return texts.join(u'|');
-    };
     struct Case {
         const char *open, *title, *toField; // the window's key, its title, the key to the field
         int field;                          // which of the window's fields it is
