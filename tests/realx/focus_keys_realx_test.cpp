@@ -576,15 +576,16 @@ TEST_F(FocusKeys, EnterNeverReachesThePageAndKeysTypedBehindLeavingAWindowDo) {
 }
 
 // Keys typed in the same moment as the letter that chooses a menu's entry go where the entry leaves
-// the keys, whichever menu it is: the main window's menu (the entry acts on the page) or a field's
-// menu in a window that stays open. The window system still sends them to the menu, which the
-// choice has closed by the time they are read. A few rounds each, as where a key lands depends on
-// how far the program has come when it is typed. (The tool windows' menus that close their window
-// by a letter are rows of the table above.)
+// the keys, whichever menu it is: the main window's menu (the entry acts on the page), a field's
+// menu or a tool window's own menu in a window that stays open. The window system still sends them
+// to the menu, which the choice has closed by the time they are read. A few rounds each, as where a
+// key lands depends on how far the program has come when it is typed. (The tool windows' menus that
+// close their window by a letter are rows of the table above.)
 TEST_F(FocusKeys, KeysTypedInTheMomentOfAMenusLetterGoWhereItsEntryLeavesThem) {
     ASSERT_FALSE(startEditor().isEmpty()) << "the editor's window did not come up";
     const QString main = mainTitle();
     const QString find = QString::fromUtf8("検索");
+    const QString phrase = QString::fromUtf8("”MTｒｋ” チェック");
     // The text of the find window's field.
     const auto findField = [&] { return fields(find, {}).section(u'|', 0, 0); };
     for (int round = 1; round <= 3; ++round) {
@@ -629,6 +630,31 @@ TEST_F(FocusKeys, KeysTypedInTheMomentOfAMenusLetterGoWhereItsEntryLeavesThem) {
         ASSERT_TRUE(waitFor([&] { return !menuOpen() && focusWindow() == find; }, 15000));
         key("Escape");
         ASSERT_TRUE(windowGone(find));
+        EXPECT_EQ(pageText(), page);
+
+        // A tool window's own menu, opened over its text: F6's 総て選択(&A) selects the fragment,
+        // which the keys typed behind replace.
+        ASSERT_TRUE(waitFor([&] { return focusWindow() == main; }, 15000)) << focusWindow().toStdString();
+        key("F6");
+        ASSERT_TRUE(waitFor([&] { return windowShown(phrase) && focusWindow() == phrase; }, 15000))
+            << focusWindow().toStdString();
+        ASSERT_TRUE(waitFor([&] { return RealX::value("focus", QString(), 1) == "fragmentPane"; }));
+        key("ctrl+a");
+        type("qzx");
+        ASSERT_TRUE(waitFor([&] { return RealX::value("pane", "fragmentPane") == "qzx"; }));
+        QString pane;
+        for (const QString &line : probe())
+            if (line.startsWith(QLatin1String("panebox\tfragmentPane\t")))
+                pane = line.section(u'\t', 2, 2);
+        ASSERT_FALSE(rectOf(pane).isNull()) << probe().join(" | ").toStdString();
+        click(rectOf(pane).center(), 3);
+        ASSERT_TRUE(waitFor([&] { return menuOpen(); })) << probe().join(" | ").toStdString();
+        xdo({"key", "--clearmodifiers", "--delay", "0", "a", "y", "z"});
+        EXPECT_TRUE(waitFor([&] { return RealX::value("pane", "fragmentPane") == "yz"; }, 4000))
+            << "the fragment is \"" << RealX::value("pane", "fragmentPane").toStdString() << '"';
+        ASSERT_TRUE(waitFor([&] { return !menuOpen() && focusWindow() == phrase; }, 15000));
+        key("Escape");
+        ASSERT_TRUE(windowGone(phrase));
         EXPECT_EQ(pageText(), page);
     }
 }
